@@ -1,16 +1,16 @@
 #include "screens/integration_settings_gallery.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
 #include "calendars/workspace_account_links.h"
+#include "look/kit_look_provider.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 #include "mail/visibility/workspace_accounts_panel.h"
 #include "prompts/window_prompter.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>
@@ -35,8 +35,9 @@ QDateTime integrationSynced(int day, int hour)
 // mail access, two Google accounts (one that lost its grant), and a few stored links.
 void integrationSources(AppState &state)
 {
-    const bool german = state.settings().isGerman();
-    state.workspaces().setLoadedWorkspaces(
+    const ScreenStores stores = ScreenStores::of(state);
+    const bool german = stores.settings.isGerman();
+    stores.workspaces.setLoadedWorkspaces(
         {integrationWorkspace(QStringLiteral("ws-home"), german ? "Privat" : "Personal",
                               QStringLiteral("#0284C7")),
          integrationWorkspace(QStringLiteral("ws-studio"), QStringLiteral("Studio Berg"),
@@ -72,8 +73,8 @@ void integrationSources(AppState &state)
     family.syncStatus = QStringLiteral("ok");
     family.lastSyncedAt = integrationSynced(19, 8);
     family.useForAvailability = false;
-    state.accounts().setLoadedAccounts(QList<CalendarAccount>{family},
-                                       QList<EmailAccount>{work, personal});
+    stores.accounts.setLoadedAccounts(QList<CalendarAccount>{family},
+                                      QList<EmailAccount>{work, personal});
 
     M365Connection m365;
     m365.id = QStringLiteral("m365-1");
@@ -90,7 +91,7 @@ void integrationSources(AppState &state)
     lost.accountEmail = QStringLiteral("verein.kasse@gmail.com");
     lost.lastSyncAt = integrationSynced(2, 14);
     lost.lastSyncError = QStringLiteral("google-sync: reauth_required");
-    state.accounts().setLoadedConnections(m365, {google, lost});
+    stores.accounts.setLoadedConnections(m365, {google, lost});
 
     // The studio mailbox also shows at home; the second Google account only in the club.
     QList<WorkspaceAccountLink> links;
@@ -106,16 +107,16 @@ void integrationSources(AppState &state)
     club.accountKind = QStringLiteral("google");
     club.accountId = lost.id;
     links.append(club);
-    state.accounts().accountLinks().replaceAll(links);
+    stores.accounts.accountLinks().replaceAll(links);
 }
 
-QWidget *integrationPage(AppState &state, QWidget *content)
+QWidget *integrationPage(QWidget *content)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("integrationGalleryPage"));
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("#integrationGalleryPage { background: %1; }")
-                            .arg(state_look::lookOf(state).scaffold.name()));
+                            .arg(kit_look::current().scaffold.name()));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(32, 28, 32, 28);
     if (content)
@@ -127,60 +128,62 @@ QWidget *integrationPage(AppState &state, QWidget *content)
 QWidget *emailSectionPicture(AppState &state)
 {
     integrationSources(state);
-    return integrationPage(
-        state, new SettingsEmailSection(AccountSectionStores{state.accounts(), state.workspaces(),
-                                                             state.settings(), state.messages()},
-                                        WindowPrompter::shared()));
+    const ScreenStores stores = ScreenStores::of(state);
+    return integrationPage(new SettingsEmailSection(
+        AccountSectionStores{stores.accounts, stores.workspaces, stores.settings, stores.messages},
+        WindowPrompter::shared()));
 }
 
 QWidget *calendarsSectionPicture(AppState &state)
 {
     integrationSources(state);
-    return integrationPage(state, new SettingsCalendarsSection(
-                                      AccountSectionStores{state.accounts(), state.workspaces(),
-                                                           state.settings(), state.messages()},
-                                      WindowPrompter::shared()));
+    const ScreenStores stores = ScreenStores::of(state);
+    return integrationPage(new SettingsCalendarsSection(
+        AccountSectionStores{stores.accounts, stores.workspaces, stores.settings, stores.messages},
+        WindowPrompter::shared()));
 }
 
 QWidget *accountsPanelPicture(AppState &state)
 {
     integrationSources(state);
+    const ScreenStores stores = ScreenStores::of(state);
     auto *column = new QWidget;
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(10);
-    for (const Workspace &workspace : state.workspaces().workspaces()) {
+    for (const Workspace &workspace : stores.workspaces.workspaces()) {
         auto *name = new QLabel(workspace.name);
         name->setTextFormat(Qt::PlainText);
-        const KitLook look = state_look::lookOf(state);
+        const KitLook look = kit_look::current();
         name->setFont(look.font(15, 700));
         QPalette colours = name->palette();
         colours.setColor(QPalette::WindowText, look.onSurface);
         name->setPalette(colours);
         rows->addWidget(name);
-        auto *panel = new WorkspaceAccountsPanel(state.accounts(), workspace.id);
+        auto *panel = new WorkspaceAccountsPanel(stores.accounts, workspace.id);
         if (workspace.id == QLatin1String("ws-studio"))
             panel->toggleExpanded();
         rows->addWidget(panel);
     }
-    return integrationPage(state, column);
+    return integrationPage(column);
 }
 
 QWidget *accountsDialogPicture(AppState &state)
 {
     integrationSources(state);
+    const ScreenStores stores = ScreenStores::of(state);
     // The workspace was just made: it is among the user's workspaces already.
     const Workspace made = integrationWorkspace(
         QStringLiteral("ws-new"),
-        state.settings().isGerman() ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
+        stores.settings.isGerman() ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#6366F1"));
-    QList<Workspace> workspaces = state.workspaces().workspaces();
+    QList<Workspace> workspaces = stores.workspaces.workspaces();
     workspaces.append(made);
-    state.workspaces().setLoadedWorkspaces(workspaces);
-    QWidget *page = integrationPage(state, nullptr);
-    AppState *at = &state;
-    QTimer::singleShot(0, page, [page, at, made] {
-        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(page, at->accounts(), made);
+    stores.workspaces.setLoadedWorkspaces(workspaces);
+    QWidget *page = integrationPage(nullptr);
+    AccountsStore *accounts = &stores.accounts;
+    QTimer::singleShot(0, page, [page, accounts, made] {
+        show_workspace_accounts_dialog::showWorkspaceAccountsDialog(page, *accounts, made);
     });
     return page;
 }

@@ -1,12 +1,13 @@
 #include "screens/settings_account_gallery.h"
 
-#include "app_state/app_state.h"
 #include "attachments/kit_image_loader.h"
 #include "board/board_store.h"
 #include "board_data/node_list.h"
 #include "files/file_dialogs.h"
 #include "framing/kit_window_host.h"
+#include "look/kit_look_provider.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_calls.h"
@@ -117,19 +118,20 @@ void rememberSettingsAccountGalleryAvatar()
 
 void fillSettingsAccountGalleryState(AppState &state)
 {
-    state.session().setProfileEmail(QStringLiteral("lena.berg@example.org"));
-    state.session().setLoadedProfile(QStringLiteral("Lena Berg"), std::nullopt);
-    state.workspaces().setWorkspaces(
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.session.setProfileEmail(QStringLiteral("lena.berg@example.org"));
+    stores.session.setLoadedProfile(QStringLiteral("Lena Berg"), std::nullopt);
+    stores.workspaces.setWorkspaces(
         {Workspace(QStringLiteral("ws-home"), QStringLiteral("Zuhause")),
          Workspace(QStringLiteral("ws-studio"), QStringLiteral("Studio"))});
-    state.workspaces().setWorkspaceId(QStringLiteral("ws-home"));
+    stores.workspaces.setWorkspaceId(QStringLiteral("ws-home"));
     QList<Node> nodes;
     for (int i = 0; i < 12; ++i) {
         Node node(QStringLiteral("node-gallery-%1").arg(i), QStringLiteral("Task %1").arg(i));
         node.workspaceId = QStringLiteral("ws-home");
         nodes.append(node);
     }
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    stores.board.setNodes(NodeList::fromNodes(nodes));
 }
 
 QWidget *settingsAccountGalleryPage(QWidget *content, int width)
@@ -155,11 +157,17 @@ SettingsAccountSection *settingsAccountGallerySection(AppState &state)
 {
     fillSettingsAccountGalleryState(state);
     rememberSettingsAccountGalleryAvatar();
-    state.session().setAvatarUrl(settingsAccountGalleryAvatar);
-    return new SettingsAccountSection(state, {.calls = settingsAccountGalleryCalls(),
-                                              .guestAccount = nullptr,
-                                              .files = &settingsAccountGalleryDialogs(false),
-                                              .goToAuth = {}});
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.session.setAvatarUrl(settingsAccountGalleryAvatar);
+    return new SettingsAccountSection({.session = stores.session,
+                                       .settings = stores.settings,
+                                       .messages = stores.messages,
+                                       .workspaces = stores.workspaces,
+                                       .exporter = stores.exporter},
+                                      {.calls = settingsAccountGalleryCalls(),
+                                       .guestAccount = nullptr,
+                                       .files = &settingsAccountGalleryDialogs(false),
+                                       .goToAuth = {}});
 }
 
 } // namespace
@@ -172,9 +180,9 @@ QList<ScreenEntry> pages()
          [](AppState &state, AppRouter &, bool) {
              SettingsAccountSection *section = settingsAccountGallerySection(state);
              SettingsAccountController &c = section->controller();
-             c._saveAccountChanges();
+             c.saveAccountChanges();
              c.setNewPassword(QStringLiteral("abc"));
-             c._updatePassword();
+             c.updatePassword();
              return settingsAccountGalleryPage(section, 680);
          },
          QSize(760, 1400)},
@@ -182,10 +190,9 @@ QList<ScreenEntry> pages()
          [](AppState &state, AppRouter &, bool) {
              auto *page = settingsAccountGalleryPage(nullptr, 0);
              fillSettingsAccountGalleryState(state);
-             const bool german = state.settings().isGerman();
-             QTimer::singleShot(0, page, [page, german] {
+             QTimer::singleShot(0, page, [page] {
                  SettingsAccountDeleteDialog *dialog = SettingsAccountDeleteDialog::open(
-                     page, settingsAccountGalleryCalls(), Translator(german), {});
+                     page, settingsAccountGalleryCalls(), kit_look::current().translator(), {});
                  if (dialog)
                      dialog->controller().confirm();
              });
@@ -197,9 +204,11 @@ QList<ScreenEntry> pages()
                                      : QStringLiteral("settings-export-done");
         list.append({name, at, [running](AppState &state, AppRouter &, bool) {
                          fillSettingsAccountGalleryState(state);
+                         const ScreenStores stores = ScreenStores::of(state);
                          auto *card =
-                             new SettingsExportCard(state, settingsAccountGalleryDialogs(running));
-                         card->controller()._export(QStringLiteral("json"));
+                             new SettingsExportCard(stores.workspaces, stores.exporter,
+                                                    settingsAccountGalleryDialogs(running));
+                         card->controller().runExport(QStringLiteral("json"));
                          return settingsAccountGalleryPage(card, 600);
                      }});
     }

@@ -1,9 +1,9 @@
 #include "screens/settings_gallery.h"
 
-#include "app_state/app_state.h"
 #include "prompts/window_prompter.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"
@@ -29,8 +29,13 @@ public:
         : _board(board_gallery::board(state, dark))
     {
         _board->setParent(this);
+        const ScreenStores stores = ScreenStores::of(state);
         _modal = new SettingsModal(
-            {.state = state, .prompter = WindowPrompter::shared()}, [] {}, section, this);
+            {.stores = {stores.settings, stores.workspaces, stores.session, stores.board,
+                        stores.projects, stores.accounts, stores.mail, stores.connections,
+                        stores.exporter, stores.capacity, stores.messages, stores.shell},
+             .prompter = WindowPrompter::shared()},
+            [] {}, section, this);
         _modal->raise();
     }
 
@@ -51,21 +56,22 @@ private:
 
 QWidget *settingsPicture(AppState &state, bool dark, const QString &section, bool recording)
 {
-    state.settings().setDarkMode(dark);
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
     auto *layer = new SettingsGalleryLayer(state, dark, section);
-    if (state.workspaces().workspaces().isEmpty())
-        state.workspaces().setLoadedWorkspaces(
+    if (stores.workspaces.workspaces().isEmpty())
+        stores.workspaces.setLoadedWorkspaces(
             {Workspace(QStringLiteral("ws-gallery"), QStringLiteral("Studio"))});
     if (!recording)
         return layer;
-    state.settings().setQuickCaptureShortcut(QStringLiteral("alt+shift+107"));
+    stores.settings.setQuickCaptureShortcut(QStringLiteral("alt+shift+107"));
     // Once laid out: the card records, Space is refused, and the area shows the card.
     QTimer::singleShot(0, layer, [layer] {
         auto *general = qobject_cast<SettingsGeneralSection *>(layer->modal()->section());
         if (!general)
             return;
         SettingsShortcutCard *card = general->shortcutCard();
-        card->_startRecording();
+        card->startRecording();
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QCoreApplication::sendEvent(card, &space);
         // The next turn, once the rebuilt card is laid out.

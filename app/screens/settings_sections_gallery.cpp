@@ -1,13 +1,14 @@
 #include "screens/settings_sections_gallery.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "look/kit_look_provider.h"
 #include "prompts/prompter.h"
 #include "prompts/ui_alert_dialog.h"
 #include "records/project.h"
 #include "records/workspace.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_glow_card.h"
@@ -15,7 +16,6 @@
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_delete_dialog.h"
 #include "settings_window/settings_workspaces_section.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>
@@ -29,12 +29,12 @@ namespace {
 class SettingsGalleryPage : public QWidget
 {
 public:
-    SettingsGalleryPage(AppState &state, QWidget *section)
+    explicit SettingsGalleryPage(QWidget *section)
         : _section(section)
     {
         setAttribute(Qt::WA_StyledBackground);
         setStyleSheet(QStringLiteral("SettingsGalleryPage { background: %1; }")
-                          .arg(state_look::lookOf(state).scaffold.name()));
+                          .arg(kit_look::current().scaffold.name()));
         section->setParent(this);
     }
 
@@ -74,9 +74,10 @@ private:
 void fillSettingsGallery(AppState &state, bool dark)
 {
     board_gallery::fill(state);
-    state.settings().setDarkMode(dark);
-    const bool german = state.settings().isGerman();
-    state.workspaces().setWorkspaces(
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
+    const bool german = stores.settings.isGerman();
+    stores.workspaces.setWorkspaces(
         {Workspace(QStringLiteral("ws-personal"),
                    german ? QStringLiteral("Privat") : QStringLiteral("Personal"),
                    QStringLiteral("#10B981")),
@@ -85,49 +86,46 @@ void fillSettingsGallery(AppState &state, bool dark)
          Workspace(QStringLiteral("ws-club"),
                    german ? QStringLiteral("Sportverein") : QStringLiteral("Sports club"),
                    QStringLiteral("#F59E0B"))});
-    state.workspaces().setPersonalWorkspaceId(QStringLiteral("ws-personal"));
-    state.workspaces().setWorkspaceId(QStringLiteral("ws-studio"));
-    state.projects().addProject(Project(
+    stores.workspaces.setPersonalWorkspaceId(QStringLiteral("ws-personal"));
+    stores.workspaces.setWorkspaceId(QStringLiteral("ws-studio"));
+    stores.projects.addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7"), std::nullopt,
         german ? QStringLiteral("Angebote, Rechnungen und Termine mit Kunden")
                : QStringLiteral("Offers, invoices and meetings with clients")));
-    state.projects().addProject(
+    stores.projects.addProject(
         Project(QStringLiteral("office"), QStringLiteral("Büro"), QStringLiteral("#8B5CF6")));
-    state.projects().addProject(Project(
-        QStringLiteral("garden"), german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
-        QStringLiteral("#10B981")));
+    stores.projects.addProject(Project(QStringLiteral("garden"),
+                                       german ? QStringLiteral("Garten") : QStringLiteral("Garden"),
+                                       QStringLiteral("#10B981")));
 }
 
 // The accounts line the lead's panel puts under a row, as a stand-in.
-QWidget *galleryAccountsLine(AppState &state, const QString &, QWidget *parent)
+QWidget *galleryAccountsLine(const QString &, QWidget *parent)
 {
-    auto *line = new QLabel(state.settings().isGerman() ? QStringLiteral("   2 Konten sichtbar")
-                                                        : QStringLiteral("   2 accounts shown"),
+    auto *line = new QLabel(kit_look::current().german ? QStringLiteral("   2 Konten sichtbar")
+                                                       : QStringLiteral("   2 accounts shown"),
                             parent);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, state_look::lookOf(state).muted);
+    palette.setColor(QPalette::WindowText, kit_look::current().muted);
     line->setPalette(palette);
     return line;
 }
 
 SettingsWorkspacesSection *workspacesOf(AppState &state)
 {
-    return new SettingsWorkspacesSection(state,
-                                         [&state](const QString &id, QWidget *parent) {
-                                             return galleryAccountsLine(state, id, parent);
-                                         },
-                                         {});
+    const ScreenStores stores = ScreenStores::of(state);
+    return new SettingsWorkspacesSection(stores.workspaces, stores.accounts, stores.settings,
+                                         stores.shell, galleryAccountsLine, {});
 }
 
 // The project's delete question as the section asks it.
-QWidget *projectDeleteQuestion(AppState &state)
+QWidget *projectDeleteQuestion()
 {
-    const bool german = state.settings().isGerman();
-    const QColor danger = QColor::fromRgba(state.settings().dangerColor());
-    const auto t = [&state](const char *key) {
-        return state.settings().tr(QString::fromLatin1(key));
-    };
+    const KitLook look = kit_look::current();
+    const bool german = look.german;
+    const QColor danger = look.danger;
+    const auto t = [&look](const char *key) { return look.text(QString::fromLatin1(key)); };
     return new UiAlertDialog(ConfirmRequest{
         .icon = Icon::Delete,
         .iconColor = danger,
@@ -168,84 +166,90 @@ public:
 QWidget *settingsPage(AppState &state, bool dark, const QString &which)
 {
     fillSettingsGallery(state, dark);
+    const ScreenStores stores = ScreenStores::of(state);
     if (which == QLatin1String("workspaces"))
-        return new SettingsGalleryPage(state, workspacesOf(state));
+        return new SettingsGalleryPage(workspacesOf(state));
     if (which == QLatin1String("workspace-edit") || which == QLatin1String("workspace-delete")) {
         SettingsWorkspacesSection *section = workspacesOf(state);
-        auto *page = new SettingsGalleryPage(state, section);
-        const Workspace club = state.workspaces().workspaces().at(2);
+        auto *page = new SettingsGalleryPage(section);
+        // The dialogs read the look, which follows the fixture's mode at the end of a turn: now.
+        stores.settings.flushChanges();
+        const Workspace club = stores.workspaces.workspaces().at(2);
         if (which == QLatin1String("workspace-edit")) {
             auto *dialog = new SettingsSwatchRowDialog(
                 Icon::Workspaces,
-                {.title = state.settings().tr(QStringLiteral("settings_workspaces_edit_workspace")),
-                 .nameLabel = state.settings().tr(QStringLiteral("settings_workspaces_name")),
-                 .nameHint =
-                     state.settings().tr(QStringLiteral("settings_workspaces_e_g_work_personal")),
-                 .colourLabel = state.settings().tr(QStringLiteral("settings_projects_color")),
-                 .cancel = state.settings().tr(QStringLiteral("cancel")),
-                 .confirm = state.settings().tr(QStringLiteral("save"))},
+                {.title =
+                     kit_look::current().text(QStringLiteral("settings_workspaces_edit_workspace")),
+                 .nameLabel = kit_look::current().text(QStringLiteral("settings_workspaces_name")),
+                 .nameHint = kit_look::current().text(
+                     QStringLiteral("settings_workspaces_e_g_work_personal")),
+                 .colourLabel = kit_look::current().text(QStringLiteral("settings_projects_color")),
+                 .cancel = kit_look::current().text(QStringLiteral("cancel")),
+                 .confirm = kit_look::current().text(QStringLiteral("save"))},
                 {.name = club.name, .colour = club.color});
             dialog->setColourRules([](const QString &colour) { return QColor(colour); },
-                                   [&state](const QString &) {
-                                       return QColor::fromRgba(
-                                           state.settings().primaryAccentColor());
-                                   });
+                                   [](const QString &) { return kit_look::current().accent; });
             page->setDialog(dialog);
         } else {
             auto *dialog = new SettingsWorkspacesDeleteDialog(
                 club.name,
-                {.title =
-                     state.settings().tr(QStringLiteral("settings_workspaces_delete_workspace")),
-                 .text = state.settings()
-                             .tr(QStringLiteral("settings_workspaces_every_task_note_project"))
+                {.title = kit_look::current().text(
+                     QStringLiteral("settings_workspaces_delete_workspace")),
+                 .text = kit_look::current()
+                             .text(QStringLiteral("settings_workspaces_every_task_note_project"))
                              .replace(QStringLiteral("{name}"), club.name),
-                 .typeName =
-                     state.settings().tr(QStringLiteral("settings_workspaces_type_name_confirm")),
-                 .cancel = state.settings().tr(QStringLiteral("cancel")),
-                 .confirm =
-                     state.settings().tr(QStringLiteral("completed_tasks_delete_permanently"))},
-                QColor::fromRgba(state.settings().dangerColor()));
+                 .typeName = kit_look::current().text(
+                     QStringLiteral("settings_workspaces_type_name_confirm")),
+                 .cancel = kit_look::current().text(QStringLiteral("cancel")),
+                 .confirm = kit_look::current().text(
+                     QStringLiteral("completed_tasks_delete_permanently"))},
+                kit_look::current().danger);
             page->setDialog(dialog);
         }
         return page;
     }
     if (which.startsWith(QLatin1String("project"))) {
         static SettingsGalleryPrompter quiet;
-        auto *section = new SettingsProjectsSection(state, quiet);
-        auto *page = new SettingsGalleryPage(state, section);
+        auto *section =
+            new SettingsProjectsSection(stores.board, stores.projects, stores.settings, quiet);
+        auto *page = new SettingsGalleryPage(section);
+        // The dialogs read the look, which follows the fixture's mode at the end of a turn: now.
+        stores.settings.flushChanges();
         if (which == QLatin1String("project-edit")) {
-            const Project clients = state.projects().projects().first();
+            const Project clients = stores.projects.projects().first();
             auto *dialog = new SettingsSwatchRowDialog(
                 Icon::Folder,
-                {.title = state.settings().tr(QStringLiteral("settings_projects_edit_project")),
-                 .nameLabel = state.settings().tr(QStringLiteral("settings_projects_project_name")),
-                 .nameHint =
-                     state.settings().tr(QStringLiteral("settings_projects_e_g_website_relaunch")),
-                 .colourLabel = state.settings().tr(QStringLiteral("settings_projects_color")),
-                 .descriptionLabel =
-                     state.settings().tr(QStringLiteral("settings_projects_description_optional")),
-                 .descriptionHint = state.settings().tr(
+                {.title =
+                     kit_look::current().text(QStringLiteral("settings_projects_edit_project")),
+                 .nameLabel =
+                     kit_look::current().text(QStringLiteral("settings_projects_project_name")),
+                 .nameHint = kit_look::current().text(
+                     QStringLiteral("settings_projects_e_g_website_relaunch")),
+                 .colourLabel = kit_look::current().text(QStringLiteral("settings_projects_color")),
+                 .descriptionLabel = kit_look::current().text(
+                     QStringLiteral("settings_projects_description_optional")),
+                 .descriptionHint = kit_look::current().text(
                      QStringLiteral("settings_projects_brief_description_or_goal")),
-                 .cancel = state.settings().tr(QStringLiteral("cancel")),
-                 .confirm = state.settings().tr(QStringLiteral("save"))},
+                 .cancel = kit_look::current().text(QStringLiteral("cancel")),
+                 .confirm = kit_look::current().text(QStringLiteral("save"))},
                 {.name = clients.name,
                  .colour = clients.color,
                  .description = clients.description.value_or(QString())});
             const auto chosen = [](const QString &colour) {
-                return SettingsProjectsSection::_parseHex(colour, QColor(0x0284C7));
+                return SettingsProjectsSection::parseHex(colour, QColor(0x0284C7));
             };
             dialog->setColourRules(chosen, chosen);
             page->setDialog(dialog);
         } else if (which == QLatin1String("project-delete")) {
-            page->setDialog(projectDeleteQuestion(state));
+            page->setDialog(projectDeleteQuestion());
         }
         return page;
     }
     if (which == QLatin1String("glow")) {
-        state.settings().setGlowPreset(0xFF0284C7, std::nullopt, 0xFF8B5CF6, 3);
-        return new SettingsGalleryPage(state, new SettingsGlowCard(state));
+        stores.settings.setGlowPreset(0xFF0284C7, std::nullopt, 0xFF8B5CF6, 3);
+        return new SettingsGalleryPage(new SettingsGlowCard(stores.settings));
     }
-    return new SettingsGalleryPage(state, new SettingsDesignSection(state));
+    return new SettingsGalleryPage(new SettingsDesignSection(stores.settings, stores.messages));
 }
 
 } // namespace

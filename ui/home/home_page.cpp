@@ -302,7 +302,8 @@ void HomePage::openSettingsModal(const std::optional<QString> &key)
     const HomeWindowCloser close{_modals};
     Prompter &prompter =
         _services.account.prompter ? *_services.account.prompter : WindowPrompter::shared();
-    SettingsSectionServices services{.state = _state, .prompter = prompter};
+    SettingsSectionServices services{.stores = SettingsWindowStores::of(_state),
+                                     .prompter = prompter};
     services.windows = _modals;
     services.urlOpener = _state.urlOpener();
     services.fileDialogs = FileDialogs::shared();

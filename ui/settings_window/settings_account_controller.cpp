@@ -1,15 +1,16 @@
 #include "settings_window/settings_account_controller.h"
 
-#include "app_state/app_state.h"
 #include "app_translations.h"
 #include "auth/auth_error_utils.h"
 #include "files/file_dialogs.h"
 #include "files/local_files.h"
+#include "look/kit_look_provider.h"
+#include "look/ui_log.h"
+#include "messages/state_messages.h"
 #include "rules/avatar_image.h"
 #include "rules/file_utils.h"
 #include "services/supabase_service.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
 #include "settings_window/settings_account_calls.h"
 #include "translator.h"
 
@@ -48,17 +49,19 @@ SettingsAccountPicture readSettingsAccountPicture(const QString &path)
 
 } // namespace
 
-SettingsAccountController::SettingsAccountController(AppState &state, SettingsAccountCalls &calls,
+SettingsAccountController::SettingsAccountController(SessionStore &session, StateMessages &messages,
+                                                     SettingsAccountCalls &calls,
                                                      FileDialogs &files,
                                                      std::function<void()> goToAuth,
                                                      QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _session(session)
+    , _messages(messages)
     , _calls(calls)
     , _files(files)
     , _goToAuth(std::move(goToAuth))
-    , _nameField(state.session().displayName())
-    , _emailField(state.session().userEmail())
+    , _nameField(session.displayName())
+    , _emailField(session.userEmail())
 {}
 
 bool SettingsAccountController::isGuest() const
@@ -72,24 +75,24 @@ QString SettingsAccountController::_t(const QString &key, const QString &name,
     AppTranslations::Args args;
     if (!name.isEmpty())
         args.append({name, value});
-    return Translator(_state.settings().isGerman())(key, args);
+    return kit_look::current().text(key, args);
 }
 
 QString SettingsAccountController::shownName() const
 {
-    const QString &name = _state.session().displayName();
+    const QString &name = _session.displayName();
     return name.isEmpty() ? _t(QStringLiteral("settings_account_name_set")) : name;
 }
 
 QString SettingsAccountController::shownEmail() const
 {
-    const QString email = _state.session().userEmail();
+    const QString email = _session.userEmail();
     return email.isEmpty() ? _t(QStringLiteral("settings_account_email")) : email;
 }
 
 bool SettingsAccountController::hasAvatar() const
 {
-    const std::optional<QString> &url = _state.session().avatarUrl();
+    const std::optional<QString> &url = _session.avatarUrl();
     return url && !url->isEmpty();
 }
 
@@ -101,12 +104,12 @@ QString SettingsAccountController::initialOf(const QString &displayName, const Q
 
 QString SettingsAccountController::initial() const
 {
-    return initialOf(_state.session().displayName(), _state.session().userEmail());
+    return initialOf(_session.displayName(), _session.userEmail());
 }
 
 QString SettingsAccountController::errorText(const BackendFailure &failure) const
 {
-    const Translator texts(_state.settings().isGerman());
+    const Translator texts = kit_look::current().translator();
     // The picture checks have their own words, with the limit where it matters.
     if (failure.code == QLatin1String(SupabaseService::avatarTypeNotAllowed))
         return texts(QStringLiteral("note_image_type_not_allowed"));
@@ -161,7 +164,7 @@ void SettingsAccountController::_setPasswordMessage(const std::optional<QString>
     _passwordHasError = error;
 }
 
-QCoro::Task<> SettingsAccountController::_saveAccountChanges()
+QCoro::Task<> SettingsAccountController::saveAccountChanges()
 {
     const QString name = _nameField.trimmed();
     const QString email = _emailField.trimmed();
@@ -174,7 +177,7 @@ QCoro::Task<> SettingsAccountController::_saveAccountChanges()
     _accountMessage.reset();
     emit changed();
     std::optional<QString> changedAddress;
-    if (email != _state.session().userEmail())
+    if (email != _session.userEmail())
         changedAddress = email;
     QPointer<SettingsAccountController> self(this);
     const Result<void> saved = co_await _calls.updateProfile(changedAddress, name);
@@ -191,7 +194,7 @@ QCoro::Task<> SettingsAccountController::_saveAccountChanges()
     emit changed();
 }
 
-QCoro::Task<> SettingsAccountController::_updatePassword()
+QCoro::Task<> SettingsAccountController::updatePassword()
 {
     const QString password = _newPasswordField.trimmed();
     const QString repeated = _confirmPasswordField.trimmed();
@@ -228,10 +231,10 @@ QCoro::Task<> SettingsAccountController::_updatePassword()
     emit changed();
 }
 
-QCoro::Task<> SettingsAccountController::_sendPasswordResetEmail()
+QCoro::Task<> SettingsAccountController::sendPasswordResetEmail()
 {
     // The account's own address; a typed one only when the account has none.
-    QString address = _state.session().userEmail();
+    QString address = _session.userEmail();
     if (address.isEmpty())
         address = _emailField.trimmed();
     if (address.isEmpty()) {
@@ -258,7 +261,7 @@ QCoro::Task<> SettingsAccountController::_sendPasswordResetEmail()
     emit changed();
 }
 
-QCoro::Task<> SettingsAccountController::_pickAndUploadAvatar()
+QCoro::Task<> SettingsAccountController::pickAndUploadAvatar()
 {
     if (_isUploadingAvatar)
         co_return;
@@ -307,7 +310,7 @@ QCoro::Task<> SettingsAccountController::_pickAndUploadAvatar()
     emit changed();
 }
 
-QCoro::Task<> SettingsAccountController::_removeAvatar()
+QCoro::Task<> SettingsAccountController::removeAvatar()
 {
     if (_isUploadingAvatar)
         co_return;
@@ -331,11 +334,11 @@ QCoro::Task<> SettingsAccountController::_removeAvatar()
 QCoro::Task<> SettingsAccountController::signOut()
 {
     QPointer<SettingsAccountController> self(this);
-    AppState &state = _state;
+    StateMessages &messages = _messages;
     const Result<void> done = co_await _calls.signOut();
     // The local session has ended either way; a backend that was not told is only logged.
     if (!done)
-        state.reportError(QStringLiteral("signOut"), done.error().text);
+        messages.reportError(lcUi(), QStringLiteral("signOut"), done.error().text);
     if (self && _goToAuth)
         _goToAuth();
 }

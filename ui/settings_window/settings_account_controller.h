@@ -7,9 +7,10 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class FileDialogs;
+class SessionStore;
 class SettingsAccountCalls;
+class StateMessages;
 struct BackendFailure;
 
 // The account section without its widgets: the two profile fields, the two password fields, the
@@ -24,7 +25,8 @@ public:
     static constexpr int minPasswordLength = 6;
 
     // `goToAuth` leads to the sign-in screen.
-    SettingsAccountController(AppState &state, SettingsAccountCalls &calls, FileDialogs &files,
+    SettingsAccountController(SessionStore &session, StateMessages &messages,
+                              SettingsAccountCalls &calls, FileDialogs &files,
                               std::function<void()> goToAuth, QObject *parent = nullptr);
 
     // --- What the section shows ----------------------------------------------------------------
@@ -60,11 +62,11 @@ public:
     void toggleShowNewPassword();
     void toggleShowConfirmPassword();
 
-    QCoro::Task<> _saveAccountChanges();
-    QCoro::Task<> _updatePassword();
-    QCoro::Task<> _sendPasswordResetEmail();
-    QCoro::Task<> _pickAndUploadAvatar();
-    QCoro::Task<> _removeAvatar();
+    QCoro::Task<> saveAccountChanges();
+    QCoro::Task<> updatePassword();
+    QCoro::Task<> sendPasswordResetEmail();
+    QCoro::Task<> pickAndUploadAvatar();
+    QCoro::Task<> removeAvatar();
     QCoro::Task<> signOut();
     // After a deletion the dialog closed with true: to the sign-in screen.
     void accountDeleted();
@@ -80,7 +82,8 @@ private:
     void _setAccountMessage(const std::optional<QString> &text, bool error);
     void _setPasswordMessage(const std::optional<QString> &text, bool error);
 
-    AppState &_state;
+    SessionStore &_session;
+    StateMessages &_messages;
     SettingsAccountCalls &_calls;
     FileDialogs &_files;
     std::function<void()> _goToAuth;

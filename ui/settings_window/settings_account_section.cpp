@@ -1,12 +1,11 @@
 #include "settings_window/settings_account_section.h"
 
-#include "app_state/app_state.h"
 #include "auth/guest_account_settings_card.h"
 #include "files/file_dialogs.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
 #include "settings_window/settings_account_avatar.h"
 #include "settings_window/settings_account_button.h"
 #include "settings_window/settings_account_calls.h"
@@ -15,7 +14,6 @@
 #include "settings_window/settings_account_delete_dialog.h"
 #include "settings_window/settings_account_message_box.h"
 #include "settings_window/settings_export_card.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -55,11 +53,11 @@ FileDialogs &settingsAccountDialogs(FileDialogs *given)
 
 } // namespace
 
-SettingsAccountSection::SettingsAccountSection(AppState &state, Services services, QWidget *parent)
+SettingsAccountSection::SettingsAccountSection(Stores stores, Services services, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _session(stores.session)
     , _services(std::move(services))
-    , _controller(new SettingsAccountController(state, *_services.calls,
+    , _controller(new SettingsAccountController(stores.session, stores.messages, *_services.calls,
                                                 settingsAccountDialogs(_services.files),
                                                 _services.goToAuth, this))
     , _account(new QWidget)
@@ -69,7 +67,7 @@ SettingsAccountSection::SettingsAccountSection(AppState &state, Services service
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (_services.guestAccount) {
-        _guestCard = new GuestAccountSettingsCard(state.settings(), *_services.guestAccount);
+        _guestCard = new GuestAccountSettingsCard(stores.settings, *_services.guestAccount);
         outer->addWidget(_guestCard);
     }
     auto *column = new QVBoxLayout(_account);
@@ -78,7 +76,8 @@ SettingsAccountSection::SettingsAccountSection(AppState &state, Services service
     column->addWidget(_buildProfile());
     column->addWidget(_buildDetails());
     column->addWidget(_buildPassword());
-    _export = new SettingsExportCard(state, settingsAccountDialogs(_services.files));
+    _export = new SettingsExportCard(stores.workspaces, stores.exporter,
+                                     settingsAccountDialogs(_services.files));
     column->addWidget(_export);
     column->addWidget(_buildDanger());
     outer->addWidget(_account);
@@ -86,9 +85,8 @@ SettingsAccountSection::SettingsAccountSection(AppState &state, Services service
 
     connect(_controller, &SettingsAccountController::changed, this,
             &SettingsAccountSection::_refresh);
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    StateStore::subscribe(state.session(), this, StateAspect::Session, [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(stores.session, this, StateAspect::Session, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 SettingsAccountSection::~SettingsAccountSection() = default;
@@ -117,7 +115,7 @@ QWidget *SettingsAccountSection::_buildProfile()
     card->setObjectName(QStringLiteral("settingsAccountProfile"));
     _cards.append(card);
     _avatar = new SettingsAccountAvatar;
-    _avatar->onTap = [this] { _controller->_pickAndUploadAvatar(); };
+    _avatar->onTap = [this] { _controller->pickAndUploadAvatar(); };
     _name = new QLabel;
     _email = new QLabel;
     for (QLabel *label : {_name, _email}) {
@@ -128,8 +126,8 @@ QWidget *SettingsAccountSection::_buildProfile()
     _upload->setObjectName(QStringLiteral("settingsAccountUpload"));
     _remove = new SettingsAccountButton(SettingsAccountButton::Kind::Outlined, Icon::Delete);
     _remove->setObjectName(QStringLiteral("settingsAccountRemoveImage"));
-    connect(_upload, &QPushButton::clicked, this, [this] { _controller->_pickAndUploadAvatar(); });
-    connect(_remove, &QPushButton::clicked, this, [this] { _controller->_removeAvatar(); });
+    connect(_upload, &QPushButton::clicked, this, [this] { _controller->pickAndUploadAvatar(); });
+    connect(_remove, &QPushButton::clicked, this, [this] { _controller->removeAvatar(); });
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
     row->addWidget(_avatar, 0, Qt::AlignTop);
@@ -174,7 +172,7 @@ QWidget *SettingsAccountSection::_buildDetails()
     _save->setObjectName(QStringLiteral("settingsAccountSave"));
     _signOut = new SettingsAccountButton(SettingsAccountButton::Kind::Outlined, Icon::Logout);
     _signOut->setObjectName(QStringLiteral("settingsAccountSignOut"));
-    connect(_save, &QPushButton::clicked, this, [this] { _controller->_saveAccountChanges(); });
+    connect(_save, &QPushButton::clicked, this, [this] { _controller->saveAccountChanges(); });
     connect(_signOut, &QPushButton::clicked, this, [this] { _controller->signOut(); });
     connect(_nameField, &QLineEdit::returnPressed, _save, &QPushButton::click);
     connect(_emailField, &QLineEdit::returnPressed, _save, &QPushButton::click);
@@ -220,9 +218,8 @@ QWidget *SettingsAccountSection::_buildPassword()
     _reset = new SettingsAccountButton(SettingsAccountButton::Kind::Outlined, Icon::Mail);
     _reset->setObjectName(QStringLiteral("settingsAccountSendReset"));
     connect(_updatePassword, &QPushButton::clicked, this,
-            [this] { _controller->_updatePassword(); });
-    connect(_reset, &QPushButton::clicked, this,
-            [this] { _controller->_sendPasswordResetEmail(); });
+            [this] { _controller->updatePassword(); });
+    connect(_reset, &QPushButton::clicked, this, [this] { _controller->sendPasswordResetEmail(); });
     connect(_confirmPasswordField, &QLineEdit::returnPressed, _updatePassword, &QPushButton::click);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -246,7 +243,7 @@ QWidget *SettingsAccountSection::_buildDanger()
         label->setWordWrap(true);
     _delete = new SettingsAccountButton(SettingsAccountButton::Kind::Filled, Icon::Delete);
     _delete->setObjectName(QStringLiteral("settingsAccountDelete"));
-    connect(_delete, &QPushButton::clicked, this, &SettingsAccountSection::_confirmDeleteAccount);
+    connect(_delete, &QPushButton::clicked, this, &SettingsAccountSection::confirmDeleteAccount);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -260,14 +257,14 @@ QWidget *SettingsAccountSection::_buildDanger()
     return card;
 }
 
-void SettingsAccountSection::_confirmDeleteAccount()
+void SettingsAccountSection::confirmDeleteAccount()
 {
     const QPointer<SettingsAccountSection> self(this);
-    SettingsAccountDeleteDialog::open(
-        this, _services.calls, Translator(_state.settings().isGerman()), [self](bool deleted) {
-            if (deleted && self)
-                self->_controller->accountDeleted();
-        });
+    SettingsAccountDeleteDialog::open(this, _services.calls, kit_look::current().translator(),
+                                      [self](bool deleted) {
+                                          if (deleted && self)
+                                              self->_controller->accountDeleted();
+                                      });
 }
 
 void SettingsAccountSection::_refresh()
@@ -279,19 +276,18 @@ void SettingsAccountSection::_refresh()
     if (guest)
         return;
 
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     const QColor accent = SettingsAccountCard::accentOf(look);
-    const SettingsStore &settings = _state.settings();
     const SettingsAccountController &c = *_controller;
-    const bool german = settings.isGerman();
+    const bool german = look.german;
     for (SettingsAccountCard *card : _cards)
         card->applyLook(look);
-    _cards.at(0)->setTitle(settings.tr(QStringLiteral("settings_account_user_profile_avatar")));
-    _cards.at(1)->setTitle(settings.tr(QStringLiteral("settings_account_edit_account_details")));
-    _cards.at(2)->setTitle(settings.tr(QStringLiteral("settings_account_security_password")));
+    _cards.at(0)->setTitle(look.text(QStringLiteral("settings_account_user_profile_avatar")));
+    _cards.at(1)->setTitle(look.text(QStringLiteral("settings_account_edit_account_details")));
+    _cards.at(2)->setTitle(look.text(QStringLiteral("settings_account_security_password")));
 
     // Profile.
-    _avatar->setFacts(_state.session().avatarUrl().value_or(QString()), c.initial(), accent,
+    _avatar->setFacts(_session.avatarUrl().value_or(QString()), c.initial(), accent,
                       c.isUploadingAvatar());
     _name->setText(c.shownName());
     SettingsAccountCard::styleLabel(_name, look, 16, 700, look.onSurface);
@@ -304,14 +300,14 @@ void SettingsAccountSection::_refresh()
     _upload->applyLook(look, accent, SettingsAccountCard::onColourOf(accent));
     _upload->setBusy(c.isUploadingAvatar());
     _upload->setEnabled(!c.isUploadingAvatar());
-    _remove->setText(settings.tr(QStringLiteral("settings_account_remove_image")));
+    _remove->setText(look.text(QStringLiteral("settings_account_remove_image")));
     _remove->applyLook(look, look.danger);
     _remove->setVisible(c.hasAvatar());
     _remove->setEnabled(!c.isUploadingAvatar());
 
     // Fields: the labels, the look, and the password fields emptied after a change.
     for (const auto &[label, key] : std::as_const(_fieldLabels)) {
-        label->setText(settings.tr(key));
+        label->setText(look.text(key));
         SettingsAccountCard::styleLabel(label, look, 12.5, 600, look.muted);
     }
     const QString fieldStyle =
@@ -326,7 +322,7 @@ void SettingsAccountSection::_refresh()
         if (field->styleSheet() != fieldStyle)
             field->setStyleSheet(fieldStyle);
     }
-    _nameField->setPlaceholderText(settings.tr(QStringLiteral("settings_account_e_g_alex_smith")));
+    _nameField->setPlaceholderText(look.text(QStringLiteral("settings_account_e_g_alex_smith")));
     if (_newPasswordField->text() != c.newPassword())
         _newPasswordField->setText(c.newPassword());
     if (_confirmPasswordField->text() != c.confirmPassword())
@@ -343,30 +339,30 @@ void SettingsAccountSection::_refresh()
     _accountMessage->setVisible(c.accountMessage().has_value());
     if (c.accountMessage())
         _accountMessage->show(*c.accountMessage(), c.accountHasError(), look);
-    _save->setText(settings.tr(c.isSavingDetails()
-                                   ? QStringLiteral("settings_account_saving")
-                                   : QStringLiteral("settings_account_save_changes")));
+    _save->setText(look.text(c.isSavingDetails()
+                                 ? QStringLiteral("settings_account_saving")
+                                 : QStringLiteral("settings_account_save_changes")));
     _save->applyLook(look, accent, SettingsAccountCard::onColourOf(accent));
     _save->setBusy(c.isSavingDetails());
     _save->setEnabled(!c.isSavingDetails());
-    _signOut->setText(settings.tr(QStringLiteral("home_user_menu_sign_out")));
+    _signOut->setText(look.text(QStringLiteral("home_user_menu_sign_out")));
     _signOut->applyLook(look, look.muted);
 
     // Password.
-    _passwordHint->setText(settings.tr(QStringLiteral("settings_account_set_new_password_at")));
+    _passwordHint->setText(look.text(QStringLiteral("settings_account_set_new_password_at")));
     SettingsAccountCard::styleLabel(_passwordHint, look, 12.5, 400, look.muted);
     _passwordMessage->setVisible(c.passwordMessage().has_value());
     if (c.passwordMessage())
         _passwordMessage->show(*c.passwordMessage(), c.passwordHasError(), look);
-    _updatePassword->setText(settings.tr(c.isUpdatingPassword()
-                                             ? QStringLiteral("settings_account_updating")
-                                             : QStringLiteral("settings_account_update_password")));
+    _updatePassword->setText(look.text(c.isUpdatingPassword()
+                                           ? QStringLiteral("settings_account_updating")
+                                           : QStringLiteral("settings_account_update_password")));
     _updatePassword->applyLook(look, accent, SettingsAccountCard::onColourOf(accent));
     _updatePassword->setBusy(c.isUpdatingPassword());
     _updatePassword->setEnabled(!c.isUpdatingPassword());
-    _reset->setText(settings.tr(c.isSendingReset()
-                                    ? QStringLiteral("settings_account_sending")
-                                    : QStringLiteral("settings_account_send_reset_link_email")));
+    _reset->setText(look.text(c.isSendingReset()
+                                  ? QStringLiteral("settings_account_sending")
+                                  : QStringLiteral("settings_account_send_reset_link_email")));
     _reset->applyLook(look, accent);
     _reset->setBusy(c.isSendingReset());
     _reset->setEnabled(!c.isSendingReset());
@@ -374,12 +370,11 @@ void SettingsAccountSection::_refresh()
     // Danger zone.
     if (auto *icon = findChild<IconView *>(QStringLiteral("settingsAccountDangerIcon")))
         icon->setColor(look.danger);
-    _dangerTitle->setText(
-        settings.tr(QStringLiteral("settings_account_delete_account_permanently")));
+    _dangerTitle->setText(look.text(QStringLiteral("settings_account_delete_account_permanently")));
     SettingsAccountCard::styleLabel(_dangerTitle, look, 15, 700, look.danger);
     _dangerText->setText(
-        settings.tr(QStringLiteral("settings_account_permanently_wipes_account_all")));
+        look.text(QStringLiteral("settings_account_permanently_wipes_account_all")));
     SettingsAccountCard::styleLabel(_dangerText, look, 13, 400, look.secondaryText());
-    _delete->setText(settings.tr(QStringLiteral("settings_account_delete_account_permanently")));
+    _delete->setText(look.text(QStringLiteral("settings_account_delete_account_permanently")));
     _delete->applyLook(look, look.danger, SettingsAccountCard::onColourOf(look.danger));
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class AppState;
+class ExportStore;
 class FileDialogs;
 class GuestAccountCalls;
 class GuestAccountSettingsCard;
@@ -18,7 +18,11 @@ class SettingsAccountCalls;
 class SettingsAccountCard;
 class SettingsAccountController;
 class SettingsAccountMessageBox;
+class SessionStore;
 class SettingsExportCard;
+class SettingsStore;
+class StateMessages;
+class WorkspacesStore;
 
 // The settings window's account section: profile and picture, account details with signing out,
 // the password, the export, and deleting the account. A guest sees only the card that leads to
@@ -28,6 +32,16 @@ class SettingsAccountSection : public QWidget
     Q_OBJECT
 
 public:
+    // The profile, the guest card's texts, where a failed sign-out is noted, and what the export
+    // reads.
+    struct Stores
+    {
+        SessionStore &session;
+        SettingsStore &settings;
+        StateMessages &messages;
+        WorkspacesStore &workspaces;
+        ExportStore &exporter;
+    };
     struct Services
     {
         // The account operations, signing out and the guest question (StateAccountCalls);
@@ -41,7 +55,7 @@ public:
         std::function<void()> goToAuth;
     };
 
-    SettingsAccountSection(AppState &state, Services services, QWidget *parent = nullptr);
+    SettingsAccountSection(Stores stores, Services services, QWidget *parent = nullptr);
     ~SettingsAccountSection() override;
 
     SettingsAccountController &controller() const { return *_controller; }
@@ -69,7 +83,7 @@ public:
     SettingsAccountButton *deleteButton() const { return _delete; }
 
     // Opens the deletion dialog; a deletion that went through leads to the sign-in screen.
-    void _confirmDeleteAccount();
+    void confirmDeleteAccount();
 
 private:
     QWidget *_buildProfile();
@@ -80,7 +94,7 @@ private:
     QLineEdit *_field(bool password);
     void _refresh();
 
-    AppState &_state;
+    SessionStore &_session;
     Services _services;
     SettingsAccountController *_controller;
     QList<SettingsAccountCard *> _cards;

@@ -1,13 +1,11 @@
 #include "settings_window/settings_design_card.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_model.h"
-#include "state_bridge/state_look_feed.h"
-#include "translator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SettingsDesignCard::SettingsDesignCard(AppState &state, Icon icon, QWidget *parent)
+SettingsDesignCard::SettingsDesignCard(SettingsStore &settings, Icon icon, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _icon(new IconView(icon, 18, Qt::black, this))
     , _title(new QLabel(this))
     , _header(new QHBoxLayout)
@@ -36,14 +34,16 @@ SettingsDesignCard::SettingsDesignCard(AppState &state, Icon icon, QWidget *pare
     _body->setSpacing(10);
     _body->setContentsMargins(0, 0, 0, 0);
     column->addLayout(_body);
-    StateStore::subscribe(state.settings(), this, state_aspects::look, [this] { refreshCard(); });
+    // The provider carries the colours and the language; what a card selects (the background
+    // style, the glow) is in the settings alone.
+    StateStore::subscribe(settings, this, state_aspects::look, [this] { refreshCard(); });
+    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this,
+            [this] { refreshCard(); });
 }
 
-QColor SettingsDesignCard::accentOf(const AppState &state)
+QColor SettingsDesignCard::accentOf(const KitLook &look)
 {
-    const SettingsStore &settings = state.settings();
-    return settings_design_model::cardAccent(settings.primaryColor(), settings.isGrayscale(),
-                                             settings.isDark());
+    return settings_design_model::cardAccent(look.primary.rgba(), look.grayscale, look.dark);
 }
 
 QString SettingsDesignCard::cssColour(const QColor &colour)
@@ -55,14 +55,14 @@ QString SettingsDesignCard::cssColour(const QColor &colour)
         .arg(colour.alphaF());
 }
 
-KitLook SettingsDesignCard::look() const
+const KitLook &SettingsDesignCard::look() const
 {
-    return state_look::lookOf(_state);
+    return kit_look::current();
 }
 
 QString SettingsDesignCard::text(const char *key) const
 {
-    return Translator(_state.settings().isGerman())(QString::fromLatin1(key));
+    return look().text(QString::fromLatin1(key));
 }
 
 void SettingsDesignCard::setTitle(const QString &title)

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-class AppState;
+class SettingsStore;
 class IconView;
 class QHBoxLayout;
 class QLabel;
@@ -23,14 +23,14 @@ class SettingsDesignCard : public QWidget
     Q_OBJECT
 
 public:
-    SettingsDesignCard(AppState &state, Icon icon, QWidget *parent = nullptr);
+    SettingsDesignCard(SettingsStore &settings, Icon icon, QWidget *parent = nullptr);
 
     // The primary colour, or the fixed greys of the monochrome preset.
-    static QColor accentOf(const AppState &state);
+    static QColor accentOf(const KitLook &look);
     static QString cssColour(const QColor &colour);
 
-    QColor accent() const { return accentOf(_state); }
-    KitLook look() const;
+    QColor accent() const { return accentOf(look()); }
+    const KitLook &look() const;
     QString text(const char *key) const;
     QLabel *titleLabel() const { return _title; }
 
@@ -53,7 +53,8 @@ protected:
     static QLabel *colourDot(const QColor &colour, QWidget *parent);
     void paintEvent(QPaintEvent *event) override;
 
-    AppState &_state;
+    // What the cards show and change; the look comes from the look provider.
+    SettingsStore &_settings;
 
 private:
     IconView *_icon;

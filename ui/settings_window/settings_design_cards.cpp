@@ -1,6 +1,5 @@
 #include "settings_window/settings_design_cards.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_view.h"
 #include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
@@ -47,15 +46,14 @@ QLabel *designBadge(QWidget *parent, const char *name)
 
 // --- Theme palette ---------------------------------------------------------------------------
 
-SettingsThemePaletteCard::SettingsThemePaletteCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::Sparkle, parent)
+SettingsThemePaletteCard::SettingsThemePaletteCard(SettingsStore &settings, QWidget *parent)
+    : SettingsDesignCard(settings, Icon::Sparkle, parent)
     , _hint(designHint(this))
     , _modeIcon(new IconView(Icon::LightMode, 20, Qt::black, this))
     , _modeTitle(new QLabel(this))
     , _modeLine(new QLabel(this))
     , _switch(new UiSwitch(
-          state.settings().isDark(), [&state](bool on) { state.settings().setDarkMode(on); }, 1.2,
-          {}, this))
+          settings.isDark(), [&settings](bool on) { settings.setDarkMode(on); }, 1.2, {}, this))
     , _seedLabel(new QLabel(this))
     , _swatches(new UiSwatchRow(seedColours(), {.diameter = 32, .gap = 10, .ring = 2.5}, this))
     , _grayscale(new SettingsDesignOptionTile({.radio = true, .titlePx = 13, .linePx = 11}, this))
@@ -78,16 +76,16 @@ SettingsThemePaletteCard::SettingsThemePaletteCard(AppState &state, QWidget *par
     _grayscale->setFixedTileHeight(60);
     _grayscale->setObjectName(QStringLiteral("grayscaleTile"));
     body()->addWidget(_grayscale);
-    _swatches->onChosen = [&state](int index) {
-        state.settings().setPrimaryColor(settings_palettes::seedColorPalette().at(index));
+    _swatches->onChosen = [&settings](int index) {
+        settings.setPrimaryColor(settings_palettes::seedColorPalette().at(index));
     };
-    _grayscale->onTapped = [&state] { state.settings().setThemePreset(); };
+    _grayscale->onTapped = [&settings] { settings.setThemePreset(); };
     refreshCard();
 }
 
 void SettingsThemePaletteCard::refreshLook()
 {
-    const SettingsStore &settings = _state.settings();
+    const SettingsStore &settings = _settings;
     const KitLook kit = look();
     setTitle(text("settings_theme_palette_color_settings"));
     _hint->setText(text("settings_palette_hint"));
@@ -128,8 +126,8 @@ void SettingsThemePaletteCard::paintEvent(QPaintEvent *event)
 
 // --- Font --------------------------------------------------------------------------------------
 
-SettingsFontCard::SettingsFontCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::TextFields, parent)
+SettingsFontCard::SettingsFontCard(SettingsStore &settings, QWidget *parent)
+    : SettingsDesignCard(settings, Icon::TextFields, parent)
     , _badge(designBadge(this, "fontBadge"))
     , _footerIcon(new IconView(Icon::Bolt, 14, Qt::black, this))
     , _footer(new QLabel(this))
@@ -143,7 +141,7 @@ SettingsFontCard::SettingsFontCard(AppState &state, QWidget *parent)
         auto *tile = new SettingsDesignOptionTile({}, this);
         tile->setFixedTileHeight(74);
         const QString id = options.at(i).id;
-        tile->onTapped = [&state, id] { state.settings().setFontFamily(id); };
+        tile->onTapped = [&settings, id] { settings.setFontFamily(id); };
         grid->addWidget(tile, i / 2, i % 2);
         _tiles.append(tile);
     }
@@ -160,7 +158,7 @@ SettingsFontCard::SettingsFontCard(AppState &state, QWidget *parent)
 void SettingsFontCard::refreshLook()
 {
     const KitLook kit = look();
-    const QString family = _state.settings().fontFamily();
+    const QString family = _settings.fontFamily();
     setTitle(text("settings_font_typography_font"));
     _badge->setText(family);
     QFont badgeFont = kit.font(11, 600);
@@ -185,8 +183,8 @@ void SettingsFontCard::refreshLook()
 
 // --- Background style ------------------------------------------------------------------------
 
-SettingsBackgroundStyleCard::SettingsBackgroundStyleCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::Layers, parent)
+SettingsBackgroundStyleCard::SettingsBackgroundStyleCard(SettingsStore &settings, QWidget *parent)
+    : SettingsDesignCard(settings, Icon::Layers, parent)
     , _hint(designHint(this))
 {
     setObjectName(QStringLiteral("settingsBackgroundStyleCard"));
@@ -199,7 +197,7 @@ SettingsBackgroundStyleCard::SettingsBackgroundStyleCard(AppState &state, QWidge
         auto *tile = new SettingsDesignOptionTile({}, this);
         tile->setFixedTileHeight(64);
         const QString id = options.at(i).id;
-        tile->onTapped = [&state, id] { state.settings().setBgStyle(id); };
+        tile->onTapped = [&settings, id] { settings.setBgStyle(id); };
         grid->addWidget(tile, i / 2, i % 2);
         _tiles.append(tile);
     }
@@ -218,14 +216,14 @@ void SettingsBackgroundStyleCard::refreshLook()
         _tiles[i]->setContent({.title = text(options.at(i).titleKey),
                                .line = text(options.at(i).descKey),
                                .radio = true});
-        _tiles[i]->setSelected(options.at(i).id == _state.settings().bgStyle(), accent());
+        _tiles[i]->setSelected(options.at(i).id == _settings.bgStyle(), accent());
     }
 }
 
 // --- Scale ---------------------------------------------------------------------------------------
 
-SettingsScaleCard::SettingsScaleCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::ZoomIn, parent)
+SettingsScaleCard::SettingsScaleCard(SettingsStore &settings, QWidget *parent)
+    : SettingsDesignCard(settings, Icon::ZoomIn, parent)
     , _badge(designBadge(this, "scaleBadge"))
     , _hint(designHint(this))
     , _slider(new QSlider(Qt::Horizontal, this))
@@ -239,8 +237,8 @@ SettingsScaleCard::SettingsScaleCard(AppState &state, QWidget *parent)
     _slider->setTickPosition(QSlider::TicksBelow);
     body()->addWidget(_slider);
     // Only the user's moves reach the setter; the refresh sets the slider with signals blocked.
-    connect(_slider, &QSlider::valueChanged, this, [&state](int position) {
-        state.settings().setUiScale(settings_design_model::scaleAt(position));
+    connect(_slider, &QSlider::valueChanged, this, [&settings](int position) {
+        settings.setUiScale(settings_design_model::scaleAt(position));
     });
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -248,7 +246,7 @@ SettingsScaleCard::SettingsScaleCard(AppState &state, QWidget *parent)
         auto *tile = new SettingsDesignOptionTile({}, this);
         tile->setFixedTileHeight(36);
         const double scale = chip.scale;
-        tile->onTapped = [&state, scale] { state.settings().setUiScale(scale); };
+        tile->onTapped = [&settings, scale] { settings.setUiScale(scale); };
         row->addWidget(tile, 1);
         _chips.append(tile);
     }
@@ -258,7 +256,7 @@ SettingsScaleCard::SettingsScaleCard(AppState &state, QWidget *parent)
 
 void SettingsScaleCard::refreshLook()
 {
-    const double scale = _state.settings().uiScale();
+    const double scale = _settings.uiScale();
     setTitle(text("settings_scale_title"));
     _badge->setText(settings_design_model::percentText(scale));
     styleBadge(_badge, accent(), look().font(11, 700));

@@ -17,7 +17,7 @@ class SettingsThemePaletteCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsThemePaletteCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsThemePaletteCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     UiSwatchRow *swatches() const { return _swatches; }
     SettingsDesignOptionTile *grayscaleTile() const { return _grayscale; }
@@ -44,7 +44,7 @@ class SettingsFontCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsFontCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsFontCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     const QList<SettingsDesignOptionTile *> &tiles() const { return _tiles; }
     QLabel *badge() const { return _badge; }
@@ -65,7 +65,7 @@ class SettingsBackgroundStyleCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsBackgroundStyleCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsBackgroundStyleCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     const QList<SettingsDesignOptionTile *> &tiles() const { return _tiles; }
 
@@ -83,7 +83,7 @@ class SettingsScaleCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsScaleCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsScaleCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     QLabel *badge() const { return _badge; }
     QSlider *slider() const { return _slider; }

@@ -1,7 +1,7 @@
 #include "settings_window/settings_design_section.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_cache.h"
+#include "messages/state_messages.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_cards.h"
 #include "settings_window/settings_glow_card.h"
@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SettingsDesignResetCard::SettingsDesignResetCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::Restore, parent)
+SettingsDesignResetCard::SettingsDesignResetCard(SettingsStore &settings, StateMessages &messages,
+                                                 QWidget *parent)
+    : SettingsDesignCard(settings, Icon::Restore, parent)
     , _tile(new QLabel(this))
     , _heading(new QLabel(this))
     , _line(new QLabel(this))
     , _button(new QPushButton(this))
+    , _messages(messages)
 {
     setObjectName(QStringLiteral("settingsDesignResetCard"));
     // One row, no heading: the icon tile, the two lines and the button.
@@ -49,20 +51,19 @@ SettingsDesignResetCard::SettingsDesignResetCard(AppState &state, QWidget *paren
 QCoro::Task<> SettingsDesignResetCard::reset()
 {
     QPointer<SettingsDesignResetCard> self(this);
-    AppState &state = _state;
-    co_await state.settings().resetAppearanceToDefaults();
+    StateMessages &messages = _messages;
+    co_await _settings.resetAppearanceToDefaults();
     if (!self || !self->isVisible())
         co_return;
-    state.messages().show(state.settings().isGerman()
-                              ? QStringLiteral("Design auf Standard zurückgesetzt")
-                              : QStringLiteral("Appearance reset to default"),
-                          SnackTone::Success, SnackIcon::None, 2000);
+    messages.show(self->look().german ? QStringLiteral("Design auf Standard zurückgesetzt")
+                                      : QStringLiteral("Appearance reset to default"),
+                  SnackTone::Success, SnackIcon::None, 2000);
 }
 
 void SettingsDesignResetCard::refreshLook()
 {
     const KitLook kit = look();
-    const bool german = _state.settings().isGerman();
+    const bool german = kit.german;
     const QColor accent = this->accent();
     _tile->setPixmap(icon_cache::icon(Icon::Restore, 20, accent).pixmap(20, 20));
     _tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; }")
@@ -85,14 +86,15 @@ void SettingsDesignResetCard::refreshLook()
             .arg(cssColour(accent), cssColour(kit_look::withAlpha(accent, 0.08))));
 }
 
-SettingsDesignSection::SettingsDesignSection(AppState &state, QWidget *parent)
+SettingsDesignSection::SettingsDesignSection(SettingsStore &settings, StateMessages &messages,
+                                             QWidget *parent)
     : QWidget(parent)
-    , _palette(new SettingsThemePaletteCard(state, this))
-    , _font(new SettingsFontCard(state, this))
-    , _background(new SettingsBackgroundStyleCard(state, this))
-    , _glow(new SettingsGlowCard(state, this))
-    , _scale(new SettingsScaleCard(state, this))
-    , _reset(new SettingsDesignResetCard(state, this))
+    , _palette(new SettingsThemePaletteCard(settings, this))
+    , _font(new SettingsFontCard(settings, this))
+    , _background(new SettingsBackgroundStyleCard(settings, this))
+    , _glow(new SettingsGlowCard(settings, this))
+    , _scale(new SettingsScaleCard(settings, this))
+    , _reset(new SettingsDesignResetCard(settings, messages, this))
 {
     setObjectName(QStringLiteral("settingsDesignSection"));
     auto *column = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class StateMessages;
 class QPushButton;
 class SettingsBackgroundStyleCard;
 class SettingsFontCard;
@@ -19,7 +20,8 @@ class SettingsDesignResetCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsDesignResetCard(AppState &state, QWidget *parent = nullptr);
+    SettingsDesignResetCard(SettingsStore &settings, StateMessages &messages,
+                            QWidget *parent = nullptr);
 
     QPushButton *resetButton() const { return _button; }
     // Resets, and when the card is still there, shows the note for 2 seconds.
@@ -33,6 +35,7 @@ private:
     QLabel *_heading;
     QLabel *_line;
     QPushButton *_button;
+    StateMessages &_messages;
 };
 
 // The look of the whole program in one column: colours and mode, font, background style, glow,
@@ -42,7 +45,8 @@ class SettingsDesignSection : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsDesignSection(AppState &state, QWidget *parent = nullptr);
+    SettingsDesignSection(SettingsStore &settings, StateMessages &messages,
+                          QWidget *parent = nullptr);
 
     SettingsThemePaletteCard *paletteCard() const { return _palette; }
     SettingsFontCard *fontCard() const { return _font; }

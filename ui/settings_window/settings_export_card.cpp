@@ -1,12 +1,10 @@
 #include "settings_window/settings_export_card.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_pill_button.h"
-#include "settings/settings_store.h"
 #include "settings_window/settings_export_controller.h"
 #include "settings_window/settings_export_format_row.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QHBoxLayout>
@@ -14,10 +12,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-SettingsExportCard::SettingsExportCard(AppState &state, FileDialogs &files, QWidget *parent)
+SettingsExportCard::SettingsExportCard(WorkspacesStore &workspaces, ExportStore &exporter,
+                                       FileDialogs &files, QWidget *parent)
     : SettingsAccountCard(Icon::ArrowDown, false, parent)
-    , _state(state)
-    , _controller(new SettingsExportController(state, files, this))
+    , _controller(new SettingsExportController(workspaces, exporter, files, this))
     , _description(new QLabel)
     , _scope(new QWidget)
     , _scopeLabel(new QLabel)
@@ -38,7 +36,7 @@ SettingsExportCard::SettingsExportCard(AppState &state, FileDialogs &files, QWid
     for (const SettingsExportController::Format &format : SettingsExportController::formats()) {
         const QString key = format.key;
         auto *row =
-            new SettingsExportFormatRow(format.icon, [this, key] { _controller->_export(key); });
+            new SettingsExportFormatRow(format.icon, [this, key] { _controller->runExport(key); });
         row->setObjectName(QStringLiteral("settingsExportRow_") + key);
         _rows.append(row);
         body()->addWidget(row);
@@ -62,28 +60,25 @@ SettingsExportCard::SettingsExportCard(AppState &state, FileDialogs &files, QWid
     body()->addWidget(_progress);
 
     connect(_controller, &SettingsExportController::changed, this, &SettingsExportCard::_refresh);
-    StateStore::subscribe(_state.settings(), this, state_aspects::look, [this] { _refresh(); });
-    StateStore::subscribe(_state.workspaces(), this, StateAspect::Workspaces,
-                          [this] { _refresh(); });
-    _refresh();
+    StateStore::subscribe(workspaces, this, StateAspect::Workspaces, [this] { _refresh(); });
+    kit_look::follow(this, [this](const KitLook &) { _refresh(); });
 }
 
 void SettingsExportCard::_refresh()
 {
-    const KitLook look = state_look::lookOf(_state);
+    const KitLook look = kit_look::current();
     const QColor accent = accentOf(look);
-    const SettingsStore &settings = _state.settings();
     applyLook(look);
-    setTitle(settings.tr(QStringLiteral("settings_export_title")));
-    _description->setText(settings.tr(QStringLiteral("settings_export_description")));
+    setTitle(look.text(QStringLiteral("settings_export_title")));
+    _description->setText(look.text(QStringLiteral("settings_export_description")));
     styleLabel(_description, look, 13, 400, look.secondaryText());
 
     _scope->setVisible(_controller->showsScope());
-    _scopeLabel->setText(settings.tr(QStringLiteral("settings_export_scope")));
+    _scopeLabel->setText(look.text(QStringLiteral("settings_export_scope")));
     styleLabel(_scopeLabel, look, 12.5, 600, look.muted);
     const bool all = _controller->exportAllWorkspaces();
-    const QString currentLabel = settings.tr(QStringLiteral("settings_export_current_workspace"));
-    const QString allLabel = settings.tr(QStringLiteral("settings_export_all_workspaces"));
+    const QString currentLabel = look.text(QStringLiteral("settings_export_current_workspace"));
+    const QString allLabel = look.text(QStringLiteral("settings_export_all_workspaces"));
     // A pill is made with its label and colour; only a new look or language makes new ones.
     const QString pillLook = currentLabel + u'|' + allLabel + u'|' + accent.name(QColor::HexArgb) +
                              (look.dark ? u'd' : u'l');
@@ -111,13 +106,13 @@ void SettingsExportCard::_refresh()
     for (int i = 0; i < _rows.size(); ++i) {
         const SettingsExportController::Format &format = SettingsExportController::formats().at(i);
         SettingsExportFormatRow *row = _rows.at(i);
-        row->setTexts(settings.tr(format.titleKey), settings.tr(format.descriptionKey));
+        row->setTexts(look.text(format.titleKey), look.text(format.descriptionKey));
         row->setAccent(accent);
         row->setBusy(busy);
     }
     if (auto *lock = findChild<IconView *>(QStringLiteral("settingsExportLock")))
         lock->setColor(look.muted);
-    _lockText->setText(settings.tr(QStringLiteral("settings_export_no_credentials")));
+    _lockText->setText(look.text(QStringLiteral("settings_export_no_credentials")));
     styleLabel(_lockText, look, 12, 400, look.muted);
 
     const std::optional<QString> &message = _controller->statusMessage();

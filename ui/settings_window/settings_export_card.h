@@ -4,13 +4,14 @@
 
 #include <QList>
 
-class AppState;
+class ExportStore;
 class FileDialogs;
 class QLabel;
 class QProgressBar;
 class SettingsExportController;
 class SettingsExportFormatRow;
 class UiPillButton;
+class WorkspacesStore;
 
 // The account section's export: the scope (with more than one workspace), one row per format,
 // the note that no credentials are exported, and the status line with the running export's
@@ -20,7 +21,8 @@ class SettingsExportCard : public SettingsAccountCard
     Q_OBJECT
 
 public:
-    SettingsExportCard(AppState &state, FileDialogs &files, QWidget *parent = nullptr);
+    SettingsExportCard(WorkspacesStore &workspaces, ExportStore &exporter, FileDialogs &files,
+                       QWidget *parent = nullptr);
 
     SettingsExportController &controller() const { return *_controller; }
     const QList<SettingsExportFormatRow *> &rows() const { return _rows; }
@@ -33,7 +35,6 @@ public:
 private:
     void _refresh();
 
-    AppState &_state;
     SettingsExportController *_controller;
     QLabel *_description;
     QWidget *_scope;

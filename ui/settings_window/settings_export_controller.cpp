@@ -1,10 +1,9 @@
 #include "settings_window/settings_export_controller.h"
 
-#include "app_state/app_state.h"
 #include "export/export_builders.h"
 #include "export/export_store.h"
 #include "files/file_save_stub.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 #include "time/domain_clock.h"
 #include "translator.h"
 #include "workspaces/workspaces_store.h"
@@ -38,16 +37,18 @@ const QList<SettingsExportController::Format> &SettingsExportController::formats
     return rows;
 }
 
-SettingsExportController::SettingsExportController(AppState &state, FileDialogs &files,
+SettingsExportController::SettingsExportController(WorkspacesStore &workspaces,
+                                                   ExportStore &exporter, FileDialogs &files,
                                                    QObject *parent)
     : QObject(parent)
-    , _state(state)
+    , _workspaces(workspaces)
+    , _exporter(exporter)
     , _files(files)
 {}
 
 bool SettingsExportController::showsScope() const
 {
-    return _state.workspaces().workspaces().size() > 1;
+    return _workspaces.workspaces().size() > 1;
 }
 
 void SettingsExportController::setExportAllWorkspaces(bool all)
@@ -72,21 +73,21 @@ QFuture<QString> SettingsExportController::runOffThread(std::function<QString()>
     return future;
 }
 
-QCoro::Task<> SettingsExportController::_export(QString formatKey)
+QCoro::Task<> SettingsExportController::runExport(QString formatKey)
 {
     if (_isExporting)
         co_return;
     // One scope, one language and one moment serve every step of this export.
     const bool all = _exportAllWorkspaces;
-    const Translator texts(_state.settings().isGerman());
+    const Translator texts = kit_look::current().translator();
     const bool german = texts.isGerman();
     _isExporting = true;
     _statusIsError = false;
     _statusMessage = texts(QStringLiteral("settings_export_running"));
-    const QList<Workspace> &workspaces = _state.workspaces().workspaces();
-    const std::optional<Workspace> active = _state.workspaces().activeWorkspace();
+    const QList<Workspace> &workspaces = _workspaces.workspaces();
+    const std::optional<Workspace> active = _workspaces.activeWorkspace();
     const int expected =
-        all ? int(workspaces.size()) : (_state.workspaces().workspaceId().isEmpty() ? 0 : 1);
+        all ? int(workspaces.size()) : (_workspaces.workspaceId().isEmpty() ? 0 : 1);
     _progressDone = 0;
     _progressTotal = expected + 1;
     emit changed();
@@ -104,7 +105,7 @@ QCoro::Task<> SettingsExportController::_export(QString formatKey)
         emit self->changed();
     };
     const Result<QList<ExportWorkspace>> collected =
-        co_await _state.exporter().collectExportWorkspaces(all, onProgress);
+        co_await _exporter.collectExportWorkspaces(all, onProgress);
     if (!self)
         co_return;
     if (!collected) {

@@ -11,8 +11,9 @@
 #include <functional>
 #include <optional>
 
-class AppState;
+class ExportStore;
 class FileDialogs;
+class WorkspacesStore;
 
 // The export card without its widgets: the scope, the one export that may run, its progress and
 // the status line. An export takes its scope and moment once, collects the workspaces, builds the
@@ -33,7 +34,8 @@ public:
     // JSON, Markdown, CSV: the rows in their order.
     static const QList<Format> &formats();
 
-    SettingsExportController(AppState &state, FileDialogs &files, QObject *parent = nullptr);
+    SettingsExportController(WorkspacesStore &workspaces, ExportStore &exporter, FileDialogs &files,
+                             QObject *parent = nullptr);
 
     bool exportAllWorkspaces() const { return _exportAllWorkspaces; }
     bool isExporting() const { return _isExporting; }
@@ -47,7 +49,8 @@ public:
 
     // Applies to the next export; a running one keeps its scope.
     void setExportAllWorkspaces(bool all);
-    QCoro::Task<> _export(QString formatKey);
+    // In the language of the look at its start.
+    QCoro::Task<> runExport(QString formatKey);
 
     // Runs the work on a thread of its own; the caller's thread stays free meanwhile.
     static QFuture<QString> runOffThread(std::function<QString()> work);
@@ -56,7 +59,8 @@ signals:
     void changed();
 
 private:
-    AppState &_state;
+    WorkspacesStore &_workspaces;
+    ExportStore &_exporter;
     FileDialogs &_files;
     bool _exportAllWorkspaces = false;
     bool _isExporting = false;

@@ -1,11 +1,10 @@
 #include "settings_window/settings_features_section.h"
 
-#include "app_state/app_state.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,16 +82,15 @@ QLabel *featureStatusChip(const QString &text, const QColor &colour, const QColo
 
 } // namespace
 
-SettingsFeaturesSection::SettingsFeaturesSection(AppState &state, QWidget *parent)
+SettingsFeaturesSection::SettingsFeaturesSection(SettingsStore &settings, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
 {
     setObjectName(QStringLiteral("settingsFeaturesSection"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
-                          [this] { _rebuild(); });
-    _rebuild();
+    StateStore::subscribe(settings, this, StateAspect::Features, [this] { _rebuild(); });
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 void SettingsFeaturesSection::_rebuild()
@@ -103,13 +101,13 @@ void SettingsFeaturesSection::_rebuild()
     }
     _switches.clear();
     _chips.clear();
-    const KitLook look = state_look::lookOf(_state);
-    SettingsStore &settings = _state.settings();
+    const KitLook look = kit_look::current();
+    SettingsStore &settings = _settings;
     const QColor accent = SettingsCard::accentOf(look);
     const QColor neutral = kit_look::withAlpha(look.muted, look.dark ? 0.14 : 0.10);
     auto *card =
         new SettingsCard(look, accent, Icon::Dashboard,
-                         settings.tr(QStringLiteral("settings_features_module_management")), this);
+                         look.text(QStringLiteral("settings_features_module_management")), this);
     for (const FeatureModule &module : featureModules) {
         const bool on = (settings.features().*module.read)();
         auto *row = new QWidget(card);
@@ -130,19 +128,19 @@ void SettingsFeaturesSection::_rebuild()
         texts->setSpacing(3);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
-        titleRow->addWidget(SettingsCard::label(settings.tr(QString::fromLatin1(module.titleKey)),
+        titleRow->addWidget(SettingsCard::label(look.text(QString::fromLatin1(module.titleKey)),
                                                 look.font(13.5, 700),
                                                 on ? look.onSurface : look.muted, row));
         QLabel *chip =
-            on ? featureStatusChip(settings.tr(QStringLiteral("detail_active")), look.success,
+            on ? featureStatusChip(look.text(QStringLiteral("detail_active")), look.success,
                                    kit_look::withAlpha(look.success, 0.14), look, row)
-               : featureStatusChip(settings.tr(QStringLiteral("settings_features_disabled")),
+               : featureStatusChip(look.text(QStringLiteral("settings_features_disabled")),
                                    look.muted, neutral, look, row);
         titleRow->addWidget(chip);
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
         QLabel *description =
-            SettingsCard::label(settings.tr(QString::fromLatin1(module.descriptionKey)),
+            SettingsCard::label(look.text(QString::fromLatin1(module.descriptionKey)),
                                 look.font(12, 400), look.muted, row);
         description->setWordWrap(true);
         texts->addWidget(description);

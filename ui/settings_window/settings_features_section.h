@@ -3,8 +3,8 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
 class QLabel;
+class SettingsStore;
 class UiSwitch;
 
 // The modules the user can switch off: calendar with the day strip, the e-mail integration and
@@ -15,7 +15,7 @@ class SettingsFeaturesSection : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsFeaturesSection(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsFeaturesSection(SettingsStore &settings, QWidget *parent = nullptr);
 
     // The switches and status chips, calendar, e-mail, notes.
     QList<UiSwitch *> switches() const { return _switches; }
@@ -24,7 +24,7 @@ public:
 private:
     void _rebuild();
 
-    AppState &_state;
+    SettingsStore &_settings;
     QWidget *_body = nullptr;
     QList<UiSwitch *> _switches;
     QList<QLabel *> _chips;

@@ -1,13 +1,12 @@
 #include "settings_window/settings_general_section.h"
 
-#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_email_notify_card.h"
 #include "settings_window/settings_shortcut_card.h"
 #include "settings_window/settings_work_hours_card.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -104,9 +103,10 @@ private:
 
 } // namespace
 
-SettingsGeneralSection::SettingsGeneralSection(AppState &state, QWidget *parent)
+SettingsGeneralSection::SettingsGeneralSection(SettingsStore &settings, WorkspacesStore &workspaces,
+                                               CapacityStore &capacity, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
     , _languageSlot(new QWidget(this))
 {
     setObjectName(QStringLiteral("settingsGeneralSection"));
@@ -116,15 +116,14 @@ SettingsGeneralSection::SettingsGeneralSection(AppState &state, QWidget *parent)
     auto *slot = new QVBoxLayout(_languageSlot);
     slot->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_languageSlot);
-    _workHours = new SettingsWorkHoursCard(state, this);
+    _workHours = new SettingsWorkHoursCard(settings, workspaces, capacity, this);
     column->addWidget(_workHours);
-    _emailNotify = new SettingsEmailNotifyCard(state.settings(), this);
+    _emailNotify = new SettingsEmailNotifyCard(settings, this);
     column->addWidget(_emailNotify);
-    _shortcut = new SettingsShortcutCard(state, this);
+    _shortcut = new SettingsShortcutCard(settings, this);
     column->addWidget(_shortcut);
-    StateStore::subscribe(state.settings(), this, state_aspects::look,
-                          [this] { _rebuildLanguage(); });
-    _rebuildLanguage();
+    // The tiles show the chosen language, which is part of the look.
+    kit_look::follow(this, [this](const KitLook &) { _rebuildLanguage(); });
 }
 
 void SettingsGeneralSection::_rebuildLanguage()
@@ -133,12 +132,12 @@ void SettingsGeneralSection::_rebuildLanguage()
         _language->hide();
         _language->deleteLater();
     }
-    const KitLook look = state_look::lookOf(_state);
-    SettingsStore *settings = &_state.settings();
+    const KitLook look = kit_look::current();
+    SettingsStore *settings = &_settings;
     const QColor accent = SettingsCard::accentOf(look);
     auto *card =
         new SettingsCard(look, accent, Icon::Translate,
-                         settings->tr(QStringLiteral("settings_general_language")), _languageSlot);
+                         look.text(QStringLiteral("settings_general_language")), _languageSlot);
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     const bool german = settings->language() == QLatin1String("de");

@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
-class AppState;
+class CapacityStore;
 class SettingsEmailNotifyCard;
 class SettingsShortcutCard;
+class SettingsStore;
 class SettingsWorkHoursCard;
+class WorkspacesStore;
 
 // The section "general": the language card, then the work hours, the mail notices and the
 // quick-capture shortcut, one card each.
@@ -14,7 +16,8 @@ class SettingsGeneralSection : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsGeneralSection(AppState &state, QWidget *parent = nullptr);
+    SettingsGeneralSection(SettingsStore &settings, WorkspacesStore &workspaces,
+                           CapacityStore &capacity, QWidget *parent = nullptr);
 
     // "de" then "en".
     QList<QWidget *> languageTiles() const { return _tiles; }
@@ -25,7 +28,7 @@ public:
 private:
     void _rebuildLanguage();
 
-    AppState &_state;
+    SettingsStore &_settings;
     QWidget *_languageSlot;
     QWidget *_language = nullptr;
     QList<QWidget *> _tiles;

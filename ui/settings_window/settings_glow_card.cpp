@@ -1,6 +1,5 @@
 #include "settings_window/settings_glow_card.h"
 
-#include "app_state/app_state.h"
 #include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_option_tile.h"
@@ -36,8 +35,8 @@ constexpr int glowPresetColumns = 2;
 
 } // namespace
 
-SettingsGlowCard::SettingsGlowCard(AppState &state, QWidget *parent)
-    : SettingsDesignCard(state, Icon::Blur, parent)
+SettingsGlowCard::SettingsGlowCard(SettingsStore &settings, QWidget *parent)
+    : SettingsDesignCard(settings, Icon::Blur, parent)
     , _badge(new QLabel(this))
     , _hint(new QLabel(this))
     , _details(new QWidget(this))
@@ -59,7 +58,7 @@ SettingsGlowCard::SettingsGlowCard(AppState &state, QWidget *parent)
         tile->setFixedTileHeight(36);
         const int val = option.val;
         tile->onTapped = [this, val] {
-            _state.settings().setGlowStopsCount(val);
+            _settings.setGlowStopsCount(val);
             _setSelectedStop(settings_glow_model::selectedStopFor(_selectedStop, val));
         };
         counts->addWidget(tile, 1);
@@ -85,7 +84,7 @@ SettingsGlowCard::SettingsGlowCard(AppState &state, QWidget *parent)
     details->addWidget(_swatches);
     _swatches->onChosen = [this](int index) {
         const QRgb colour = settings_palettes::seedColorPalette().at(index);
-        SettingsStore &settings = _state.settings();
+        SettingsStore &settings = _settings;
         if (_selectedStop == 1)
             settings.setGlowColor1(colour);
         else if (_selectedStop == 2)
@@ -102,7 +101,7 @@ SettingsGlowCard::SettingsGlowCard(AppState &state, QWidget *parent)
         chip->setFixedTileHeight(34);
         const settings_glow_model::Preset preset = all.at(i);
         chip->onTapped = [this, preset] {
-            _state.settings().setGlowPreset(preset.c1, preset.c2, preset.c3, preset.count);
+            _settings.setGlowPreset(preset.c1, preset.c2, preset.c3, preset.count);
             _setSelectedStop(settings_glow_model::selectedStopFor(_selectedStop, preset.count));
         };
         presets->addWidget(chip, i / glowPresetColumns, i % glowPresetColumns);
@@ -123,7 +122,7 @@ void SettingsGlowCard::_setSelectedStop(int stop)
 
 void SettingsGlowCard::refreshLook()
 {
-    const SettingsStore &settings = _state.settings();
+    const SettingsStore &settings = _settings;
     const KitLook kit = look();
     const settings_glow_model::Glow glow = glowOf(settings);
     // A count lowered elsewhere (a preset, the reset, a reload) moves the edited tone too.

@@ -17,7 +17,7 @@ class SettingsGlowCard : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    explicit SettingsGlowCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsGlowCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     int selectedStop() const { return _selectedStop; }
     QLabel *badge() const { return _badge; }

@@ -1,18 +1,20 @@
 #include "settings_window/settings_modal.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
+#include "accounts/connections_store.h"
+#include "accounts/mail_store.h"
 #include "board/board_store.h"
+#include "board/projects_store.h"
 #include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_modal_card.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_modal_model.h"
 #include "settings_window/settings_sidebar_item.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/font_manager.h"
 
 #include <QCoreApplication>
@@ -111,14 +113,14 @@ QScrollArea *settingsScrollArea(const char *name, QWidget *parent)
     return scroll;
 }
 
-SettingsSidebarFacts sidebarFactsOf(const AppState &state)
+SettingsSidebarFacts sidebarFactsOf(const SettingsWindowStores &stores)
 {
-    return {.enableEmail = state.settings().features().enableEmail(),
-            .enableCalendar = state.settings().features().enableCalendar(),
-            .projectCount = int(state.projects().projects().size()),
-            .emailAccountCount = int(state.mail().allEmailAccounts().size()),
-            .hasM365Connection = state.connections().m365Connection().has_value(),
-            .connectedCalendarCount = state.accounts().connectedCalendarCount()};
+    return {.enableEmail = stores.settings.features().enableEmail(),
+            .enableCalendar = stores.settings.features().enableCalendar(),
+            .projectCount = int(stores.projects.projects().size()),
+            .emailAccountCount = int(stores.mail.allEmailAccounts().size()),
+            .hasM365Connection = stores.connections.m365Connection().has_value(),
+            .connectedCalendarCount = stores.accounts.connectedCalendarCount()};
 }
 
 } // namespace
@@ -152,18 +154,16 @@ SettingsModal::SettingsModal(SettingsSectionServices services, std::function<voi
     body->addWidget(_contentScroll, 1);
     _column->addLayout(body, 1);
 
-    AppState &state = _services.state;
+    const SettingsWindowStores &stores = _services.stores;
     const auto refresh = [this] {
         _rebuildFrame();
         _refreshSidebar();
         update();
     };
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
-                          refresh);
-    StateStore::subscribe(state.board(), this, StateAspect::Projects, refresh);
-    StateStore::subscribe(state.accounts(), this, StateAspect::Accounts, refresh);
-    _rebuildFrame();
-    _refreshSidebar();
+    StateStore::subscribe(stores.settings, this, StateAspect::Features, refresh);
+    StateStore::subscribe(stores.board, this, StateAspect::Projects, refresh);
+    StateStore::subscribe(stores.accounts, this, StateAspect::Accounts, refresh);
+    kit_look::follow(this, [refresh](const KitLook &) { refresh(); });
     _showSection(false);
 }
 
@@ -206,7 +206,7 @@ void SettingsModal::select(const QString &key)
 
 void SettingsModal::_rebuildFrame()
 {
-    const KitLook look = state_look::lookOf(_services.state);
+    const KitLook look = kit_look::current();
     const QColor accent = SettingsCard::accentOf(look);
     const QString builtFor =
         QStringList{look.german ? QStringLiteral("de") : QStringLiteral("en"),
@@ -223,20 +223,18 @@ void SettingsModal::_rebuildFrame()
             old->hide();
             old->deleteLater();
         }
-    const SettingsStore &settings = _services.state.settings();
-
     auto *header = new UiDragHeader([this](QPointF delta) { _drag(delta); }, _content);
     header->setObjectName(QStringLiteral("settingsHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(18, 14, 12, 14);
     row->setSpacing(10);
     row->addWidget(new SettingsEmblem(accent, header));
-    QLabel *title = SettingsCard::label(settings.tr(QStringLiteral("home_user_menu_settings")),
+    QLabel *title = SettingsCard::label(look.text(QStringLiteral("home_user_menu_settings")),
                                         look.font(17, 700), look.onSurface, header);
     title->setObjectName(QStringLiteral("settingsTitle"));
     row->addWidget(title, 1);
     auto *close = new UiGhostIconButton(
-        Icon::Close, settings.tr(QStringLiteral("completed_tasks_close")), [this] { _onClose(); },
+        Icon::Close, look.text(QStringLiteral("completed_tasks_close")), [this] { _onClose(); },
         std::nullopt, 0, header);
     close->setObjectName(QStringLiteral("settingsCloseIcon"));
     row->addWidget(close);
@@ -249,7 +247,7 @@ void SettingsModal::_rebuildFrame()
     footerRow->setContentsMargins(18, 10, 18, 14);
     footerRow->addStretch(1);
     auto *done = new SettingsDoneButton(
-        settings.tr(QStringLiteral("detail_done")), accent, [this] { _onClose(); }, footer);
+        look.text(QStringLiteral("detail_done")), accent, [this] { _onClose(); }, footer);
     done->setObjectName(QStringLiteral("settingsDone"));
     footerRow->addWidget(done);
     _done = done;
@@ -260,10 +258,9 @@ void SettingsModal::_rebuildFrame()
 
 void SettingsModal::_refreshSidebar()
 {
-    AppState &state = _services.state;
-    const KitLook look = state_look::lookOf(state);
+    const KitLook look = kit_look::current();
     const QList<SettingsSidebarEntry> entries =
-        settings_modal_model::sidebarEntries(sidebarFactsOf(state));
+        settings_modal_model::sidebarEntries(sidebarFactsOf(_services.stores));
     QStringList parts{_frameBuiltFor};
     for (const SettingsSidebarEntry &entry : entries)
         parts << entry.key + u':' + QString::number(entry.badge.value_or(0));
@@ -280,7 +277,7 @@ void SettingsModal::_refreshSidebar()
     column->setContentsMargins(12, 4, 10, 12);
     column->setSpacing(4);
     for (const SettingsSidebarEntry &entry : entries) {
-        const QString label = state.settings().tr(entry.labelKey);
+        const QString label = look.text(entry.labelKey);
         if (entry.isHeading()) {
             QFont font = look.font(10.5, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
@@ -391,5 +388,5 @@ void SettingsModal::mousePressEvent(QMouseEvent *event)
 void SettingsModal::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, _services.state.settings().isDark() ? 140 : 90));
+    painter.fillRect(rect(), QColor(0, 0, 0, kit_look::current().dark ? 140 : 90));
 }

@@ -1,9 +1,10 @@
 #include "settings_window/settings_projects_section.h"
 
-#include "app_state/app_state.h"
 #include "board/board_store.h"
+#include "board/projects_store.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
+#include "look/kit_look_provider.h"
 #include "prompts/prompter.h"
 #include "records/client_id.h"
 #include "settings/settings_store.h"
@@ -40,9 +41,12 @@ protected:
 
 } // namespace
 
-SettingsProjectsSection::SettingsProjectsSection(AppState &state, Prompter &prompter,
+SettingsProjectsSection::SettingsProjectsSection(BoardStore &board, ProjectsStore &projects,
+                                                 SettingsStore &settings, Prompter &prompter,
                                                  QWidget *parent)
-    : SettingsDesignCard(state, Icon::Folder, parent)
+    : SettingsDesignCard(settings, Icon::Folder, parent)
+    , _board(board)
+    , _projects(projects)
     , _prompter(prompter)
     , _add(new QPushButton(this))
     , _hint(new QLabel(this))
@@ -69,13 +73,13 @@ SettingsProjectsSection::SettingsProjectsSection(AppState &state, Prompter &prom
     body()->addWidget(_empty);
     _list->setSpacing(8);
     body()->addLayout(_list);
-    connect(_add, &QPushButton::clicked, this, [this] { _showAddEditProjectDialog(); });
-    StateStore::subscribe(state.board(), this, StateAspect::Projects | StateAspect::Nodes,
+    connect(_add, &QPushButton::clicked, this, [this] { showAddEditProjectDialog(); });
+    StateStore::subscribe(board, this, StateAspect::Projects | StateAspect::Nodes,
                           [this] { _refreshRows(); });
     refreshCard();
 }
 
-QColor SettingsProjectsSection::_parseHex(const QString &text, const QColor &fallback)
+QColor SettingsProjectsSection::parseHex(const QString &text, const QColor &fallback)
 {
     return settings_projects_model::parseHex(text, fallback);
 }
@@ -100,7 +104,7 @@ void SettingsProjectsSection::refreshLook()
 QString SettingsProjectsSection::_countsText(const QString &projectId) const
 {
     const settings_projects_model::ItemCounts counts =
-        settings_projects_model::countItems(_state.board().nodes(), projectId);
+        settings_projects_model::countItems(_board.nodes(), projectId);
     return text("settings_projects_open_total")
         .replace(QStringLiteral("{open_count}"), QString::number(counts.open))
         .replace(QStringLiteral("{task_count}"), QString::number(counts.total));
@@ -118,7 +122,7 @@ QStringList SettingsProjectsSection::_shownOf(const QList<Project> &projects)
 void SettingsProjectsSection::_refreshRows()
 {
     // A board edit that leaves the projects as shown only moves the counts: the rows stay.
-    if (_shownOf(_state.projects().projects()) != _shown) {
+    if (_shownOf(_projects.projects()) != _shown) {
         _rebuildRows();
         return;
     }
@@ -131,15 +135,14 @@ void SettingsProjectsSection::_rebuildRows()
     for (const Row &row : std::as_const(_rows))
         delete row.row;
     _rows.clear();
-    const BoardStore &board = _state.board();
-    const QList<Project> projects = board.projects().projects();
+    const QList<Project> projects = _projects.projects();
     _shown = _shownOf(projects);
     setTitle(text("settings_projects_projects")
                  .replace(QStringLiteral("{count}"), QString::number(projects.size())));
     _empty->setVisible(projects.isEmpty());
     const KitLook kit = look();
     for (const Project &project : projects) {
-        const QColor colour = _parseHex(project.color, accent());
+        const QColor colour = parseHex(project.color, accent());
         Row row;
         row.id = project.id;
         row.row = new QWidget(this);
@@ -186,13 +189,13 @@ void SettingsProjectsSection::_rebuildRows()
         row.edit->setIcon(icon_cache::icon(Icon::Edit, 18, kit.secondaryText()));
         row.edit->setToolTip(text("detail_comments_edit"));
         connect(row.edit, &QToolButton::clicked, this,
-                [this, project] { _showAddEditProjectDialog(project); });
+                [this, project] { showAddEditProjectDialog(project); });
         line->addWidget(row.edit);
         row.remove = rowIconButton(row.row, "deleteProject");
         row.remove->setIcon(icon_cache::icon(Icon::Delete, 18, kit.danger));
         row.remove->setToolTip(text("detail_comments_delete"));
         connect(row.remove, &QToolButton::clicked, this,
-                [this, project] { _showDeleteConfirmation(project); });
+                [this, project] { showDeleteConfirmation(project); });
         line->addWidget(row.remove);
         _list->addWidget(row.row);
         _rows.append(row);
@@ -200,7 +203,7 @@ void SettingsProjectsSection::_rebuildRows()
 }
 
 SettingsSwatchRowDialog *
-SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existing)
+SettingsProjectsSection::showAddEditProjectDialog(std::optional<Project> existing)
 {
     const bool editing = existing.has_value();
     SettingsSwatchRowDialog::Texts texts{
@@ -219,23 +222,22 @@ SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existi
         {.name = editing ? existing->name : QString(),
          .colour = editing ? existing->color : settings_palettes::defaultEntityColour,
          .description = editing ? existing->description.value_or(QString()) : QString()});
-    AppState &state = _state;
-    const auto chosen = [&state](const QString &colour) {
-        return _parseHex(colour, QColor::fromRgba(state.settings().primaryAccentColor()));
+    const auto chosen = [](const QString &colour) {
+        return parseHex(colour, kit_look::current().accent);
     };
     dialog->setColourRules(chosen, chosen);
-    dialog->onConfirmed = [&state, existing](const SettingsSwatchRowDialog::Answer &answer) {
+    ProjectsStore &store = _projects;
+    dialog->onConfirmed = [&store, existing](const SettingsSwatchRowDialog::Answer &answer) {
         const std::optional<QString> description =
             settings_projects_model::storedDescription(answer.description);
         if (existing) {
-            state.projects().updateProject(existing->copyWith({.name = answer.name,
-                                                               .color = answer.colour,
-                                                               .description = description,
-                                                               .unsetDescription = !description}));
+            store.updateProject(existing->copyWith({.name = answer.name,
+                                                    .color = answer.colour,
+                                                    .description = description,
+                                                    .unsetDescription = !description}));
         } else {
-            state.projects().addProject(Project(client_id::next(QStringLiteral("proj-")),
-                                                answer.name, answer.colour, std::nullopt,
-                                                description));
+            store.addProject(Project(client_id::next(QStringLiteral("proj-")), answer.name,
+                                     answer.colour, std::nullopt, description));
         }
     };
     KitWindowHost *host = KitWindowHost::of(this);
@@ -247,15 +249,15 @@ SettingsProjectsSection::_showAddEditProjectDialog(std::optional<Project> existi
     return dialog;
 }
 
-QCoro::Task<> SettingsProjectsSection::_showDeleteConfirmation(Project project)
+QCoro::Task<> SettingsProjectsSection::showDeleteConfirmation(Project project)
 {
-    const int count = settings_projects_model::countItems(_state.board().nodes(), project.id).total;
+    const int count = settings_projects_model::countItems(_board.nodes(), project.id).total;
     QString question =
         text("settings_projects_delete_confirm").replace(QStringLiteral("{name}"), project.name);
     if (count >= 1)
         question += text("settings_projects_delete_keeps_tasks")
                         .replace(QStringLiteral("{count}"), QString::number(count));
-    const QColor danger = QColor::fromRgba(_state.settings().dangerColor());
+    const QColor danger = look().danger;
     ConfirmRequest request{.icon = Icon::Delete,
                            .iconColor = danger,
                            .title = text("settings_projects_delete_project"),
@@ -264,9 +266,9 @@ QCoro::Task<> SettingsProjectsSection::_showDeleteConfirmation(Project project)
                            .confirmLabel = text("detail_comments_delete"),
                            .confirmColor = danger,
                            .declineColor = {}};
-    AppState &state = _state;
+    ProjectsStore &store = _projects;
     const QString id = project.id;
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
     if (answer == ConfirmAnswer::Confirmed)
-        state.projects().deleteProject(id);
+        store.deleteProject(id);
 }

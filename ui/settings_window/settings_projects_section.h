@@ -11,7 +11,9 @@
 
 #include <optional>
 
+class BoardStore;
 class Prompter;
+class ProjectsStore;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -26,7 +28,8 @@ class SettingsProjectsSection : public SettingsDesignCard
     Q_OBJECT
 
 public:
-    SettingsProjectsSection(AppState &state, Prompter &prompter, QWidget *parent = nullptr);
+    SettingsProjectsSection(BoardStore &board, ProjectsStore &projects, SettingsStore &settings,
+                            Prompter &prompter, QWidget *parent = nullptr);
 
     struct Row
     {
@@ -42,9 +45,9 @@ public:
     QWidget *emptyState() const { return _empty; }
     QPushButton *addButton() const { return _add; }
 
-    SettingsSwatchRowDialog *_showAddEditProjectDialog(std::optional<Project> existing = {});
-    QCoro::Task<> _showDeleteConfirmation(Project project);
-    static QColor _parseHex(const QString &text, const QColor &fallback);
+    SettingsSwatchRowDialog *showAddEditProjectDialog(std::optional<Project> existing = {});
+    QCoro::Task<> showDeleteConfirmation(Project project);
+    static QColor parseHex(const QString &text, const QColor &fallback);
 
 protected:
     void refreshLook() override;
@@ -55,6 +58,8 @@ private:
     static QStringList _shownOf(const QList<Project> &projects);
     QString _countsText(const QString &projectId) const;
 
+    BoardStore &_board;
+    ProjectsStore &_projects;
     Prompter &_prompter;
     QPushButton *_add;
     QLabel *_hint;

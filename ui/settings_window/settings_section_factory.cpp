@@ -1,6 +1,5 @@
 #include "settings_window/settings_section_factory.h"
 
-#include "app_state/app_state.h"
 #include "mail/settings_sections/settings_calendars_section.h"
 #include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
@@ -22,20 +21,21 @@ namespace {
 
 // Each workspace row shows where the accounts appear; a new workspace offers them at once, over
 // the section while it is still shown.
-QWidget *settingsWorkspacesSection(AppState &state, QWidget *parent)
+QWidget *settingsWorkspacesSection(const SettingsWindowStores &stores, QWidget *parent)
 {
     auto anchor = std::make_shared<QPointer<QWidget>>();
+    AccountsStore &accounts = stores.accounts;
+    WorkspacesStore &workspaces = stores.workspaces;
     auto *section = new SettingsWorkspacesSection(
-        state,
-        [&state](const QString &workspaceId, QWidget *panelParent) -> QWidget * {
-            return new WorkspaceAccountsPanel(state.accounts(), workspaceId, panelParent);
+        workspaces, accounts, stores.settings, stores.shell,
+        [&accounts](const QString &workspaceId, QWidget *panelParent) -> QWidget * {
+            return new WorkspaceAccountsPanel(accounts, workspaceId, panelParent);
         },
-        [&state, anchor](const QString &workspaceId) {
-            const std::optional<Workspace> workspace =
-                state.workspaces().getWorkspaceById(workspaceId);
+        [&accounts, &workspaces, anchor](const QString &workspaceId) {
+            const std::optional<Workspace> workspace = workspaces.getWorkspaceById(workspaceId);
             if (*anchor && workspace)
-                show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
-                    *anchor, state.accounts(), *workspace);
+                show_workspace_accounts_dialog::showWorkspaceAccountsDialog(*anchor, accounts,
+                                                                            *workspace);
         },
         parent);
     *anchor = section;
@@ -47,31 +47,37 @@ QWidget *settingsWorkspacesSection(AppState &state, QWidget *parent)
 QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &services,
                              QWidget *parent)
 {
-    AppState &state = services.state;
+    const SettingsWindowStores &stores = services.stores;
     if (key == QLatin1String("general"))
-        return new SettingsGeneralSection(state, parent);
+        return new SettingsGeneralSection(stores.settings, stores.workspaces, stores.capacity,
+                                          parent);
     if (key == QLatin1String("features"))
-        return new SettingsFeaturesSection(state, parent);
+        return new SettingsFeaturesSection(stores.settings, parent);
     if (key == QLatin1String("design"))
-        return new SettingsDesignSection(state, parent);
+        return new SettingsDesignSection(stores.settings, stores.messages, parent);
     if (key == QLatin1String("workspaces"))
-        return settingsWorkspacesSection(state, parent);
+        return settingsWorkspacesSection(stores, parent);
     if (key == QLatin1String("projects"))
-        return new SettingsProjectsSection(state, services.prompter, parent);
+        return new SettingsProjectsSection(stores.board, stores.projects, stores.settings,
+                                           services.prompter, parent);
     if (key == QLatin1String("email"))
-        return new SettingsEmailSection(AccountSectionStores{state.accounts(), state.workspaces(),
-                                                             state.settings(), state.messages()},
+        return new SettingsEmailSection(AccountSectionStores{stores.accounts, stores.workspaces,
+                                                             stores.settings, stores.messages},
                                         services.prompter, parent);
     if (key == QLatin1String("calendars"))
-        return new SettingsCalendarsSection(
-            AccountSectionStores{state.accounts(), state.workspaces(), state.settings(),
-                                 state.messages()},
-            services.prompter, parent);
+        return new SettingsCalendarsSection(AccountSectionStores{stores.accounts, stores.workspaces,
+                                                                 stores.settings, stores.messages},
+                                            services.prompter, parent);
     SettingsAccountSection::Services account;
-    account.calls = std::make_shared<StateAccountCalls>(state.session(), services.isGuestSession,
+    account.calls = std::make_shared<StateAccountCalls>(stores.session, services.isGuestSession,
                                                         services.signOut);
     account.guestAccount = services.guestAccount;
     account.files = services.fileDialogs;
     account.goToAuth = services.goToAuth;
-    return new SettingsAccountSection(state, std::move(account), parent);
+    return new SettingsAccountSection({.session = stores.session,
+                                       .settings = stores.settings,
+                                       .messages = stores.messages,
+                                       .workspaces = stores.workspaces,
+                                       .exporter = stores.exporter},
+                                      std::move(account), parent);
 }

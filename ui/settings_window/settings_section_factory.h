@@ -7,19 +7,60 @@
 
 #include <functional>
 
-class AppState;
+class AccountsStore;
+class BoardStore;
+class CapacityStore;
+class ConnectionsStore;
+class ExportStore;
 class FileDialogs;
 class GuestAccountCalls;
 class KitWindowHost;
+class MailStore;
+class ProjectsStore;
 class Prompter;
 class QWidget;
+class SessionStore;
+class SettingsStore;
+class ShellActions;
+class StateMessages;
 class UrlOpener;
+class WorkspacesStore;
 
-// What the sections of the settings window reach beyond the state. Each section is made with
-// these and reads and changes the state itself.
+// The stores the settings window and its sections read and change; each section is handed the
+// ones it uses.
+struct SettingsWindowStores
+{
+    SettingsStore &settings;
+    WorkspacesStore &workspaces;
+    SessionStore &session;
+    // The projects' counts of items, and the projects themselves.
+    BoardStore &board;
+    ProjectsStore &projects;
+    // The integrations' counts in the sidebar, and the accounts of each workspace.
+    AccountsStore &accounts;
+    MailStore &mail;
+    ConnectionsStore &connections;
+    ExportStore &exporter;
+    CapacityStore &capacity;
+    StateMessages &messages;
+    // Switching the active workspace.
+    ShellActions &shell;
+
+    // Filled where the program is put together; a template so that the window does not see the
+    // state itself.
+    template<typename State> static SettingsWindowStores of(State &state)
+    {
+        return {state.settings(), state.workspaces(), state.session(),  state.board(),
+                state.projects(), state.accounts(),   state.mail(),     state.connections(),
+                state.exporter(), state.capacity(),   state.messages(), state};
+    }
+};
+
+// What the sections of the settings window reach: the stores and the services beyond them. Each
+// section is made with what it reads and changes it itself.
 struct SettingsSectionServices
 {
-    AppState &state;
+    SettingsWindowStores stores;
     // Questions asked from a section (removing an account, deleting a workspace).
     Prompter &prompter;
     // The host the settings window lies in: windows opened from a section (the account forms)

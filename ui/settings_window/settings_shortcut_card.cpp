@@ -1,10 +1,9 @@
 #include "settings_window/settings_shortcut_card.h"
 
-#include "app_state/app_state.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
-#include "state_bridge/state_look_feed.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -49,20 +48,19 @@ keyboard_shortcut_utils::ShortcutModifierKeys heldShortcutModifiers()
 
 } // namespace
 
-SettingsShortcutCard::SettingsShortcutCard(AppState &state, QWidget *parent)
+SettingsShortcutCard::SettingsShortcutCard(SettingsStore &settings, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
 {
     setObjectName(QStringLiteral("settingsShortcutCard"));
     setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Shortcut,
-                          [this] { _rebuild(); });
-    _rebuild();
+    StateStore::subscribe(settings, this, StateAspect::Shortcut, [this] { _rebuild(); });
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
-void SettingsShortcutCard::_startRecording()
+void SettingsShortcutCard::startRecording()
 {
     _recording = true;
     _error.reset();
@@ -70,7 +68,7 @@ void SettingsShortcutCard::_startRecording()
     setFocus(Qt::OtherFocusReason);
 }
 
-void SettingsShortcutCard::_stopRecording()
+void SettingsShortcutCard::stopRecording()
 {
     _recording = false;
     _rebuild();
@@ -88,13 +86,13 @@ bool SettingsShortcutCard::event(QEvent *event)
         }
         // Before the focus chain reads Tab.
         if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-            _onKey(static_cast<QKeyEvent &>(*event)))
+            onKey(static_cast<QKeyEvent &>(*event)))
             return true;
     }
     return QWidget::event(event);
 }
 
-bool SettingsShortcutCard::_onKey(QKeyEvent &event)
+bool SettingsShortcutCard::onKey(QKeyEvent &event)
 {
     if (!_recording)
         return false;
@@ -104,7 +102,7 @@ bool SettingsShortcutCard::_onKey(QKeyEvent &event)
     const keyboard_shortcut_utils::ShortcutModifierKeys held = heldShortcutModifiers();
     const auto key = Qt::Key(event.key());
     if (key == Qt::Key_Escape && !held.ctrl && !held.meta && !held.alt && !held.shift) {
-        _stopRecording();
+        stopRecording();
         return true;
     }
     if (keyboard_shortcut_utils::isModifierKey(key))
@@ -115,12 +113,12 @@ bool SettingsShortcutCard::_onKey(QKeyEvent &event)
         _rebuild();
         return true;
     }
-    _state.settings().setQuickCaptureShortcut(
+    _settings.setQuickCaptureShortcut(
         spec == QLatin1String(keyboard_shortcut_utils::defaultQuickCaptureSpec)
             ? std::nullopt
             : std::optional<QString>(spec));
     _error.reset();
-    _stopRecording();
+    stopRecording();
     return true;
 }
 
@@ -143,14 +141,14 @@ void SettingsShortcutCard::_rebuild()
     }
     _reset = nullptr;
     _message = nullptr;
-    const KitLook look = state_look::lookOf(_state);
-    SettingsStore &settings = _state.settings();
+    const KitLook look = kit_look::current();
+    const SettingsStore &settings = _settings;
     const QColor accent = SettingsCard::accentOf(look);
-    const QString control = settings.tr(QStringLiteral("quick_capture_mod_ctrl"));
+    const QString control = look.text(QStringLiteral("quick_capture_mod_ctrl"));
     const QString spec = settings.quickCaptureShortcut();
 
     auto *card = new SettingsCard(look, accent, Icon::Keyboard,
-                                  settings.tr(QStringLiteral("settings_shortcut_title")), this);
+                                  look.text(QStringLiteral("settings_shortcut_title")), this);
     card->body()->setSpacing(0);
     _description = SettingsCard::label(
         look.text(QStringLiteral("settings_shortcut_desc"),
@@ -166,11 +164,11 @@ void SettingsShortcutCard::_rebuild()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     QLabel *title =
-        SettingsCard::label(settings.tr(QStringLiteral("settings_shortcut_quick_capture")),
+        SettingsCard::label(look.text(QStringLiteral("settings_shortcut_quick_capture")),
                             look.font(13, 600), look.onSurface, card);
     row->addWidget(title, 1);
     _chip = SettingsCard::label(
-        _recording ? settings.tr(QStringLiteral("settings_shortcut_recording"))
+        _recording ? look.text(QStringLiteral("settings_shortcut_recording"))
                    : keyboard_shortcut_utils::shortcutLabel(spec, shortcutGlyphs, control),
         look.font(13, _recording ? 600 : 700), _recording ? accent : look.onSurface, card);
     _chip->setObjectName(QStringLiteral("settingsShortcutChip"));
@@ -185,25 +183,24 @@ void SettingsShortcutCard::_rebuild()
         QStringLiteral("QLabel { background: %1; border: %2; border-radius: 8px; }")
             .arg(chipFill.name(QColor::HexArgb), chipBorder));
     row->addWidget(_chip);
-    _change =
-        shortcutTextButton(settings.tr(_recording ? QStringLiteral("cancel")
-                                                  : QStringLiteral("settings_shortcut_change")),
-                           accent, look, card);
+    _change = shortcutTextButton(look.text(_recording ? QStringLiteral("cancel")
+                                                      : QStringLiteral("settings_shortcut_change")),
+                                 accent, look, card);
     _change->setObjectName(QStringLiteral("settingsShortcutChange"));
     connect(_change, &QPushButton::clicked, this, [this] {
         if (_recording)
-            _stopRecording();
+            stopRecording();
         else
-            _startRecording();
+            startRecording();
     });
     row->addWidget(_change);
     if (!_recording && spec != QLatin1String(keyboard_shortcut_utils::defaultQuickCaptureSpec)) {
-        _reset = shortcutTextButton(settings.tr(QStringLiteral("settings_shortcut_reset")),
+        _reset = shortcutTextButton(look.text(QStringLiteral("settings_shortcut_reset")),
                                     look.muted, look, card);
         _reset->setObjectName(QStringLiteral("settingsShortcutReset"));
         connect(_reset, &QPushButton::clicked, this, [this] {
             _error.reset();
-            _state.settings().setQuickCaptureShortcut(std::nullopt);
+            _settings.setQuickCaptureShortcut(std::nullopt);
             _rebuild();
         });
         row->addWidget(_reset);
@@ -212,11 +209,11 @@ void SettingsShortcutCard::_rebuild()
 
     if (_error || _recording) {
         card->body()->addSpacing(6);
-        _message = _error ? SettingsCard::label(settings.tr(*_error), look.font(12, 500),
-                                                look.danger, card)
-                          : SettingsCard::label(
-                                settings.tr(QStringLiteral("settings_shortcut_recording_hint")),
-                                look.font(12, 400), look.muted, card);
+        _message =
+            _error
+                ? SettingsCard::label(look.text(*_error), look.font(12, 500), look.danger, card)
+                : SettingsCard::label(look.text(QStringLiteral("settings_shortcut_recording_hint")),
+                                      look.font(12, 400), look.muted, card);
         _message->setObjectName(QStringLiteral("settingsShortcutMessage"));
         _message->setWordWrap(true);
         card->body()->addWidget(_message);

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-class AppState;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class SettingsStore;
 
 // The quick-capture shortcut of this device: shows it, records a new one from the keyboard,
 // refuses keys needed for typing, editing or the browser, and returns to the default (N). While
@@ -18,7 +18,7 @@ class SettingsShortcutCard : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsShortcutCard(AppState &state, QWidget *parent = nullptr);
+    explicit SettingsShortcutCard(SettingsStore &settings, QWidget *parent = nullptr);
 
     bool isRecording() const { return _recording; }
     // The message key of the last refused combination.
@@ -31,10 +31,10 @@ public:
     QLabel *messageLabel() const { return _message; }
     QLabel *descriptionLabel() const { return _description; }
 
-    void _startRecording();
-    void _stopRecording();
+    void startRecording();
+    void stopRecording();
     // True when the event was the recorder's.
-    bool _onKey(QKeyEvent &event);
+    bool onKey(QKeyEvent &event);
 
 protected:
     bool event(QEvent *event) override;
@@ -43,7 +43,7 @@ protected:
 private:
     void _rebuild();
 
-    AppState &_state;
+    SettingsStore &_settings;
     bool _recording = false;
     std::optional<QString> _error;
     QWidget *_body = nullptr;

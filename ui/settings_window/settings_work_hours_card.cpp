@@ -1,15 +1,14 @@
 #include "settings_window/settings_work_hours_card.h"
 
-#include "app_state/app_state.h"
 #include "capacity/capacity_store.h"
 #include "icons/icon_painter.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_rules.h"
 #include "settings_window/settings_work_days_row.h"
-#include "state_bridge/state_look_feed.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QComboBox>
@@ -71,19 +70,21 @@ QComboBox *workHoursSelector(int first, int last, int shown, std::function<void(
 
 } // namespace
 
-SettingsWorkHoursCard::SettingsWorkHoursCard(AppState &state, QWidget *parent)
+SettingsWorkHoursCard::SettingsWorkHoursCard(SettingsStore &settings, WorkspacesStore &workspaces,
+                                             CapacityStore &capacity, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _settings(settings)
+    , _workspaces(workspaces)
+    , _capacity(capacity)
 {
     setObjectName(QStringLiteral("settingsWorkHoursCard"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     const auto rebuild = [this] { _rebuild(); };
-    StateStore::subscribe(state.settings(), this, state_aspects::look | StateAspect::Features,
+    StateStore::subscribe(settings, this, StateAspect::Features, rebuild);
+    StateStore::subscribe(workspaces, this, StateAspect::WorkHours | StateAspect::Workspaces,
                           rebuild);
-    StateStore::subscribe(state.workspaces(), this,
-                          StateAspect::WorkHours | StateAspect::Workspaces, rebuild);
-    _rebuild();
+    kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
 void SettingsWorkHoursCard::_rebuild()
@@ -93,16 +94,16 @@ void SettingsWorkHoursCard::_rebuild()
         _body->deleteLater();
     }
     _presets.clear();
-    const KitLook look = state_look::lookOf(_state);
-    const SettingsStore &settings = _state.settings();
-    WorkspacesStore *workspaces = &_state.workspaces();
+    const KitLook look = kit_look::current();
+    const SettingsStore &settings = _settings;
+    WorkspacesStore *workspaces = &_workspaces;
     const QColor accent = SettingsCard::accentOf(look);
     const int start = workspaces->workStartHour();
     const int end = workspaces->workEndHour();
 
     auto *card = new SettingsCard(
         look, accent, Icon::Clock,
-        settings.tr(QStringLiteral("settings_work_hours_work_hours_daily_capacity")), this);
+        look.text(QStringLiteral("settings_work_hours_work_hours_daily_capacity")), this);
     _tag = SettingsCard::label(
         look.text(QStringLiteral("settings_work_hours_workspace_label"),
                   {{QStringLiteral("name"),
@@ -119,7 +120,7 @@ void SettingsWorkHoursCard::_rebuild()
     const auto selectorColumn = [&](const char *labelKey, QComboBox *box) {
         auto *stack = new QVBoxLayout;
         stack->setSpacing(6);
-        stack->addWidget(SettingsCard::label(settings.tr(QString::fromLatin1(labelKey)),
+        stack->addWidget(SettingsCard::label(look.text(QString::fromLatin1(labelKey)),
                                              look.font(12, 500), look.muted, card));
         stack->addWidget(box);
         selectors->addLayout(stack, 1);
@@ -140,7 +141,7 @@ void SettingsWorkHoursCard::_rebuild()
     presets->setSpacing(6);
     for (const settings_general_rules::WorkHourPreset &preset :
          settings_general_rules::workHourPresets()) {
-        const QString label = preset.labelIsKey ? settings.tr(preset.label) : preset.label;
+        const QString label = preset.labelIsKey ? look.text(preset.label) : preset.label;
         const int presetStart = preset.start;
         const int presetEnd = preset.end;
         auto *chip = new SettingsChoiceChip(
@@ -156,7 +157,7 @@ void SettingsWorkHoursCard::_rebuild()
     }
     card->body()->addLayout(presets);
 
-    _days = new SettingsWorkDaysRow(_state.workspaces(), card);
+    _days = new SettingsWorkDaysRow(_workspaces, card);
     card->body()->addWidget(_days);
 
     const bool outline = settings.values().capacityOutlineEnabled;
@@ -164,11 +165,11 @@ void SettingsWorkHoursCard::_rebuild()
     outlineRow->setSpacing(10);
     outlineRow->addWidget(new WorkHoursBoltBox(outline, look.success, look.muted, card));
     QLabel *outlineLabel = SettingsCard::label(
-        settings.tr(QStringLiteral("settings_work_hours_highlight_daily_capacity_outline")),
+        look.text(QStringLiteral("settings_work_hours_highlight_daily_capacity_outline")),
         look.font(13, 500), look.onSurface, card);
     outlineLabel->setWordWrap(true);
     outlineRow->addWidget(outlineLabel, 1);
-    CapacityStore *capacity = &_state.capacity();
+    CapacityStore *capacity = &_capacity;
     _outline = new UiSwitch(
         outline, [capacity](bool on) { capacity->setShowTodayCapacityOutline(on); }, 1.2,
         look.success, card);

@@ -3,12 +3,14 @@
 #include <QList>
 #include <QWidget>
 
-class AppState;
+class CapacityStore;
 class QComboBox;
 class QLabel;
 class SettingsChoiceChip;
+class SettingsStore;
 class SettingsWorkDaysRow;
 class UiSwitch;
+class WorkspacesStore;
 
 // Work hours and daily capacity of the active workspace: the workspace tag, start and end
 // selectors, four presets, the work days and the switch of the board's capacity outline. Every
@@ -18,7 +20,8 @@ class SettingsWorkHoursCard : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsWorkHoursCard(AppState &state, QWidget *parent = nullptr);
+    SettingsWorkHoursCard(SettingsStore &settings, WorkspacesStore &workspaces,
+                          CapacityStore &capacity, QWidget *parent = nullptr);
 
     QLabel *workspaceTag() const { return _tag; }
     QComboBox *startSelector() const { return _start; }
@@ -30,7 +33,9 @@ public:
 private:
     void _rebuild();
 
-    AppState &_state;
+    SettingsStore &_settings;
+    WorkspacesStore &_workspaces;
+    CapacityStore &_capacity;
     QWidget *_body = nullptr;
     QLabel *_tag = nullptr;
     QComboBox *_start = nullptr;

@@ -1,10 +1,12 @@
 #include "settings_window/settings_workspaces_section.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
+#include "accounts/connections_store.h"
+#include "accounts/mail_store.h"
+#include "app_state/shell_actions.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
-#include "settings/settings_store.h"
+#include "look/kit_look_provider.h"
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_delete_dialog.h"
 #include "settings_window/settings_workspaces_model.h"
@@ -55,10 +57,15 @@ bool userHasAccounts(const AccountsStore &accounts)
 
 } // namespace
 
-SettingsWorkspacesSection::SettingsWorkspacesSection(AppState &state,
+SettingsWorkspacesSection::SettingsWorkspacesSection(WorkspacesStore &workspaces,
+                                                     AccountsStore &accounts,
+                                                     SettingsStore &settings, ShellActions &shell,
                                                      AccountsPanelFactory accountsPanel,
                                                      OfferAccounts offerAccounts, QWidget *parent)
-    : SettingsDesignCard(state, Icon::Workspaces, parent)
+    : SettingsDesignCard(settings, Icon::Workspaces, parent)
+    , _workspaces(workspaces)
+    , _accounts(accounts)
+    , _shell(shell)
     , _accountsPanel(std::move(accountsPanel))
     , _offerAccounts(std::move(offerAccounts))
     , _add(new QPushButton(this))
@@ -73,18 +80,17 @@ SettingsWorkspacesSection::SettingsWorkspacesSection(AppState &state,
     body()->addWidget(_hint);
     _list->setSpacing(8);
     body()->addLayout(_list);
-    connect(_add, &QPushButton::clicked, this, [this] { _showAddEditWorkspaceDialog(); });
-    StateStore::subscribe(state.workspaces(), this, StateAspect::Workspaces,
-                          [this] { _rebuildRows(); });
+    connect(_add, &QPushButton::clicked, this, [this] { showAddEditWorkspaceDialog(); });
+    StateStore::subscribe(workspaces, this, StateAspect::Workspaces, [this] { _rebuildRows(); });
     refreshCard();
 }
 
 void SettingsWorkspacesSection::refreshLook()
 {
     const KitLook kit = look();
-    setTitle(text("settings_workspaces_count")
-                 .replace(QStringLiteral("{count}"),
-                          QString::number(_state.workspaces().workspaces().size())));
+    setTitle(
+        text("settings_workspaces_count")
+            .replace(QStringLiteral("{count}"), QString::number(_workspaces.workspaces().size())));
     styleAddButton(_add, text("settings_workspaces_add_workspace"));
     _hint->setText(text("settings_workspaces_manage_hint"));
     styleLabel(_hint, 12, 400, kit.muted);
@@ -98,7 +104,7 @@ void SettingsWorkspacesSection::_rebuildRows()
         delete row.row;
     }
     _rows.clear();
-    const WorkspacesStore &store = _state.workspaces();
+    const WorkspacesStore &store = _workspaces;
     const QList<Workspace> workspaces = store.workspaces();
     setTitle(text("settings_workspaces_count")
                  .replace(QStringLiteral("{count}"), QString::number(workspaces.size())));
@@ -147,14 +153,14 @@ void SettingsWorkspacesSection::_rebuildRows()
                     .arg(cssColour(accent()), cssColour(kit_look::withAlpha(accent(), 0.1))));
             const QString id = workspace.id;
             connect(row.switchButton, &QPushButton::clicked, this,
-                    [this, id] { _state.switchWorkspace(id); });
+                    [this, id] { _shell.switchWorkspace(id); });
             line->addWidget(row.switchButton);
         }
         row.edit = rowIconButton(row.row, "editWorkspace");
         row.edit->setIcon(icon_cache::icon(Icon::Edit, 18, kit.secondaryText()));
         row.edit->setToolTip(text("detail_comments_edit"));
         connect(row.edit, &QToolButton::clicked, this,
-                [this, workspace] { _showAddEditWorkspaceDialog(workspace); });
+                [this, workspace] { showAddEditWorkspaceDialog(workspace); });
         line->addWidget(row.edit);
         row.remove = rowIconButton(row.row, "deleteWorkspace");
         if (isProtected) {
@@ -166,7 +172,7 @@ void SettingsWorkspacesSection::_rebuildRows()
             row.remove->setIcon(icon_cache::icon(Icon::Delete, 18, kit.danger));
             row.remove->setToolTip(text("detail_comments_delete"));
             connect(row.remove, &QToolButton::clicked, this,
-                    [this, workspace] { _showDeleteWorkspaceDialog(workspace); });
+                    [this, workspace] { showDeleteWorkspaceDialog(workspace); });
         }
         // A disabled button shows its tooltip only through its row.
         row.remove->setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -192,7 +198,7 @@ void SettingsWorkspacesSection::_open(QWidget *dialog)
 }
 
 SettingsSwatchRowDialog *
-SettingsWorkspacesSection::_showAddEditWorkspaceDialog(std::optional<Workspace> existing)
+SettingsWorkspacesSection::showAddEditWorkspaceDialog(std::optional<Workspace> existing)
 {
     const bool editing = existing.has_value();
     SettingsSwatchRowDialog::Texts texts{
@@ -208,14 +214,11 @@ SettingsWorkspacesSection::_showAddEditWorkspaceDialog(std::optional<Workspace> 
         Icon::Workspaces, texts,
         {.name = editing ? existing->name : QString(),
          .colour = editing ? existing->color : Workspace::defaultColor});
-    AppState &state = _state;
-    const auto accentColour = [&state](const QString &) {
-        return QColor::fromRgba(state.settings().primaryAccentColor());
-    };
+    const auto accentColour = [](const QString &) { return kit_look::current().accent; };
     dialog->setColourRules(
-        [&state](const QString &colour) {
+        [](const QString &colour) {
             const QColor read(colour);
-            return read.isValid() ? read : QColor::fromRgba(state.settings().primaryAccentColor());
+            return read.isValid() ? read : kit_look::current().accent;
         },
         accentColour);
     QPointer<SettingsWorkspacesSection> self(this);
@@ -223,17 +226,17 @@ SettingsWorkspacesSection::_showAddEditWorkspaceDialog(std::optional<Workspace> 
         if (!self)
             return;
         if (existing)
-            self->_state.workspaces().updateWorkspace(
+            self->_workspaces.updateWorkspace(
                 existing->copyWith({.color = answer.colour, .name = answer.name}));
         else
-            self->_createAndOfferAccounts(answer.name, answer.colour);
+            self->createAndOfferAccounts(answer.name, answer.colour);
     };
     _open(dialog);
     return dialog;
 }
 
 SettingsWorkspacesDeleteDialog *
-SettingsWorkspacesSection::_showDeleteWorkspaceDialog(const Workspace &workspace)
+SettingsWorkspacesSection::showDeleteWorkspaceDialog(const Workspace &workspace)
 {
     auto *dialog = new SettingsWorkspacesDeleteDialog(
         workspace.name,
@@ -243,22 +246,22 @@ SettingsWorkspacesSection::_showDeleteWorkspaceDialog(const Workspace &workspace
          .typeName = text("settings_workspaces_type_name_confirm"),
          .cancel = text("cancel"),
          .confirm = text("completed_tasks_delete_permanently")},
-        QColor::fromRgba(_state.settings().dangerColor()));
-    AppState &state = _state;
+        look().danger);
+    WorkspacesStore &store = _workspaces;
     const QString id = workspace.id;
-    dialog->onConfirmed = [&state, id] { state.workspaces().deleteWorkspace(id); };
+    dialog->onConfirmed = [&store, id] { store.deleteWorkspace(id); };
     _open(dialog);
     return dialog;
 }
 
-QCoro::Task<> SettingsWorkspacesSection::_createAndOfferAccounts(QString name, QString colour)
+QCoro::Task<> SettingsWorkspacesSection::createAndOfferAccounts(QString name, QString colour)
 {
     QPointer<SettingsWorkspacesSection> self(this);
-    WorkspacesStore &store = _state.workspaces();
+    WorkspacesStore &store = _workspaces;
     const std::optional<Workspace> made = co_await store.createWorkspace(colour, name);
     if (!made || !self || !self->isVisible())
         co_return;
     // The offer opens only when there is an account or a connection to choose from.
-    if (self->_offerAccounts && userHasAccounts(self->_state.accounts()))
+    if (self->_offerAccounts && userHasAccounts(self->_accounts))
         self->_offerAccounts(made->id);
 }

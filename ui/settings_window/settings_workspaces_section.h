@@ -11,12 +11,15 @@
 #include <functional>
 #include <optional>
 
+class AccountsStore;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class SettingsSwatchRowDialog;
 class SettingsWorkspacesDeleteDialog;
+class ShellActions;
+class WorkspacesStore;
 
 // The user's workspaces: switch the active one, create one with a name and a colour, rename and
 // recolour one, delete one after typing its name. The personal workspace, the first one and the
@@ -33,8 +36,11 @@ public:
     // Offers the choice of accounts a new workspace shows.
     using OfferAccounts = std::function<void(const QString &workspaceId)>;
 
-    SettingsWorkspacesSection(AppState &state, AccountsPanelFactory accountsPanel,
-                              OfferAccounts offerAccounts, QWidget *parent = nullptr);
+    // `accounts` tells whether there is anything to offer a new workspace; the shell switches.
+    SettingsWorkspacesSection(WorkspacesStore &workspaces, AccountsStore &accounts,
+                              SettingsStore &settings, ShellActions &shell,
+                              AccountsPanelFactory accountsPanel, OfferAccounts offerAccounts,
+                              QWidget *parent = nullptr);
 
     struct Row
     {
@@ -52,9 +58,9 @@ public:
     QPushButton *addButton() const { return _add; }
 
     // The dialogs, opened over the window the section lies in; the dialog is answered too.
-    SettingsSwatchRowDialog *_showAddEditWorkspaceDialog(std::optional<Workspace> existing = {});
-    SettingsWorkspacesDeleteDialog *_showDeleteWorkspaceDialog(const Workspace &workspace);
-    QCoro::Task<> _createAndOfferAccounts(QString name, QString colour);
+    SettingsSwatchRowDialog *showAddEditWorkspaceDialog(std::optional<Workspace> existing = {});
+    SettingsWorkspacesDeleteDialog *showDeleteWorkspaceDialog(const Workspace &workspace);
+    QCoro::Task<> createAndOfferAccounts(QString name, QString colour);
 
 protected:
     void refreshLook() override;
@@ -63,6 +69,9 @@ private:
     void _rebuildRows();
     void _open(QWidget *dialog);
 
+    WorkspacesStore &_workspaces;
+    AccountsStore &_accounts;
+    ShellActions &_shell;
     AccountsPanelFactory _accountsPanel;
     OfferAccounts _offerAccounts;
     QPushButton *_add;

@@ -5,6 +5,7 @@
 #include "await_task.h"
 #include "fake_file_dialogs.h"
 #include "fake_settings_account_calls.h"
+#include "fed_kit_look.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_controller.h"
@@ -38,8 +39,9 @@ struct AccountFixture
         state.settings().setLanguage(QStringLiteral("en"));
         state.session().setProfileEmail(QStringLiteral("ada@example.org"));
         state.session().setLoadedProfile(QStringLiteral("Ada"), std::nullopt);
-        controller =
-            std::make_unique<SettingsAccountController>(state, calls, files, [this] { ++toAuth; });
+        look.emplace(state);
+        controller = std::make_unique<SettingsAccountController>(
+            state.session(), state.messages(), calls, files, [this] { ++toAuth; });
     }
 
     // A file in the fixture's folder.
@@ -56,6 +58,7 @@ struct AccountFixture
     FakeSettingsAccountCalls calls;
     FakeFileDialogs files;
     AppState state;
+    std::optional<test_support::FedKitLook> look;
     std::unique_ptr<SettingsAccountController> controller;
     int toAuth = 0;
 };
@@ -120,7 +123,7 @@ private slots:
             fx.calls.failure = FakeSettingsAccountCalls::refusal("Bad input");
         fx.controller->setName(name);
         fx.controller->setEmail(email);
-        awaitTask(fx.controller->_saveAccountChanges());
+        awaitTask(fx.controller->saveAccountChanges());
         QCOMPARE(fx.calls.asked.join(u','), asked);
         QCOMPARE(fx.controller->accountMessage(), std::optional<QString>(message));
         QCOMPARE(fx.controller->accountHasError(), error);
@@ -172,7 +175,7 @@ private slots:
         AccountFixture fx;
         fx.controller->setNewPassword(password);
         fx.controller->setConfirmPassword(repeated);
-        awaitTask(fx.controller->_updatePassword());
+        awaitTask(fx.controller->updatePassword());
         QCOMPARE(fx.calls.asked.join(u','), asked);
         QCOMPARE(fx.controller->passwordMessage(), std::optional<QString>(message));
         QCOMPARE(fx.controller->passwordHasError(), asked.isEmpty());
@@ -185,12 +188,12 @@ private slots:
         fx.controller->setNewPassword("secret1");
         fx.controller->setConfirmPassword("secret1");
         fx.calls.failure = FakeSettingsAccountCalls::refusal("weak");
-        awaitTask(fx.controller->_updatePassword());
+        awaitTask(fx.controller->updatePassword());
         QCOMPARE(fx.controller->newPassword(), QString("secret1"));
         QCOMPARE(fx.controller->confirmPassword(), QString("secret1"));
         QVERIFY(fx.controller->passwordHasError());
         fx.calls.failure.reset();
-        awaitTask(fx.controller->_updatePassword());
+        awaitTask(fx.controller->updatePassword());
         QCOMPARE(fx.controller->newPassword(), QString());
         QCOMPARE(fx.controller->confirmPassword(), QString());
         QVERIFY(!fx.controller->passwordHasError());
@@ -227,7 +230,7 @@ private slots:
         AccountFixture fx;
         fx.state.session().setProfileEmail(account);
         fx.controller->setEmail(typed);
-        awaitTask(fx.controller->_sendPasswordResetEmail());
+        awaitTask(fx.controller->sendPasswordResetEmail());
         QCOMPARE(fx.calls.asked.join(u','), asked);
         QCOMPARE(fx.controller->passwordMessage(), std::optional<QString>(message));
     }
@@ -262,7 +265,7 @@ private slots:
         AccountFixture fx;
         fx.files.answerPath = fx.file(name, bytes);
         fx.files.answerMimeType = mime;
-        awaitTask(fx.controller->_pickAndUploadAvatar());
+        awaitTask(fx.controller->pickAndUploadAvatar());
         QCOMPARE(fx.files.lastTypes->extensions,
                  (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
         QCOMPARE(fx.calls.asked.join(u','), asked);
@@ -281,11 +284,11 @@ private slots:
     {
         AccountFixture fx;
         fx.controller->setEmail(" ");
-        awaitTask(fx.controller->_saveAccountChanges());
+        awaitTask(fx.controller->saveAccountChanges());
         const std::optional<QString> before = fx.controller->accountMessage();
         QVERIFY(before);
         fx.files.answerPath.clear();
-        awaitTask(fx.controller->_pickAndUploadAvatar());
+        awaitTask(fx.controller->pickAndUploadAvatar());
         QCOMPARE(fx.files.shown, 1);
         QCOMPARE(fx.controller->accountMessage(), before);
         QVERIFY(fx.calls.asked.isEmpty());
@@ -296,10 +299,10 @@ private slots:
     {
         AccountFixture fx;
         fx.calls.hold = true;
-        fx.controller->_removeAvatar();
+        fx.controller->removeAvatar();
         QVERIFY(fx.controller->isUploadingAvatar());
         fx.files.answerPath = fx.file("me.png", pngHead);
-        awaitTask(fx.controller->_pickAndUploadAvatar());
+        awaitTask(fx.controller->pickAndUploadAvatar());
         QCOMPARE(fx.files.shown, 0);
         fx.calls.release();
         QVERIFY(!fx.controller->isUploadingAvatar());
@@ -363,8 +366,8 @@ private slots:
         fx.calls.hold = true;
         fx.controller->setNewPassword("secret1");
         fx.controller->setConfirmPassword("secret1");
-        fx.controller->_updatePassword();
-        fx.controller->_saveAccountChanges();
+        fx.controller->updatePassword();
+        fx.controller->saveAccountChanges();
         QCOMPARE(fx.calls.waiting(), 2);
         fx.controller.reset();
         fx.calls.release();

@@ -5,6 +5,7 @@
 #include "auth/guest_account_settings_card.h"
 #include "fake_file_dialogs.h"
 #include "fake_settings_account_calls.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
 #include "session/session_store.h"
@@ -41,7 +42,11 @@ struct AccountSectionWindow
         auto owned = std::make_shared<FakeSettingsAccountCalls>();
         owned->guest = guest;
         calls = owned.get();
-        section = new SettingsAccountSection(state,
+        section = new SettingsAccountSection({.session = state.session(),
+                                              .settings = state.settings(),
+                                              .messages = state.messages(),
+                                              .workspaces = state.workspaces(),
+                                              .exporter = state.exporter()},
                                              {.calls = std::move(owned),
                                               .guestAccount = &guestCalls,
                                               .files = &files,
@@ -80,8 +85,13 @@ private slots:
         _state->settings().setLanguage(QStringLiteral("en"));
         _state->session().setProfileEmail(QStringLiteral("ada@example.org"));
         _state->session().setLoadedProfile(QStringLiteral("Ada Lovelace"), std::nullopt);
+        _look = std::make_unique<test_support::FedKitLook>(*_state);
     }
-    void cleanup() { _state.reset(); }
+    void cleanup()
+    {
+        _look.reset();
+        _state.reset();
+    }
 
     // A guest sees the card that leads to an account, and nothing of the rest.
     void aGuestSeesOnlyTheGuestCard()
@@ -213,6 +223,7 @@ private slots:
 
 private:
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
 };
 
 WEXO_WIDGET_TEST_MAIN(TestSettingsAccountSection)

@@ -3,6 +3,8 @@
 #include "appearance/hsl_color.h"
 #include "await_task.h"
 #include "device_state.h"
+#include "fed_kit_look.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
@@ -86,6 +88,7 @@ class TestSettingsDesignSection : public QObject
 
 private:
     std::unique_ptr<DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<SettingsDesignSection> _section;
 
     SettingsStore &settings() { return _device->state->settings(); }
@@ -98,7 +101,8 @@ private slots:
     {
         _device = std::make_unique<DeviceState>(
             [](Preferences &prefs) { prefs.setString("app_language", "en"); });
-        _section = std::make_unique<SettingsDesignSection>(*_device->state);
+        _look = std::make_unique<test_support::FedKitLook>(*_device->state);
+        _section = std::make_unique<SettingsDesignSection>(settings(), _device->state->messages());
         _section->resize(720, 2600);
         _section->show();
         QVERIFY(QTest::qWaitForWindowExposed(_section.get()));
@@ -106,6 +110,7 @@ private slots:
     void cleanup()
     {
         _section.reset();
+        _look.reset();
         _device.reset();
     }
 
@@ -128,10 +133,10 @@ private slots:
         QVERIFY(palette()->grayscaleTile()->isSelected());
         QCOMPARE(palette()->swatches()->selected(), -1);
         // Even with the primary colour set to a swatch's value.
-        QCOMPARE(SettingsDesignCard::accentOf(*_device->state).rgba(), QRgb(0xFF1E293B));
+        QCOMPARE(SettingsDesignCard::accentOf(kit_look::current()).rgba(), QRgb(0xFF1E293B));
         settings().setDarkMode(true);
         settleDesign();
-        QCOMPARE(SettingsDesignCard::accentOf(*_device->state).rgba(), QRgb(0xFFE2E8F0));
+        QCOMPARE(SettingsDesignCard::accentOf(kit_look::current()).rgba(), QRgb(0xFFE2E8F0));
         QVERIFY(palette()->modeSwitch()->isOn());
     }
 

@@ -35,7 +35,7 @@ void TestSettingsEndToEnd::generalSettingsReachTheRowAndTheDevice()
     const QString workspaceId = state.workspaces().workspaceId();
     QVERIFY(!workspaceId.isEmpty());
 
-    SettingsGeneralSection section(state);
+    SettingsGeneralSection section(state.settings(), state.workspaces(), state.capacity());
     section.resize(600, 1200);
     section.show();
     const auto settle = [&state] {

@@ -8,6 +8,7 @@
 #include "export/export_builders.h"
 #include "export/export_store.h"
 #include "fake_file_dialogs.h"
+#include "fed_kit_look.h"
 #include "selection/ui_pill_button.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_account_card.h"
@@ -70,13 +71,16 @@ private slots:
             QTimeZone("Europe/Berlin"));
         _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
-        _card = std::make_unique<SettingsExportCard>(*_state, _files);
+        _look = std::make_unique<test_support::FedKitLook>(*_state);
+        _card =
+            std::make_unique<SettingsExportCard>(_state->workspaces(), _state->exporter(), _files);
         _card->resize(560, 600);
         _card->show();
     }
     void cleanup()
     {
         _card.reset();
+        _look.reset();
         _state.reset();
         _clock.reset();
     }
@@ -128,7 +132,7 @@ private slots:
     {
         useWorkspaces({Workspace("w1", "Home")}, 2);
         _files.answerPath.clear();
-        awaitTask(_card->controller()._export("csv"));
+        awaitTask(_card->controller().runExport("csv"));
         QCOMPARE(_files.shown, 1);
         QCOMPARE(_card->status()->text(), exportCardEn("settings_export_cancelled"));
         QVERIFY(!_card->controller().statusIsError());
@@ -141,7 +145,7 @@ private slots:
     void withoutAWorkspace()
     {
         _files.answerPath = _dir->filePath("none.json");
-        awaitTask(_card->controller()._export("json"));
+        awaitTask(_card->controller().runExport("json"));
         QCOMPARE(_files.lastSuggestedName, QString("wexo-export-workspace-2026-03-14.json"));
         const QJsonObject document =
             QJsonDocument::fromJson(exportCardRead(_files.answerPath).toUtf8()).object();
@@ -163,8 +167,9 @@ private slots:
         QStringList texts;
         for (const QString &language : {QStringLiteral("de"), QStringLiteral("en")}) {
             _state->settings().setLanguage(language);
+            _state->settings().flushChanges();
             _files.answerPath = _dir->filePath(language + "." + format);
-            awaitTask(_card->controller()._export(format));
+            awaitTask(_card->controller().runExport(format));
             texts.append(exportCardRead(_files.answerPath));
         }
         const QList<ExportWorkspace> workspaces =
@@ -225,6 +230,7 @@ private:
     FakeFileDialogs _files;
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<SettingsExportCard> _card;
 };
 

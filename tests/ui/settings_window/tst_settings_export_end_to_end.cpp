@@ -2,6 +2,7 @@
 // Markdown through a fake save dialog and read back, a failed read and a failed write.
 #include "export/export_builders.h"
 #include "fake_file_dialogs.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_export_card.h"
 #include "settings_window/settings_export_controller.h"
@@ -100,12 +101,13 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         state.settings().setLanguage("en");
+        const test_support::FedKitLook look(state);
         QTemporaryDir dir;
         FakeFileDialogs files;
         files.answerPath = dir.filePath("export." + format);
-        SettingsExportCard card(state, files);
+        SettingsExportCard card(state.workspaces(), state.exporter(), files);
         card.controller().setExportAllWorkspaces(true);
-        awaitTask(card.controller()._export(format));
+        awaitTask(card.controller().runExport(format));
         QVERIFY2(!card.controller().statusIsError(), qPrintable(card.status()->text()));
         QVERIFY(files.lastSuggestedName.startsWith("wexo-export-account-"));
         QVERIFY(files.lastSuggestedName.endsWith("." + format));
@@ -160,13 +162,14 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         state.settings().setLanguage("en");
+        const test_support::FedKitLook look(state);
         fx.gate->failNodeReads = true;
         FakeFileDialogs files;
         QTemporaryDir dir;
         files.answerPath = dir.filePath("never.json");
-        SettingsExportCard card(state, files);
+        SettingsExportCard card(state.workspaces(), state.exporter(), files);
         card.controller().setExportAllWorkspaces(true);
-        awaitTask(card.controller()._export("json"));
+        awaitTask(card.controller().runExport("json"));
         QVERIFY(card.controller().statusIsError());
         QVERIFY2(card.status()->text().contains("\"Second\""), qPrintable(card.status()->text()));
         QCOMPARE(files.shown, 0);
@@ -181,6 +184,7 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         state.settings().setLanguage("en");
+        const test_support::FedKitLook look(state);
         QTemporaryDir dir;
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QString folder = dir.path();
@@ -193,8 +197,8 @@ private slots:
         }
         FakeFileDialogs files;
         files.answerPath = QDir(folder).filePath("wexo-export.json");
-        SettingsExportCard card(state, files);
-        awaitTask(card.controller()._export("json"));
+        SettingsExportCard card(state.workspaces(), state.exporter(), files);
+        awaitTask(card.controller().runExport("json"));
         QCOMPARE(files.shown, 1);
         QVERIFY(card.controller().statusIsError());
         QVERIFY(card.status()->text().startsWith("Export failed: "));

@@ -1,6 +1,7 @@
 // The features section as a user meets it: three modules, each with its state chip and switch,
 // and what switching one off does to the settings window's sidebar.
 #include "app_state/app_state.h"
+#include "fed_kit_look.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
@@ -28,15 +29,18 @@ private:
     QStringList chipTexts(const SettingsFeaturesSection &section) const;
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
 };
 
 void TestSettingsFeaturesSection::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
 }
 
 void TestSettingsFeaturesSection::cleanup()
 {
+    _look.reset();
     _state.reset();
 }
 
@@ -69,7 +73,8 @@ void TestSettingsFeaturesSection::newUserSeesEveryModuleActive()
     QFETCH(QString, language);
     QFETCH(QString, active);
     _state->settings().setLanguage(language);
-    SettingsFeaturesSection section(*_state);
+    settle();
+    SettingsFeaturesSection section(_state->settings());
     section.show();
     QCOMPARE(chipTexts(section), QStringList(3, active));
     for (UiSwitch *toggle : section.switches())
@@ -79,7 +84,8 @@ void TestSettingsFeaturesSection::newUserSeesEveryModuleActive()
 void TestSettingsFeaturesSection::switchesTurnModulesOffAndOn()
 {
     _state->settings().setLanguage(QStringLiteral("de"));
-    SettingsFeaturesSection section(*_state);
+    settle();
+    SettingsFeaturesSection section(_state->settings());
     section.resize(560, 400);
     section.show();
     // Each turn rebuilds the cards: the switches are read anew.
@@ -102,8 +108,9 @@ void TestSettingsFeaturesSection::switchesTurnModulesOffAndOn()
 void TestSettingsFeaturesSection::emailOffLeavesTheCalendarEntry()
 {
     _state->settings().setLanguage(QStringLiteral("en"));
+    settle();
     SettingsModal modal(
-        {.state = *_state, .prompter = WindowPrompter::shared()}, [] {},
+        {.stores = SettingsWindowStores::of(*_state), .prompter = WindowPrompter::shared()}, [] {},
         QStringLiteral("features"));
     modal.resize(1200, 900);
     modal.show();

@@ -59,7 +59,8 @@ void TestSettingsGeneralSection::cleanup()
 
 SettingsGeneralSection &TestSettingsGeneralSection::open()
 {
-    _section = std::make_unique<SettingsGeneralSection>(*_state);
+    _section = std::make_unique<SettingsGeneralSection>(_state->settings(), _state->workspaces(),
+                                                        _state->capacity());
     _section->resize(600, 1200);
     _section->show();
     return *_section;

@@ -4,9 +4,11 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "capture/quick_capture_modal.h"
+#include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
+#include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"
 #include "records/node.h"
 #include "records/project.h"
@@ -45,6 +47,7 @@ private slots:
     void largestScaleKeepsTheEntriesWhole();
     void boardEditKeepsTheWindowsWidgets_data();
     void boardEditKeepsTheWindowsWidgets();
+    void languageAndModeRepaintTheOpenWindow();
 
 private:
     SettingsModal &open(const QString &key, QSize size = QSize(1280, 800));
@@ -53,6 +56,7 @@ private:
     QStringList litEntries() const;
 
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<SettingsModal> _modal;
     int _closes = 0;
 };
@@ -61,19 +65,24 @@ void TestSettingsModal::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
     _closes = 0;
 }
 
 void TestSettingsModal::cleanup()
 {
     _modal.reset();
+    _look.reset();
     _state.reset();
 }
 
 SettingsModal &TestSettingsModal::open(const QString &key, QSize size)
 {
+    // The look a test set before opening reaches the provider first.
+    _state->settings().flushChanges();
     _modal = std::make_unique<SettingsModal>(
-        SettingsSectionServices{.state = *_state, .prompter = WindowPrompter::shared()},
+        SettingsSectionServices{.stores = SettingsWindowStores::of(*_state),
+                                .prompter = WindowPrompter::shared()},
         [this] { ++_closes; }, key);
     _modal->resize(size);
     _modal->show();
@@ -317,6 +326,34 @@ void TestSettingsModal::largestScaleKeepsTheEntriesWhole()
         QVERIFY2(40 + bold.horizontalAdvance(item->label()) <= item->width() - 10,
                  qPrintable(item->label()));
     }
+}
+
+// A switch of language and mode reaches the open window and its section through the look: texts
+// and colours change in place, the section is not made again.
+void TestSettingsModal::languageAndModeRepaintTheOpenWindow()
+{
+    SettingsModal &modal = open(QStringLiteral("features"));
+    settle();
+    const QPointer<QWidget> section = modal.section();
+    const auto title = [&modal] {
+        return modal.header()->findChild<QLabel *>(QStringLiteral("settingsTitle"));
+    };
+    QCOMPARE(title()->text(), QStringLiteral("Settings"));
+    const QColor lightText = title()->palette().color(QPalette::WindowText);
+
+    _state->settings().setLanguage(QStringLiteral("de"));
+    _state->settings().setDarkMode(true);
+    settle();
+
+    QCOMPARE(title()->text(), QStringLiteral("Einstellungen"));
+    QCOMPARE(modal.sidebarLabels().first(), QStringLiteral("Allgemein"));
+    QVERIFY(kit_look::current().dark);
+    QCOMPARE(title()->palette().color(QPalette::WindowText), kit_look::current().onSurface);
+    QVERIFY(title()->palette().color(QPalette::WindowText) != lightText);
+    QCOMPARE(modal.section(), section.data());
+    auto *features = qobject_cast<SettingsFeaturesSection *>(modal.section());
+    QVERIFY(features);
+    QCOMPARE(features->statusChips().first()->text(), QStringLiteral("Aktiv"));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestSettingsModal)

@@ -4,6 +4,7 @@
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "selection/ui_swatch_row.h"
 #include "services/supabase_service.h"
@@ -68,7 +69,8 @@ private:
     std::unique_ptr<SettingsWorkspacesSection> workspaces(AppState &state, QList<Offer> &offers)
     {
         auto section = std::make_unique<SettingsWorkspacesSection>(
-            state, SettingsWorkspacesSection::AccountsPanelFactory(),
+            state.workspaces(), state.accounts(), state.settings(), state,
+            SettingsWorkspacesSection::AccountsPanelFactory(),
             [&state, &offers](const QString &id) {
                 offers.append({id, state.workspaces().workspaceId()});
             });
@@ -95,6 +97,7 @@ private slots:
         fx.signUp(QStringLiteral("settings-ws"), QStringLiteral("en"));
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
+        const test_support::FedKitLook look(state);
         QList<Offer> offers;
         auto section = workspaces(state, offers);
         QVERIFY(QTest::qWaitForWindowExposed(section.get()));
@@ -143,6 +146,7 @@ private slots:
                         {QStringLiteral("account_type"), QStringLiteral("caldav")}})));
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
+        const test_support::FedKitLook look(state);
         QList<Offer> offers;
         auto section = workspaces(state, offers);
         QVERIFY(QTest::qWaitForWindowExposed(section.get()));
@@ -160,9 +164,11 @@ private slots:
         AppState &state = fx.makeState();
         QVERIFY(StateFixture::waitLoaded(state));
         state.settings().setLanguage(QStringLiteral("en"));
+        const test_support::FedKitLook look(state);
         FakePrompter prompter;
         prompter.confirmAnswers = {ConfirmAnswer::Confirmed};
-        SettingsProjectsSection section(state, prompter);
+        SettingsProjectsSection section(state.board(), state.projects(), state.settings(),
+                                        prompter);
         section.resize(640, 480);
         section.show();
         QVERIFY(QTest::qWaitForWindowExposed(&section));
@@ -184,7 +190,8 @@ private slots:
         }
         awaitTask(state.loadUserData());
         // Opened afresh, the section counts the items read back from the server.
-        SettingsProjectsSection reopened(state, prompter);
+        SettingsProjectsSection reopened(state.board(), state.projects(), state.settings(),
+                                         prompter);
         QCOMPARE(reopened.rows().size(), 1);
         QCOMPARE(reopened.rows().first().counts->text(), "3 open · 3 total");
 

@@ -1,6 +1,7 @@
 // The quick-capture shortcut recorder with synthetic key events: what it stores, refuses and
 // waits for, how recording ends, and that no other shortcut fires while it records.
 #include "app_state/app_state.h"
+#include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
@@ -43,6 +44,7 @@ private:
     QTemporaryDir _dir;
     std::unique_ptr<Preferences> _prefs;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<QWidget> _window;
     SettingsShortcutCard *_card = nullptr;
     QLineEdit *_field = nullptr;
@@ -54,11 +56,13 @@ void TestSettingsShortcutCard::init()
     _prefs->remove(QStringLiteral("quick_capture_shortcut"));
     _state = std::make_unique<AppState>(AppStateOptions{.preferences = _prefs.get()});
     _state->settings().setLanguage(QStringLiteral("en"));
+    _look = std::make_unique<test_support::FedKitLook>(*_state);
 }
 
 void TestSettingsShortcutCard::cleanup()
 {
     _window.reset();
+    _look.reset();
     _state.reset();
     _prefs.reset();
 }
@@ -67,7 +71,7 @@ SettingsShortcutCard &TestSettingsShortcutCard::open()
 {
     _window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(_window.get());
-    _card = new SettingsShortcutCard(*_state, _window.get());
+    _card = new SettingsShortcutCard(_state->settings(), _window.get());
     column->addWidget(_card);
     _field = new QLineEdit(_window.get());
     column->addWidget(_field);

@@ -4,6 +4,7 @@
 #include "board/board_store.h"
 #include "device_state.h"
 #include "fake_prompter.h"
+#include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "records/node.h"
 #include "selection/ui_swatch_row.h"
@@ -63,6 +64,7 @@ class TestSettingsWorkspacesProjects : public QObject
 
 private:
     std::unique_ptr<DeviceState> _device;
+    std::unique_ptr<test_support::FedKitLook> _look;
     QStringList _panels;
 
     AppState &state() { return *_device->state; }
@@ -70,7 +72,7 @@ private:
     std::unique_ptr<SettingsWorkspacesSection> workspacesSection()
     {
         auto section = std::make_unique<SettingsWorkspacesSection>(
-            state(),
+            state().workspaces(), state().accounts(), state().settings(), state(),
             [this](const QString &id, QWidget *parent) {
                 _panels.append(id);
                 return new QLabel(id, parent);
@@ -101,9 +103,14 @@ private slots:
     {
         _device = std::make_unique<DeviceState>(
             [](Preferences &prefs) { prefs.setString("app_language", "en"); });
+        _look = std::make_unique<test_support::FedKitLook>(state());
         _panels.clear();
     }
-    void cleanup() { _device.reset(); }
+    void cleanup()
+    {
+        _look.reset();
+        _device.reset();
+    }
 
     void aSingleWorkspaceIsProtected()
     {
@@ -215,7 +222,8 @@ private slots:
     void noProjectsShowTheEmptyState()
     {
         FakePrompter prompter;
-        SettingsProjectsSection section(state(), prompter);
+        SettingsProjectsSection section(state().board(), state().projects(), state().settings(),
+                                        prompter);
         section.resize(640, 400);
         section.show();
         QCOMPARE(section.titleLabel()->text(), "YOUR PROJECTS (0)");
@@ -236,7 +244,8 @@ private slots:
              projectItem("c", "open", "proj-web"), projectItem("d", "done", "proj-web")}));
         FakePrompter prompter;
         prompter.confirmAnswers = {ConfirmAnswer::Declined, ConfirmAnswer::Confirmed};
-        SettingsProjectsSection section(state(), prompter);
+        SettingsProjectsSection section(state().board(), state().projects(), state().settings(),
+                                        prompter);
         section.resize(640, 400);
         section.show();
         settleSections();
@@ -262,7 +271,8 @@ private slots:
     void descriptionsOfBlanksAreNone()
     {
         FakePrompter prompter;
-        SettingsProjectsSection section(state(), prompter);
+        SettingsProjectsSection section(state().board(), state().projects(), state().settings(),
+                                        prompter);
         section.resize(640, 400);
         section.show();
         QVERIFY(QTest::qWaitForWindowExposed(&section));
