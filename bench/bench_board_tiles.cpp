@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
 
     MurtaGrid::Inputs inputs;
     const BoardStores stores{
-        state, &state, state.board(), state.settings(), state.workspaces(), state.capacity()};
+        state, state.board(), state.settings(), state.workspaces(), state.capacity()};
     const auto makeGrid = [&] { return std::make_unique<MurtaGrid>(stores, inputs); };
     std::unique_ptr<MurtaGrid> grid;
     const double first = medianMs(5, [&] {

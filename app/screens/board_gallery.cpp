@@ -12,12 +12,10 @@ namespace board_gallery {
 
 namespace {
 
-// A picture shows one moment: no load is heard of.
 BoardStores boardStores(AppState &state)
 {
     const ScreenStores stores = ScreenStores::of(state);
-    return {stores.shell,    nullptr,           stores.board,
-            stores.settings, stores.workspaces, stores.capacity};
+    return {stores.shell, stores.board, stores.settings, stores.workspaces, stores.capacity};
 }
 
 QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)

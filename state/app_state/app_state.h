@@ -111,6 +111,7 @@ public:
 
     // --- Staged load (app_state_load.cpp, app_state_session.cpp, app_state_workspaces.cpp) ---
     bool isLoading() const override { return _isLoading; }
+    const StateStore &notices() const override { return *this; }
     bool isLoadingUserData() const { return _isLoadingUserData; }
     // Loads the signed-in user's data for the active (or the chosen) workspace in stages; a
     // silent load keeps the shown message and does not notify at its start and end.

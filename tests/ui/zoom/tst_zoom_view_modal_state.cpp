@@ -46,7 +46,11 @@ class LoadingShell : public ShellActions
 public:
     bool loading = true;
     bool isLoading() const override { return loading; }
+    const StateStore &notices() const override { return _notices; }
     QCoro::Task<> switchWorkspace(QString) override { co_return; }
+
+private:
+    StateStore _notices;
 };
 
 } // namespace

@@ -11,7 +11,6 @@ class BoardStore;
 class CapacityStore;
 class SettingsStore;
 class ShellActions;
-class StateStore;
 class WorkspacesStore;
 
 // What the board reads: the nodes with their filters, projects and comments, the settings it
@@ -19,8 +18,6 @@ class WorkspacesStore;
 struct BoardStores
 {
     ShellActions &shell;
-    // The shell's own notices (a load's start and end); nullptr where nothing loads.
-    const StateStore *shellChanges;
     BoardStore &board;
     SettingsStore &settings;
     WorkspacesStore &workspaces;

@@ -222,13 +222,8 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
                                           StateAspect::Velocity | StateAspect::Workspaces;
     // The shell passes on the working day's and the capacity's changes along with its own
-    // notices (a load's end shows the board); without a shell the stores are heard directly.
-    if (_stores.shellChanges) {
-        StateStore::subscribe(*_stores.shellChanges, this, shownOfState, [this] { build(); });
-    } else {
-        StateStore::subscribe(_stores.workspaces, this, shownOfState, [this] { build(); });
-        StateStore::subscribe(_stores.capacity, this, shownOfState, [this] { build(); });
-    }
+    // notices (a load's end shows the board).
+    StateStore::subscribe(_stores.shell.notices(), this, shownOfState, [this] { build(); });
     StateStore::subscribe(_stores.settings, this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
