@@ -69,7 +69,7 @@ SettingsAccountSection::SettingsAccountSection(AppState &state, Services service
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (_services.guestAccount) {
-        _guestCard = new GuestAccountSettingsCard(state.settings(), *_services.guestAccount);
+        _guestCard = new GuestAccountSettingsCard(*_services.guestAccount);
         outer->addWidget(_guestCard);
     }
     auto *column = new QVBoxLayout(_account);
