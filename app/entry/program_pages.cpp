@@ -56,9 +56,8 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                   std::make_unique<ServiceAuthCalls>(*service), &service->client());
         if (path == QLatin1String("/demo"))
             return new GuestStartScreen(
-                state.settings(), router,
-                new GuestStartController(state.settings(), router,
-                                         [service] { return startGuestSession(service); }));
+                router, new GuestStartController(state.settings(), router,
+                                                 [service] { return startGuestSession(service); }));
         if (path == QLatin1String("/google-connected"))
             return new GoogleConnectedScreen(state.accounts(), state.messages(), router);
         if (path == QLatin1String("/m365-connected"))

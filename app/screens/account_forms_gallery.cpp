@@ -1,8 +1,9 @@
 #include "screens/account_forms_gallery.h"
 
-#include "app_state/app_state.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
+#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "mail/accounts/calendar_account_modal.h"
@@ -12,13 +13,13 @@
 #include "mail/accounts/email_account_modal.h"
 #include "mail/accounts/google_calendar_picker_controller.h"
 #include "mail/accounts/google_calendar_picker_dialog.h"
+#include "messages/state_messages.h"
 #include "router/app_router.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/theme_notifier.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
@@ -87,13 +88,13 @@ QCoro::Task<std::optional<QList<GoogleCalendarInfo>>> galleryCalendars(bool germ
     co_return listed;
 }
 
-QWidget *galleryPage(AppState &state)
+QWidget *galleryPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("accountGalleryPage"));
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("#accountGalleryPage { background: %1; }")
-                            .arg(state_look::lookOf(state).scaffold.name()));
+                            .arg(kit_look::current().scaffold.name()));
     return page;
 }
 
@@ -113,15 +114,15 @@ void galleryType(QWidget *root, const char *name, const QString &text)
 
 QWidget *emailPicture(AppState &state, bool filled)
 {
-    QWidget *page = galleryPage(state);
-    AppState *at = &state;
+    QWidget *page = galleryPage();
+    const ScreenStores at = ScreenStores::of(state);
     galleryOpen(page, [at, filled](QWidget *anchor) {
         std::optional<EmailAccount> account;
         if (filled) {
             EmailAccount held{};
             held.id = QStringLiteral("mail-1");
             held.name =
-                at->settings().isGerman() ? QStringLiteral("Privat") : QStringLiteral("Private");
+                at.settings.isGerman() ? QStringLiteral("Privat") : QStringLiteral("Private");
             held.emailAddress = QStringLiteral("lena.berg@gmail.com");
             held.serverHost = QStringLiteral("imap.gmail.com");
             held.username = QStringLiteral("lena.berg@gmail.com");
@@ -129,7 +130,7 @@ QWidget *emailPicture(AppState &state, bool filled)
             account = held;
         }
         EmailAccountFormCalls calls =
-            EmailAccountModal::callsOver(at->accounts(), at->messages(), [](EmailAccount, QString) {
+            EmailAccountModal::callsOver(at.accounts, at.messages, [](EmailAccount, QString) {
                 return galleryPending(Result<void>());
             });
         calls.testConnection = [](QString, QString, int, bool, QString, QString) {
@@ -140,7 +141,7 @@ QWidget *emailPicture(AppState &state, bool filled)
         AccountModalShell::openIn(anchor, frame, modal, {});
         if (filled) {
             galleryType(modal, "accountPassword", QStringLiteral("abcd efgh ijkl mnop"));
-            modal->form()->controller()._testConnection();
+            modal->form()->controller().testConnection();
         }
     });
     return page;
@@ -148,27 +149,27 @@ QWidget *emailPicture(AppState &state, bool filled)
 
 QWidget *calendarPicture(AppState &state, bool filled)
 {
-    QWidget *page = galleryPage(state);
-    AppState *at = &state;
+    QWidget *page = galleryPage();
+    const ScreenStores at = ScreenStores::of(state);
     galleryOpen(page, [at, filled](QWidget *anchor) {
-        CalendarAccountFormCalls calls =
-            CalendarAccountModal::callsOver(at->accounts(), at->messages(),
-                                            [](QString, QString, QString, QString, QString,
-                                               QString) { return galleryPending(Result<void>()); });
+        CalendarAccountFormCalls calls = CalendarAccountModal::callsOver(
+            at.accounts, at.messages, [](QString, QString, QString, QString, QString, QString) {
+                return galleryPending(Result<void>());
+            });
         calls.testConnection = [](QString, QString, QString) { return galleryRefusedTest(); };
         FloatingWindowFrame *frame = CalendarAccountModal::makeFrame();
         auto *modal = new CalendarAccountModal(std::nullopt, calls, {});
         AccountModalShell::openIn(anchor, frame, modal, {});
         if (filled) {
             galleryType(modal, "calendarAccountName",
-                        at->settings().isGerman() ? QStringLiteral("Familie")
-                                                  : QStringLiteral("Family"));
+                        at.settings.isGerman() ? QStringLiteral("Familie")
+                                               : QStringLiteral("Family"));
             galleryType(modal, "calendarAccountServer",
                         QStringLiteral("https://caldav.icloud.com"));
             galleryType(modal, "calendarAccountUsername", QStringLiteral("lena.berg@icloud.com"));
             galleryType(modal, "accountPassword", QStringLiteral("wrong-password"));
             modal->form()->controller().chooseColour(QStringLiteral("#8B5CF6"));
-            modal->form()->controller()._testConnection();
+            modal->form()->controller().testConnection();
         }
     });
     return page;
@@ -176,10 +177,10 @@ QWidget *calendarPicture(AppState &state, bool filled)
 
 QWidget *pickerPicture(AppState &state, bool loaded)
 {
-    QWidget *page = galleryPage(state);
-    AppState *at = &state;
+    QWidget *page = galleryPage();
+    const ScreenStores at = ScreenStores::of(state);
     galleryOpen(page, [at, loaded](QWidget *anchor) {
-        const bool german = at->settings().isGerman();
+        const bool german = at.settings.isGerman();
         GoogleConnection connection;
         connection.id = QStringLiteral("g-1");
         connection.accountEmail = QStringLiteral("lena.berg@example.com");
@@ -205,24 +206,24 @@ QWidget *pickerPicture(AppState &state, bool loaded)
 // shows in the window's snack bar.
 QWidget *returnPicture(AppState &state, AppRouter &router, bool google, bool failed)
 {
+    const ScreenStores at = ScreenStores::of(state);
     ConnectionReturnCalls calls =
-        ConnectionReturnScreen::callsOver(state.accounts(), state.messages(), router);
+        ConnectionReturnScreen::callsOver(at.accounts, at.messages, router);
     calls.loadGoogleData = [] { return galleryPendingVoid(); };
     calls.loadM365Data = [] { return galleryPendingVoid(); };
     calls.goHome = [] {};
-    AppState *at = &state;
     auto *screen = new ConnectionReturnScreen(
         router, new ConnectionReturnController(google ? ConnectionReturnController::Provider::Google
                                                       : ConnectionReturnController::Provider::M365,
                                                calls));
     if (failed) {
         QObject::connect(
-            &state.messages(), &StateMessages::snackBar, screen,
-            [screen, at](const QString &text, SnackTone tone) {
+            &at.messages, &StateMessages::snackBar, screen,
+            [screen](const QString &text, SnackTone tone) {
                 auto *window = qobject_cast<MainWindow *>(screen->window());
                 if (!window)
                     return;
-                const AppTheme &theme = at->settings().themeNotifier().value();
+                const AppTheme &theme = kit_look::current().theme;
                 const quint32 neutral = theme.dark ? 0xFF475569 : 0xFF64748B;
                 window->snackBars().showMessage(
                     text, QColor::fromRgba(tone == SnackTone::Danger ? theme.error : neutral),

@@ -128,9 +128,9 @@ QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool with
     CreateNodeForm *form = modal->form();
     form->header()->titleField()->setText(title);
     if (picture == CreatePicture::task)
-        form->controller()._toggle(CreateFormController::workKey);
+        form->controller().toggle(CreateFormController::workKey);
     else if (picture == CreatePicture::goal)
-        form->controller()._toggle(CreateFormController::goalModeKey);
+        form->controller().toggle(CreateFormController::goalModeKey);
     else
         form->linkField()->setPlainText(QStringLiteral("https://example.org/lease.pdf"));
     return layer;

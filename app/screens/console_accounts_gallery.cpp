@@ -1,6 +1,5 @@
 #include "screens/console_accounts_gallery.h"
 
-#include "app_state/app_state.h"
 #include "console/admin_create_user_dialog.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_delete_user_dialog.h"
@@ -9,6 +8,7 @@
 #include "framing/kit_window_host.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -152,14 +152,15 @@ enum class ConsolePicture { revenueNet, revenueDerived, revenueUnset, users, gue
 
 QWidget *accountsGalleryConsole(AppState &state, bool dark, ConsolePicture picture)
 {
-    state.settings().setDarkMode(dark);
-    state.session().setProfileEmail(QStringLiteral("admin@example.org"));
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
+    stores.session.setProfileEmail(QStringLiteral("admin@example.org"));
     const RevenuePicture revenue = picture == ConsolePicture::revenueDerived
                                        ? RevenuePicture::derived
                                    : picture == ConsolePicture::revenueUnset ? RevenuePicture::unset
                                                                              : RevenuePicture::net;
-    auto *section = new AdminDashboardSection(
-        {state.session(), state.messages(), state.urlOpener()}, accountsGalleryCalls(revenue));
+    auto *section = new AdminDashboardSection({stores.session, stores.messages, stores.urlOpener},
+                                              accountsGalleryCalls(revenue));
     section->setAdminTest([] { return true; });
     AdminDashboardController &console = section->controller();
     console.refresh();
@@ -169,7 +170,7 @@ QWidget *accountsGalleryConsole(AppState &state, bool dark, ConsolePicture pictu
     case ConsolePicture::revenueUnset:
         console.setTab(QStringLiteral("revenue"));
         if (picture == ConsolePicture::revenueNet)
-            section->revenueSection()->_hover(410);
+            section->revenueSection()->hover(410);
         break;
     case ConsolePicture::users:
         console.setTab(QStringLiteral("users"));
@@ -189,7 +190,7 @@ enum class AccountsDialogPicture { create, remove, resend };
 
 QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture picture)
 {
-    state.settings().setDarkMode(dark);
+    ScreenStores::of(state).settings.setDarkMode(dark);
     AdminAccountDialog *dialog = nullptr;
     FixtureConsoleCalls &calls = accountsGalleryCalls(RevenuePicture::net);
     AdminUser user = accountsGalleryUser("u-mia", "", "mia.k@example.com", 3, false, 0, 0);
@@ -198,13 +199,13 @@ QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture
         auto *create = new AdminCreateUserDialog(calls);
         create->emailField()->setText(QStringLiteral("lena.berger@example.org"));
         create->passwordField()->setText(QStringLiteral("a-good-password"));
-        create->_submit();
+        create->submit();
         dialog = create;
         break;
     }
     case AccountsDialogPicture::remove: {
         auto *remove = new AdminDeleteUserDialog(user, calls);
-        remove->_submit();
+        remove->submit();
         dialog = remove;
         break;
     }

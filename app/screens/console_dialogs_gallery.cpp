@@ -1,6 +1,5 @@
 #include "screens/console_dialogs_gallery.h"
 
-#include "app_state/app_state.h"
 #include "console/admin_announcement_dialog.h"
 #include "console/admin_compose_mail.h"
 #include "console/admin_compose_mail_dialog.h"
@@ -10,6 +9,7 @@
 #include "framing/kit_window_host.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 
 #include <QLineEdit>
@@ -128,9 +128,10 @@ FixtureConsoleCalls &dialogsGalleryCalls()
 // The console on its announcements tab.
 AdminDashboardSection *dialogsGalleryConsole(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
-    auto *section = new AdminDashboardSection(
-        {state.session(), state.messages(), state.urlOpener()}, dialogsGalleryCalls());
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
+    auto *section = new AdminDashboardSection({stores.session, stores.messages, stores.urlOpener},
+                                              dialogsGalleryCalls());
     section->setAdminTest([] { return true; });
     section->controller().setTab(QStringLiteral("announcements"));
     section->controller().refresh();
@@ -183,7 +184,7 @@ QWidget *dialogsGalleryMail()
     dialog->subjectField()->setText(QStringLiteral("Neu: die Wochenansicht"));
     dialog->messageField()->setPlainText(
         QStringLiteral("Hallo {name},\n\nab heute planst du deine Woche auf einen Blick."));
-    dialog->mail()._send();
+    dialog->mail().send();
     return dialog;
 }
 

@@ -1,6 +1,5 @@
 #include "screens/console_gallery.h"
 
-#include "app_state/app_state.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_trends_card.h"
 #include "home/home_page.h"
@@ -8,6 +7,7 @@
 #include "screens/board_gallery.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
 
@@ -84,8 +84,9 @@ FixtureConsoleCalls &consoleGalleryCalls()
 QWidget *consoleGalleryOverview(AppState &state, bool dark)
 {
     board_gallery::fill(state);
-    state.settings().setDarkMode(dark);
-    state.session().setProfileEmail(QStringLiteral("admin@example.org"));
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
+    stores.session.setProfileEmail(QStringLiteral("admin@example.org"));
     HomePage::Services services;
     services.adminCalls = &consoleGalleryCalls();
     auto *page = new HomePage(state, services);
@@ -94,15 +95,16 @@ QWidget *consoleGalleryOverview(AppState &state, bool dark)
     page->controller().showAdmin();
     AdminDashboardSection *console = page->adminConsole();
     console->controller().refresh();
-    console->trendsCard()->_hover(21);
+    console->trendsCard()->hover(21);
     return page;
 }
 
 QWidget *consoleGalleryRestricted(AppState &state, bool dark)
 {
-    state.settings().setDarkMode(dark);
-    auto *section = new AdminDashboardSection(
-        {state.session(), state.messages(), state.urlOpener()}, consoleGalleryCalls());
+    const ScreenStores stores = ScreenStores::of(state);
+    stores.settings.setDarkMode(dark);
+    auto *section = new AdminDashboardSection({stores.session, stores.messages, stores.urlOpener},
+                                              consoleGalleryCalls());
     section->setAdminTest([] { return false; });
     return section;
 }

@@ -285,7 +285,7 @@ QWidget *sections(AppState &state, bool dark)
     prepare(state, dark);
     withRelationsAndComments(state);
     DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
-    panel->commentsSection()->_startEdit(QStringLiteral("comm-2"));
+    panel->commentsSection()->startEdit(QStringLiteral("comm-2"));
     return beside(panel);
 }
 
@@ -313,7 +313,7 @@ QWidget *nodePicker(AppState &state, bool dark)
     withRelationsAndComments(state);
     DetailSidebar *panel = sectionsPanel(state, QStringLiteral("finance"));
     QWidget *page = beside(panel);
-    QTimer::singleShot(0, panel, [panel] { panel->connectionsSection()->_openAddConnection(); });
+    QTimer::singleShot(0, panel, [panel] { panel->connectionsSection()->openAddConnection(); });
     return page;
 }
 

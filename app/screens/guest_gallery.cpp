@@ -79,10 +79,10 @@ QWidget *guestGalleryPage(QWidget *content)
 
 enum class DialogPicture { account, sent, passwordError };
 
-QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
+QWidget *guestGalleryDialog(DialogPicture picture)
 {
-    auto *dialog = new GuestAccountDialog(ScreenStores::of(state).settings, guestGalleryCalls(),
-                                          picture == DialogPicture::passwordError);
+    auto *dialog =
+        new GuestAccountDialog(guestGalleryCalls(), picture == DialogPicture::passwordError);
     const auto fill = [dialog](const char *name, const QString &text) {
         dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
     };
@@ -92,11 +92,11 @@ QWidget *guestGalleryDialog(AppState &state, DialogPicture picture)
         break;
     case DialogPicture::sent:
         fill("guestAccountEmail", QStringLiteral("lena.berg@example.org"));
-        dialog->controller()._submit();
+        dialog->controller().submit();
         break;
     case DialogPicture::passwordError:
         fill("guestAccountPassword", QStringLiteral("abc"));
-        dialog->controller()._submit();
+        dialog->controller().submit();
         break;
     }
     // Opened over the page as the program opens it, once the page lies in its window.
@@ -116,17 +116,15 @@ QList<ScreenEntry> pages()
     QList<ScreenPicture> list{
         {QStringLiteral("guest-start"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(ScreenStores::of(state).settings, router,
-                                         new GuestStartController(ScreenStores::of(state).settings,
-                                                                  router, guestGalleryOpening,
-                                                                  QLocale()));
+             return new GuestStartScreen(
+                 router, new GuestStartController(ScreenStores::of(state).settings, router,
+                                                  guestGalleryOpening, QLocale()));
          }},
         {QStringLiteral("guest-start-failed"), QStringLiteral("/demo"),
          [](AppState &state, AppRouter &router, bool) -> QWidget * {
-             return new GuestStartScreen(ScreenStores::of(state).settings, router,
-                                         new GuestStartController(ScreenStores::of(state).settings,
-                                                                  router, guestGalleryRefused,
-                                                                  QLocale()));
+             return new GuestStartScreen(
+                 router, new GuestStartController(ScreenStores::of(state).settings, router,
+                                                  guestGalleryRefused, QLocale()));
          }},
     };
     const QList<QPair<QString, DialogPicture>> dialogs{
@@ -134,12 +132,11 @@ QList<ScreenEntry> pages()
         {QStringLiteral("guest-account-sent"), DialogPicture::sent},
         {QStringLiteral("guest-password-error"), DialogPicture::passwordError}};
     for (const auto &[name, picture] : dialogs)
-        list.append({name, at, [picture](AppState &state, AppRouter &, bool) {
-                         return guestGalleryDialog(state, picture);
+        list.append({name, at, [picture](AppState &, AppRouter &, bool) {
+                         return guestGalleryDialog(picture);
                      }});
-    list.append({QStringLiteral("guest-settings-card"), at, [](AppState &state, AppRouter &, bool) {
-                     auto *card = new GuestAccountSettingsCard(ScreenStores::of(state).settings,
-                                                               guestGalleryCalls());
+    list.append({QStringLiteral("guest-settings-card"), at, [](AppState &, AppRouter &, bool) {
+                     auto *card = new GuestAccountSettingsCard(guestGalleryCalls());
                      card->setFixedWidth(560);
                      return guestGalleryPage(card);
                  }});

@@ -1,14 +1,15 @@
 #include "screens/help_gallery.h"
 
-#include "app_state/app_state.h"
 #include "attachments/kit_image_loader.h"
 #include "help/announcement_dialog.h"
 #include "help/desktop_web_view_dialog.h"
 #include "help/help_modal.h"
 #include "help/user_jot_service.h"
 #include "help/web_view_backend.h"
+#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "screens/board_gallery.h"
-#include "settings/settings_store.h"
+#include "screens/screen_stores.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -109,7 +110,7 @@ QWidget *helpPage(AppState &state, bool dark, const QString &view)
 {
     auto *layer = new HelpGalleryLayer(state, dark, false);
     layer->setWindow(new HelpModal(
-                         state.urlOpener(), [] {}, view),
+                         ScreenStores::of(state).urlOpener, [] {}, view),
                      true);
     return layer;
 }
@@ -120,7 +121,8 @@ QWidget *announcementPage(AppState &state, bool dark, bool withExtras)
     if (withExtras)
         kit_image_loader::remember(QUrl(announcement.imageUrl), QSize(), helpGalleryPicture());
     auto *layer = new HelpGalleryLayer(state, dark, true);
-    layer->setWindow(new AnnouncementDialog(state.urlOpener(), announcement, [] {}), false);
+    layer->setWindow(new AnnouncementDialog(ScreenStores::of(state).urlOpener, announcement, [] {}),
+                     false);
     return layer;
 }
 
@@ -138,16 +140,16 @@ QWidget *helpDocs(AppState &state, bool dark)
 
 QWidget *webViewLoading(AppState &state, bool dark)
 {
-    const bool german = state.settings().isGerman();
+    const Translator texts = kit_look::current().translator();
+    const bool german = texts.isGerman();
     DesktopWebViewDialog::Options options;
     options.title = german ? QStringLiteral("Was ist neu") : QStringLiteral("What's new");
     options.url = UserJotService::pageUrl(QStringLiteral("updates"));
     auto *layer = new HelpGalleryLayer(state, dark, false);
     // The picture never has an engine: the page stays loading, its address shown.
-    layer->setWindow(
-        new DesktopWebViewDialog(state.urlOpener(), std::move(options),
-                                 std::make_unique<PlainWebViewBackend>(Translator(german))),
-        true);
+    layer->setWindow(new DesktopWebViewDialog(ScreenStores::of(state).urlOpener, std::move(options),
+                                              std::make_unique<PlainWebViewBackend>(texts)),
+                     true);
     return layer;
 }
 

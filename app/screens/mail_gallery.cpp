@@ -1,16 +1,18 @@
 #include "screens/mail_gallery.h"
 
 #include "accounts/accounts_store.h"
-#include "app_state/app_state.h"
+#include "app_state/app_state_options.h"
 #include "board/board_store.h"
 #include "home/home_board_area.h"
+#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "mail/inbox/email_inbox_modal.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
+#include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "theme/theme_notifier.h"
 #include "time/scoped_clock.h"
 #include "workspaces/workspaces_store.h"
@@ -76,21 +78,23 @@ public:
         setObjectName(QStringLiteral("page"));
         AppStateOptions options;
         options.makeAccounts = AccountsStore::factory<MailGalleryAccounts>();
-        _state = std::make_unique<AppState>(options);
+        _state = std::make_unique<OwnedScreenState>(options);
+        const ScreenStores stores = _state->stores();
+        const ScreenStores shownStores = ScreenStores::of(shown);
         // The screens read the look of the shown state, which the program feeds.
-        shown.settings().setDarkMode(dark);
-        shown.settings().flushChanges();
-        const bool german = shown.settings().isGerman();
-        _state->settings().setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
-        _state->settings().themeNotifier().setValue(shown.settings().themeNotifier().value());
-        _state->settings().setDarkMode(dark);
+        shownStores.settings.setDarkMode(dark);
+        shownStores.settings.flushChanges();
+        const bool german = shownStores.settings.isGerman();
+        stores.settings.setLanguage(german ? QStringLiteral("de") : QStringLiteral("en"));
+        stores.settings.themeNotifier().setValue(shownStores.settings.themeNotifier().value());
+        stores.settings.setDarkMode(dark);
         Workspace workspace(QStringLiteral("ws-mail-gallery"),
                             german ? QStringLiteral("Agentur") : QStringLiteral("Agency"));
-        _state->workspaces().setLoadedWorkspaces({workspace});
-        board_gallery::fill(*_state);
+        stores.workspaces.setLoadedWorkspaces({workspace});
+        board_gallery::fill(state());
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new HomeBoardArea(*_state, {}));
+        column->addWidget(new HomeBoardArea(state(), {}));
     }
 
     ~MailGalleryPage() override
@@ -99,11 +103,13 @@ public:
         qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     }
 
-    AppState &state() { return *_state; }
+    AppState &state() { return _state->state(); }
+    ScreenStores stores() { return _state->stores(); }
 
     void fillInbox(bool linked)
     {
-        const bool german = _state->settings().isGerman();
+        const ScreenStores stores = _state->stores();
+        const bool german = stores.settings.isGerman();
         const auto text = [german](const char *de, const char *en) {
             return QString::fromUtf8(german ? de : en);
         };
@@ -164,46 +170,45 @@ public:
             text("Wir starten diesmal am Hafen.", "This time we start at the harbour."),
             mailGalleryAt(5, QTime(19, 20)));
         club.isStarred = true;
-        _state->accounts().setLoadedAccounts(std::nullopt, QList<EmailAccount>{work, home});
-        _state->accounts().setLoadedMessages({offer, invoice, team, parcel, club});
+        stores.accounts.setLoadedAccounts(std::nullopt, QList<EmailAccount>{work, home});
+        stores.accounts.setLoadedMessages({offer, invoice, team, parcel, club});
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), state_look::lookOf(*_state).scaffold);
+        painter.fillRect(rect(), kit_look::current().scaffold);
     }
 
 private:
     QString _firstTaskId() const
     {
-        for (const NodePtr &node : _state->board().nodes())
+        for (const NodePtr &node : _state->stores().board.nodes())
             if (!node->isNote())
                 return node->id;
         return QStringLiteral("task-gone");
     }
 
     ScopedClock _clock;
-    std::unique_ptr<AppState> _state;
+    std::unique_ptr<OwnedScreenState> _state;
 };
 
 QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
 {
     auto *page = new MailGalleryPage(shown, dark);
-    AppState &state = page->state();
-    const bool german = state.settings().isGerman();
+    const bool german = page->stores().settings.isGerman();
     if (picture == MailPicture::inbox || picture == MailPicture::inboxLinked)
         page->fillInbox(picture == MailPicture::inboxLinked);
     // Opened as the program opens them, once the page lies in the window.
     QTimer::singleShot(0, page, [page, picture, german] {
-        AppState &state = page->state();
+        const ScreenStores stores = page->stores();
         switch (picture) {
         case MailPicture::inbox:
         case MailPicture::inboxLinked:
         case MailPicture::inboxEmpty:
-            EmailInboxModal::open(
-                page, {state.accounts(), state.board(), state.notes(), state.messages()});
+            EmailInboxModal::open(page,
+                                  {stores.accounts, stores.board, stores.notes, stores.messages});
             break;
         case MailPicture::meeting: {
             Meeting meeting;
@@ -221,7 +226,7 @@ QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
                                         "bitte vorher ansehen.")
                        : QStringLiteral("Walk through the home page and navigation; please look "
                                         "at the v3 drafts beforehand.");
-            MeetingDetailModal::open(page, state.accounts(), meeting, {});
+            MeetingDetailModal::open(page, stores.accounts, meeting, {});
             break;
         }
         case MailPicture::event: {
@@ -234,8 +239,8 @@ QWidget *mailPicture(AppState &shown, bool dark, MailPicture picture)
             event.location = QStringLiteral("Teams");
             event.organizerEmail = QStringLiteral("finance@agency.example");
             event.webLink = QStringLiteral("https://outlook.office.com/calendar/item/budget");
-            M365MeetingDetailModal::open(
-                page, {state.accounts(), state.messages(), state.urlOpener()}, event);
+            M365MeetingDetailModal::open(page, {stores.accounts, stores.messages, stores.urlOpener},
+                                         event);
             break;
         }
         }

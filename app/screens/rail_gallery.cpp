@@ -1,6 +1,7 @@
 #include "screens/rail_gallery.h"
 
 #include "accounts/accounts_store.h"
+#include "app_state/app_state_options.h"
 #include "board/board_store.h"
 #include "home/home_board_area.h"
 #include "home/time_rail/time_rail.h"
@@ -67,13 +68,13 @@ public:
     {
         AppStateOptions options;
         options.makeAccounts = AccountsStore::factory<RailGalleryAccounts>();
-        _state = std::make_unique<AppState>(options);
-        AppState &state = *_state;
-        const bool german = shown.settings().isGerman();
+        _state = std::make_unique<OwnedScreenState>(options);
+        AppState &state = _state->state();
+        const bool german = ScreenStores::of(shown).settings.isGerman();
         ScreenStores::of(state).settings.setLanguage(german ? QStringLiteral("de")
                                                             : QStringLiteral("en"));
         ScreenStores::of(state).settings.themeNotifier().setValue(
-            shown.settings().themeNotifier().value());
+            ScreenStores::of(shown).settings.themeNotifier().value());
         ScreenStores::of(state).settings.setDarkMode(dark);
         // The screens read the look of the shown state, which the program feeds.
         ScreenStores::of(shown).settings.setDarkMode(dark);
@@ -116,7 +117,7 @@ public:
         qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     }
 
-    AppState &state() { return *_state; }
+    AppState &state() { return _state->state(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -127,7 +128,7 @@ protected:
 
 private:
     ScopedClock _clock;
-    std::unique_ptr<AppState> _state;
+    std::unique_ptr<OwnedScreenState> _state;
 };
 
 RailGalleryPage *makeRailGalleryPage(AppState &shown, bool dark, int railStart, int railEnd,
@@ -148,7 +149,7 @@ QWidget *rail(AppState &state, bool dark)
 {
     HomeBoardArea *area = nullptr;
     RailGalleryPage *page = makeRailGalleryPage(state, dark, 7, 21, &area);
-    page->state().accounts().syncAllCalendars();
+    ScreenStores::of(page->state()).accounts.syncAllCalendars();
     return page;
 }
 

@@ -135,28 +135,28 @@ QWidget *authPage(AppState &state, AppRouter &router, AuthPicture picture)
     case AuthPicture::setNewPassword:
         break;
     case AuthPicture::signUp:
-        form._switchMode(Mode::signUp);
+        form.switchMode(Mode::signUp);
         fill("email", email);
         break;
     case AuthPicture::forgotPassword:
-        form._switchMode(Mode::forgotPassword);
+        form.switchMode(Mode::forgotPassword);
         break;
     case AuthPicture::error:
         fill("email", email);
         fill("password", QStringLiteral("wrong-password"));
-        form._submit();
+        form.submit();
         break;
     case AuthPicture::info:
-        form._switchMode(Mode::signUp);
+        form.switchMode(Mode::signUp);
         fill("email", email);
         fill("password", QStringLiteral("secret-1"));
         fill("confirmation", QStringLiteral("secret-1"));
-        form._submit();
+        form.submit();
         break;
     case AuthPicture::busy:
-        form._switchMode(Mode::forgotPassword);
+        form.switchMode(Mode::forgotPassword);
         fill("email", email);
-        form._submit();
+        form.submit();
         break;
     }
     return screen;

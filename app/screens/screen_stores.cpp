@@ -25,3 +25,9 @@ ScreenStores ScreenStores::of(AppState &state)
             .files = state.files(),
             .sync = state.syncIsOfflineListenable()};
 }
+
+OwnedScreenState::OwnedScreenState(const AppStateOptions &options)
+    : _state(std::make_unique<AppState>(options))
+{}
+
+OwnedScreenState::~OwnedScreenState() = default;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 class AccountsStore;
 class AppState;
+struct AppStateOptions;
 class BoardStore;
 class CapacityStore;
 class CompletionStore;
@@ -49,4 +52,22 @@ struct ScreenStores
     SyncCoordinator *sync;
 
     static ScreenStores of(AppState &state);
+};
+
+// A state a picture owns beside the one it is shown with, so that its stores hold the picture's
+// own data (its mailboxes, its meetings). Views that read it go before it.
+class OwnedScreenState
+{
+public:
+    explicit OwnedScreenState(const AppStateOptions &options);
+    ~OwnedScreenState();
+
+    OwnedScreenState(const OwnedScreenState &) = delete;
+    OwnedScreenState &operator=(const OwnedScreenState &) = delete;
+
+    AppState &state() const { return *_state; }
+    ScreenStores stores() const { return ScreenStores::of(*_state); }
+
+private:
+    std::unique_ptr<AppState> _state;
 };

@@ -2,9 +2,9 @@
 
 #include "board/board_store.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/velocity_section.h"
@@ -29,13 +29,12 @@ StatisticsStores storesOf(AppState &state)
 }
 
 // The page in the scaffold colour, so that the views are what the picture shows.
-QWidget *plainPage(AppState &state)
+QWidget *plainPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("page"));
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window,
-                     state_look::lookOf(ScreenStores::of(state).settings).scaffold);
+    palette.setColor(QPalette::Window, kit_look::current().scaffold);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
     return page;
@@ -102,9 +101,9 @@ QList<Node> goalNodes(bool german, GoalPicture picture)
     return nodes;
 }
 
-QWidget *besideBackdrop(AppState &state, QWidget *panel)
+QWidget *besideBackdrop(QWidget *panel)
 {
-    QWidget *page = plainPage(state);
+    QWidget *page = plainPage();
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
@@ -265,7 +264,7 @@ QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
         addStatisticsProjects(state, german);
         ScreenStores::of(state).board.setNodes(NodeList::fromNodes(velocityNodes(german)));
     }
-    QWidget *page = plainPage(state);
+    QWidget *page = plainPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new VelocitySection(storesOf(state), [&state](const Node &node) {
@@ -283,7 +282,7 @@ QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture)
     ScreenStores::of(state).board.setNodes(
         NodeList::fromNodes(goalNodes(ScreenStores::of(state).settings.isGerman(), picture)));
     const NodePtr goal = ScreenStores::of(state).board.findNodeById(QStringLiteral("goal"));
-    return besideBackdrop(state, new ZoomGoalStatsSidebar(ScreenStores::of(state).board, *goal));
+    return besideBackdrop(new ZoomGoalStatsSidebar(ScreenStores::of(state).board, *goal));
 }
 
 QWidget *insightsCards(AppState &state, bool dark)
@@ -294,7 +293,7 @@ QWidget *insightsCards(AppState &state, bool dark)
     ScreenStores::of(state).settings.flushChanges();
     addStatisticsProjects(state, german);
     ScreenStores::of(state).board.setNodes(NodeList::fromNodes(insightsNodes(german)));
-    QWidget *page = plainPage(state);
+    QWidget *page = plainPage();
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(24, 24, 24, 24);
     grid->setSpacing(16);

@@ -1,11 +1,11 @@
 #include "auth/auth_form_controller.h"
 
-#include "app_translations.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_error_utils.h"
+#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 #include "settings/settings_store.h"
 #include "sign_in/auth_state.h"
-#include "translator.h"
 
 #include <QPointer>
 
@@ -48,7 +48,7 @@ void AuthFormController::toggleObscureConfirmation()
     emit changed();
 }
 
-void AuthFormController::_switchMode(AuthMode mode)
+void AuthFormController::switchMode(AuthMode mode)
 {
     _mode = mode;
     _error.clear();
@@ -58,17 +58,17 @@ void AuthFormController::_switchMode(AuthMode mode)
 
 QString AuthFormController::_text(const QString &key) const
 {
-    return Translator(_settings.isGerman())(key);
+    return kit_look::current().translator()(key);
 }
 
 QString AuthFormController::_withEmail(const QString &key, const QString &email) const
 {
-    return Translator(_settings.isGerman())(key, {{QStringLiteral("email"), email}});
+    return kit_look::current().translator()(key, {{QStringLiteral("email"), email}});
 }
 
 QString AuthFormController::_failureText(const BackendFailure &failure) const
 {
-    return auth_error_utils::authErrorMessage(failure, Translator(_settings.isGerman()));
+    return auth_error_utils::authErrorMessage(failure, kit_look::current().translator());
 }
 
 void AuthFormController::_refuse(const QString &key)
@@ -86,7 +86,7 @@ void AuthFormController::_startRequest()
     emit changed();
 }
 
-QCoro::Task<> AuthFormController::_submit()
+QCoro::Task<> AuthFormController::submit()
 {
     if (_busy)
         co_return;
@@ -192,14 +192,14 @@ QCoro::Task<> AuthFormController::_submit()
         emit changed();
     } else {
         // An answer with neither must not end in silence.
-        _error = Translator(_settings.isGerman())(
+        _error = kit_look::current().translator()(
             QStringLiteral("auth_error_generic_detail"),
             {{QStringLiteral("detail"), _text(QStringLiteral("app_state_unknown_error"))}});
         emit changed();
     }
 }
 
-QCoro::Task<> AuthFormController::_resendConfirmation()
+QCoro::Task<> AuthFormController::resendConfirmation()
 {
     if (_awaitingConfirmation.isEmpty() || _resending)
         co_return;
@@ -248,9 +248,9 @@ void AuthFormController::tryWithoutAccount()
 void AuthFormController::onAuthState(const AuthState &state)
 {
     if (state.event == AuthState::Event::PasswordRecovery) {
-        _switchMode(AuthMode::setNewPassword);
+        switchMode(AuthMode::setNewPassword);
     } else if (state.event == AuthState::Event::Error && state.error) {
-        _error = auth_error_utils::authErrorMessage(*state.error, Translator(_settings.isGerman()));
+        _error = auth_error_utils::authErrorMessage(*state.error, kit_look::current().translator());
         _info.clear();
         emit changed();
     }

@@ -58,11 +58,11 @@ public:
     void toggleObscureConfirmation();
 
     // Sets the mode and clears the error and info texts; the inputs and flags stay.
-    void _switchMode(AuthMode mode);
+    void switchMode(AuthMode mode);
     // Checks the form for the mode and runs its request.
-    QCoro::Task<> _submit();
+    QCoro::Task<> submit();
     // Sends the sign-up confirmation mail again to the address waiting for it.
-    QCoro::Task<> _resendConfirmation();
+    QCoro::Task<> resendConfirmation();
     EnterAction enterAction(Field field) const;
     // "/demo?lang=de" or "/demo?lang=en", by the interface language.
     QString guestLocation() const;

@@ -1,12 +1,10 @@
 #include "auth/auth_legal_footer.h"
 
-#include "app_translations.h"
 #include "auth/auth_legal_link.h"
 #include "framing/ui_wrap_layout.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
 #include "outside/outside_addresses.h"
-#include "settings/settings_store.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -54,10 +52,8 @@ QString legalUrl(const QString &kind, bool isGerman)
 
 } // namespace auth_legal_footer
 
-AuthLegalFooter::AuthLegalFooter(bool isDark, SettingsStore &settings, UrlOpener *opener,
-                                 QWidget *parent)
+AuthLegalFooter::AuthLegalFooter(bool isDark, UrlOpener *opener, QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
     , _isDark(isDark)
     , _divider(new QFrame(this))
     , _intro(new QLabel(this))
@@ -82,7 +78,6 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, SettingsStore &settings, UrlOpener
     }
     column->addWidget(row);
     kit_look::follow(this, [this](const KitLook &) { _refresh(); });
-    connect(&_settings, &StateStore::changed, this, &AuthLegalFooter::_refresh);
     _refresh();
 }
 
@@ -101,15 +96,14 @@ void AuthLegalFooter::_refresh()
     QPalette dividerPalette = _divider->palette();
     dividerPalette.setColor(QPalette::Window, look.divider);
     _divider->setPalette(dividerPalette);
-    _intro->setText(Translator(_settings.isGerman())(
-        QStringLiteral("auth_legal_intro"),
-        {{QStringLiteral("site"), OutsideAddresses::current().siteName()}}));
+    _intro->setText(look.text(QStringLiteral("auth_legal_intro"),
+                              {{QStringLiteral("site"), OutsideAddresses::current().siteName()}}));
     _intro->setFont(look.font(11, 400));
     _intro->setStyleSheet(
         QStringLiteral("color: %1;").arg(look.secondaryText().name(QColor::HexArgb)));
     for (int i = 0; i < _links.size(); ++i) {
         const QString &kind = auth_legal_footer::linkKinds.at(i);
-        _links[i]->setLink(_settings.tr(QStringLiteral("legal_") + kind),
-                           auth_legal_footer::legalUrl(kind, _settings.isGerman()));
+        _links[i]->setLink(look.text(QStringLiteral("legal_") + kind),
+                           auth_legal_footer::legalUrl(kind, look.german));
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class SettingsStore;
 class UrlOpener;
 class AuthLegalLink;
 class QFrame;
@@ -23,8 +22,7 @@ class AuthLegalFooter : public QWidget
     Q_OBJECT
 
 public:
-    AuthLegalFooter(bool isDark, SettingsStore &settings, UrlOpener *opener,
-                    QWidget *parent = nullptr);
+    AuthLegalFooter(bool isDark, UrlOpener *opener, QWidget *parent = nullptr);
 
     // Dark mode only chooses the muted text colour.
     void setDark(bool isDark);
@@ -33,7 +31,6 @@ public:
 private:
     void _refresh();
 
-    SettingsStore &_settings;
     bool _isDark;
     QFrame *_divider;
     QLabel *_intro;

@@ -77,7 +77,7 @@ AuthScreen::AuthScreen(SettingsStore &settings, UrlOpener *opener, AppRouter &ro
     , _spinner(new UiBusySpinner(20, _submit))
     , _back(textButton(QStringLiteral("backToSignIn"), _card))
     , _guest(textButton(QStringLiteral("tryWithoutAccount"), _card))
-    , _footer(new AuthLegalFooter(kit_look::current().dark, settings, opener))
+    , _footer(new AuthLegalFooter(kit_look::current().dark, opener))
 {
     setObjectName(QStringLiteral("authPage"));
     _card->setObjectName(QStringLiteral("authCard"));
@@ -168,13 +168,13 @@ AuthScreen::AuthScreen(SettingsStore &settings, UrlOpener *opener, AppRouter &ro
 
     connect(_languageChip, &QPushButton::clicked, &_settings, &SettingsStore::toggleLanguage);
     connect(_resend, &QPushButton::clicked, _controller,
-            [this] { _controller->_resendConfirmation(); });
+            [this] { _controller->resendConfirmation(); });
     connect(_forgot, &QPushButton::clicked, _controller,
-            [this] { _controller->_switchMode(Mode::forgotPassword); });
+            [this] { _controller->switchMode(Mode::forgotPassword); });
     connect(_back, &QPushButton::clicked, _controller,
-            [this] { _controller->_switchMode(Mode::signIn); });
+            [this] { _controller->switchMode(Mode::signIn); });
     connect(_guest, &QPushButton::clicked, _controller, &AuthFormController::tryWithoutAccount);
-    connect(_submit, &QPushButton::clicked, _controller, [this] { _controller->_submit(); });
+    connect(_submit, &QPushButton::clicked, _controller, [this] { _controller->submit(); });
     connect(_email, &QLineEdit::textChanged, _controller, &AuthFormController::setEmail);
     connect(_password, &QLineEdit::textChanged, _controller, &AuthFormController::setPassword);
     connect(_confirmation, &QLineEdit::textChanged, _controller,
@@ -232,13 +232,14 @@ void AuthScreen::_buildSegments()
     // The track keeps its labels: a new language builds a new one in the same place.
     const int at = _segments ? _column->indexOf(_segments) : 2;
     delete _segments;
-    _segmentsLanguage = _settings.language();
+    const KitLook &look = kit_look::current();
+    _segmentsLanguage = look.translator().languageCode();
     const bool signUp = _controller->mode() == Mode::signUp;
     _segments = new UiSegmentedTrack(
         {signInKey, signUpKey},
-        {_settings.tr(QStringLiteral("auth_sign")), _settings.tr(QStringLiteral("auth_sign_up"))},
+        {look.text(QStringLiteral("auth_sign")), look.text(QStringLiteral("auth_sign_up"))},
         signUp ? signUpKey : signInKey, [this](const QString &key) {
-            _controller->_switchMode(key == signUpKey ? Mode::signUp : Mode::signIn);
+            _controller->switchMode(key == signUpKey ? Mode::signUp : Mode::signIn);
         });
     _segments->setObjectName(QStringLiteral("modeSwitch"));
     _column->insertWidget(at, _segments, 0, Qt::AlignLeft);
@@ -256,7 +257,7 @@ void AuthScreen::_enter(AuthFormController::Field field)
         _confirmation->setFocus();
         break;
     case AuthFormController::EnterAction::submit:
-        _controller->_submit();
+        _controller->submit();
         break;
     }
 }
@@ -267,11 +268,11 @@ void AuthScreen::_refresh()
     const Mode mode = c.mode();
     const bool signInOrUp = mode == Mode::signIn || mode == Mode::signUp;
     const bool resetStep = mode == Mode::forgotPassword || mode == Mode::setNewPassword;
+    const KitLook &look = kit_look::current();
 
-    _titleText = mode == Mode::forgotPassword ? _settings.tr(QStringLiteral("auth_reset_password"))
-                 : mode == Mode::setNewPassword
-                     ? _settings.tr(QStringLiteral("auth_set_new_password"))
-                     : QString();
+    _titleText = mode == Mode::forgotPassword   ? look.text(QStringLiteral("auth_reset_password"))
+                 : mode == Mode::setNewPassword ? look.text(QStringLiteral("auth_set_new_password"))
+                                                : QString();
     _elideTitle();
     _languageChip->setText(_settings.isGerman() ? QStringLiteral("DE") : QStringLiteral("EN"));
     static const QMap<Mode, QString> subtitles{
@@ -280,34 +281,32 @@ void AuthScreen::_refresh()
         {Mode::forgotPassword, QStringLiteral("auth_enter_email_receive_password")},
         {Mode::setNewPassword, QStringLiteral("auth_create_new_secure_password")},
     };
-    _subtitle->setText(_settings.tr(subtitles.value(mode)));
+    _subtitle->setText(look.text(subtitles.value(mode)));
 
-    if (_segmentsLanguage != _settings.language())
+    if (_segmentsLanguage != look.translator().languageCode())
         _buildSegments();
     _segments->setSelectedKey(mode == Mode::signUp ? signUpKey : signInKey);
     _segments->setVisible(signInOrUp);
 
-    const KitLook &look = kit_look::current();
     _errorBox->setColor(look.danger);
     _errorBox->setText(c.error());
     _infoBox->setColor(look.success);
     _infoBox->setText(c.info());
     // A space apart from their icons.
-    _resend->setText(QStringLiteral(" ") +
-                     _settings.tr(QStringLiteral("auth_confirm_mail_resend")));
+    _resend->setText(QStringLiteral(" ") + look.text(QStringLiteral("auth_confirm_mail_resend")));
     _resend->setVisible(c.showsResend());
     _resend->setEnabled(!c.isResending());
 
     _emailGroup->setVisible(mode != Mode::setNewPassword);
-    _emailLabel->setText(_settings.tr(QStringLiteral("field_email")));
+    _emailLabel->setText(look.text(QStringLiteral("field_email")));
     _passwordGroup->setVisible(mode != Mode::forgotPassword);
-    _passwordLabel->setText(_settings.tr(mode == Mode::setNewPassword
-                                             ? QStringLiteral("settings_account_new_password")
-                                             : QStringLiteral("auth_password")));
-    _forgot->setText(_settings.tr(QStringLiteral("auth_forgot_password")));
+    _passwordLabel->setText(look.text(mode == Mode::setNewPassword
+                                          ? QStringLiteral("settings_account_new_password")
+                                          : QStringLiteral("auth_password")));
+    _forgot->setText(look.text(QStringLiteral("auth_forgot_password")));
     _forgot->setVisible(mode == Mode::signIn);
     _confirmationGroup->setVisible(mode == Mode::signUp || mode == Mode::setNewPassword);
-    _confirmationLabel->setText(_settings.tr(QStringLiteral("auth_confirm_password")));
+    _confirmationLabel->setText(look.text(QStringLiteral("auth_confirm_password")));
     const QString hidden = QStringLiteral("••••••••");
     _password->setPlaceholderText(hidden);
     _confirmation->setPlaceholderText(hidden);
@@ -325,12 +324,12 @@ void AuthScreen::_refresh()
         {Mode::forgotPassword, QStringLiteral("auth_send_reset_link")},
         {Mode::setNewPassword, QStringLiteral("auth_save_new_password")},
     };
-    _submit->setText(c.isBusy() ? QString() : _settings.tr(actions.value(mode)));
+    _submit->setText(c.isBusy() ? QString() : look.text(actions.value(mode)));
     _submit->setEnabled(!c.isBusy());
     _spinner->setVisible(c.isBusy());
-    _back->setText(QStringLiteral(" ") + _settings.tr(QStringLiteral("auth_back_sign")));
+    _back->setText(QStringLiteral(" ") + look.text(QStringLiteral("auth_back_sign")));
     _back->setVisible(resetStep);
-    _guest->setText(_settings.tr(QStringLiteral("auth_try_without_account")));
+    _guest->setText(look.text(QStringLiteral("auth_try_without_account")));
     _guest->setVisible(signInOrUp);
     _guest->setEnabled(!c.isBusy());
     _footer->setDark(look.dark);

@@ -1,17 +1,15 @@
 #include "auth/guest_account_controller.h"
 
-#include "app_translations.h"
 #include "auth/auth_error_utils.h"
 #include "auth/guest_account_calls.h"
-#include "settings/settings_store.h"
-#include "translator.h"
+#include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 
 #include <QPointer>
 
-GuestAccountController::GuestAccountController(SettingsStore &settings, GuestAccountCalls &calls,
-                                               bool passwordStep, QObject *parent)
+GuestAccountController::GuestAccountController(GuestAccountCalls &calls, bool passwordStep,
+                                               QObject *parent)
     : QObject(parent)
-    , _settings(settings)
     , _calls(calls)
     , _passwordStep(passwordStep)
 {}
@@ -24,11 +22,12 @@ QString GuestAccountController::titleKey() const
 
 QString GuestAccountController::bodyText() const
 {
+    const KitLook &look = kit_look::current();
     if (isSent())
-        return Translator(_settings.isGerman())(QStringLiteral("guest_account_sent"),
-                                                {{QStringLiteral("email"), _sentAddress}});
-    return _settings.tr(_passwordStep ? QStringLiteral("guest_password_body")
-                                      : QStringLiteral("guest_account_body"));
+        return look.text(QStringLiteral("guest_account_sent"),
+                         {{QStringLiteral("email"), _sentAddress}});
+    return look.text(_passwordStep ? QStringLiteral("guest_password_body")
+                                   : QStringLiteral("guest_account_body"));
 }
 
 QString GuestAccountController::actionKey() const
@@ -58,7 +57,7 @@ void GuestAccountController::toggleObscurePassword()
 void GuestAccountController::enter()
 {
     if (!_busy && !isSent())
-        _submit();
+        submit();
 }
 
 void GuestAccountController::act()
@@ -68,7 +67,7 @@ void GuestAccountController::act()
         return;
     }
     if (!_busy)
-        _submit();
+        submit();
 }
 
 void GuestAccountController::close()
@@ -82,16 +81,16 @@ void GuestAccountController::_setError(const QString &error)
     emit changed();
 }
 
-QCoro::Task<> GuestAccountController::_submit()
+QCoro::Task<> GuestAccountController::submit()
 {
     const QString email = _email.trimmed();
     const QString password = _password.trimmed();
     if (!_passwordStep && !email.contains(u'@')) {
-        _setError(_settings.tr(QStringLiteral("auth_error_invalid_email")));
+        _setError(kit_look::current().text(QStringLiteral("auth_error_invalid_email")));
         co_return;
     }
     if (_passwordStep && password.size() < minPasswordLength) {
-        _setError(_settings.tr(QStringLiteral("auth_password_must_at_least")));
+        _setError(kit_look::current().text(QStringLiteral("auth_password_must_at_least")));
         co_return;
     }
     _busy = true;
@@ -109,7 +108,7 @@ QCoro::Task<> GuestAccountController::_submit()
     _busy = false;
     if (!done) {
         _setError(
-            auth_error_utils::authErrorMessage(done.error(), Translator(_settings.isGerman())));
+            auth_error_utils::authErrorMessage(done.error(), kit_look::current().translator()));
         co_return;
     }
     if (settingPassword) {

@@ -5,7 +5,6 @@
 #include <QString>
 
 class GuestAccountCalls;
-class SettingsStore;
 
 // The guest account dialog without its widgets. Step 1 links an e-mail address and has the
 // confirmation link sent; step 2 chooses the password once the address is confirmed. A backend
@@ -18,8 +17,8 @@ class GuestAccountController : public QObject
 public:
     static constexpr int minPasswordLength = 6;
 
-    GuestAccountController(SettingsStore &settings, GuestAccountCalls &calls, bool passwordStep,
-                           QObject *parent = nullptr);
+    // Its texts come in the language of the current look.
+    GuestAccountController(GuestAccountCalls &calls, bool passwordStep, QObject *parent = nullptr);
 
     bool passwordStep() const { return _passwordStep; }
     const QString &email() const { return _email; }
@@ -49,7 +48,7 @@ public:
     // The frame's close button.
     void close();
 
-    QCoro::Task<> _submit();
+    QCoro::Task<> submit();
 
 signals:
     void changed();
@@ -59,7 +58,6 @@ signals:
 private:
     void _setError(const QString &error);
 
-    SettingsStore &_settings;
     GuestAccountCalls &_calls;
     bool _passwordStep;
     QString _email;

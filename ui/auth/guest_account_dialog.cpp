@@ -8,7 +8,6 @@
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
-#include "settings/settings_store.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,11 +48,9 @@ QLineEdit *guestAccountInput(QWidget *group, QLabel **label, const char *name)
 
 } // namespace
 
-GuestAccountDialog::GuestAccountDialog(SettingsStore &settings, GuestAccountCalls &calls,
-                                       bool passwordStep, QWidget *parent)
+GuestAccountDialog::GuestAccountDialog(GuestAccountCalls &calls, bool passwordStep, QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
-    , _controller(new GuestAccountController(settings, calls, passwordStep, this))
+    , _controller(new GuestAccountController(calls, passwordStep, this))
     , _leading(new IconView(Icon::PersonAdd, 24))
     , _body(new QLabel)
     , _emailGroup(new QWidget)
@@ -106,7 +103,6 @@ GuestAccountDialog::GuestAccountDialog(SettingsStore &settings, GuestAccountCall
     connect(_controller, &GuestAccountController::changed, this, &GuestAccountDialog::_refresh);
     connect(_controller, &GuestAccountController::closeRequested, this,
             [this](bool result) { _result = result; });
-    StateStore::subscribe(_settings, this, StateAspect::Language, [this] { _refresh(); });
     kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     _applyLook();
 }
@@ -116,26 +112,25 @@ bool GuestAccountDialog::passwordStep() const
     return _controller->passwordStep();
 }
 
-GuestAccountDialog *GuestAccountDialog::openAccountStep(QWidget *from, SettingsStore &settings,
-                                                        GuestAccountCalls &calls, Done done)
+GuestAccountDialog *GuestAccountDialog::openAccountStep(QWidget *from, GuestAccountCalls &calls,
+                                                        Done done)
 {
-    return _open(from, settings, calls, false, std::move(done));
+    return _open(from, calls, false, std::move(done));
 }
 
-GuestAccountDialog *GuestAccountDialog::openPasswordStep(QWidget *from, SettingsStore &settings,
-                                                         GuestAccountCalls &calls, Done done)
+GuestAccountDialog *GuestAccountDialog::openPasswordStep(QWidget *from, GuestAccountCalls &calls,
+                                                         Done done)
 {
-    return _open(from, settings, calls, true, std::move(done));
+    return _open(from, calls, true, std::move(done));
 }
 
-GuestAccountDialog *GuestAccountDialog::_open(QWidget *from, SettingsStore &settings,
-                                              GuestAccountCalls &calls, bool passwordStep,
-                                              Done done)
+GuestAccountDialog *GuestAccountDialog::_open(QWidget *from, GuestAccountCalls &calls,
+                                              bool passwordStep, Done done)
 {
     const QPointer<KitWindowHost> host = KitWindowHost::of(from);
     if (!host)
         return nullptr;
-    auto *dialog = new GuestAccountDialog(settings, calls, passwordStep);
+    auto *dialog = new GuestAccountDialog(calls, passwordStep);
     const QPointer<GuestAccountDialog> shown(dialog);
     connect(dialog->_controller, &GuestAccountController::closeRequested, dialog, [host, shown] {
         if (host && shown)
@@ -188,22 +183,21 @@ void GuestAccountDialog::_refresh()
 {
     const GuestAccountController &c = *_controller;
     const KitLook &look = kit_look::current();
-    const SettingsStore &settings = _settings;
-    _frame->titleLabel()->setText(settings.tr(c.titleKey()));
+    _frame->titleLabel()->setText(look.text(c.titleKey()));
     _leading->setIcon(c.passwordStep() ? Icon::Lock : Icon::PersonAdd);
     _leading->setColor(look.accent);
     _body->setText(c.bodyText());
     _emailGroup->setVisible(c.showsEmailInput());
-    _emailLabel->setText(settings.tr(QStringLiteral("guest_account_email_label")));
+    _emailLabel->setText(look.text(QStringLiteral("guest_account_email_label")));
     _passwordGroup->setVisible(c.showsPasswordInput());
-    _passwordLabel->setText(settings.tr(QStringLiteral("auth_password")));
+    _passwordLabel->setText(look.text(QStringLiteral("auth_password")));
     _password->setEchoMode(c.obscurePassword() ? QLineEdit::Password : QLineEdit::Normal);
     const QColor muted = look.secondaryText();
     _emailIcon->setIcon(icon_cache::icon(Icon::Mail, guestAccountIconPx, muted));
     _passwordIcon->setIcon(icon_cache::icon(Icon::Lock, guestAccountIconPx, muted));
     _passwordEye->setIcon(icon_cache::icon(c.obscurePassword() ? Icon::Eye : Icon::EyeOff,
                                            guestAccountIconPx, muted));
-    _action->setText(c.isBusy() ? QString() : settings.tr(c.actionKey()));
+    _action->setText(c.isBusy() ? QString() : look.text(c.actionKey()));
     _action->setEnabled(!c.isBusy());
     _spinner->setVisible(c.isBusy());
     _frame->setError(c.error());

@@ -6,7 +6,6 @@
 #include <optional>
 
 class AdminDialogFrame;
-class SettingsStore;
 class UiBusySpinner;
 class GuestAccountCalls;
 class GuestAccountController;
@@ -28,17 +27,16 @@ public:
     // Receives the result when the dialog closes.
     using Done = std::function<void(std::optional<bool> result)>;
 
-    GuestAccountDialog(SettingsStore &settings, GuestAccountCalls &calls, bool passwordStep,
-                       QWidget *parent = nullptr);
+    GuestAccountDialog(GuestAccountCalls &calls, bool passwordStep, QWidget *parent = nullptr);
 
     // Step 1 over the window that `from` lies in, as the next window of its stack: the one opener
     // of the guest banner, the settings card and the user menu. A click beside it dismisses it.
-    static GuestAccountDialog *openAccountStep(QWidget *from, SettingsStore &settings,
-                                               GuestAccountCalls &calls, Done done = {});
+    static GuestAccountDialog *openAccountStep(QWidget *from, GuestAccountCalls &calls,
+                                               Done done = {});
     // Step 2, as the home page asks once the address is confirmed: a click beside it (or
     // Escape) leaves it open.
-    static GuestAccountDialog *openPasswordStep(QWidget *from, SettingsStore &settings,
-                                                GuestAccountCalls &calls, Done done = {});
+    static GuestAccountDialog *openPasswordStep(QWidget *from, GuestAccountCalls &calls,
+                                                Done done = {});
     // A step-2 dialog is open in the window that `widget` lies in.
     static bool passwordStepOpenIn(const QWidget *widget);
 
@@ -52,13 +50,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static GuestAccountDialog *_open(QWidget *from, SettingsStore &settings,
-                                     GuestAccountCalls &calls, bool passwordStep, Done done);
+    static GuestAccountDialog *_open(QWidget *from, GuestAccountCalls &calls, bool passwordStep,
+                                     Done done);
     void _refresh();
     void _applyLook();
     void _focusInput();
 
-    SettingsStore &_settings;
     GuestAccountController *_controller;
     IconView *_leading;
     QLabel *_body;

@@ -6,7 +6,6 @@
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-GuestAccountSettingsCard::GuestAccountSettingsCard(SettingsStore &settings,
-                                                   GuestAccountCalls &calls, QWidget *parent)
+GuestAccountSettingsCard::GuestAccountSettingsCard(GuestAccountCalls &calls, QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
     , _icon(new IconView(Icon::Flask, 20))
     , _title(new QLabel)
     , _body(new QLabel)
@@ -41,9 +38,8 @@ GuestAccountSettingsCard::GuestAccountSettingsCard(SettingsStore &settings,
     column->addLayout(header);
     column->addWidget(_body);
     column->addWidget(_create, 0, Qt::AlignLeft);
-    connect(_create, &QPushButton::clicked, this, [this, calls = &calls] {
-        GuestAccountDialog::openAccountStep(this, _settings, *calls);
-    });
+    connect(_create, &QPushButton::clicked, this,
+            [this, calls = &calls] { GuestAccountDialog::openAccountStep(this, *calls); });
     kit_look::follow(this, [this](const KitLook &) { _refresh(); });
     _refresh();
 }
@@ -52,13 +48,13 @@ void GuestAccountSettingsCard::_refresh()
 {
     const KitLook &look = kit_look::current();
     _icon->setColor(look.accent);
-    _title->setText(_settings.tr(QStringLiteral("guest_banner_title")));
+    _title->setText(look.text(QStringLiteral("guest_banner_title")));
     // Fonts and colours set directly, not by style sheet: the card measures right at once.
     _title->setFont(look.font(15, 700));
     QPalette titleColours = _title->palette();
     titleColours.setColor(QPalette::WindowText, look.onSurface);
     _title->setPalette(titleColours);
-    _body->setText(_settings.tr(QStringLiteral("guest_settings_body")));
+    _body->setText(look.text(QStringLiteral("guest_settings_body")));
     _body->setFont(look.font(13, 400));
     QPalette bodyColours = _body->palette();
     bodyColours.setColor(QPalette::WindowText, look.secondaryText());

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class SettingsStore;
 class GuestAccountCalls;
 class IconView;
 class QLabel;
@@ -14,8 +13,7 @@ class GuestAccountSettingsCard : public QWidget
     Q_OBJECT
 
 public:
-    GuestAccountSettingsCard(SettingsStore &settings, GuestAccountCalls &calls,
-                             QWidget *parent = nullptr);
+    explicit GuestAccountSettingsCard(GuestAccountCalls &calls, QWidget *parent = nullptr);
 
     QPushButton *createButton() const { return _create; }
 
@@ -25,7 +23,6 @@ protected:
 private:
     void _refresh();
 
-    SettingsStore &_settings;
     IconView *_icon;
     QLabel *_title;
     QLabel *_body;

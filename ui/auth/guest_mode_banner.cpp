@@ -7,7 +7,6 @@
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +30,8 @@ void styleGuestCreateButton(QPushButton *button, const KitLook &look, const QCol
             .arg(kit_look::withAlpha(onFill, 0.7).name(QColor::HexArgb)));
 }
 
-GuestModeBanner::GuestModeBanner(SettingsStore &settings, SessionStore &session,
-                                 GuestAccountCalls &calls, QWidget *parent)
+GuestModeBanner::GuestModeBanner(SessionStore &session, GuestAccountCalls &calls, QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
     , _calls(calls)
     , _icon(new IconView(Icon::Flask, 18))
     , _text(new QLabel)
@@ -55,7 +52,7 @@ GuestModeBanner::GuestModeBanner(SettingsStore &settings, SessionStore &session,
     row->addWidget(_text, 1);
     row->addWidget(_create, 0, Qt::AlignVCenter);
     connect(_create, &QPushButton::clicked, this,
-            [this] { GuestAccountDialog::openAccountStep(this, _settings, _calls); });
+            [this] { GuestAccountDialog::openAccountStep(this, _calls); });
     StateStore::subscribe(session, this, StateAspect::Session, [this] { _followSession(); });
     kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     _guest = _calls.isGuestSession();
@@ -84,9 +81,9 @@ void GuestModeBanner::_applyLook()
     _text->setText(QStringLiteral("<span style=\"color:%1; font-weight:700;\">%2</span>&nbsp;&nbsp;"
                                   "<span style=\"color:%3;\">%4</span>")
                        .arg(look.onSurface.name(),
-                            _settings.tr(QStringLiteral("guest_banner_title")).toHtmlEscaped(),
+                            look.text(QStringLiteral("guest_banner_title")).toHtmlEscaped(),
                             look.secondaryText().name(),
-                            _settings.tr(QStringLiteral("guest_banner_body")).toHtmlEscaped()));
+                            look.text(QStringLiteral("guest_banner_body")).toHtmlEscaped()));
     _text->setFont(look.font(13, 400));
     _icon->setColor(look.accent);
     styleGuestCreateButton(_create, look, QColor::fromRgba(theme.primary));

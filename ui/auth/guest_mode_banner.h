@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class SessionStore;
-class SettingsStore;
 struct KitLook;
 class GuestAccountCalls;
 class IconView;
@@ -20,8 +19,7 @@ class GuestModeBanner : public QWidget
     Q_OBJECT
 
 public:
-    GuestModeBanner(SettingsStore &settings, SessionStore &session, GuestAccountCalls &calls,
-                    QWidget *parent = nullptr);
+    GuestModeBanner(SessionStore &session, GuestAccountCalls &calls, QWidget *parent = nullptr);
 
     QPushButton *createButton() const { return _create; }
 
@@ -32,7 +30,6 @@ private:
     void _followSession();
     void _applyLook();
 
-    SettingsStore &_settings;
     GuestAccountCalls &_calls;
     IconView *_icon;
     QLabel *_text;

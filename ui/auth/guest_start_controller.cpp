@@ -27,18 +27,18 @@ QString GuestStartController::demoLanguage(const QUrl &location, const QLocale &
                                                         : QStringLiteral("en");
 }
 
-QString GuestStartController::_demoLanguage() const
+QString GuestStartController::demoLanguage() const
 {
     return demoLanguage(_router.location(), _platformLocale);
 }
 
-QCoro::Task<> GuestStartController::_startGuestSession()
+QCoro::Task<> GuestStartController::startGuestSession()
 {
     if (_running)
         co_return;
     _running = true;
     // Stored before the sign-in, so a failed start still speaks the demo's language.
-    _settings.setLanguage(_demoLanguage());
+    _settings.setLanguage(demoLanguage());
     _error.clear();
     emit changed();
     QPointer<GuestStartController> self(this);

@@ -28,10 +28,10 @@ public:
     // "de" or "en" from the query "lang"; any other value or none: German when the platform's
     // language is German, else English.
     static QString demoLanguage(const QUrl &location, const QLocale &platformLocale);
-    QString _demoLanguage() const;
+    QString demoLanguage() const;
 
     // Sets (and so stores) the language first, then opens the session.
-    QCoro::Task<> _startGuestSession();
+    QCoro::Task<> startGuestSession();
     // The loading state shows while there is no error text.
     bool isLoading() const { return _error.isEmpty(); }
     // The failure of the last try in the user's words, empty while none.

@@ -6,7 +6,6 @@
 #include "look/kit_look_provider.h"
 #include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -27,10 +26,9 @@ QString guestStartCss(const QColor &colour)
 
 } // namespace
 
-GuestStartScreen::GuestStartScreen(SettingsStore &settings, AppRouter &router,
-                                   GuestStartController *controller, QWidget *parent)
+GuestStartScreen::GuestStartScreen(AppRouter &router, GuestStartController *controller,
+                                   QWidget *parent)
     : QWidget(parent)
-    , _settings(settings)
     , _router(router)
     , _controller(controller)
     , _card(new QFrame)
@@ -81,11 +79,10 @@ GuestStartScreen::GuestStartScreen(SettingsStore &settings, AppRouter &router,
     centred->addWidget(_card, 0, 0, Qt::AlignCenter);
 
     connect(_retry, &QPushButton::clicked, _controller,
-            [this] { _controller->_startGuestSession(); });
+            [this] { _controller->startGuestSession(); });
     connect(_toSignIn, &QPushButton::clicked, this,
             [this] { _router.go(QStringLiteral("/auth")); });
     connect(_controller, &GuestStartController::changed, this, &GuestStartScreen::_refresh);
-    StateStore::subscribe(_settings, this, StateAspect::Language, [this] { _refresh(); });
     kit_look::follow(this, [this](const KitLook &) { _applyLook(); });
     _applyLook();
 }
@@ -98,20 +95,21 @@ void GuestStartScreen::showEvent(QShowEvent *event)
     _started = true;
     // After the first frame, so the card is on screen while the session opens.
     QTimer::singleShot(0, _controller,
-                       [controller = _controller] { controller->_startGuestSession(); });
+                       [controller = _controller] { controller->startGuestSession(); });
 }
 
 void GuestStartScreen::_refresh()
 {
     const bool loading = _controller->isLoading();
-    _headline->setText(_settings.tr(loading ? QStringLiteral("guest_start_loading")
-                                            : QStringLiteral("guest_start_failed")));
+    const KitLook &look = kit_look::current();
+    _headline->setText(look.text(loading ? QStringLiteral("guest_start_loading")
+                                         : QStringLiteral("guest_start_failed")));
     _spinner->setVisible(loading);
     _error->setText(_controller->error());
     _error->setVisible(!loading);
     _actions->setVisible(!loading);
-    _toSignIn->setText(_settings.tr(QStringLiteral("guest_start_to_sign_in")));
-    _retry->setText(_settings.tr(QStringLiteral("guest_start_retry")));
+    _toSignIn->setText(look.text(QStringLiteral("guest_start_to_sign_in")));
+    _retry->setText(look.text(QStringLiteral("guest_start_retry")));
     // The retry is what Enter should do once the start failed.
     if (!loading && !_retry->hasFocus() && !_toSignIn->hasFocus())
         _retry->setFocus(Qt::OtherFocusReason);

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class AppRouter;
-class SettingsStore;
 class UiBusySpinner;
 class GuestStartController;
 class QLabel;
@@ -19,7 +18,7 @@ public:
     static constexpr int cardWidth = 380;
 
     // Takes the controller over.
-    GuestStartScreen(SettingsStore &settings, AppRouter &router, GuestStartController *controller,
+    GuestStartScreen(AppRouter &router, GuestStartController *controller,
                      QWidget *parent = nullptr);
 
     GuestStartController &controller() const { return *_controller; }
@@ -31,7 +30,6 @@ private:
     void _refresh();
     void _applyLook();
 
-    SettingsStore &_settings;
     AppRouter &_router;
     GuestStartController *_controller;
     bool _started = false;

@@ -144,7 +144,7 @@ Node QuickCaptureController::_compose(const QString &id, const QString &title) c
     return node;
 }
 
-void QuickCaptureController::_submit(bool close)
+void QuickCaptureController::submit(bool close)
 {
     const QString title = _parse().title.trimmed();
     if (title.isEmpty()) {
@@ -179,7 +179,7 @@ void QuickCaptureController::_submit(bool close)
     _focus(Focus::line);
 }
 
-void QuickCaptureController::_switchToForm()
+void QuickCaptureController::switchToForm()
 {
     if (!_actions.onSwitchToForm)
         return;
@@ -239,7 +239,7 @@ DatePickRequest QuickCaptureController::datePickRequest() const
     return {_dateOverride.value_or(base), base.addDays(-365), base.addDays(730), _texts};
 }
 
-void QuickCaptureController::_pickDate(const QString &choice)
+void QuickCaptureController::pickDate(const QString &choice)
 {
     const QDate base = _today();
     std::optional<QDate> day;
@@ -267,7 +267,7 @@ void QuickCaptureController::_pickDate(const QString &choice)
     _override(QuickCaptureTokenKind::date, [&] { _dateOverride = day; });
 }
 
-void QuickCaptureController::_pickSuggestion(const Project &project)
+void QuickCaptureController::pickSuggestion(const Project &project)
 {
     QString line = _line;
     while (!line.isEmpty() && line.back().isSpace())
@@ -287,7 +287,7 @@ bool QuickCaptureController::pickFirstSuggestion()
     const QList<Project> suggestions = effective().suggestions;
     if (suggestions.isEmpty())
         return false;
-    _pickSuggestion(suggestions.first());
+    pickSuggestion(suggestions.first());
     return true;
 }
 

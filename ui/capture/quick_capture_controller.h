@@ -92,26 +92,23 @@ public:
 
     // The line's parse against the workspace's projects; the same text is parsed once.
     const QuickCaptureResult &parseOf(const QString &line) const;
-    const QuickCaptureResult &_parse() const { return parseOf(_line); }
     Effective effective() const;
 
     // --- The entry ---------------------------------------------------------------------------
-    Node _compose(const QString &id, const QString &title) const;
-    void _submit(bool close);
-    void _switchToForm();
+    void submit(bool close);
+    void switchToForm();
     bool canSwitchToForm() const { return bool(_actions.onSwitchToForm); }
     void showDetails();
 
     // --- Chip choices: each takes the typed words of its kind out of the line ----------------
-    void _override(const QString &kind, const std::function<void()> &change);
     void overrideGoal(bool goal);
     void overrideProject(const std::optional<QString> &projectId);
     void overrideStars(int stars);
     // None or 0 for no effort.
     void overrideEffort(std::optional<qint64> minutes);
     // "today", "tomorrow", "next_week", "pick" or "none".
-    void _pickDate(const QString &choice);
-    void _pickSuggestion(const Project &project);
+    void pickDate(const QString &choice);
+    void pickSuggestion(const Project &project);
     // Tab: the first suggestion, when there is one.
     bool pickFirstSuggestion();
 
@@ -122,6 +119,11 @@ public:
     DatePickRequest datePickRequest() const;
 
 private:
+    const QuickCaptureResult &_parse() const { return parseOf(_line); }
+    Node _compose(const QString &id, const QString &title) const;
+    // A chip's choice: takes the typed words of its kind out of the line.
+    void _override(const QString &kind, const std::function<void()> &change);
+
     void _changed() const;
     void _focus(Focus focus) const;
     void _setLineAtEnd(const QString &line);

@@ -154,7 +154,7 @@ QWidget *QuickCaptureModal::_buildContent()
 
     _modeSwitch = new CreateModeSwitch(
         true, kit_look::current().text(QStringLiteral("create_new_node")),
-        _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->_switchToForm(); })
+        _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->switchToForm(); })
                                   : std::function<void()>(),
         [this] {
             if (_callbacks.onClose)
@@ -213,7 +213,7 @@ QWidget *QuickCaptureModal::_buildContent()
     _dateChip = new CaptureChipButton(content);
     _dateChip->setObjectName(QStringLiteral("quickCaptureDateChip"));
     _dateChip->setMenu([this] { return _controller->dateMenu(); },
-                       [this](const QString &choice) { _controller->_pickDate(choice); });
+                       [this](const QString &choice) { _controller->pickDate(choice); });
     _effortChip = new CaptureChipButton(content);
     _effortChip->setObjectName(QStringLiteral("quickCaptureEffortChip"));
     _effortChip->setMenu(
@@ -372,7 +372,7 @@ void QuickCaptureModal::_refreshSuggestions()
         auto *chip = new CaptureChipButton(_suggestions);
         chip->setChip(Icon::Tag, project.name, true,
                       QColor::fromRgba(_board.projects().getProjectColor(project.id)));
-        chip->setAction([this, project] { _controller->_pickSuggestion(project); });
+        chip->setAction([this, project] { _controller->pickSuggestion(project); });
         chip->installEventFilter(this);
         _suggestionRow->insertWidget(_suggestionRow->count() - 1, chip);
         // Under a row already shown the layout would show it only on the next turn.
@@ -475,16 +475,16 @@ bool QuickCaptureModal::_handleKey(QKeyEvent *event, bool inLine)
             _callbacks.onClose();
         break;
     case KeyAction::add:
-        _controller->_submit(false);
+        _controller->submit(false);
         break;
     case KeyAction::addAndClose:
-        _controller->_submit(true);
+        _controller->submit(true);
         break;
     case KeyAction::details:
         _controller->showDetails();
         break;
     case KeyAction::form:
-        _controller->_switchToForm();
+        _controller->switchToForm();
         break;
     case KeyAction::suggestion:
         _controller->pickFirstSuggestion();

@@ -92,7 +92,7 @@ void AdminAccountDialog::_setUp(Setup setup)
     _refresh();
 }
 
-QCoro::Task<> AdminAccountDialog::_submit()
+QCoro::Task<> AdminAccountDialog::submit()
 {
     if (_busy)
         co_return;

@@ -42,7 +42,7 @@ public:
     const std::optional<bool> &result() const { return _result; }
 
     // Sends the request unless busy or the fields say why not, and closes with true once done.
-    QCoro::Task<> _submit();
+    QCoro::Task<> submit();
 
 signals:
     void closeRequested(bool result);
@@ -64,7 +64,7 @@ protected:
     void _setUp(Setup setup);
     void _finish(bool result);
     // The primary's press: sends the request by default.
-    virtual void _primaryPressed() { _submit(); }
+    virtual void _primaryPressed() { submit(); }
     // The text key of what keeps the request from going out, or "" when it may.
     virtual QString _problemKey() const { return {}; }
     // The request the primary sends; the dialog stays busy until it answers.

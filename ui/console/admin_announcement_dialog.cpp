@@ -197,13 +197,13 @@ AdminAnnouncementDialog::AdminAnnouncementDialog(std::optional<AppAnnouncement> 
             [this](bool on) { _editor->setRepublish(on); });
     connect(_englishToggle, &QPushButton::clicked, _editor,
             &AdminAnnouncementEditor::toggleEnglish);
-    connect(_upload, &QPushButton::clicked, _editor, [this] { _editor->_upload(); });
+    connect(_upload, &QPushButton::clicked, _editor, [this] { _editor->upload(); });
     connect(_previewButton, &QPushButton::clicked, this, [this] {
         if (_preview)
-            _preview(_editor->_draft());
+            _preview(_editor->draft());
     });
     connect(_cancel, &QPushButton::clicked, _editor, &AdminAnnouncementEditor::cancel);
-    connect(_save, &QPushButton::clicked, _editor, [this] { _editor->_submit(); });
+    connect(_save, &QPushButton::clicked, _editor, [this] { _editor->submit(); });
     connect(_picture, &AdminRemotePicture::stateChanged, this, [this] { refresh(); });
     connect(_editor, &AdminAnnouncementEditor::changed, this, &AdminAnnouncementDialog::refresh);
     connect(_editor, &AdminAnnouncementEditor::closeRequested, this, &AdminConsoleDialog::finished);

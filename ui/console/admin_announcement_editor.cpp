@@ -85,7 +85,7 @@ void AdminAnnouncementEditor::_setError(const QString &error)
     emit changed();
 }
 
-AppAnnouncement AdminAnnouncementEditor::_draft() const
+AppAnnouncement AdminAnnouncementEditor::draft() const
 {
     AppAnnouncement draft;
     draft.id = _announcement.id;
@@ -98,12 +98,12 @@ AppAnnouncement AdminAnnouncementEditor::_draft() const
     return draft;
 }
 
-QCoro::Task<> AdminAnnouncementEditor::_submit()
+QCoro::Task<> AdminAnnouncementEditor::submit()
 {
     if (isBusy())
         co_return;
-    const AppAnnouncement draft = _draft();
-    if (draft.title.isEmpty()) {
+    const AppAnnouncement announcement = draft();
+    if (announcement.title.isEmpty()) {
         _setError(_translator(QStringLiteral("admin_announcement_missing_title")));
         co_return;
     }
@@ -111,7 +111,7 @@ QCoro::Task<> AdminAnnouncementEditor::_submit()
     AdminConsoleCalls *calls = &_calls;
     _saving = true;
     _setError(QString());
-    const Result<void> saved = co_await calls->saveAnnouncement(draft, _republish);
+    const Result<void> saved = co_await calls->saveAnnouncement(announcement, _republish);
     if (!self)
         co_return;
     if (saved) {
@@ -122,7 +122,7 @@ QCoro::Task<> AdminAnnouncementEditor::_submit()
     _setError(AdminDashboardController::failureText(saved.error()));
 }
 
-QCoro::Task<> AdminAnnouncementEditor::_upload()
+QCoro::Task<> AdminAnnouncementEditor::upload()
 {
     if (isBusy())
         co_return;

@@ -56,11 +56,11 @@ public:
     void setTranslator(const Translator &texts) { _translator = texts; }
 
     // The announcement as the form describes it now, texts trimmed.
-    AppAnnouncement _draft() const;
+    AppAnnouncement draft() const;
     // Validates and saves; closes with true once stored.
-    QCoro::Task<> _submit();
+    QCoro::Task<> submit();
     // Picks a picture, checks its size before reading it, uploads it and takes its address.
-    QCoro::Task<> _upload();
+    QCoro::Task<> upload();
     // Cancel (false) while nothing runs.
     void cancel();
 

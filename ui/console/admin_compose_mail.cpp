@@ -50,7 +50,7 @@ QString AdminComposeMail::dismissKey() const
     return _partialFailure ? QStringLiteral("admin_mail_close") : QStringLiteral("cancel");
 }
 
-QCoro::Task<> AdminComposeMail::_send()
+QCoro::Task<> AdminComposeMail::send()
 {
     if (!canSend())
         co_return;

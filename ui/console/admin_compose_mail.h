@@ -43,7 +43,7 @@ public:
     QString dismissKey() const;
     void setTranslator(const Translator &texts) { _texts = texts; }
 
-    QCoro::Task<> _send();
+    QCoro::Task<> send();
     // The left button: closes with whether anything went out, while nothing runs.
     void dismiss();
 

@@ -84,7 +84,7 @@ AdminComposeMailDialog::AdminComposeMailDialog(QList<AdminUser> recipients,
     connect(_message, &QPlainTextEdit::textChanged, _mail,
             [this] { _mail->setMessage(_message->toPlainText()); });
     connect(_dismiss, &QPushButton::clicked, _mail, &AdminComposeMail::dismiss);
-    connect(_send, &QPushButton::clicked, _mail, [this] { _mail->_send(); });
+    connect(_send, &QPushButton::clicked, _mail, [this] { _mail->send(); });
     connect(_mail, &AdminComposeMail::changed, this, &AdminComposeMailDialog::refresh);
     connect(_mail, &AdminComposeMail::closeRequested, this, &AdminConsoleDialog::finished);
     setFrame(std::move(content));

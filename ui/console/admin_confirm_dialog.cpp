@@ -68,7 +68,7 @@ AdminConfirmDialog::AdminConfirmDialog(AdminConfirmRequest request, QWidget *par
     content.actions = {_cancel, _confirm};
     content.width = frameWidth;
     connect(_cancel, &QPushButton::clicked, _step, &AdminConfirmStep::cancel);
-    connect(_confirm, &QPushButton::clicked, _step, [this] { _step->_submit(); });
+    connect(_confirm, &QPushButton::clicked, _step, [this] { _step->submit(); });
     connect(_step, &AdminConfirmStep::changed, this, &AdminConfirmDialog::refresh);
     connect(_step, &AdminConfirmStep::closeRequested, this, &AdminConsoleDialog::finished);
     setFrame(std::move(content));
@@ -110,9 +110,9 @@ AdminVersionDialog::AdminVersionDialog(const QString &currentVersion, AdminConso
     content.width = frameWidth;
     connect(_field, &QLineEdit::textChanged, _edit, &AdminVersionEdit::setVersion);
     // Enter stores as Save does; the edit starts nothing while a store runs.
-    connect(_field, &QLineEdit::returnPressed, _edit, [this] { _edit->_submit(); });
+    connect(_field, &QLineEdit::returnPressed, _edit, [this] { _edit->submit(); });
     connect(_cancel, &QPushButton::clicked, _edit, &AdminConfirmStep::cancel);
-    connect(_save, &QPushButton::clicked, _edit, [this] { _edit->_submit(); });
+    connect(_save, &QPushButton::clicked, _edit, [this] { _edit->submit(); });
     connect(_edit, &AdminConfirmStep::changed, this, &AdminVersionDialog::refresh);
     connect(_edit, &AdminConfirmStep::closeRequested, this, &AdminConsoleDialog::finished);
     setFrame(std::move(content));

@@ -10,7 +10,7 @@ AdminConfirmStep::AdminConfirmStep(Step step, QObject *parent)
     , _step(std::move(step))
 {}
 
-QCoro::Task<> AdminConfirmStep::_submit()
+QCoro::Task<> AdminConfirmStep::submit()
 {
     if (_busy || !_step)
         co_return;

@@ -25,7 +25,7 @@ public:
     const QString &error() const { return _error; }
 
     // Runs the step; closes with true once it succeeded. Nothing while one runs.
-    QCoro::Task<> _submit();
+    QCoro::Task<> submit();
     // Cancel (false) while nothing runs.
     void cancel();
 

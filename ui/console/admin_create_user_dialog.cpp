@@ -51,7 +51,7 @@ AdminCreateUserDialog::AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *
     });
     connect(_password, &QLineEdit::returnPressed, this, [this] {
         if (!isBusy())
-            _submit();
+            submit();
     });
     _setUp({.objectName = QStringLiteral("adminCreateUserDialog"),
             .titleKey = QStringLiteral("admin_create_user_title"),

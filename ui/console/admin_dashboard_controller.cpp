@@ -77,7 +77,7 @@ void AdminDashboardController::setSelectedIds(const QSet<QString> &ids)
 
 void AdminDashboardController::refresh()
 {
-    _loadData();
+    loadData();
 }
 
 void AdminDashboardController::addUser()
@@ -158,7 +158,7 @@ QCoro::Task<std::optional<T>> AdminDashboardController::_loadPart(QCoro::Task<Re
     co_return value;
 }
 
-QCoro::Task<> AdminDashboardController::_loadData()
+QCoro::Task<> AdminDashboardController::loadData()
 {
     if (!isAdmin())
         co_return;
@@ -226,7 +226,7 @@ QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog, QStrin
     if (messages)
         messages->show(texts(successKey), SnackTone::Neutral);
     if (self)
-        self->_loadData();
+        self->loadData();
 }
 
 QCoro::Task<> AdminDashboardController::_editVersion()
@@ -329,7 +329,7 @@ QCoro::Task<> AdminDashboardController::_syncPaddle()
             messages->show(texts(QStringLiteral("admin_revenue_sync_done"), count),
                            SnackTone::Neutral, SnackIcon::None, syncDoneMs);
         if (self)
-            co_await self->_loadData();
+            co_await self->loadData();
     }
     if (self) {
         self->_syncing = false;

@@ -106,7 +106,15 @@ public:
     void deleteAnnouncement(const AppAnnouncement &announcement);
 
     // Reads the five parts at once and applies them together; nothing without the administrator.
-    QCoro::Task<> _loadData();
+    QCoro::Task<> loadData();
+
+    // A failure's text as the console shows it, untranslated.
+    static QString failureText(const BackendFailure &failure);
+
+signals:
+    void changed();
+
+private:
     // Awaits one part: its value, or none with the failure's text appended to errors.
     template<typename T>
     static QCoro::Task<std::optional<T>> _loadPart(QCoro::Task<Result<T>> part,
@@ -123,13 +131,6 @@ public:
     // Pulls the payments into the backend, tells how many, and reloads.
     QCoro::Task<> _syncPaddle();
 
-    // A failure's text as the console shows it, untranslated.
-    static QString failureText(const BackendFailure &failure);
-
-signals:
-    void changed();
-
-private:
     void _changed();
 
     AdminConsoleStores _stores;

@@ -64,12 +64,14 @@ public:
     // The largest value of every series (beyond the days too), at least 0.
     qint64 largestValue() const;
     void paint(QPainter &painter, const QSizeF &size) const;
-    // One axis label, size 10 in the muted colour: left-aligned at the anchor, right-aligned
-    // ending there, or centred on it; vertically centred on the anchor's y.
-    void _label(QPainter &painter, const QString &text, const QPointF &anchor,
-                Qt::Alignment alignment) const;
     // By content: the same days, series, hovered day, colours, font, language and suffix paint
     // the same picture.
     bool shouldRepaint(const AdminLineChartPainter &old) const { return !(*this == old); }
     bool operator==(const AdminLineChartPainter &) const = default;
+
+private:
+    // One axis label, size 10 in the muted colour: left-aligned at the anchor, right-aligned
+    // ending there, or centred on it; vertically centred on the anchor's y.
+    void _label(QPainter &painter, const QString &text, const QPointF &anchor,
+                Qt::Alignment alignment) const;
 };

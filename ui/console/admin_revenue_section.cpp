@@ -185,7 +185,7 @@ AdminRevenueSection::AdminRevenueSection(const AdminRevenueSummary &summary, boo
     , _overTimeTitle(new StatText({}, {.size = 14, .weight = 700, .color = QColor()}))
     , _perMonthTitle(new StatText({}, {.size = 14, .weight = 700, .color = QColor()}))
     , _selector(
-          new AdminTimeframeSelector(_range, [this](const QString &range) { _setRange(range); }))
+          new AdminTimeframeSelector(_range, [this](const QString &range) { setRange(range); }))
     , _legend(new AdminChartLegend)
     , _chartEmpty(revenueEmptyLabel(QStringLiteral("adminRevenueChartEmpty")))
     , _chart(new AdminLineChart({}))
@@ -275,7 +275,7 @@ AdminRevenueSection::AdminRevenueSection(const AdminRevenueSummary &summary, boo
     column->addWidget(_figures);
 
     AdminLineChart::Inputs chart;
-    chart.onHover = [this](std::optional<qsizetype> index) { _hover(index); };
+    chart.onHover = [this](std::optional<qsizetype> index) { hover(index); };
     chart.height = chartHeight;
     chart.valueSuffix = QStringLiteral(" €");
     _chart->setInputs(chart);
@@ -301,7 +301,7 @@ void AdminRevenueSection::setSyncing(bool syncing)
     _build();
 }
 
-void AdminRevenueSection::_setRange(const QString &range)
+void AdminRevenueSection::setRange(const QString &range)
 {
     _range = range;
     _hoverIndex.reset();
@@ -309,7 +309,7 @@ void AdminRevenueSection::_setRange(const QString &range)
     _build();
 }
 
-void AdminRevenueSection::_hover(std::optional<qsizetype> index)
+void AdminRevenueSection::hover(std::optional<qsizetype> index)
 {
     if (index == _hoverIndex)
         return;

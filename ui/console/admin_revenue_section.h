@@ -60,9 +60,8 @@ public:
     void setSyncing(bool syncing);
     const AdminRevenueSummary &summary() const { return _summary; }
 
-    QList<AdminRevenuePoint> _visible(const QList<AdminRevenuePoint> &points) const;
-    void _setRange(const QString &range);
-    void _hover(std::optional<qsizetype> index);
+    void setRange(const QString &range);
+    void hover(std::optional<qsizetype> index);
     const QString &range() const { return _range; }
     const std::optional<qsizetype> &hoverIndex() const { return _hoverIndex; }
 
@@ -85,6 +84,8 @@ protected:
     void lookChanged() override;
 
 private:
+    QList<AdminRevenuePoint> _visible(const QList<AdminRevenuePoint> &points) const;
+
     void _build();
     void _arrange(int width);
 

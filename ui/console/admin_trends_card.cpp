@@ -94,7 +94,7 @@ AdminTrendsCard::AdminTrendsCard(const std::optional<AdminDashboardMetrics> &met
     , _title(new StatText({}, {.size = 15, .weight = 700, .color = QColor()}))
     , _subtitle(new StatText({}, {.size = 12, .color = QColor(), .wrap = true}))
     , _selector(
-          new AdminTimeframeSelector(_range, [this](const QString &range) { _setRange(range); }))
+          new AdminTimeframeSelector(_range, [this](const QString &range) { setRange(range); }))
     , _empty(new QLabel)
     , _panels(new QWidget)
     , _panelGrid(new QGridLayout(_panels))
@@ -149,7 +149,7 @@ AdminTrendsCard::AdminTrendsCard(const std::optional<AdminDashboardMetrics> &met
     column->addWidget(_footnote);
 
     AdminLineChart::Inputs chart;
-    chart.onHover = [this](std::optional<qsizetype> index) { _hover(index); };
+    chart.onHover = [this](std::optional<qsizetype> index) { hover(index); };
     chart.height = chartHeight;
     _usersChart->setInputs(chart);
     _itemsChart->setInputs(chart);
@@ -188,7 +188,7 @@ void AdminTrendsCard::setMetrics(const std::optional<AdminDashboardMetrics> &met
     _build();
 }
 
-void AdminTrendsCard::_setRange(const QString &range)
+void AdminTrendsCard::setRange(const QString &range)
 {
     _range = range;
     _hoverIndex.reset();
@@ -196,7 +196,7 @@ void AdminTrendsCard::_setRange(const QString &range)
     _build();
 }
 
-void AdminTrendsCard::_hover(std::optional<qsizetype> index)
+void AdminTrendsCard::hover(std::optional<qsizetype> index)
 {
     if (index == _hoverIndex)
         return;

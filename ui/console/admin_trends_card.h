@@ -56,14 +56,11 @@ public:
     QLabel *emptyText() const { return _empty; }
     QWidget *panels() const { return _panels; }
 
-    // The points of the range, in day order: the last 30 or 90, or for "all" everything from
-    // the first registration on (at least the last point).
-    QList<AdminDailyPoint> _visible(const QList<AdminDailyPoint> &points) const;
     static QList<AdminDailyPoint> visibleOf(const QList<AdminDailyPoint> &points,
                                             const QString &range);
-    void _setRange(const QString &range);
+    void setRange(const QString &range);
     // A chart's report: stored and shown in both charts only when it differs.
-    void _hover(std::optional<qsizetype> index);
+    void hover(std::optional<qsizetype> index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -71,6 +68,10 @@ protected:
     void lookChanged() override;
 
 private:
+    // The points of the range, in day order: the last 30 or 90, or for "all" everything from
+    // the first registration on (at least the last point).
+    QList<AdminDailyPoint> _visible(const QList<AdminDailyPoint> &points) const;
+
     void _build();
     void _texts();
     void _arrange(int width);

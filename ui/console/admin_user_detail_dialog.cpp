@@ -90,7 +90,7 @@ void AdminUserDetailDialog::showEvent(QShowEvent *event)
         return;
     _started = true;
     // After the first frame.
-    QTimer::singleShot(0, _model, [model = _model] { model->_load(); });
+    QTimer::singleShot(0, _model, [model = _model] { model->load(); });
 }
 
 QList<AdminChartSeries> AdminUserDetailDialog::_series() const

@@ -38,7 +38,7 @@ bool AdminUserDetailModel::setHoverIndex(std::optional<qsizetype> index)
     return true;
 }
 
-QCoro::Task<> AdminUserDetailModel::_load()
+QCoro::Task<> AdminUserDetailModel::load()
 {
     QPointer<AdminUserDetailModel> self(this);
     const Result<AdminUserDetail> loaded = co_await _calls.fetchUserDetail(_user.id);

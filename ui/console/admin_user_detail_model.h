@@ -59,7 +59,7 @@ public:
     bool setHoverIndex(std::optional<qsizetype> index);
 
     // Once, after the first frame; an answer after the model is gone changes nothing.
-    QCoro::Task<> _load();
+    QCoro::Task<> load();
 
     // "Guest " and the id's first 8 characters for a guest; else the name, or the address.
     static QString title(const AdminUser &user, const Translator &texts);

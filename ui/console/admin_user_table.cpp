@@ -315,7 +315,7 @@ QString AdminUserTable::_tipAt(qsizetype index, const QPoint &point) const
     if (cells.at(4).contains(inRow))
         return kit.text(
             QStringLiteral("admin_last_sign_in_tooltip"),
-            {{QStringLiteral("date"), AdminUserRow::_stamp(bound.user.lastSignInAt, texts)}});
+            {{QStringLiteral("date"), AdminUserRow::stamp(bound.user.lastSignInAt, texts)}});
     if (cells.at(5).contains(inRow))
         return kit.text(QStringLiteral("admin_user_items_tooltip"),
                         {{QStringLiteral("count"), bound.user.nodesChanged24h}});
@@ -404,10 +404,10 @@ void AdminUserTable::_paintRow(QPainter &painter, qsizetype index, const QRectF 
 
     paint::line(painter, kit,
                 QRectF(cells.at(3).left(), box.top(), cells.at(3).width() - 8, box.height()),
-                AdminUserRow::_stamp(user.createdAt, texts), 12.5, 400, kit.onSurface);
+                AdminUserRow::stamp(user.createdAt, texts), 12.5, 400, kit.onSurface);
     paint::line(painter, kit,
                 QRectF(cells.at(4).left(), box.top(), cells.at(4).width() - 8, box.height()),
-                AdminUserRow::_stamp(user.lastActiveAt, texts), 12.5, 400, kit.onSurface);
+                AdminUserRow::stamp(user.lastActiveAt, texts), 12.5, 400, kit.onSurface);
 
     // Items: the total, the day's changes as a badge, and the last change.
     const QRectF items(cells.at(5).left(), box.top(), cells.at(5).width() - 8, box.height());
@@ -415,7 +415,7 @@ void AdminUserTable::_paintRow(QPainter &painter, qsizetype index, const QRectF 
     const QString change =
         user.lastNodeChange
             ? kit.text(QStringLiteral("admin_last_item_change"),
-                       {{QStringLiteral("date"), AdminUserRow::_stamp(user.lastNodeChange, texts)}})
+                       {{QStringLiteral("date"), AdminUserRow::stamp(user.lastNodeChange, texts)}})
             : kit.text(QStringLiteral("admin_no_item_change"));
     paint::twoLines(painter, kit, items, total, 13, 600, kit.onSurface, change, 11, kit.muted);
     if (user.nodesChanged24h > 0)

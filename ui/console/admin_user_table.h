@@ -33,7 +33,7 @@ struct AdminUserRow
     enum class Action { Mail, Resend, Delete };
     QList<Action> actions() const;
     // An instant as the tables write it.
-    static QString _stamp(const std::optional<QDateTime> &instant, const Translator &texts)
+    static QString stamp(const std::optional<QDateTime> &instant, const Translator &texts)
     {
         return admin_user_table::stamp(instant, texts);
     }
@@ -98,10 +98,6 @@ public:
     QRect headerBoxRect() const;
     QRect actionRect(qsizetype visibleIndex, AdminUserRow::Action action) const;
 
-    // The header box's click and a row's tick.
-    void _selectAll();
-    void _toggle(const QString &id) const;
-
 protected:
     void lookChanged() override;
     qsizetype _rowCount() const override { return _visible.size(); }
@@ -113,6 +109,10 @@ protected:
     bool _rowKey(int key, qsizetype index) override;
 
 private:
+    // The header box's click and a row's tick.
+    void _selectAll();
+    void _toggle(const QString &id) const;
+
     void _derive();
     void _texts();
     void _activateRow(qsizetype visibleIndex, bool toggle);

@@ -145,7 +145,7 @@ void CreateFormController::workOnPicked(const QDate &day)
 
 void CreateFormController::deadlinePicked(const QDate &day)
 {
-    _update(DetailSidebarModel::withDeadline(_draft, day));
+    update(DetailSidebarModel::withDeadline(_draft, day));
 }
 
 void CreateFormController::clearWorkOn()
@@ -166,16 +166,16 @@ void CreateFormController::clearDeadline()
 
 void CreateFormController::clearGoalWindow()
 {
-    _update(_draft.copyWith({.unsetGoalEnd = true, .unsetGoalStart = true}));
+    update(_draft.copyWith({.unsetGoalEnd = true, .unsetGoalStart = true}));
 }
 
-void CreateFormController::_update(const Node &node)
+void CreateFormController::update(const Node &node)
 {
     _draft = node.copyWith({.id = QStringLiteral("draft")});
     _changed();
 }
 
-void CreateFormController::_toggle(const QString &key)
+void CreateFormController::toggle(const QString &key)
 {
     if (_openRow == key)
         _openRow.reset();
@@ -219,7 +219,7 @@ Node CreateFormController::_compose(const QString &title) const
         node.goalMode = _goalMode;
     }
     if (metric) {
-        node.goalTarget = DetailGoalTrackerModel::_parse(_targetText);
+        node.goalTarget = DetailGoalTrackerModel::parse(_targetText);
         const QString unit = _unitText.trimmed();
         if (!unit.isEmpty())
             node.goalUnit = unit;
@@ -227,7 +227,7 @@ Node CreateFormController::_compose(const QString &title) const
     return node;
 }
 
-QCoro::Task<> CreateFormController::_submit()
+QCoro::Task<> CreateFormController::submit()
 {
     const QString title = _titleText.trimmed();
     if (title.isEmpty()) {
@@ -251,12 +251,12 @@ QCoro::Task<> CreateFormController::_submit()
         _inputs.onCreate(_compose(now.isEmpty() ? title : now));
 }
 
-void CreateFormController::_switchToQuickCapture()
+void CreateFormController::switchToQuickCapture()
 {
     if (!_inputs.onSwitchToQuickCapture)
         return;
     Node handed = _draft.copyWith({.goalMode = _goalMode, .title = _titleText.trimmed()});
-    if (const std::optional<double> target = DetailGoalTrackerModel::_parse(_targetText))
+    if (const std::optional<double> target = DetailGoalTrackerModel::parse(_targetText))
         handed = handed.copyWith({.goalTarget = *target});
     if (const QString unit = _unitText.trimmed(); !unit.isEmpty())
         handed = handed.copyWith({.goalUnit = unit});

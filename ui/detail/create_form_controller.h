@@ -114,14 +114,15 @@ public:
     void dismiss() { _dismissed = true; }
     bool dismissed() const { return _dismissed; }
 
-    void _update(const Node &node);
-    void _toggle(const QString &key);
-    QCoro::Task<> _submit();
-    void _switchToQuickCapture();
+    void update(const Node &node);
+    void toggle(const QString &key);
+    QCoro::Task<> submit();
+    void switchToQuickCapture();
+
+private:
     // The node a submit with this title would create now.
     Node _compose(const QString &title) const;
 
-private:
     void _changed();
 
     BoardStore &_board;

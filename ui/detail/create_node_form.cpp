@@ -135,7 +135,7 @@ CreateNodeForm::CreateNodeForm(DetailStores stores, Inputs inputs, QWidget *pare
     _header = new CreateHeaderBlock(
         _stores.board, _controller->draft(), _controller->titleText(),
         _controller->kindSelectable(),
-        {[this](const Node &draft) { _controller->_update(draft); },
+        {[this](const Node &draft) { _controller->update(draft); },
          [this](const QString &title) { _controller->setTitleText(title); }, [this] { _submit(); }},
         _wash);
     auto *headerRow = new QHBoxLayout;
@@ -201,7 +201,7 @@ void CreateNodeForm::_buildTopBar(QVBoxLayout *column)
             kit_look::current().text(kind == QLatin1String("goal")
                                          ? QStringLiteral("create_form_new_goal")
                                          : QStringLiteral("create_new_node")),
-            [this] { _controller->_switchToQuickCapture(); }, [this] { _close(); }, _wash);
+            [this] { _controller->switchToQuickCapture(); }, [this] { _close(); }, _wash);
         _topBar = _modeSwitch;
         auto *row = new QHBoxLayout;
         row->setContentsMargins(createFormPadX - 4, 4, createFormPadX - 8, 0);
@@ -277,7 +277,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     host.board = &_stores.board;
     host.settings = &_stores.settings;
     host.node = [shown = std::weak_ptr<Node>(_shownDraft)]() -> NodePtr { return shown.lock(); };
-    host.onUpdate = [this](const Node &node) { _controller->_update(node); };
+    host.onUpdate = [this](const Node &node) { _controller->update(node); };
     host.picker = [this]() -> DatePicker & { return _picker(); };
     host.prompter = [this]() -> Prompter & {
         return _prompter ? *_prompter : WindowPrompter::shared();
@@ -286,7 +286,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     if (_controller->kind() == QLatin1String("link")) {
         UiInlineEditRow *link =
             add(CreateFormController::linkKey, Icon::Link, QStringLiteral("detail_prop_link"));
-        link->setOnTap([this] { _controller->_toggle(CreateFormController::linkKey); });
+        link->setOnTap([this] { _controller->toggle(CreateFormController::linkKey); });
         _linkField = new QPlainTextEdit;
         _linkField->setObjectName(QStringLiteral("createLinkField"));
         _linkField->setPlaceholderText(
@@ -306,7 +306,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
 
     UiInlineEditRow *window =
         add(CreateFormController::goalWindowKey, Icon::Calendar, QStringLiteral("goal_window"));
-    window->setOnTap([this] { _controller->_toggle(CreateFormController::goalWindowKey); });
+    window->setOnTap([this] { _controller->toggle(CreateFormController::goalWindowKey); });
     window->setOnClear([this] { _controller->clearGoalWindow(); });
     const auto dayOf = [](const std::optional<QDateTime> &instant) {
         return instant ? std::optional<QDate>(local_calendar::dateOf(*instant)) : std::nullopt;
@@ -315,21 +315,21 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         dayOf(_controller->draft().goalStart), dayOf(_controller->draft().goalEnd),
         {dark, kit_look::current().translator()},
         [this](QDate day) {
-            _controller->_update(
+            _controller->update(
                 _controller->draft().copyWith({.goalStart = local_calendar::startOfDay(day)}));
         },
         [this](QDate day) {
-            _controller->_update(
+            _controller->update(
                 _controller->draft().copyWith({.goalEnd = local_calendar::startOfDay(day)}));
         },
-        [this] { _controller->_update(_controller->draft().copyWith({.unsetGoalStart = true})); },
-        [this] { _controller->_update(_controller->draft().copyWith({.unsetGoalEnd = true})); });
+        [this] { _controller->update(_controller->draft().copyWith({.unsetGoalStart = true})); },
+        [this] { _controller->update(_controller->draft().copyWith({.unsetGoalEnd = true})); });
     window->setEditor(_goalWindow);
 
     UiInlineEditRow *mode =
         add(CreateFormController::goalModeKey, Icon::Tune, QStringLiteral("goal_mode_label"));
     mode->setPlaceholder(QString());
-    mode->setOnTap([this] { _controller->_toggle(CreateFormController::goalModeKey); });
+    mode->setOnTap([this] { _controller->toggle(CreateFormController::goalModeKey); });
     _goalModeFields = new CreateGoalModeFields(
         _controller->goalMode(), _controller->targetText(), _controller->unitText(),
         {[this](const QString &chosen) { _controller->setGoalMode(chosen); },
@@ -343,7 +343,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         if (!_controller->draft().dueDate)
             _pick(true);
         else
-            _controller->_toggle(CreateFormController::workKey);
+            _controller->toggle(CreateFormController::workKey);
     });
     work->setOnClear([this] { _controller->clearWorkOn(); });
     _workOnEditor = new DetailWorkOnDateEditor(host, false);
@@ -356,7 +356,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
 
     UiInlineEditRow *reminder =
         add(CreateFormController::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
-    reminder->setOnTap([this] { _controller->_toggle(CreateFormController::reminderKey); });
+    reminder->setOnTap([this] { _controller->toggle(CreateFormController::reminderKey); });
     _reminderEditor = new DetailReminderEditor(host);
     reminder->setEditor(_reminderEditor);
 
@@ -366,7 +366,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
 
     UiInlineEditRow *repeat =
         add(CreateFormController::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
-    repeat->setOnTap([this] { _controller->_toggle(CreateFormController::repeatKey); });
+    repeat->setOnTap([this] { _controller->toggle(CreateFormController::repeatKey); });
     _recurrenceEditor = new DetailRecurrenceEditor(host);
     repeat->setEditor(_recurrenceEditor);
 
@@ -490,7 +490,7 @@ void CreateNodeForm::_pick(bool workOn)
 
 void CreateNodeForm::_submit()
 {
-    _controller->_submit();
+    _controller->submit();
 }
 
 void CreateNodeForm::_close()

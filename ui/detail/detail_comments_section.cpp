@@ -277,7 +277,7 @@ void DetailCommentsSection::_rebuild()
             const DetailGlyphButtonStyle small{QSize(26, 26), 16, 6};
             auto *edit = new DetailGlyphButton(
                 Icon::Edit, look.muted, _t(QStringLiteral("detail_comments_edit")),
-                [this, id = comment.id] { _startEdit(id); }, small);
+                [this, id = comment.id] { startEdit(id); }, small);
             edit->setObjectName(QStringLiteral("detail_comments_edit"));
             top->addWidget(edit, 0, Qt::AlignTop);
             auto *remove = new DetailGlyphButton(
@@ -349,7 +349,7 @@ void DetailCommentsSection::_sendComment()
     _input->clear();
 }
 
-void DetailCommentsSection::_startEdit(const QString &commentId)
+void DetailCommentsSection::startEdit(const QString &commentId)
 {
     for (const NodeComment &comment : _shown)
         if (comment.id == commentId) {

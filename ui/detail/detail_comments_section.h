@@ -38,13 +38,14 @@ public:
     QPlainTextEdit *editField() const { return _edit; }
     const std::optional<QString> &editingCommentId() const { return _editingCommentId; }
 
+    void startEdit(const QString &commentId);
+
+private:
     void _sendComment();
-    void _startEdit(const QString &commentId);
     void _saveEdit();
     void _cancelEdit();
     QString _formatCommentDate(const QDateTime &at, const Translator &texts) const;
 
-private:
     void _rebuild();
     QString _t(const QString &key) const;
 

@@ -132,7 +132,7 @@ void DetailConnectedNodesSection::_rebuild()
     header->addWidget(new UiSectionHeader(_headerText, look.muted), 1);
     if (!node.isGoal()) {
         _connect = new UiCompactButton(_t(QStringLiteral("connect")), Icon::Add,
-                                       [this] { _openAddConnection(); });
+                                       [this] { openAddConnection(); });
         _connect->setObjectName(QStringLiteral("connect"));
         header->addWidget(_connect);
     }
@@ -192,7 +192,7 @@ void DetailConnectedNodesSection::_rebuild()
     _column->addWidget(_content);
 }
 
-void DetailConnectedNodesSection::_openAddConnection()
+void DetailConnectedNodesSection::openAddConnection()
 {
     if (!_inputs.node)
         return;

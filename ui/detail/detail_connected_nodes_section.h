@@ -47,10 +47,11 @@ public:
     // The picker while it is open, else null.
     SearchableNodePicker *picker() const;
 
-    NodePtr _findNode(const QString &id) const;
-    void _openAddConnection();
+    void openAddConnection();
 
 private:
+    NodePtr _findNode(const QString &id) const;
+
     void _rebuild();
     QString _t(const QString &key) const;
 

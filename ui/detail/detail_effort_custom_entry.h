@@ -34,12 +34,12 @@ public:
     QLineEdit *field() const { return _field; }
     DetailGlyphButton *applyButton() const { return _apply; }
 
-    // Reports the typed minutes when they are acceptable; false (and nothing reported) otherwise.
-    bool _submit();
-
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reports the typed minutes when they are acceptable; false (and nothing reported) otherwise.
+    bool _submit();
+
     QLineEdit *_field;
     DetailGlyphButton *_apply;
     std::function<void(qint64)> _onChosen;

@@ -209,10 +209,10 @@ QMenu *DetailEffortMenuRow::makeMenu()
 
 void DetailEffortMenuRow::_choose(qint64 minutes)
 {
-    _apply(minutes);
+    apply(minutes);
 }
 
-QCoro::Task<> DetailEffortMenuRow::_apply(qint64 minutes)
+QCoro::Task<> DetailEffortMenuRow::apply(qint64 minutes)
 {
     const QPointer<DetailEffortMenuRow> self(this);
     const NodePtr node = _host.node();

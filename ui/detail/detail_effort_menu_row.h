@@ -34,7 +34,7 @@ public:
     // The menu as openMenu shows it, built but not shown.
     QMenu *makeMenu();
     // The chosen minutes (0 removes the effort); awaits the parent question before the copy.
-    QCoro::Task<> _apply(qint64 minutes);
+    QCoro::Task<> apply(qint64 minutes);
 
 private:
     void _choose(qint64 minutes);

@@ -24,7 +24,7 @@ QString windowSide(const std::optional<QDateTime> &day, const Translator &texts)
 
 } // namespace
 
-QString DetailGoalTrackerModel::_format(std::optional<double> value, const Translator &texts)
+QString DetailGoalTrackerModel::format(std::optional<double> value, const Translator &texts)
 {
     if (!value || !std::isfinite(*value))
         return {};
@@ -38,7 +38,7 @@ QString DetailGoalTrackerModel::_format(std::optional<double> value, const Trans
     return text;
 }
 
-std::optional<double> DetailGoalTrackerModel::_parse(const QString &text)
+std::optional<double> DetailGoalTrackerModel::parse(const QString &text)
 {
     const QString plain = text.trimmed().replace(u',', u'.');
     if (plain.isEmpty())
@@ -104,9 +104,9 @@ GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalP
     } else if (mode == QLatin1String("metric") && (goal.goalCurrent || goal.goalTarget)) {
         values.value = goalText("goal_metric_value", texts,
                                 {{QStringLiteral("current"),
-                                  DetailGoalTrackerModel::_format(goal.goalCurrent, texts)},
+                                  DetailGoalTrackerModel::format(goal.goalCurrent, texts)},
                                  {QStringLiteral("target"),
-                                  DetailGoalTrackerModel::_format(goal.goalTarget, texts)},
+                                  DetailGoalTrackerModel::format(goal.goalTarget, texts)},
                                  {QStringLiteral("unit"), goal.goalUnit.value_or(QString())}})
                            .trimmed();
     }
@@ -118,8 +118,8 @@ void DetailGoalTrackerModel::setNode(const Node &goal, const Translator &texts)
     _node = goal;
     if (_syncedNodeId == goal.id)
         return;
-    _currentText = DetailGoalTrackerModel::_format(goal.goalCurrent, texts);
-    _targetText = DetailGoalTrackerModel::_format(goal.goalTarget, texts);
+    _currentText = DetailGoalTrackerModel::format(goal.goalCurrent, texts);
+    _targetText = DetailGoalTrackerModel::format(goal.goalTarget, texts);
     _unitText = goal.goalUnit.value_or(QString());
     _syncedNodeId = goal.id;
 }
@@ -141,7 +141,7 @@ Node DetailGoalTrackerModel::_changed(const Node &changed)
 Node DetailGoalTrackerModel::typedCurrent(const QString &text)
 {
     _currentText = text;
-    const std::optional<double> value = DetailGoalTrackerModel::_parse(text);
+    const std::optional<double> value = DetailGoalTrackerModel::parse(text);
     return _changed(_node.copyWith(
         {.goalCurrent = value, .updatedAt = DomainClock::now(), .unsetGoalCurrent = !value}));
 }
@@ -149,7 +149,7 @@ Node DetailGoalTrackerModel::typedCurrent(const QString &text)
 Node DetailGoalTrackerModel::typedTarget(const QString &text)
 {
     _targetText = text;
-    const std::optional<double> value = DetailGoalTrackerModel::_parse(text);
+    const std::optional<double> value = DetailGoalTrackerModel::parse(text);
     return _changed(_node.copyWith(
         {.goalTarget = value, .updatedAt = DomainClock::now(), .unsetGoalTarget = !value}));
 }

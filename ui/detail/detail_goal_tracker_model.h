@@ -42,10 +42,10 @@ public:
 
     // The text of a goal number: the shortest that reads back as the number, never with an
     // exponent, with "," in German; empty for none.
-    static QString _format(std::optional<double> value, const Translator &texts);
+    static QString format(std::optional<double> value, const Translator &texts);
     // A number typed in either language ("," reads as "."); none for blank text, anything not
     // a number, and anything not finite (it could not be stored).
-    static std::optional<double> _parse(const QString &text);
+    static std::optional<double> parse(const QString &text);
 
     static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress,
                                       const Translator &texts, const KitLook &look);

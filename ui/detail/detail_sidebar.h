@@ -111,14 +111,14 @@ public:
     // The top bar's button with the tooltip key, or null.
     DetailGlyphButton *topButton(const QString &tooltipKey) const;
 
-    void _save();
-    void _openUrlInBrowser(const Node &node);
-    void _handleZoomSubnode(const NodePtr &node);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _save();
+    void _openUrlInBrowser(const Node &node);
+    void _handleZoomSubnode(const NodePtr &node);
+
     class Wash;
 
     void _build();

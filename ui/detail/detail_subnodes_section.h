@@ -58,10 +58,11 @@ public:
     QString headerText() const;
     QString emptyText() const;
 
-    void _openAddSubnodeModal(const QString &fixedFacet = {});
+private:
     void _handleZoomSubnode(const NodePtr &node);
 
-private:
+    void _openAddSubnodeModal(const QString &fixedFacet = {});
+
     void _build();
     void _buildRows();
     void _tap(const DetailSubnodeRow &row);

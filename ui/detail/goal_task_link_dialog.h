@@ -30,7 +30,6 @@ public:
     bool showsNoCandidates() const { return _noCandidates; }
     QSize sizeHint() const override;
 
-    void _createTask();
     // Runs when the close button is pressed.
     std::function<void()> onDone;
 
@@ -38,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _createTask();
+
     void _rebuild();
 
     BoardStore &_board;

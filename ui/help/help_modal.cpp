@@ -147,7 +147,7 @@ QWidget *HelpModal::_makeHeader(bool docs)
         const Translator texts = look.translator();
         _openDocs = new UiGhostIconButton(
             Icon::OpenInNew, helpText("help_docs_open_browser"),
-            [this, texts] { _controller->_openDocsWebsite(texts); }, std::nullopt, 0, header);
+            [this, texts] { _controller->openDocsWebsite(texts); }, std::nullopt, 0, header);
         _openDocs->setObjectName(QStringLiteral("helpDocsOpenBrowser"));
         row->addWidget(_openDocs);
         // The product's own word in both languages.
@@ -187,9 +187,9 @@ QWidget *HelpModal::_makeHub()
         look.translator(), colours, [this] { _controller->openDocs(); }, inner);
     column->addWidget(_docsCard);
     HelpSupportCard::Callbacks callbacks;
-    callbacks.onOpenWebsite = [this] { _controller->_openSupportWebsite(); };
-    callbacks.onSendEmail = [this] { _controller->_sendSupportEmail(); };
-    callbacks.onCopyEmail = [this] { _controller->_copyEmailAddress(); };
+    callbacks.onOpenWebsite = [this] { _controller->openSupportWebsite(); };
+    callbacks.onSendEmail = [this] { _controller->sendSupportEmail(); };
+    callbacks.onCopyEmail = [this] { _controller->copyEmailAddress(); };
     _supportCard =
         new HelpSupportCard(look.dark, look.translator(), colours, look.success, look.warning,
                             _controller->emailCopied(), std::move(callbacks), inner);

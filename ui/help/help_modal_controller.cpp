@@ -122,27 +122,27 @@ void HelpModalController::reloadDocs()
     emit changed();
 }
 
-bool HelpModalController::_openDocsWebsite(const Translator &texts)
+bool HelpModalController::openDocsWebsite(const Translator &texts)
 {
     return openExternalPage(_opener, docsAddress(texts), false);
 }
 
-bool HelpModalController::_openSupportWebsite()
+bool HelpModalController::openSupportWebsite()
 {
     return openExternalPage(_opener, OutsideAddresses::current().supportUrl, false);
 }
 
-void HelpModalController::_sendSupportEmail()
+void HelpModalController::sendSupportEmail()
 {
     if (_opener && _opener->open(QUrl(supportMailLink(), QUrl::StrictMode)))
         return;
     if (openExternalPage(
             _opener, QStringLiteral("mailto:") + OutsideAddresses::current().supportEmail, false))
         return;
-    _copyEmailAddress();
+    copyEmailAddress();
 }
 
-void HelpModalController::_copyEmailAddress()
+void HelpModalController::copyEmailAddress()
 {
     _clipboard.setText(OutsideAddresses::current().supportEmail);
     _emailCopied = true;

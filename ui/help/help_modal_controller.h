@@ -56,12 +56,12 @@ public:
     void drag(QPointF delta);
     void reloadDocs();
 
-    bool _openDocsWebsite(const Translator &texts);
-    bool _openSupportWebsite();
+    bool openDocsWebsite(const Translator &texts);
+    bool openSupportWebsite();
     // The mail program with the subject; failing that the plain address; failing that too, the
     // address is copied so the user still has it.
-    void _sendSupportEmail();
-    void _copyEmailAddress();
+    void sendSupportEmail();
+    void copyEmailAddress();
 
 signals:
     void changed();

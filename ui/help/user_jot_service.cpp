@@ -26,11 +26,11 @@ QCoro::Task<> UserJotService::open(QString section, QWidget *context, UrlOpener 
                                    QString title)
 {
     QPointer<QWidget> shown(context);
-    co_await _openPublicPage(section, shown, opener, title);
+    co_await openPublicPage(section, shown, opener, title);
 }
 
-QCoro::Task<bool> UserJotService::_openPublicPage(QString section, QPointer<QWidget> context,
-                                                  UrlOpener *opener, QString title)
+QCoro::Task<bool> UserJotService::openPublicPage(QString section, QPointer<QWidget> context,
+                                                 UrlOpener *opener, QString title)
 {
     const QString url = pageUrl(section);
     if (context && context->isVisible()) {

@@ -23,6 +23,6 @@ public:
     static QCoro::Task<> open(QString section, QWidget *context, UrlOpener *opener, QString title);
     // True once the in-program page has closed or the browser took the address; false, with a log
     // line, when the browser could not be reached.
-    static QCoro::Task<bool> _openPublicPage(QString section, QPointer<QWidget> context,
-                                             UrlOpener *opener, QString title);
+    static QCoro::Task<bool> openPublicPage(QString section, QPointer<QWidget> context,
+                                            UrlOpener *opener, QString title);
 };

@@ -131,8 +131,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
-        _guestBanner = new GuestModeBanner(state.settings(), state.session(),
-                                           *_services.guestAccount, _guestBannerSlot);
+        _guestBanner =
+            new GuestModeBanner(state.session(), *_services.guestAccount, _guestBannerSlot);
         bannerRow->addWidget(_guestBanner);
     }
 
@@ -564,7 +564,7 @@ void HomePage::_maybeSeedDemoBoard()
 void HomePage::openGuestAccountDialog()
 {
     if (_services.guestAccount)
-        GuestAccountDialog::openAccountStep(this, _state.settings(), *_services.guestAccount);
+        GuestAccountDialog::openAccountStep(this, *_services.guestAccount);
 }
 
 void HomePage::_maybeAskGuestPassword()
@@ -577,7 +577,7 @@ void HomePage::_maybeAskGuestPassword()
         // A step-1 dialog that went straight on to the password is this page's one question.
         if (GuestAccountDialog::passwordStepOpenIn(this))
             return;
-        GuestAccountDialog::openPasswordStep(this, _state.settings(), *_services.guestAccount);
+        GuestAccountDialog::openPasswordStep(this, *_services.guestAccount);
     });
 }
 

@@ -65,10 +65,10 @@ FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
     auto *column = new QWidget;
     NoteEditorToolbar::Actions actions;
     actions.onToggle = [this](const NoteAttribute &attribute) { _toggle(attribute); };
-    actions.onHeading = [this](int level) { _setHeading(level); };
+    actions.onHeading = [this](int level) { setHeading(level); };
     actions.onLink = [this] { _showAddLinkDialog(); };
     if (!_params.noteId.isEmpty())
-        actions.onImage = [this] { _uploadImage(); };
+        actions.onImage = [this] { uploadImage(); };
     _toolbar = new NoteEditorToolbar(std::move(actions), column);
 
     auto *box = new NoteWritingBox(column);
@@ -117,7 +117,7 @@ FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
     layout->addWidget(_statusLine);
 
     _dropZone = new FileDropZone(
-        column, [this](const QList<DroppedFile> &files) { _dropImages(files); },
+        column, [this](const QList<DroppedFile> &files) { dropImages(files); },
         kit_look::current().text(QStringLiteral("file_drop_insert_image")),
         !_params.noteId.isEmpty(), kRadius);
     auto *outer = new QVBoxLayout(this);
@@ -188,7 +188,7 @@ void FormattedNoteEditor::_toggle(const NoteAttribute &attribute)
         _view->setFocus(Qt::OtherFocusReason);
 }
 
-void FormattedNoteEditor::_setHeading(int value)
+void FormattedNoteEditor::setHeading(int value)
 {
     const int level = value == 1 ? 1 : value == 2 ? 2 : 3;
     _toggle(heading(level));
@@ -256,7 +256,7 @@ void FormattedNoteEditor::setImageHost(NoteImageHost *images)
     delete old;
 }
 
-QCoro::Task<> FormattedNoteEditor::_uploadImage()
+QCoro::Task<> FormattedNoteEditor::uploadImage()
 {
     if (_params.noteId.isEmpty() || _uploading)
         co_return;
@@ -272,7 +272,7 @@ QCoro::Task<> FormattedNoteEditor::_uploadImage()
     const QString noteId = _params.noteId;
     NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
         if (self)
-            self->_insertUploadedImage(caret, path, name);
+            self->insertUploadedImage(caret, path, name);
     };
     std::optional<QString> error;
     try {
@@ -287,7 +287,7 @@ QCoro::Task<> FormattedNoteEditor::_uploadImage()
         images->showImageMessage(_imageErrorText(*error), 5000);
 }
 
-QCoro::Task<> FormattedNoteEditor::_dropImages(QList<DroppedFile> files)
+QCoro::Task<> FormattedNoteEditor::dropImages(QList<DroppedFile> files)
 {
     if (_params.noteId.isEmpty() || _uploading)
         co_return;
@@ -314,7 +314,7 @@ QCoro::Task<> FormattedNoteEditor::_dropImages(QList<DroppedFile> files)
         const int caret = _controller->baseOffset();
         NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
             if (self)
-                self->_insertUploadedImage(caret, path, name);
+                self->insertUploadedImage(caret, path, name);
         };
         std::optional<QString> error;
         try {
@@ -339,8 +339,8 @@ QCoro::Task<> FormattedNoteEditor::_dropImages(QList<DroppedFile> files)
         images->showImageMessage(_imageErrorText(*lastError), 0);
 }
 
-void FormattedNoteEditor::_insertUploadedImage(int rememberedOffset, const QString &path,
-                                               const QString &name)
+void FormattedNoteEditor::insertUploadedImage(int rememberedOffset, const QString &path,
+                                              const QString &name)
 {
     const int length = _controller->length();
     const int offset =

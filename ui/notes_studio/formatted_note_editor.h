@@ -72,23 +72,24 @@ public:
     FileDropZone *dropZone() const { return _dropZone; }
     const QString &lastMarkdown() const { return _lastMarkdown; }
 
+    void setHeading(int value);
+    // Each completes when its uploads have ended (or at once when it does nothing).
+    QCoro::Task<> uploadImage();
+    QCoro::Task<> dropImages(QList<DroppedFile> files);
+    // The insert rule of an uploaded image: at the offset remembered before the upload, or at
+    // the end of the last line when that lies outside the document.
+    void insertUploadedImage(int rememberedOffset, const QString &path, const QString &name);
+
+private:
     void _attachController(const QString &markdown);
     void _onControllerChanged();
     void _toggle(const NoteAttribute &attribute);
-    void _setHeading(int value);
     QCoro::Task<> _showAddLinkDialog();
     void _insertLink(const QString &text, const QString &address);
     void _launchLink(const QString &address);
-    // Each completes when its uploads have ended (or at once when it does nothing).
-    QCoro::Task<> _uploadImage();
-    QCoro::Task<> _dropImages(QList<DroppedFile> files);
-    // The insert rule of an uploaded image: at the offset remembered before the upload, or at
-    // the end of the last line when that lies outside the document.
-    void _insertUploadedImage(int rememberedOffset, const QString &path, const QString &name);
     // The snack bar's text for an error key of an upload.
     QString _imageErrorText(const QString &key) const;
 
-private:
     void _applyLook(const KitLook &kit);
     void _showLastMarkdown();
 

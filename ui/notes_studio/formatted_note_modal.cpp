@@ -372,7 +372,7 @@ void FormattedNoteModal::_saveOnce()
     if (_finalSaved)
         return;
     _finalSaved = true;
-    _controller->_saveNow();
+    _controller->saveNow();
 }
 
 void FormattedNoteModal::_openFolderPicker()

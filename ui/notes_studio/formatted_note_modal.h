@@ -62,15 +62,15 @@ public:
     QString parentCaption() const;
     QString parentText() const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     // Saves at once, then closes.
     void _closeWindow();
     void _openFolderPicker();
     void _openParentPicker();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void _buildEditor();
     void _followBoard();
     void _refresh();

@@ -30,7 +30,7 @@ bool NoteWindowController::setNote(const Node &note)
         return false;
     }
     if (_pending)
-        _saveNow();
+        saveNow();
     _note = note;
     _load(note);
     _saving = false;
@@ -57,13 +57,13 @@ void NoteWindowController::setBody(const QString &markdown)
 void NoteWindowController::pickFolder(const QString &folder)
 {
     _folder = folder;
-    _saveNow();
+    saveNow();
 }
 
 void NoteWindowController::setParentId(const std::optional<QString> &parentId)
 {
     _parentId = parentId && !parentId->isEmpty() ? parentId : std::nullopt;
-    _saveNow();
+    saveNow();
 }
 
 void NoteWindowController::_scheduleSave()
@@ -85,7 +85,7 @@ void NoteWindowController::_scheduleSave()
         _changed();
 }
 
-void NoteWindowController::_saveNow()
+void NoteWindowController::saveNow()
 {
     ++_generation;
     _pending = false;

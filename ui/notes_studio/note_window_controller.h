@@ -53,9 +53,7 @@ public:
     // An empty id counts as none.
     void setParentId(const std::optional<QString> &parentId);
 
-    void _scheduleSave();
-    void _saveNow();
-    void _save();
+    void saveNow();
 
     // The note as a save hands it on: trimmed title ("Untitled Note" when blank), trimmed body
     // (none when blank), the folder, the parent (none when unset), updated and touched now.
@@ -68,6 +66,9 @@ public:
     static NodePtr shownParent(const NodeList &nodes, const std::optional<QString> &parentId);
 
 private:
+    void _scheduleSave();
+    void _save();
+
     void _load(const Node &note);
     void _changed();
 

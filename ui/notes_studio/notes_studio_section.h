@@ -96,14 +96,6 @@ public:
     // How often the shown notes and cards were worked out.
     int refreshes() const { return _refreshes; }
 
-    void _createNewNote();
-    void _openNoteEditor(const Node &note);
-    QCoro::Task<> _confirmDeleteNote(Node note);
-    void _openTaskInBoard(const Node &node);
-    void _showCreateFolderDialog();
-    void _showRenameFolderDialog(const QString &folderName);
-    void _showDeleteFolderDialog(const QString &folderName, int noteCount);
-
     // Works out the shown notes, counts and cards now (the section does it on each change).
     void refresh();
 
@@ -113,6 +105,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _createNewNote();
+    void _openNoteEditor(const Node &note);
+    QCoro::Task<> _confirmDeleteNote(Node note);
+    void _openTaskInBoard(const Node &node);
+    void _showCreateFolderDialog();
+    void _showRenameFolderDialog(const QString &folderName);
+    void _showDeleteFolderDialog(const QString &folderName, int noteCount);
+
     void _scheduleRefresh();
     void _refreshFolders(const QList<NodePtr> &notes);
     void _applyLook();

@@ -53,13 +53,13 @@ public:
     // Runs after a pick or a close: the window goes.
     std::function<void()> onDone;
 
-    void _pick(const QString &name);
-    QCoro::Task<> _create();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _pick(const QString &name);
+    QCoro::Task<> _create();
+
     void _rebuild();
     void _finish();
 

@@ -67,7 +67,7 @@ SettingsAccountSection::SettingsAccountSection(Stores stores, Services services,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     if (_services.guestAccount) {
-        _guestCard = new GuestAccountSettingsCard(stores.settings, *_services.guestAccount);
+        _guestCard = new GuestAccountSettingsCard(*_services.guestAccount);
         outer->addWidget(_guestCard);
     }
     auto *column = new QVBoxLayout(_account);

@@ -75,12 +75,12 @@ public:
     void toggleWeek(const QString &key);
     void toggleDay(const QString &key);
 
-    static QString _key(const QDate &date) { return velocity_values::dayKey(date); }
-
 protected:
     void lookChanged() override;
 
 private:
+    static QString _key(const QDate &date) { return velocity_values::dayKey(date); }
+
     // Opens the newest week with days and its newest day, once.
     void _seed();
     void _rebuild();

@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "sign_in/auth_state.h"
 #include "test_registry.h"
@@ -23,7 +24,7 @@ QString formEn(const QString &key, const QString &email = {})
 // Runs the request the form starts; the fakes answer on the same turn unless held.
 void submit(AuthFormController &form)
 {
-    form._submit();
+    form.submit();
 }
 
 } // namespace
@@ -37,7 +38,14 @@ private slots:
     {
         _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
+        _look = std::make_unique<test_support::FedKitLook>(*_state);
         _calls = std::make_unique<FakeAuthCalls>();
+    }
+
+    void cleanup()
+    {
+        _look.reset();
+        _state.reset();
     }
 
     void checksBeforeSending_data()
@@ -148,17 +156,17 @@ private slots:
         submit(form);
         QCOMPARE(form.error(), formEn(QStringLiteral("auth_error_email_not_confirmed")));
         QVERIFY(form.showsResend());
-        form._switchMode(Mode::signUp);
+        form.switchMode(Mode::signUp);
         QVERIFY(!form.showsResend());
         QVERIFY(form.error().isEmpty());
-        form._switchMode(Mode::signIn);
+        form.switchMode(Mode::signIn);
         QVERIFY(form.showsResend());
 
         _calls->failure.reset();
         _calls->held = true;
-        form._resendConfirmation();
+        form.resendConfirmation();
         QVERIFY(form.isResending());
-        form._resendConfirmation(); // while one runs: nothing
+        form.resendConfirmation(); // while one runs: nothing
         _calls->release();
         QCOMPARE(_calls->calls.mid(1), QStringList{QStringLiteral("resend lena@example.org")});
         QCOMPARE(form.info(), formEn(QStringLiteral("auth_confirm_mail_sent"), "lena@example.org"));
@@ -340,6 +348,7 @@ private slots:
 
 private:
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<FakeAuthCalls> _calls;
 };
 

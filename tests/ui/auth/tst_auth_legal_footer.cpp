@@ -2,6 +2,7 @@
 #include "app_translations.h"
 #include "auth/auth_legal_footer.h"
 #include "auth/auth_legal_link.h"
+#include "fed_kit_look.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
 #include "settings/settings_store.h"
@@ -79,7 +80,8 @@ private slots:
         RecordingOpener opener;
         AppState state({.urlOpener = &opener});
         state.settings().setLanguage(QStringLiteral("en"));
-        AuthLegalFooter footer(false, state.settings(), state.urlOpener());
+        test_support::FedKitLook look(state);
+        AuthLegalFooter footer(false, state.urlOpener());
         footer.show();
         QStringList labels;
         for (const AuthLegalLink *link : footer.links())
@@ -99,7 +101,8 @@ private slots:
     void introNamesTheConfiguredSite()
     {
         AppState state({});
-        AuthLegalFooter footer(false, state.settings(), state.urlOpener());
+        test_support::FedKitLook look(state);
+        AuthLegalFooter footer(false, state.urlOpener());
         auto *intro = footer.findChild<QLabel *>(QStringLiteral("legalIntro"));
         for (const char *language : {"de", "en"}) {
             state.settings().setLanguage(QString::fromLatin1(language));

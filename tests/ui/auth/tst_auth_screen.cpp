@@ -3,6 +3,7 @@
 #include "auth/auth_notice_box.h"
 #include "auth/auth_screen.h"
 #include "fake_auth_calls.h"
+#include "fed_kit_look.h"
 #include "framing/ui_scroll_indicator.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
@@ -40,6 +41,7 @@ private slots:
         _session = false;
         _state = std::make_unique<AppState>(AppStateOptions{});
         _state->settings().setLanguage(QStringLiteral("en"));
+        _look = std::make_unique<test_support::FedKitLook>(*_state);
         _router = std::make_unique<AppRouter>([this] { return _session; });
         _router->go(QStringLiteral("/auth"));
     }
@@ -48,6 +50,7 @@ private slots:
     {
         _screen.reset();
         _router.reset();
+        _look.reset();
         _state.reset();
     }
 
@@ -176,7 +179,7 @@ private slots:
         QTest::mouseClick(chip, Qt::LeftButton);
         QCOMPARE(_state->settings().language(), QStringLiteral("de"));
         QTRY_COMPARE(chip->text(), QStringLiteral("DE"));
-        QCOMPARE(submitButton()->text(), AppTranslations::get("auth_sign", "de"));
+        QTRY_COMPARE(submitButton()->text(), AppTranslations::get("auth_sign", "de"));
         QTest::mouseClick(button("tryWithoutAccount"), Qt::LeftButton);
         QCOMPARE(_router->location().toString(), QStringLiteral("/demo?lang=de"));
     }
@@ -272,6 +275,7 @@ private:
 
     bool _session = false;
     std::unique_ptr<AppState> _state;
+    std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<AppRouter> _router;
     FakeAuthCalls *_calls = nullptr;
     std::unique_ptr<AuthScreen> _screen;

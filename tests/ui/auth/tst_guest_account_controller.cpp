@@ -3,6 +3,7 @@
 #include "auth/auth_error_utils.h"
 #include "auth/guest_account_controller.h"
 #include "fake_guest_account_calls.h"
+#include "fed_kit_look.h"
 #include "settings/settings_store.h"
 #include "test_registry.h"
 
@@ -31,14 +32,18 @@ struct GuestAccountFixture
 {
     explicit GuestAccountFixture(bool passwordStep)
         : state({})
-        , controller(state.settings(), calls, passwordStep)
+        , look(state)
+        , controller(calls, passwordStep)
         , closed(&controller, &GuestAccountController::closeRequested)
     {
         state.settings().setLanguage(QStringLiteral("en"));
+        // The look follows at the end of the turn: now.
+        state.settings().flushChanges();
     }
 
     FakeGuestAccountCalls calls;
     AppState state;
+    test_support::FedKitLook look;
     GuestAccountController controller;
     QSignalSpy closed;
 };
@@ -200,8 +205,7 @@ private slots:
     {
         FakeGuestAccountCalls calls;
         calls.held = true;
-        AppState state({});
-        auto *controller = new GuestAccountController(state.settings(), calls, true);
+        auto *controller = new GuestAccountController(calls, true);
         QSignalSpy closed(controller, &GuestAccountController::closeRequested);
         controller->setPassword(QStringLiteral("secret-1"));
         controller->enter();

@@ -21,6 +21,7 @@
 #include "widget_test_environment.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,7 +83,7 @@ private slots:
     void enterInTheAddressSendsTheLinkAndLeavesTheDismissal()
     {
         GuestViewsWindow window;
-        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls);
+        GuestAccountDialog::openAccountStep(&window.window, *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QVERIFY(dialog);
         QLineEdit *email = guestInput(dialog, "guestAccountEmail");
@@ -103,7 +104,7 @@ private slots:
     {
         GuestViewsWindow window;
         _calls->held = true;
-        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls);
+        GuestAccountDialog::openPasswordStep(&window.window, *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QLineEdit *password = guestInput(dialog, "guestAccountPassword");
         QTRY_VERIFY(password->hasFocus());
@@ -121,7 +122,7 @@ private slots:
 
     void eyeShowsAndHidesThePassword()
     {
-        GuestAccountDialog dialog(_state->settings(), *_calls, true);
+        GuestAccountDialog dialog(*_calls, true);
         dialog.show();
         QLineEdit *password = guestInput(&dialog, "guestAccountPassword");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -136,7 +137,7 @@ private slots:
 
     void backendErrorShowsInTheFramesBanner()
     {
-        GuestAccountDialog dialog(_state->settings(), *_calls, false);
+        GuestAccountDialog dialog(*_calls, false);
         dialog.show();
         BackendFailure refused;
         refused.status = 429;
@@ -163,17 +164,17 @@ private slots:
         GuestViewsWindow window;
         QList<std::optional<bool>> results;
         const auto record = [&results](std::optional<bool> result) { results << result; };
-        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls, record);
+        GuestAccountDialog::openAccountStep(&window.window, *_calls, record);
         window.clickBeside();
         QVERIFY(!window.dialog());
-        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls, record);
+        GuestAccountDialog::openPasswordStep(&window.window, *_calls, record);
         window.clickBeside();
         QTest::keyClick(window.host.layer(), Qt::Key_Escape);
         QVERIFY(window.dialog());
         QVERIFY(GuestAccountDialog::passwordStepOpenIn(&window.window));
         window.dialog()->frame()->closeButton()->click();
         QVERIFY(!window.dialog());
-        GuestAccountDialog::openPasswordStep(&window.window, _state->settings(), *_calls, record);
+        GuestAccountDialog::openPasswordStep(&window.window, *_calls, record);
         QLineEdit *password = guestInput(window.dialog(), "guestAccountPassword");
         QTest::keyClicks(password, QStringLiteral("secret-1"));
         QTest::keyClick(password, Qt::Key_Return);
@@ -185,7 +186,7 @@ private slots:
     {
         GuestViewsWindow window;
         _calls->confirmsAtOnce = true;
-        GuestAccountDialog::openAccountStep(&window.window, _state->settings(), *_calls);
+        GuestAccountDialog::openAccountStep(&window.window, *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QLineEdit *email = guestInput(dialog, "guestAccountEmail");
         QTest::keyClicks(email, QStringLiteral("lena@example.org"));
@@ -231,13 +232,34 @@ private slots:
         GuestViewsWindow window;
         auto *settings = new QWidget;
         auto *column = new QVBoxLayout(settings);
-        auto *card = new GuestAccountSettingsCard(_state->settings(), *_calls);
+        auto *card = new GuestAccountSettingsCard(*_calls);
         column->addWidget(card);
         window.host.open(settings, {});
         QTest::mouseClick(card->createButton(), Qt::LeftButton);
         QCOMPARE(window.host.depth(), 2);
         QVERIFY(window.dialog());
         QVERIFY(!window.dialog()->passwordStep());
+    }
+
+    // The open dialog and the settings card take their texts from the look: a language switch
+    // reaches them while they stay open.
+    void openViewsFollowALanguageSwitch()
+    {
+        GuestViewsWindow window;
+        auto *card = new GuestAccountSettingsCard(*_calls);
+        window.host.open(card, {});
+        GuestAccountDialog::openAccountStep(card, *_calls);
+        GuestAccountDialog *dialog = window.dialog();
+        QVERIFY(dialog);
+        auto *body = dialog->findChild<QLabel *>(QStringLiteral("guestAccountBody"));
+        QCOMPARE(body->text(), guestViewsEn("guest_account_body"));
+        _state->settings().setLanguage(QStringLiteral("de"));
+        const auto german = [](const char *key) {
+            return AppTranslations::t(QString::fromLatin1(key), true);
+        };
+        QTRY_COMPARE(dialog->frame()->titleLabel()->text(), german("guest_account_title"));
+        QCOMPARE(body->text(), german("guest_account_body"));
+        QCOMPARE(card->createButton()->text(), german("guest_banner_create_account"));
     }
 
 private:

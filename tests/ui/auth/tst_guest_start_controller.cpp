@@ -102,7 +102,7 @@ private slots:
         GuestStartController controller(
             state.settings(), router,
             []() -> QCoro::Task<Result<void>> { co_return Result<void>(); }, QLocale(platform));
-        QCOMPARE(controller._demoLanguage(), expected);
+        QCOMPARE(controller.demoLanguage(), expected);
     }
 
     void sessionOpensThenBoardShows()
@@ -118,7 +118,7 @@ private slots:
                 co_return Result<void>();
             },
             QLocale(QLocale::German));
-        test_support::awaitTask(controller._startGuestSession());
+        test_support::awaitTask(controller.startGuestSession());
         QCOMPARE(state.settings().language(), QStringLiteral("en"));
         QCOMPARE(router.path(), QStringLiteral("/home-page"));
         QVERIFY(controller.isLoading());
@@ -138,7 +138,7 @@ private slots:
         GuestStartController controller(state.settings(), router, [&attempts, &gate] {
             return gatedGuestStart(&gate, &attempts, true);
         });
-        test_support::awaitTask(controller._startGuestSession());
+        test_support::awaitTask(controller.startGuestSession());
         QCOMPARE(state.settings().language(), QStringLiteral("de"));
         QVERIFY(!controller.isLoading());
         QCOMPARE(controller.error(),
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(router.path(), QStringLiteral("/demo"));
 
         gate.open = false;
-        controller._startGuestSession();
+        controller.startGuestSession();
         QCOMPARE(attempts, 2);
         QVERIFY(controller.isLoading());
         QVERIFY(controller.error().isEmpty());
@@ -165,7 +165,7 @@ private slots:
         auto *controller = new GuestStartController(state.settings(), router, [&gate, &attempts] {
             return gatedGuestStart(&gate, &attempts, false);
         });
-        controller->_startGuestSession();
+        controller->startGuestSession();
         delete controller;
         gate.release();
         QCOMPARE(router.path(), QStringLiteral("/demo"));

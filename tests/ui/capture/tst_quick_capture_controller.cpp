@@ -128,7 +128,7 @@ void TestQuickCaptureController::theIssueLineMakesOneTask()
 {
     CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Steuer machen morgen 30m !!"));
-    w.controller._submit(false);
+    w.controller.submit(false);
 
     QCOMPARE(w.created.size(), 1);
     const Node &node = w.created.first();
@@ -231,12 +231,12 @@ void TestQuickCaptureController::enterOnAnEmptyLine()
     CaptureWindow w(*_state);
     if (afterAnEntry) {
         w.controller.setLine(QStringLiteral("First"));
-        w.controller._submit(false);
+        w.controller.submit(false);
     }
     w.focuses.clear();
     // Words that are all tokens leave no title either.
     w.controller.setLine(QStringLiteral("  30m !! "));
-    w.controller._submit(close);
+    w.controller.submit(close);
     QCOMPARE(w.created.size(), afterAnEntry ? 1 : 0);
     QCOMPARE(w.closes, closes);
     if (closes == 0)
@@ -261,7 +261,7 @@ void TestQuickCaptureController::effortDefaultsAndNone()
     w.controller.overrideEffort(0);
     QCOMPARE(w.controller.effective().effort, std::nullopt);
     w.controller.setLine(QStringLiteral("Read"));
-    w.controller._submit(false);
+    w.controller.submit(false);
     QVERIFY(!w.created.first().estimateMin);
     // The next entry starts from 30 minutes again.
     QCOMPARE(w.controller.effective().effort, std::optional<qint64>(30));
@@ -348,11 +348,11 @@ void TestQuickCaptureController::noDateOnlyWhileADateIsInEffect()
     QCOMPARE(valuesOf(w.controller.dateMenu()), plain);
     w.controller.setLine(QStringLiteral("Call mum freitag"));
     QCOMPARE(valuesOf(w.controller.dateMenu()), withNone);
-    w.controller._pickDate(QStringLiteral("none"));
+    w.controller.pickDate(QStringLiteral("none"));
     QCOMPARE(w.controller.line(), QStringLiteral("Call mum "));
     QCOMPARE(w.controller.effective().date, std::nullopt);
     QCOMPARE(valuesOf(w.controller.dateMenu()), plain);
-    w.controller._pickDate(QStringLiteral("today"));
+    w.controller.pickDate(QStringLiteral("today"));
     QCOMPARE(w.controller.effective().date, std::optional(QDate(2025, 3, 12)));
     QCOMPARE(valuesOf(w.controller.dateMenu()), withNone);
     QVERIFY(w.controller.dateMenu().last().muted);
@@ -386,8 +386,8 @@ void TestQuickCaptureController::datesAreCalendarDays()
     _clock->setNow(now);
     CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Water plants"));
-    w.controller._pickDate(choice);
-    w.controller._submit(false);
+    w.controller.pickDate(choice);
+    w.controller.submit(false);
     QCOMPARE(w.created.first().dueDate, std::optional(due));
     QCOMPARE(w.created.first().dueDate->time(), QTime(0, 0));
 }
@@ -397,7 +397,7 @@ void TestQuickCaptureController::pickedDate()
     CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Dentist"));
     w.pickAnswer = std::nullopt;
-    w.controller._pickDate(QStringLiteral("pick"));
+    w.controller.pickDate(QStringLiteral("pick"));
     QCOMPARE(w.asked.size(), 1);
     QCOMPARE(w.asked[0].initial, QDate(2025, 3, 12));
     QCOMPARE(w.asked[0].first, QDate(2024, 3, 12));
@@ -406,10 +406,10 @@ void TestQuickCaptureController::pickedDate()
     QCOMPARE(w.focuses.last(), Focus::line);
 
     w.pickAnswer = QDate(2025, 4, 2);
-    w.controller._pickDate(QStringLiteral("pick"));
+    w.controller.pickDate(QStringLiteral("pick"));
     QCOMPARE(w.controller.effective().date, w.pickAnswer);
     // The picker opens on the chosen day next time.
-    w.controller._pickDate(QStringLiteral("pick"));
+    w.controller.pickDate(QStringLiteral("pick"));
     QCOMPARE(w.asked.last().initial, QDate(2025, 4, 2));
 }
 
@@ -420,9 +420,9 @@ void TestQuickCaptureController::nextEntryResetsButKeepsTheProject()
     w.controller.setLine(QStringLiteral("goal: Tomatoes #garden !!! 2h morgen"));
     w.controller.setDetails(QStringLiteral("  seeds first  "));
     w.controller.showDetails();
-    w.controller._submit(false);
+    w.controller.submit(false);
     w.controller.setLine(QStringLiteral("Compost"));
-    w.controller._submit(false);
+    w.controller.submit(false);
 
     QCOMPARE(w.created.size(), 2);
     const Node &first = w.created[0];
@@ -450,7 +450,7 @@ void TestQuickCaptureController::idsDifferWithinOneMillisecond()
         CaptureWindow w(*_state);
         for (const char *title : {"One", "Two"}) {
             w.controller.setLine(QString::fromLatin1(title));
-            w.controller._submit(false);
+            w.controller.submit(false);
         }
         for (const Node &node : std::as_const(w.created))
             ids.append(node.id);
@@ -487,9 +487,9 @@ void TestQuickCaptureController::draftFillsTheWindowAndOnlyTheFirstEntry()
     QCOMPARE(e.effort, std::optional<qint64>(90));
     QCOMPARE(e.date, std::optional(QDate(2025, 3, 20)));
 
-    w.controller._submit(false);
+    w.controller.submit(false);
     w.controller.setLine(QStringLiteral("goal: Annual report"));
-    w.controller._submit(false);
+    w.controller.submit(false);
     const Node &first = w.created[0];
     QCOMPARE(first.deadline, draft.deadline);
     QCOMPARE(first.deadlineTime, draft.deadlineTime);
@@ -523,7 +523,7 @@ void TestQuickCaptureController::switchToFormHandsTheDraft()
 {
     CaptureWindow w(*_state);
     w.controller.setLine(QStringLiteral("Plan trip 1h"));
-    w.controller._switchToForm();
+    w.controller.switchToForm();
     QCOMPARE(w.switched.size(), 1);
     QCOMPARE(w.switched[0].id, QStringLiteral("draft"));
     QCOMPARE(w.switched[0].title, QStringLiteral("Plan trip"));
@@ -532,7 +532,7 @@ void TestQuickCaptureController::switchToFormHandsTheDraft()
 
     CaptureWindow noForm(*_state, std::nullopt, false);
     QVERIFY(!noForm.controller.canSwitchToForm());
-    noForm.controller._switchToForm();
+    noForm.controller.switchToForm();
     QVERIFY(noForm.switched.isEmpty());
 }
 

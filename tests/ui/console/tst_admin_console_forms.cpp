@@ -224,7 +224,7 @@ void TestAdminConsoleForms::detailLoadsOnceAndReportsFailures()
     _calls.detail.tasksOpen = 5;
     AdminUserDetailModel loaded(fakeAdminUser("ann"), _calls);
     QVERIFY(loaded.isLoading());
-    test_support::awaitTask(loaded._load());
+    test_support::awaitTask(loaded.load());
     QCOMPARE(_calls.detailIds, QStringList{"ann"});
     QVERIFY(!loaded.isLoading());
     QCOMPARE(loaded.detail()->tasksOpen, 5);
@@ -233,7 +233,7 @@ void TestAdminConsoleForms::detailLoadsOnceAndReportsFailures()
         QStringLiteral("user_detail"),
         FakeAdminConsoleCalls::failure("Exception: admin_user_detail_failed_500"));
     AdminUserDetailModel failed(fakeAdminUser("bob"), _calls);
-    test_support::awaitTask(failed._load());
+    test_support::awaitTask(failed.load());
     QVERIFY(!failed.isLoading());
     QVERIFY(!failed.detail());
     QCOMPARE(failed.error(), QStringLiteral("admin_user_detail_failed_500"));
@@ -241,7 +241,7 @@ void TestAdminConsoleForms::detailLoadsOnceAndReportsFailures()
     // An answer after the dialog is gone changes nothing.
     _calls.hold(QStringLiteral("user_detail"));
     auto gone = std::make_unique<AdminUserDetailModel>(fakeAdminUser("cy"), _calls);
-    auto task = gone->_load();
+    auto task = gone->load();
     gone.reset();
     _calls.release(QStringLiteral("user_detail"));
 }
@@ -269,7 +269,7 @@ void TestAdminConsoleForms::newEditorSendsAnEmptyDraft()
         QVERIFY(editor.text(Field(i)).isEmpty());
     QSignalSpy closed(&editor, &AdminAnnouncementEditor::closeRequested);
     editor.setText(Field::Title, QStringLiteral("Hallo"));
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed.first().first().toBool(), true);
     const QJsonObject sent = _calls.savedAnnouncement->toSaveJson(_calls.savedRepublish);
@@ -293,7 +293,7 @@ void TestAdminConsoleForms::englishShowsWhenAnyEnglishTextIsThere()
     editor.setText(Field::TitleEn, QStringLiteral("News"));
     editor.toggleEnglish();
     QVERIFY(!editor.showsEnglish());
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QCOMPARE(_calls.savedAnnouncement->titleEn, QStringLiteral("News"));
 }
 
@@ -303,7 +303,7 @@ void TestAdminConsoleForms::editorTrimsAndRefusesABlankTitle()
     editor.setTranslator(Translator::english());
     QSignalSpy closed(&editor, &AdminAnnouncementEditor::closeRequested);
     editor.setText(Field::Title, QStringLiteral("   "));
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QCOMPARE(editor.error(), formsEn("admin_announcement_missing_title"));
     QCOMPARE(_calls.count("save_announcement"), 0);
     QCOMPARE(closed.size(), 0);
@@ -313,7 +313,7 @@ void TestAdminConsoleForms::editorTrimsAndRefusesABlankTitle()
         " Mehr ", " More "};
     for (int i = 0; i < 8; ++i)
         editor.setText(Field(i), texts[i]);
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QVERIFY(editor.error().isEmpty());
     const AppAnnouncement &saved = *_calls.savedAnnouncement;
     QCOMPARE(saved.title, QStringLiteral("T"));
@@ -346,7 +346,7 @@ void TestAdminConsoleForms::republishOnlyForALiveAnnouncement()
     QVERIFY(live.offersRepublish());
     QVERIFY(!live.republish());
     live.setRepublish(true);
-    test_support::awaitTask(live._submit());
+    test_support::awaitTask(live.submit());
     QVERIFY(_calls.savedRepublish);
     QCOMPARE(_calls.savedAnnouncement->publishedAt, formsAnnouncement(true, true).publishedAt);
 
@@ -367,11 +367,11 @@ void TestAdminConsoleForms::failedSaveKeepsTheFormAndRetries()
     editor.setText(Field::Title, QStringLiteral("T"));
     editor.setText(Field::LinkUrl, QStringLiteral("javascript:alert(1)"));
     _calls.hold(QStringLiteral("save_announcement"));
-    auto saving = editor._submit();
+    auto saving = editor.submit();
     QVERIFY(editor.isSaving());
     QVERIFY(editor.isBusy());
     // Nothing else starts while the save runs.
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     editor.cancel();
     QCOMPARE(_calls.count("save_announcement"), 1);
     QCOMPARE(closed.size(), 0);
@@ -381,7 +381,7 @@ void TestAdminConsoleForms::failedSaveKeepsTheFormAndRetries()
     QCOMPARE(editor.error(), QStringLiteral("\"link_url\" must be an http or https address"));
     QCOMPARE(editor.text(Field::LinkUrl), QStringLiteral("javascript:alert(1)"));
     _calls.failures.clear();
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QCOMPARE(closed.size(), 1);
 }
 
@@ -403,7 +403,7 @@ void TestAdminConsoleForms::imageSizeIsCheckedBeforeReading()
     dialogs.answerMimeType = QStringLiteral("image/png");
     AdminAnnouncementEditor editor(std::nullopt, _calls);
     editor.setTranslator(Translator::english());
-    test_support::awaitTask(editor._upload());
+    test_support::awaitTask(editor.upload());
     QCOMPARE(dialogs.lastTypes->extensions, (QStringList{"png", "jpg", "jpeg", "webp", "gif"}));
     QCOMPARE(_calls.count("upload_announcement_image"), uploaded ? 1 : 0);
     QVERIFY(!editor.isUploading());
@@ -426,23 +426,23 @@ void TestAdminConsoleForms::uploadTakesTheReturnedAddress()
     editor.setText(Field::ImageUrl, QStringLiteral("https://old.example.org/a.png"));
     // Cancelling the picker clears an earlier error and changes nothing else.
     editor.setText(Field::Title, QStringLiteral(" "));
-    test_support::awaitTask(editor._submit());
+    test_support::awaitTask(editor.submit());
     QVERIFY(!editor.error().isEmpty());
-    test_support::awaitTask(editor._upload());
+    test_support::awaitTask(editor.upload());
     QVERIFY(editor.error().isEmpty());
     QCOMPARE(_calls.count("upload_announcement_image"), 0);
 
     // A reply without "url" leaves the field empty.
     dialogs.answerPath = test_support::writeTestFile(dir, "p.gif", "GIF89a");
     _calls.uploadedUrl.clear();
-    test_support::awaitTask(editor._upload());
+    test_support::awaitTask(editor.upload());
     QCOMPARE(_calls.uploadedFile->mimeType, QStringLiteral("image/gif"));
     QCOMPARE(editor.text(Field::ImageUrl), QString());
 
     _calls.failures.insert(QStringLiteral("upload_announcement_image"),
                            FakeAdminConsoleCalls::failure("Exception: The file is text/plain"));
     editor.setText(Field::ImageUrl, QStringLiteral("https://kept.example.org/a.png"));
-    test_support::awaitTask(editor._upload());
+    test_support::awaitTask(editor.upload());
     QCOMPARE(editor.error(), QStringLiteral("The file is text/plain"));
     QCOMPARE(editor.text(Field::ImageUrl), QStringLiteral("https://kept.example.org/a.png"));
 }
@@ -454,7 +454,7 @@ void TestAdminConsoleForms::editorGoneBeforeTheUploadAnswers()
     dialogs.answerPath = test_support::writeTestFile(dir, "p.png", "png");
     _calls.hold(QStringLiteral("upload_announcement_image"));
     auto editor = std::make_unique<AdminAnnouncementEditor>(std::nullopt, _calls);
-    auto uploading = editor->_upload();
+    auto uploading = editor->upload();
     QVERIFY(editor->isUploading());
     editor.reset();
     _calls.release(QStringLiteral("upload_announcement_image"));
@@ -487,7 +487,7 @@ void TestAdminConsoleForms::mailRefusesBeforeSending()
     mail.setTranslator(Translator::english());
     mail.setSubject(subject);
     mail.setMessage(message);
-    test_support::awaitTask(mail._send());
+    test_support::awaitTask(mail.send());
     QCOMPARE(mail.error(), error);
     QCOMPARE(_calls.count("send_email"), 0);
     QVERIFY(mail.canSend());
@@ -499,7 +499,7 @@ void TestAdminConsoleForms::mailSendsUpToTheLimit()
     QSignalSpy closed(&mail, &AdminComposeMail::closeRequested);
     mail.setSubject(QStringLiteral("  Neu  "));
     mail.setMessage(QStringLiteral("\nHi {name},\n"));
-    test_support::awaitTask(mail._send());
+    test_support::awaitTask(mail.send());
     QCOMPARE(_calls.mailedIds.size(), 100);
     QCOMPARE(_calls.mailedIds.first(), QStringLiteral("u0"));
     QCOMPARE(_calls.mailedSubject, QStringLiteral("Neu"));
@@ -521,13 +521,13 @@ void TestAdminConsoleForms::partialMailFailureEndsSending()
     mail.setSubject(QStringLiteral("S"));
     mail.setMessage(QStringLiteral("M"));
     QCOMPARE(mail.dismissKey(), QStringLiteral("cancel"));
-    test_support::awaitTask(mail._send());
+    test_support::awaitTask(mail.send());
     QVERIFY(mail.isPartialFailure());
     QVERIFY(!mail.canSend());
     QCOMPARE(mail.error(), formsEn("admin_mail_partial_failure", {{"failed", "2"}, {"total", 5}}));
     QCOMPARE(mail.dismissKey(), QStringLiteral("admin_mail_close"));
     // No second send, whatever asks for it.
-    test_support::awaitTask(mail._send());
+    test_support::awaitTask(mail.send());
     QCOMPARE(_calls.count("send_email"), 1);
     // The typed texts stay.
     QCOMPARE(mail.subject(), QStringLiteral("S"));
@@ -546,7 +546,7 @@ void TestAdminConsoleForms::otherMailFailureAllowsAnotherSend()
     mail.setSubject(QStringLiteral("S"));
     mail.setMessage(QStringLiteral("M"));
     _calls.hold(QStringLiteral("send_email"));
-    auto sending = mail._send();
+    auto sending = mail.send();
     QVERIFY(mail.isSending());
     QVERIFY(!mail.canSend());
     mail.dismiss();
@@ -557,7 +557,7 @@ void TestAdminConsoleForms::otherMailFailureAllowsAnotherSend()
     QVERIFY(!mail.isPartialFailure());
     QVERIFY(mail.canSend());
     _calls.failures.clear();
-    test_support::awaitTask(mail._send());
+    test_support::awaitTask(mail.send());
     QCOMPARE(_calls.count("send_email"), 2);
     QCOMPARE(closed.size(), 1);
 }
@@ -582,12 +582,12 @@ void TestAdminConsoleForms::confirmFailureStaysAndRetries()
         co_return Result<void>();
     });
     QSignalSpy closed(&step, &AdminConfirmStep::closeRequested);
-    test_support::awaitTask(step._submit());
+    test_support::awaitTask(step.submit());
     QCOMPARE(step.error(), QStringLiteral("Not found"));
     QVERIFY(!step.isBusy());
     QCOMPARE(closed.size(), 0);
     fail = false;
-    test_support::awaitTask(step._submit());
+    test_support::awaitTask(step.submit());
     QCOMPARE(runs, 2);
     QVERIFY(step.error().isEmpty());
     QCOMPARE(closed.size(), 1);
@@ -599,10 +599,10 @@ void TestAdminConsoleForms::versionIsTrimmedAndCapped()
     AdminVersionEdit edit(QStringLiteral("1.0.0"), _calls);
     QCOMPARE(edit.version(), QStringLiteral("1.0.0"));
     edit.setVersion(QStringLiteral("  2.1.0  "));
-    test_support::awaitTask(edit._submit());
+    test_support::awaitTask(edit.submit());
     AdminVersionEdit cleared(QStringLiteral("1.0.0"), _calls);
     cleared.setVersion(QString());
-    test_support::awaitTask(cleared._submit());
+    test_support::awaitTask(cleared.submit());
     QCOMPARE(_calls.calls, (QStringList{"set_version 2.1.0", "set_version "}));
     edit.setVersion(QString(45, u'9'));
     QCOMPARE(edit.version().size(), AdminVersionEdit::maxLength);
@@ -613,9 +613,9 @@ void TestAdminConsoleForms::busyStepIgnoresSecondSubmitAndCancel()
     AdminVersionEdit edit(QString(), _calls);
     QSignalSpy closed(&edit, &AdminConfirmStep::closeRequested);
     _calls.hold(QStringLiteral("set_version"));
-    auto storing = edit._submit();
+    auto storing = edit.submit();
     QVERIFY(edit.isBusy());
-    test_support::awaitTask(edit._submit());
+    test_support::awaitTask(edit.submit());
     edit.cancel();
     QCOMPARE(_calls.count("set_version"), 1);
     QCOMPARE(closed.size(), 0);

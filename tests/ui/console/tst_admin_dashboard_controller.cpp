@@ -98,7 +98,7 @@ struct ConsoleFixture
         controller->setAdminTest([this] { return admin; });
     }
 
-    void load() { controller->_loadData(); }
+    void load() { controller->loadData(); }
 
     FakeAdminConsoleCalls calls;
     AppState state;
@@ -408,7 +408,7 @@ void TestAdminDashboardController::deletingAnAnnouncementAsksFirst()
     announcement.id = QStringLiteral("ann-1");
     announcement.title = QStringLiteral("Week view");
     fx.confirm.answer = false;
-    fx.controller->_deleteAnnouncement(announcement);
+    fx.controller->deleteAnnouncement(announcement);
     QCOMPARE(fx.confirmRequest.title, consoleEn("admin_announcement_delete"));
     QCOMPARE(fx.confirmRequest.confirmLabel, consoleEn("admin_announcement_delete"));
     QVERIFY(fx.confirmRequest.message.contains(QStringLiteral("Week view")));
@@ -418,7 +418,7 @@ void TestAdminDashboardController::deletingAnAnnouncementAsksFirst()
     QCOMPARE(fx.calls.calls, QStringList{"delete_announcement ann-1"});
 
     fx.confirm.answer = true;
-    fx.controller->_deleteAnnouncement(announcement);
+    fx.controller->deleteAnnouncement(announcement);
     QCOMPARE(fx.snacks.count(), 1);
     QCOMPARE(fx.snacks.first().at(0).toString(), consoleEn("admin_announcement_deleted"));
     QCOMPARE(fx.calls.loads(), 1);
@@ -455,7 +455,7 @@ void TestAdminDashboardController::resendingAConfirmation()
         fx.calls.failures.insert(QStringLiteral("resend_confirmation"),
                                  FakeAdminConsoleCalls::failure(failure));
     fx.resend.answer = answer;
-    fx.controller->_resendConfirmation(consoleUser("ada"));
+    fx.controller->resendConfirmation(consoleUser("ada"));
     QCOMPARE(fx.calls.calls, calls);
     QCOMPARE(fx.snacks.count(), snack.isEmpty() ? 0 : 1);
     if (!snack.isEmpty()) {
@@ -507,7 +507,7 @@ void TestAdminDashboardController::paymentSync()
         fx.calls.failures.insert(QStringLiteral("sync_paddle"),
                                  FakeAdminConsoleCalls::failure(failure));
     fx.calls.hold(QStringLiteral("sync_paddle"));
-    fx.controller->_syncPaddle();
+    fx.controller->syncPaddle();
     QVERIFY(fx.controller->isSyncing());
     fx.calls.release(QStringLiteral("sync_paddle"));
     QVERIFY(!fx.controller->isSyncing());
@@ -526,7 +526,7 @@ void TestAdminDashboardController::noRefundsTextSaysWhatAdjustmentsAre()
     // The look, and with it the console's language, follows at the end of the turn.
     fx.state.settings().flushChanges();
     fx.calls.syncReply = QJsonObject{{"payments", 3}, {"adjustments_error", "forbidden"}};
-    fx.controller->_syncPaddle();
+    fx.controller->syncPaddle();
     QCOMPARE(fx.snacks.first().at(0).toString(),
              QString::fromUtf8("3 Zahlungen synchronisiert, aber Paddle hat keine Erstattungen "
                                "geliefert: dem API-Schl\u00fcssel fehlt die Leseberechtigung "

@@ -206,7 +206,7 @@ void TestAdminDashboardSection::leavingTheOverviewForgetsItsRange()
     _calls.metrics = metrics;
     AdminDashboardSection &section = makeSection(true);
     QTRY_COMPARE(section.controller().loadsApplied(), quint64(1));
-    section.trendsCard()->_setRange(QStringLiteral("all"));
+    section.trendsCard()->setRange(QStringLiteral("all"));
     QCOMPARE(section.trendsCard()->usersChart()->inputs().days.size(), 40);
     // A reload keeps the range.
     section.controller().refresh();

@@ -337,7 +337,7 @@ void TestAdminMetricsTrends::rangeChangeClearsTheHover()
     card.resize(1100, 700);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
-    card._hover(4);
+    card.hover(4);
     QVERIFY(card.usersChart()->tooltip()->isVisible());
     AdminTimeframeSelector *selector = card.selector();
     QCOMPARE(selector->tabs().size(), 3);
@@ -347,7 +347,7 @@ void TestAdminMetricsTrends::rangeChangeClearsTheHover()
     QVERIFY(!card.usersChart()->tooltip()->isVisible());
     QCOMPARE(card.usersChart()->inputs().days.size(), 90);
     // The chosen option again clears the day too.
-    card._hover(2);
+    card.hover(2);
     QTest::mouseClick(selector->tabs().at(1), Qt::LeftButton);
     QCOMPARE(card.hoverIndex(), std::optional<qsizetype>());
     QTest::mouseClick(selector->tabs().at(2), Qt::LeftButton);

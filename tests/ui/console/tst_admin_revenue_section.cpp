@@ -208,14 +208,14 @@ void TestAdminRevenueSection::rangeOfTheDays()
     QFETCH(int, shown);
     AdminRevenueSection &section = makeSection(revenueWithTransactions());
     QCOMPARE(section.range(), QStringLiteral("all"));
-    section._hover(3);
-    section._setRange(range);
+    section.hover(3);
+    section.setRange(range);
     QVERIFY(!section.hoverIndex());
     QCOMPARE(section.chart()->inputs().days.size(), shown);
     // The newest day is always the last.
     QCOMPARE(section.chart()->inputs().days.last(), revenueDays(45).last().day);
     // A new summary keeps the range and the hovered day.
-    section._hover(1);
+    section.hover(1);
     section.setSummary(revenueWithTransactions());
     QCOMPARE(section.range(), range);
     QCOMPARE(section.hoverIndex(), std::optional<qsizetype>(1));

@@ -129,7 +129,7 @@ void TestCreateFormController::startingEffort()
     QCOMPARE(f.controller->draft().estimateMin, effort);
     QCOMPARE(f.controller->draft().id, QStringLiteral("draft"));
     f.controller->setTitleText(QStringLiteral("  Something  "));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.size(), 1);
     QCOMPARE(f.created.first().title, QStringLiteral("Something"));
     QCOMPARE(f.created.first().kind, kind);
@@ -162,7 +162,7 @@ void TestCreateFormController::linkAndNoteCarryNoPlanning()
     const CreateFormController::Rows rows = f.controller->rows();
     QVERIFY(!rows.taskRows);
     QVERIFY(!rows.reminder);
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.size(), 1);
     const Node &node = f.created.first();
     QCOMPARE(node.stars, 0);
@@ -185,8 +185,8 @@ void TestCreateFormController::parentGivesProjectAndParentId()
     CreateFormFixture f(*_state, inputs);
     QCOMPARE(f.controller->draft().projectId, std::optional<QString>(QStringLiteral("p1")));
     f.controller->setTitleText(QStringLiteral("Child"));
-    f.controller->_update(f.controller->draft().copyWith({.unsetEstimateMin = true}));
-    awaitTask(f.controller->_submit());
+    f.controller->update(f.controller->draft().copyWith({.unsetEstimateMin = true}));
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.size(), 1);
     QCOMPARE(f.created.first().parentId, std::optional<QString>(QStringLiteral("parent")));
     QCOMPARE(f.created.first().projectId, std::optional<QString>(QStringLiteral("p1")));
@@ -200,19 +200,19 @@ void TestCreateFormController::deadlineShowsTheReminderRow()
     f.controller->deadlinePicked(QDate(2025, 3, 20));
     QVERIFY(f.controller->rows().reminder);
     QVERIFY(!f.controller->openRow()); // a deadline never opens a row
-    f.controller->_update(f.controller->draft().copyWith({.reminderDays = 1}));
-    f.controller->_toggle(CreateFormController::reminderKey);
+    f.controller->update(f.controller->draft().copyWith({.reminderDays = 1}));
+    f.controller->toggle(CreateFormController::reminderKey);
     f.controller->clearDeadline();
     QVERIFY(!f.controller->rows().reminder);
     QVERIFY(!f.controller->openRow());
     f.controller->setTitleText(QStringLiteral("No reminder"));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.first().deadline, std::nullopt);
     QCOMPARE(f.created.first().reminderDays, std::nullopt);
 
     // With the deadline kept, the chosen reminder goes with it.
     f.controller->deadlinePicked(QDate(2025, 3, 20));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.last().deadline, std::optional(createFormBerlinAt(2025, 3, 20)));
     QCOMPARE(f.created.last().reminderDays, std::optional<qint64>(1));
 }
@@ -221,7 +221,7 @@ void TestCreateFormController::clearingWorkOnClearsFixedStart()
 {
     CreateFormFixture f(*_state, {});
     f.controller->workOnPicked(QDate(2025, 3, 14));
-    f.controller->_update(f.controller->draft().copyWith({.hardStart = true}));
+    f.controller->update(f.controller->draft().copyWith({.hardStart = true}));
     QVERIFY(f.controller->isOpen(CreateFormController::workKey));
     QVERIFY(f.controller->rows().workOnValue.contains(QStringLiteral("fixed start")));
     f.controller->clearWorkOn();
@@ -243,9 +243,9 @@ void TestCreateFormController::workOnPickOpensTheRowAfterwards()
     QCOMPARE(f.controller->draft().dueDate, std::optional(createFormBerlinAt(2025, 3, 14)));
     QVERIFY(f.controller->isOpen(CreateFormController::workKey));
     // Once it has a date the row toggles, one row open at a time.
-    f.controller->_toggle(CreateFormController::repeatKey);
+    f.controller->toggle(CreateFormController::repeatKey);
     QVERIFY(f.controller->isOpen(CreateFormController::repeatKey));
-    f.controller->_toggle(CreateFormController::repeatKey);
+    f.controller->toggle(CreateFormController::repeatKey);
     QVERIFY(!f.controller->openRow());
 }
 
@@ -278,7 +278,7 @@ void TestCreateFormController::metricTarget()
     f.controller->setTargetText(target);
     f.controller->setUnitText(QStringLiteral(" km "));
     f.controller->setTitleText(QStringLiteral("Run"));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     const Node &node = f.created.first();
     QCOMPARE(node.goalMode, std::optional<QString>(mode));
     QCOMPARE(node.goalTarget, stored);
@@ -290,18 +290,18 @@ void TestCreateFormController::metricTarget()
 void TestCreateFormController::goalBackToTaskDropsGoalFields()
 {
     CreateFormFixture f(*_state, {});
-    f.controller->_update(CreateFormController::withKind(f.controller->draft(), "goal"));
+    f.controller->update(CreateFormController::withKind(f.controller->draft(), "goal"));
     f.controller->setGoalMode(QStringLiteral("metric"));
     f.controller->setTargetText(QStringLiteral("5"));
-    f.controller->_update(f.controller->draft().copyWith(
+    f.controller->update(f.controller->draft().copyWith(
         {.goalEnd = createFormBerlinAt(2025, 4, 1), .goalStart = createFormBerlinAt(2025, 3, 1)}));
     QVERIFY(f.controller->rows().goalMode);
     QVERIFY(!f.controller->rows().goalWindowValue.isEmpty());
-    f.controller->_update(CreateFormController::withKind(f.controller->draft(), "task"));
+    f.controller->update(CreateFormController::withKind(f.controller->draft(), "task"));
     QVERIFY(!f.controller->rows().goalMode);
     QVERIFY(!f.controller->rows().goalWindow);
     f.controller->setTitleText(QStringLiteral("Plain"));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     const Node &node = f.created.first();
     QCOMPARE(node.kind, QStringLiteral("task"));
     QCOMPARE(node.goalStart, std::nullopt);
@@ -319,7 +319,7 @@ void TestCreateFormController::linkOpensWithItsRowAndStoresTheTrimmedAddress()
     f.controller->setLinkText(QStringLiteral("  https://example.org/a \n"));
     QCOMPARE(f.controller->rows().linkValue, QStringLiteral("https://example.org/a"));
     f.controller->setTitleText(QStringLiteral("Example"));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.first().body,
              std::optional<QString>(QStringLiteral("https://example.org/a")));
 }
@@ -328,7 +328,7 @@ void TestCreateFormController::emptyTitleOnlyFocusesTheTitle()
 {
     CreateFormFixture f(*_state, {});
     f.controller->setTitleText(QStringLiteral("   "));
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
     QVERIFY(f.created.isEmpty());
     QCOMPARE(f.titleFocus, 1);
 }
@@ -356,9 +356,9 @@ void TestCreateFormController::parentEffortQuestionComesFirst()
         inputs.parent = parent;
     CreateFormFixture f(*_state, inputs);
     f.prompter.hold = true;
-    f.controller->_update(f.controller->draft().copyWith({.estimateMin = effort}));
+    f.controller->update(f.controller->draft().copyWith({.estimateMin = effort}));
     f.controller->setTitleText(QStringLiteral("Child"));
-    auto submit = f.controller->_submit();
+    auto submit = f.controller->submit();
     QCOMPARE(f.prompter.asked.size(), asks ? 1 : 0);
     QCOMPARE(f.created.size(), asks ? 0 : 1);
     f.prompter.release();
@@ -377,7 +377,7 @@ void TestCreateFormController::closedDuringTheQuestionCreatesNothing()
         CreateFormFixture f(*_state, inputs);
         f.prompter.hold = true;
         f.controller->setTitleText(QStringLiteral("Child"));
-        auto submit = f.controller->_submit();
+        auto submit = f.controller->submit();
         QCOMPARE(f.prompter.waiting(), 1);
         if (destroyed)
             f.controller.reset();
@@ -410,8 +410,8 @@ void TestCreateFormController::twoCreationsInOneMillisecond()
 {
     CreateFormFixture f(*_state, {});
     f.controller->setTitleText(QStringLiteral("Twice"));
-    awaitTask(f.controller->_submit());
-    awaitTask(f.controller->_submit());
+    awaitTask(f.controller->submit());
+    awaitTask(f.controller->submit());
     QCOMPARE(f.created.size(), 2);
     QVERIFY(f.created[0].id != f.created[1].id);
 }
@@ -419,12 +419,12 @@ void TestCreateFormController::twoCreationsInOneMillisecond()
 void TestCreateFormController::switchHandsTheTypedFields()
 {
     CreateFormFixture f(*_state, {});
-    f.controller->_update(CreateFormController::withKind(f.controller->draft(), "goal"));
+    f.controller->update(CreateFormController::withKind(f.controller->draft(), "goal"));
     f.controller->setTitleText(QStringLiteral("  Run far "));
     f.controller->setGoalMode(QStringLiteral("metric"));
     f.controller->setTargetText(QStringLiteral("12,5"));
     f.controller->setUnitText(QStringLiteral("km"));
-    f.controller->_switchToQuickCapture();
+    f.controller->switchToQuickCapture();
     QCOMPARE(f.switched.size(), 1);
     const Node &handed = f.switched.first();
     QCOMPARE(handed.title, QStringLiteral("Run far"));

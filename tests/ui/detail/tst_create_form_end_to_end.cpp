@@ -38,15 +38,15 @@ void TestCreateFormEndToEnd::createdNodesSurviveAReload()
     goal->setGoalMode(QStringLiteral("metric"));
     goal->setTargetText(QStringLiteral("12,5"));
     goal->setUnitText(QStringLiteral("km"));
-    awaitTask(goal->_submit());
+    awaitTask(goal->submit());
 
     auto task = formOf(std::nullopt);
     task->setTitleText(QStringLiteral("Hand in the report"));
     const QDate deadline = QDate::currentDate().addDays(5);
     task->deadlinePicked(deadline);
-    task->_update(
+    task->update(
         task->draft().copyWith({.recurrenceFreq = QStringLiteral("weekly"), .reminderDays = 1}));
-    awaitTask(task->_submit());
+    awaitTask(task->submit());
     QCOMPARE(created.size(), 2);
     for (const Node &node : created)
         ok(awaitTask(state.board().addNodeSaved(node)));

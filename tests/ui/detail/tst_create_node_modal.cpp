@@ -226,11 +226,11 @@ void TestCreateNodeModal::rowsFollowTheKind()
     QCOMPARE(form->row(QStringLiteral("effort"))->parts().shownValue, QStringLiteral("30 min"));
     form->controller().deadlinePicked(QDate(2025, 3, 20));
     QVERIFY(form->row(QStringLiteral("reminder")));
-    form->controller()._update(
+    form->controller().update(
         CreateFormController::withKind(form->controller().draft(), QStringLiteral("goal")));
     QVERIFY(form->row(QStringLiteral("goal_window")));
     QVERIFY(form->row(QStringLiteral("goal_mode")));
-    form->controller()._toggle(CreateFormController::goalModeKey);
+    form->controller().toggle(CreateFormController::goalModeKey);
     QVERIFY(form->row(QStringLiteral("goal_mode"))->isExpanded());
     QVERIFY(form->description()->isVisible());
 }
@@ -302,9 +302,9 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
     const int taskHeight = modal.cardRect().height();
 
     // The goal's rows and its open measurement grow the card; the footer stays in sight.
-    form->controller()._update(
+    form->controller().update(
         CreateFormController::withKind(form->controller().draft(), QStringLiteral("goal")));
-    form->controller()._toggle(CreateFormController::goalModeKey);
+    form->controller().toggle(CreateFormController::goalModeKey);
     form->controller().setGoalMode(QStringLiteral("metric"));
     // The card grows with the form up to what the window allows; beyond it the body scrolls.
     const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, withSwitch);
@@ -315,8 +315,8 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
         QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 
     // And back: closing the row and returning to a task.
-    form->controller()._toggle(CreateFormController::goalModeKey);
-    form->controller()._update(
+    form->controller().toggle(CreateFormController::goalModeKey);
+    form->controller().update(
         CreateFormController::withKind(form->controller().draft(), QStringLiteral("task")));
     QTRY_COMPARE(modal.cardRect().height(), taskHeight);
     QVERIFY(footerInSight());

@@ -85,10 +85,10 @@ void TestDetailGoalTrackerModel::formatsNumbers()
     QFETCH(GoalTrackerReal, value);
     QFETCH(bool, german);
     QFETCH(QString, text);
-    QCOMPARE(DetailGoalTrackerModel::_format(value, Translator(german)), text);
+    QCOMPARE(DetailGoalTrackerModel::format(value, Translator(german)), text);
     // What is shown reads back as the number in either language.
     if (value)
-        QCOMPARE(DetailGoalTrackerModel::_parse(text), GoalTrackerReal(*value == 0 ? 0.0 : *value));
+        QCOMPARE(DetailGoalTrackerModel::parse(text), GoalTrackerReal(*value == 0 ? 0.0 : *value));
 }
 
 void TestDetailGoalTrackerModel::parsesNumbers_data()
@@ -113,7 +113,7 @@ void TestDetailGoalTrackerModel::parsesNumbers()
 {
     QFETCH(QString, text);
     QFETCH(GoalTrackerReal, value);
-    QCOMPARE(DetailGoalTrackerModel::_parse(text), value);
+    QCOMPARE(DetailGoalTrackerModel::parse(text), value);
 }
 
 void TestDetailGoalTrackerModel::progressTexts_data()

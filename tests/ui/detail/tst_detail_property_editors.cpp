@@ -256,7 +256,7 @@ void TestDetailPropertyEditors::copiesKeepWhatChangedMeanwhile()
     DetailEffortMenuRow effort(host());
     _prompter.hold = true;
     _prompter.confirmAnswers = {ConfirmAnswer::Declined};
-    effort._apply(60);
+    effort.apply(60);
     QCOMPARE(_prompter.waiting(), 1);
     QCOMPARE(_updates.size(), 2);
     retitle(QStringLiteral("Steuer 2028"));
@@ -329,7 +329,7 @@ void TestDetailPropertyEditors::effortParentQuestionComesFirst()
     // Without a parent the copy goes at once.
     _shownId = alone.id;
     DetailEffortMenuRow plain(host());
-    plain._apply(45);
+    plain.apply(45);
     QCOMPARE(_updates.size(), 1);
     QVERIFY(_prompter.asked.isEmpty());
 
@@ -337,7 +337,7 @@ void TestDetailPropertyEditors::effortParentQuestionComesFirst()
     _shownId = child.id;
     DetailEffortMenuRow row(host());
     _prompter.hold = true;
-    row._apply(90);
+    row.apply(90);
     QCOMPARE(_prompter.asked.size(), 1);
     QCOMPARE(_updates.size(), 1);
     _prompter.release();

@@ -335,7 +335,7 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     QCOMPARE(selected.first()->id, parent.id);
 
     UiInlineTitle *title = sidebar.headerBlock()->title();
-    title->_start();
+    title->start();
     title->field()->setText(QStringLiteral("Steuer 2026"));
     QTest::keyClick(title->field(), Qt::Key_Return);
     QCOMPARE(_updates.size(), 1);

@@ -251,13 +251,13 @@ void TestHelpModal::feedbackRowOpensTheBoardInTheWebView()
 void TestHelpModal::feedbackWithoutAWindowGoesToTheBrowser()
 {
     const QString roadmap = OutsideAddresses::current().feedbackUrl + "/roadmap";
-    QVERIFY(test_support::awaitTask(UserJotService::_openPublicPage(
+    QVERIFY(test_support::awaitTask(UserJotService::openPublicPage(
         QStringLiteral("roadmap"), QPointer<QWidget>(), _opener.get(), QStringLiteral("Roadmap"))));
     QCOMPARE(_opener->opened, QStringList{"external " + roadmap});
     _opener->answers = {false};
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^UserJotService: could not open roadmap: "));
-    QVERIFY(!test_support::awaitTask(UserJotService::_openPublicPage(
+    QVERIFY(!test_support::awaitTask(UserJotService::openPublicPage(
         QStringLiteral("roadmap"), QPointer<QWidget>(), _opener.get(), QStringLiteral("Roadmap"))));
     QCOMPARE(_views->made, 0);
 }

@@ -98,10 +98,10 @@ private slots:
         HelpTestClipboard clipboard;
         HelpManualDelays clock;
         HelpModalController help(QStringLiteral("hub"), clipboard, nullptr, clock.delay());
-        help._copyEmailAddress();
+        help.copyEmailAddress();
         QVERIFY(help.emailCopied());
         clock.advance(1500);
-        help._copyEmailAddress();
+        help.copyEmailAddress();
         QVERIFY(help.emailCopied());
         clock.advance(499);
         QVERIFY(help.emailCopied());
@@ -133,9 +133,9 @@ private slots:
         HelpRecordingOpener opener;
         HelpModalController help(QStringLiteral("hub"), clipboard, &opener);
         const OutsideAddresses &addresses = OutsideAddresses::current();
-        QVERIFY(help._openDocsWebsite(Translator::english()));
-        QVERIFY(help._openSupportWebsite());
-        help._sendSupportEmail();
+        QVERIFY(help.openDocsWebsite(Translator::english()));
+        QVERIFY(help.openSupportWebsite());
+        help.sendSupportEmail();
         QCOMPARE(opener.opened, (QStringList{"external " + addresses.docsUrl + "/en",
                                              "external " + addresses.supportUrl,
                                              "default mailto:" + addresses.supportEmail +
@@ -152,13 +152,13 @@ private slots:
         const QString address = OutsideAddresses::current().supportEmail;
         // The subject refused, the plain address taken.
         opener.answers = {false, true};
-        help._sendSupportEmail();
+        help.sendSupportEmail();
         QCOMPARE(opener.opened.last(), "external mailto:" + address);
         QVERIFY(clipboard.texts.isEmpty());
         // No mail program at all: the address goes to the clipboard and "Copied" shows.
         opener.answers = {false};
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Could not open mailto:"));
-        help._sendSupportEmail();
+        help.sendSupportEmail();
         QCOMPARE(clipboard.texts, QStringList{address});
         QVERIFY(help.emailCopied());
     }

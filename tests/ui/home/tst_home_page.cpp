@@ -273,7 +273,7 @@ void TestHomePage::switchCarriesTheEntryBothWays()
 
     // The way back carries what the form changed.
     form->form()->header()->titleField()->setText(QStringLiteral("Call Anna back"));
-    form->form()->controller()._update(draft.copyWith({.stars = 3}));
+    form->form()->controller().update(draft.copyWith({.stars = 3}));
     QCOMPARE(form->form()->controller().titleText(), QStringLiteral("Call Anna back"));
     UiSegmentedTrack *track = form->form()->modeSwitch()->track();
     QTest::mouseClick(track, Qt::LeftButton, {}, track->segmentBoxes().at(0).center().toPoint());
@@ -418,7 +418,7 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
     QTRY_COMPARE(QApplication::focusWidget(), capture->line());
 
     // The date picker opens over quick capture, in the same window.
-    capture->controller()._pickDate(QStringLiteral("pick"));
+    capture->controller().pickDate(QStringLiteral("pick"));
     QCOMPARE(page.modals().depth(), 2);
     auto *picker = qobject_cast<UiDatePicker *>(page.modals().window());
     QVERIFY(picker);
@@ -436,7 +436,7 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
     QCOMPARE(QApplication::focusWidget(), capture->line());
 
     // So does a click on the barrier: the picker's, not quick capture's.
-    capture->controller()._pickDate(QStringLiteral("pick"));
+    capture->controller().pickDate(QStringLiteral("pick"));
     QCOMPARE(page.modals().depth(), 2);
     QTest::mouseClick(page.modals().layer(), Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(page.modals().depth(), 1);

@@ -103,16 +103,16 @@ private:
     RichDescriptionFieldState &editing(const QString &text = QStringLiteral("Notes"))
     {
         RichDescriptionFieldState &state = make(text, {});
-        state._startEditing();
+        state.startEditing();
         _timer.pass(0ms);
-        state._onFocusChanged();
+        state.onFocusChanged();
         return state;
     }
 
     void loseFocus()
     {
         _editor.focused = false;
-        _state->_onFocusChanged();
+        _state->onFocusChanged();
     }
 
 private slots:
@@ -143,7 +143,7 @@ void TestRichDescriptionFieldState::startsAsAsked()
 void TestRichDescriptionFieldState::tapStartsEditingAndTakesTheFocus()
 {
     RichDescriptionFieldState &state = make(QStringLiteral("Notes"), {});
-    state._startEditing();
+    state.startEditing();
     QVERIFY(state.editing());
     QCOMPARE(_rebuilds, 1);
     QVERIFY(!_editor.focused); // once the editor is shown
@@ -168,7 +168,7 @@ void TestRichDescriptionFieldState::focusBackWithin250msKeepsEditing()
     loseFocus();
     _timer.pass(100ms);
     _editor.focused = true;
-    state._onFocusChanged();
+    state.onFocusChanged();
     _timer.pass(500ms);
     QVERIFY(state.editing());
 
@@ -176,7 +176,7 @@ void TestRichDescriptionFieldState::focusBackWithin250msKeepsEditing()
     loseFocus();
     _timer.pass(100ms);
     _editor.focused = true;
-    state._onFocusChanged();
+    state.onFocusChanged();
     loseFocus();
     _timer.pass(200ms); // the first check is stale, the second not yet due
     QVERIFY(state.editing());
@@ -233,7 +233,7 @@ void TestRichDescriptionFieldState::formattingAppliesEditAndReports()
 {
     RichDescriptionFieldState &state = make(QStringLiteral("a word"), {});
     _editor.setSelection(6, 2); // backwards
-    state._toggleInline(QStringLiteral("**"));
+    state.toggleInline(QStringLiteral("**"));
     QVERIFY(state.editing());
     QCOMPARE(_editor.text(), QStringLiteral("a **word**"));
     QCOMPARE(_editor.selectionStart(), 4);
@@ -241,16 +241,16 @@ void TestRichDescriptionFieldState::formattingAppliesEditAndReports()
     QCOMPARE(_changes, QStringList{QStringLiteral("a **word**")});
     QVERIFY(_editor.focused);
 
-    state._toggleUnderline();
+    state.toggleUnderline();
     QCOMPARE(_editor.text(), QStringLiteral("a **<u>word</u>**"));
     QCOMPARE(_editor.selectionStart(), 7);
     QCOMPARE(_editor.selectionEnd(), 11);
-    state._toggleUnderline();
+    state.toggleUnderline();
     QCOMPARE(_editor.text(), QStringLiteral("a **word**"));
     QCOMPARE(_changes.size(), 3);
 
     // Offsets beyond the text are clamped.
-    state._apply({QStringLiteral("ab"), -3, 9});
+    state.apply({QStringLiteral("ab"), -3, 9});
     QCOMPARE(_editor.selectionStart(), 0);
     QCOMPARE(_editor.selectionEnd(), 2);
 }
@@ -259,7 +259,7 @@ void TestRichDescriptionFieldState::boldOnCaretAfterOutsideText()
 {
     // No valid selection: the operations work at the end of the text.
     RichDescriptionFieldState &state = make(QStringLiteral("ab"), {});
-    state._toggleInline(QStringLiteral("**"));
+    state.toggleInline(QStringLiteral("**"));
     QCOMPARE(_editor.text(), QStringLiteral("ab****"));
     QCOMPARE(_editor.selectionStart(), 4);
     QCOMPARE(_editor.selectionEnd(), 4);

@@ -112,7 +112,7 @@ private slots:
         QFETCH(QStringList, saved);
         CaldavFormFixture fx(editing ? std::optional(storedCalendarAccount()) : std::nullopt);
         fx.fill(QStringLiteral(" Work "), server, QStringLiteral(" lena "), password);
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(fx.snacks, snack.isEmpty() ? QStringList() : QStringList{snack});
         QCOMPARE(fx.saves, saved.isEmpty() ? QList<QStringList>() : QList<QStringList>{saved});
     }
@@ -148,7 +148,7 @@ private slots:
         CaldavFormFixture fx(editing ? std::optional(storedCalendarAccount()) : std::nullopt);
         // The account name is not looked at.
         fx.fill(QString(), server, QStringLiteral(" lena "), password);
-        awaitTask(fx.form->_testConnection());
+        awaitTask(fx.form->testConnection());
         QCOMPARE(fx.tests, sent.isEmpty() ? QList<QStringList>() : QList<QStringList>{sent});
         QCOMPARE(fx.form->outcome().message, std::optional<QString>(message));
         QCOMPARE(fx.form->outcome().success, message == QLatin1String("conn_ok"));
@@ -183,14 +183,14 @@ private slots:
         fx.fill(QStringLiteral("Work"), QStringLiteral("dav.example.com"), QStringLiteral("lena"),
                 QStringLiteral("pw"));
         QSignalSpy saved(fx.form.get(), &CalendarAccountFormController::saved);
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(saved.size(), 0);
         QVERIFY(!fx.form->isSaving());
         QCOMPARE(fx.form->password(), QStringLiteral("pw"));
         QCOMPARE(fx.form->outcome().message,
                  std::optional<QString>(QStringLiteral("app_state_error_add_calendar_account")));
         fx.refuseSave.reset();
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(saved.size(), 1);
     }
 };

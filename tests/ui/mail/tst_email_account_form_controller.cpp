@@ -116,8 +116,8 @@ private slots:
         MailFormFixture fx;
         fx.fill(QStringLiteral("Work"), QStringLiteral("lena@example.com"),
                 QStringLiteral("imap.example.com"), typed, QStringLiteral("pw"));
-        awaitTask(fx.form->_testConnection());
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->testConnection());
+        awaitTask(fx.form->save());
         QCOMPARE(fx.tests.size(), 1);
         QCOMPARE(fx.tests.first().port, port);
         QCOMPARE(fx.saves.size(), 1);
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, snack);
         MailFormFixture fx(editing ? std::optional(storedMailAccount()) : std::nullopt);
         fx.fill(name, QStringLiteral("lena@example.com"), host, QStringLiteral("993"), password);
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(fx.snacks, snack.isEmpty() ? QStringList() : QStringList{snack});
         QCOMPARE(fx.saves.size(), snack.isEmpty() ? 1 : 0);
         if (!snack.isEmpty())
@@ -196,7 +196,7 @@ private slots:
                 QStringLiteral("  app pw  "));
         fx.form->setUsername(QStringLiteral("   "));
         fx.form->chooseColour(QStringLiteral("#10B981"));
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(fx.saves.size(), 1);
         const auto &[value, password] = fx.saves.first();
         QVERIFY(!value.id);
@@ -225,7 +225,7 @@ private slots:
         MailFormFixture fx(account);
         QCOMPARE(fx.form->port(), QStringLiteral("143"));
         fx.form->setName(QStringLiteral("Renamed"));
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         const EmailAccount &value = fx.saves.first().first;
         QCOMPARE(value.id, account.id);
         QCOMPARE(value.userId, account.userId);
@@ -262,7 +262,7 @@ private slots:
         fx.fill(QStringLiteral("Work"), QStringLiteral("lena@example.com"),
                 QStringLiteral("imaps://imap.example.com"), QStringLiteral("993"), password);
         fx.form->setUsername(username);
-        awaitTask(fx.form->_testConnection());
+        awaitTask(fx.form->testConnection());
         QCOMPARE(fx.tests.size(), sent ? 1 : 0);
         if (!sent) {
             QCOMPARE(fx.form->outcome(),
@@ -326,7 +326,7 @@ private slots:
         fx.fill(QStringLiteral("Work"), QStringLiteral("lena@example.com"),
                 QStringLiteral("imap.example.com"), QStringLiteral("993"), QStringLiteral("pw"));
         QSignalSpy saved(fx.form.get(), &EmailAccountFormController::saved);
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(saved.size(), 0);
         QVERIFY(!fx.form->isSaving());
         QCOMPARE(fx.form->password(), QStringLiteral("pw"));
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(fx.form->outcome().message,
                  std::optional<QString>(QStringLiteral("app_state_error_add_email_account")));
         fx.refuseSave.reset();
-        awaitTask(fx.form->_save());
+        awaitTask(fx.form->save());
         QCOMPARE(saved.size(), 1);
     }
 };

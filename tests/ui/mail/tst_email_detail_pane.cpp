@@ -133,7 +133,7 @@ void TestEmailDetailPane::createTaskWithDefaultEstimate()
     QCOMPARE(pane.createButton()->parts().label, QStringLiteral("Create task"));
     QSignalSpy snacks(&_state->messages(), &StateMessages::snackBar);
 
-    test_support::awaitTask(pane._createTaskFromEmail());
+    test_support::awaitTask(pane.createTaskFromEmail());
     const EmailMessage linked = held("a");
     QVERIFY(linked.relatedNodeId);
     QVERIFY(linked.isRead);

@@ -118,7 +118,7 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     EmailDetailPane *detail = inbox.detailPane();
     QCOMPARE(detail->message()->id, carol->id);
     QTest::mouseClick(detail->starButton(), Qt::LeftButton);
-    awaitTask(detail->_createTaskFromEmail());
+    awaitTask(detail->createTaskFromEmail());
     const std::optional<EmailMessage> converted = inboxMailFrom(*state, QStringLiteral("Carol"));
     QVERIFY(converted->relatedNodeId && converted->isRead && converted->isStarred);
     const QString taskId = *converted->relatedNodeId;

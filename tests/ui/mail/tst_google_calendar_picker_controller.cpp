@@ -101,7 +101,7 @@ private slots:
         PickerFixture fx(known ? std::optional(ids) : std::nullopt, pickerList);
         QVERIFY(fx.picker->isLoading());
         QVERIFY(!fx.picker->canSave());
-        awaitTask(fx.picker->_load());
+        awaitTask(fx.picker->load());
         QVERIFY(!fx.picker->isLoading());
         QCOMPARE(fx.picker->accountName(), name);
         QCOMPARE(fx.picker->chosenIds(), ticked);
@@ -113,7 +113,7 @@ private slots:
     {
         PickerFixture fx(QStringList{QStringLiteral("holidays"), QStringLiteral("gone")},
                          pickerList);
-        awaitTask(fx.picker->_load());
+        awaitTask(fx.picker->load());
         QSignalSpy closed(fx.picker.get(), &GoogleCalendarPickerController::closeRequested);
         fx.picker->setTicked(QStringLiteral("primary"), true);
         fx.picker->save();
@@ -127,7 +127,7 @@ private slots:
     void untickingEverythingStopsSave()
     {
         PickerFixture fx(QStringList{QStringLiteral("team")}, pickerList);
-        awaitTask(fx.picker->_load());
+        awaitTask(fx.picker->load());
         fx.picker->setTicked(QStringLiteral("team"), false);
         QVERIFY(fx.picker->showsNoneSelected());
         QVERIFY(!fx.picker->canSave());
@@ -142,14 +142,14 @@ private slots:
     void failedAndEmptyLoads()
     {
         PickerFixture failed(QStringList{QStringLiteral("team")}, std::nullopt);
-        awaitTask(failed.picker->_load());
+        awaitTask(failed.picker->load());
         QVERIFY(failed.picker->loadFailed());
         QVERIFY(failed.picker->calendars().isEmpty());
         QVERIFY(!failed.picker->canSave());
         QVERIFY(!failed.picker->showsNoneSelected());
 
         PickerFixture empty(QStringList{}, QList<GoogleCalendarInfo>{});
-        awaitTask(empty.picker->_load());
+        awaitTask(empty.picker->load());
         QVERIFY(!empty.picker->loadFailed());
         QVERIFY(empty.picker->showsNoneSelected());
         QVERIFY(!empty.picker->canSave());

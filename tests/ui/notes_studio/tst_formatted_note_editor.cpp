@@ -97,7 +97,7 @@ private:
     void act(const QString &action)
     {
         if (action.startsWith(u'h') && action.size() == 2) {
-            _editor->_setHeading(action.sliced(1).toInt());
+            _editor->setHeading(action.sliced(1).toInt());
         } else if (action == QLatin1String("ctrl+b")) {
             QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
         } else if (action == QLatin1String("meta+b")) {

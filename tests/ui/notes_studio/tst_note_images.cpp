@@ -153,7 +153,7 @@ private:
 
     void runDrop(const QList<DroppedFile> &files)
     {
-        QCoro::Task<> drop = _editor->_dropImages(files);
+        QCoro::Task<> drop = _editor->dropImages(files);
         QTRY_VERIFY_WITH_TIMEOUT(!_editor->uploading(), 10000);
     }
 
@@ -246,7 +246,7 @@ private slots:
         open(QStringLiteral("one\n\ntwo"));
         QCOMPARE(_editor->controller()->length(), 8);
         setCaret(3);
-        _editor->_insertUploadedImage(caret, QStringLiteral("ws/n/a.png"), QStringLiteral("a.png"));
+        _editor->insertUploadedImage(caret, QStringLiteral("ws/n/a.png"), QStringLiteral("a.png"));
         QCOMPARE(_editor->lastMarkdown(), markdown);
         QCOMPARE(_reports.size(), 1);
     }
@@ -256,14 +256,14 @@ private slots:
         open(QStringLiteral("one\n\ntwo"));
         setCaret(4);
         _images.picked = PickedAttachment{QStringLiteral("p.gif"), QString(), "GIF89a"};
-        QCoro::Task<> upload = _editor->_uploadImage();
+        QCoro::Task<> upload = _editor->uploadImage();
         QTRY_VERIFY(!_editor->uploading());
         QCOMPARE(_editor->lastMarkdown(),
                  QStringLiteral("one\n\n![p.gif](wexo-file://ws/n/p.gif)\n\ntwo"));
         QVERIFY(_images.messages.isEmpty());
 
         _images.failing = {QStringLiteral("p.gif")};
-        QCoro::Task<> failed = _editor->_uploadImage();
+        QCoro::Task<> failed = _editor->uploadImage();
         QTRY_VERIFY(!_editor->uploading());
         QCOMPARE(_images.messages,
                  (QList<QPair<QString, int>>{{QStringLiteral("The upload failed."), 5000}}));
@@ -271,7 +271,7 @@ private slots:
         // A cancelled dialog shows nothing.
         _images.picked.reset();
         _images.messages.clear();
-        QCoro::Task<> cancelled = _editor->_uploadImage();
+        QCoro::Task<> cancelled = _editor->uploadImage();
         QTRY_VERIFY(!_editor->uploading());
         QVERIFY(_images.messages.isEmpty());
     }
@@ -280,12 +280,12 @@ private slots:
     {
         open(QStringLiteral("text"));
         _images.hold = true;
-        QCoro::Task<> first = _editor->_dropImages({dropped(QStringLiteral("a.png"), 3)});
+        QCoro::Task<> first = _editor->dropImages({dropped(QStringLiteral("a.png"), 3)});
         QVERIFY(_editor->uploading());
         QVERIFY(!_editor->toolbar()->button(QStringLiteral("note_image_upload"))->isVisible());
-        QCoro::Task<> second = _editor->_dropImages({dropped(QStringLiteral("b.png"), 3)});
+        QCoro::Task<> second = _editor->dropImages({dropped(QStringLiteral("b.png"), 3)});
         _images.picked = PickedAttachment{QStringLiteral("c.png"), QString(), "c"};
-        QCoro::Task<> pressed = _editor->_uploadImage();
+        QCoro::Task<> pressed = _editor->uploadImage();
         _images.release();
         QTRY_VERIFY(!_editor->uploading());
         QCOMPARE(_images.uploaded, QStringList{"a.png:3"});
@@ -296,7 +296,7 @@ private slots:
     {
         open(QStringLiteral("text"));
         _images.hold = true;
-        QCoro::Task<> drop = _editor->_dropImages(
+        QCoro::Task<> drop = _editor->dropImages(
             {dropped(QStringLiteral("a.png"), 3), dropped(QStringLiteral("b.png"), 3)});
         _window.reset();
         _images.release();

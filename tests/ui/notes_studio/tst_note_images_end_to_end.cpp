@@ -85,7 +85,7 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
     const QByteArray bytes = endToEndPicture();
     const QString file = test_support::writeTestFile(dir, QStringLiteral("dropped.png"), bytes);
     // The drop zone hands the files to the editor.
-    awaitTask(editor->_dropImages(
+    awaitTask(editor->dropImages(
         {DroppedFile(QStringLiteral("dropped.png"), bytes.size(), QString(), file)}));
     const QString ownPrefix = QStringLiteral("wexo-file://") + workspace + u'/' + note.id + u'/';
     QVERIFY2(editor->lastMarkdown().contains(ownPrefix), qPrintable(editor->lastMarkdown()));

@@ -257,7 +257,7 @@ void TestNoteWindowController::parentCandidatesAndShownParent()
     Node orphan = noteWindowNote();
     orphan.parentId = QStringLiteral("gone");
     NoteWindowRig rig(orphan);
-    rig.controller->_saveNow();
+    rig.controller->saveNow();
     QCOMPARE(rig.saves[0].parentId, std::optional<QString>(QStringLiteral("gone")));
 }
 

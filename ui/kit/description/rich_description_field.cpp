@@ -38,13 +38,13 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     , _look(descriptionLookOf(KitLookProvider::current().look()))
     , _textController(markdown_live_controller::createMarkdownLiveController(_params.text))
     , _editorField(new DescriptionEditorField(*_textController, this))
-    , _readingView(new DescriptionReadingView([this] { _state->_startEditing(); },
+    , _readingView(new DescriptionReadingView([this] { _state->startEditing(); },
                                               [this] { _openExpanded(); }, this))
 {
     _toolbar = new DescriptionFormatToolbar(
-        {[this] { _state->_toggleInline(QStringLiteral("**")); },
-         [this] { _state->_toggleInline(QStringLiteral("*")); },
-         [this] { _state->_toggleUnderline(); }, [this] { _insertLink(); },
+        {[this] { _state->toggleInline(QStringLiteral("**")); },
+         [this] { _state->toggleInline(QStringLiteral("*")); },
+         [this] { _state->toggleUnderline(); }, [this] { _insertLink(); },
          [this] { _state->done(); },
          _params.allowExpand ? std::function<void()>([this] { _openExpanded(); }) : nullptr},
         this);
@@ -71,13 +71,13 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
                 _params.onChanged(text);
         });
 
-    _editorField->onBold = [this] { _state->_toggleInline(QStringLiteral("**")); };
-    _editorField->onItalic = [this] { _state->_toggleInline(QStringLiteral("*")); };
+    _editorField->onBold = [this] { _state->toggleInline(QStringLiteral("**")); };
+    _editorField->onItalic = [this] { _state->toggleInline(QStringLiteral("*")); };
     if (!_params.noteBody)
-        _editorField->onUnderline = [this] { _state->_toggleUnderline(); };
+        _editorField->onUnderline = [this] { _state->toggleUnderline(); };
     _editorField->onLink = [this] { _insertLink(); };
     _editorField->onChanged = [this] { _state->typed(); };
-    _editorField->onFocusChanged = [this] { _state->_onFocusChanged(); };
+    _editorField->onFocusChanged = [this] { _state->onFocusChanged(); };
     _editorField->setPlaceholder(_params.placeholder);
 
     auto *column = new QVBoxLayout(this);

@@ -48,7 +48,7 @@ int RichDescriptionFieldState::selEnd() const
     return end < 0 ? selStart() : end;
 }
 
-void RichDescriptionFieldState::_startEditing()
+void RichDescriptionFieldState::startEditing()
 {
     _editing = true;
     _rebuild();
@@ -67,7 +67,7 @@ void RichDescriptionFieldState::done()
     _editor.clearFocus();
 }
 
-void RichDescriptionFieldState::_onFocusChanged()
+void RichDescriptionFieldState::onFocusChanged()
 {
     const int generation = ++_focusGeneration;
     if (_editor.hasFocus() || !_editing || _dialogOpen)
@@ -98,7 +98,7 @@ void RichDescriptionFieldState::typed()
     _onChanged(_editor.text());
 }
 
-void RichDescriptionFieldState::_apply(const MarkdownEdit &edit)
+void RichDescriptionFieldState::apply(const MarkdownEdit &edit)
 {
     _editing = true;
     _editor.setText(edit.text);
@@ -111,14 +111,14 @@ void RichDescriptionFieldState::_apply(const MarkdownEdit &edit)
         _editor.requestFocus();
 }
 
-void RichDescriptionFieldState::_toggleInline(const QString &marker)
+void RichDescriptionFieldState::toggleInline(const QString &marker)
 {
-    _apply(markdown_editing::toggleInlineFormat(_editor.text(), selStart(), selEnd(), marker));
+    apply(markdown_editing::toggleInlineFormat(_editor.text(), selStart(), selEnd(), marker));
 }
 
-void RichDescriptionFieldState::_toggleUnderline()
+void RichDescriptionFieldState::toggleUnderline()
 {
-    _apply(markdown_editing::toggleUnderline(_editor.text(), selStart(), selEnd()));
+    apply(markdown_editing::toggleUnderline(_editor.text(), selStart(), selEnd()));
 }
 
 RichDescriptionFieldState::LinkRequest RichDescriptionFieldState::beginLink()
@@ -137,7 +137,7 @@ void RichDescriptionFieldState::finishLink(const LinkRequest &request,
         _editor.requestFocus();
         return;
     }
-    _apply(markdown_editing::insertSnippet(_editor.text(), request.lo, request.hi, *link));
+    apply(markdown_editing::insertSnippet(_editor.text(), request.lo, request.hi, *link));
 }
 
 void RichDescriptionFieldState::setDialogOpen(bool open)

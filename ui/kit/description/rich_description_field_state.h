@@ -68,17 +68,17 @@ public:
     int selEnd() const;
 
     // A tap on the reading view: edit, and take the focus once shown.
-    void _startEditing();
+    void startEditing();
     // The toolbar's done button.
     void done();
-    void _onFocusChanged();
+    void onFocusChanged();
     // The screen's text changed: taken unless the user is typing in the field.
     void setOutsideText(const QString &text);
     // A text typed in the editor.
     void typed();
-    void _apply(const MarkdownEdit &edit);
-    void _toggleInline(const QString &marker);
-    void _toggleUnderline();
+    void apply(const MarkdownEdit &edit);
+    void toggleInline(const QString &marker);
+    void toggleUnderline();
 
     // The link dialog: what it starts from, and its answer (none when cancelled).
     struct LinkRequest

@@ -159,10 +159,10 @@ void UiInlineTitle::hoverChanged()
 void UiInlineTitle::tapped(const QPointF &)
 {
     if (!_editing)
-        _start();
+        start();
 }
 
-void UiInlineTitle::_start()
+void UiInlineTitle::start()
 {
     _field->setText(_value);
     _field->setSelection(0, int(_value.size()));

@@ -40,8 +40,7 @@ public:
     QLineEdit *field() const { return _field; }
     Parts shown() const;
 
-    void _start();
-    void _finish(bool save);
+    void start();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -56,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void _finish(bool save);
+
     QFont _font(bool forField) const;
     void _styleField();
 

@@ -55,9 +55,9 @@ private:
     QColor _colour;
 };
 
-MarkdownLinkDialogLook lookOfTheApp()
+MarkdownLinkDialogLook currentDialogLook()
 {
-    const KitLook &kit = KitLookProvider::current().look();
+    const KitLook &kit = kit_look::current();
     return {kit.translator(), QColor::fromRgba(kit.theme.primary),
             QColor::fromRgba(kit.theme.surface)};
 }
@@ -185,7 +185,7 @@ showNoteLinkDialog(QWidget *context, QString selectedText,
         co_return std::nullopt;
     OneShotAnswer<Typed> answer;
     const std::function<void(Typed)> give = answer.giver();
-    auto *dialog = new LinkDialog(selectedText, look ? *look : lookOfTheApp());
+    auto *dialog = new LinkDialog(selectedText, look ? *look : currentDialogLook());
     // Closing the dialog runs onClosed, which must not answer in place of the button.
     const auto answered = std::make_shared<bool>(false);
     dialog->onAnswer = [host = QPointer<KitWindowHost>(host), dialog, give, answered](Typed typed) {

@@ -61,8 +61,8 @@ AccountForm::AccountForm(AccountFormKind kind, AccountFormController *controller
     connect(_password, &AccountPasswordField::eyeTapped, c,
             &AccountFormController::togglePasswordHidden);
     _swatches->onChosen = [this, c](int index) { c->chooseColour(_kind.badgeColours.at(index)); };
-    connect(_test, &QPushButton::clicked, c, [c] { c->_testConnection(); });
-    connect(_save, &QPushButton::clicked, c, [c] { c->_save(); });
+    connect(_test, &QPushButton::clicked, c, [c] { c->testConnection(); });
+    connect(_save, &QPushButton::clicked, c, [c] { c->save(); });
     connect(_cancel, &QPushButton::clicked, this, [this] {
         if (_onCancel)
             _onCancel();

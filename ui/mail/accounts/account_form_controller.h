@@ -32,8 +32,8 @@ public:
     void chooseColour(const QString &colour);
     void togglePasswordHidden();
 
-    virtual QCoro::Task<> _save() = 0;
-    virtual QCoro::Task<> _testConnection() = 0;
+    virtual QCoro::Task<> save() = 0;
+    virtual QCoro::Task<> testConnection() = 0;
 
 signals:
     void changed();

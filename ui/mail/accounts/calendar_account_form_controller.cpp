@@ -60,7 +60,7 @@ void CalendarAccountFormController::setUsername(const QString &text)
     emit changed();
 }
 
-QCoro::Task<> CalendarAccountFormController::_save()
+QCoro::Task<> CalendarAccountFormController::save()
 {
     if (isSaving())
         co_return;
@@ -90,7 +90,7 @@ QCoro::Task<> CalendarAccountFormController::_save()
         _endSave(stored);
 }
 
-QCoro::Task<> CalendarAccountFormController::_testConnection()
+QCoro::Task<> CalendarAccountFormController::testConnection()
 {
     if (isTesting())
         co_return;

@@ -57,8 +57,8 @@ public:
     void setServerUrl(const QString &text);
     void setUsername(const QString &text);
 
-    QCoro::Task<> _save() override;
-    QCoro::Task<> _testConnection() override;
+    QCoro::Task<> save() override;
+    QCoro::Task<> testConnection() override;
 
 private:
     std::optional<CalendarAccount> _account;

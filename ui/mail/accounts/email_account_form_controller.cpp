@@ -131,7 +131,7 @@ void EmailAccountFormController::setUsername(const QString &text)
     emit changed();
 }
 
-QCoro::Task<> EmailAccountFormController::_save()
+QCoro::Task<> EmailAccountFormController::save()
 {
     if (isSaving())
         co_return;
@@ -190,7 +190,7 @@ QCoro::Task<> EmailAccountFormController::_save()
         _endSave(stored);
 }
 
-QCoro::Task<> EmailAccountFormController::_testConnection()
+QCoro::Task<> EmailAccountFormController::testConnection()
 {
     if (isTesting())
         co_return;

@@ -79,8 +79,8 @@ public:
     // An empty user name makes it follow the address again.
     void setUsername(const QString &text);
 
-    QCoro::Task<> _save() override;
-    QCoro::Task<> _testConnection() override;
+    QCoro::Task<> save() override;
+    QCoro::Task<> testConnection() override;
 
 private:
     std::optional<EmailAccount> _account;

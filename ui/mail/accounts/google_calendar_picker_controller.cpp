@@ -65,7 +65,7 @@ void GoogleCalendarPickerController::cancel()
     emit closeRequested();
 }
 
-QCoro::Task<> GoogleCalendarPickerController::_load()
+QCoro::Task<> GoogleCalendarPickerController::load()
 {
     const std::optional<GoogleConnection> connection =
         _calls.connectionById ? _calls.connectionById(_connectionId) : std::nullopt;

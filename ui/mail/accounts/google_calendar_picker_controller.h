@@ -57,7 +57,7 @@ public:
     void save();
     void cancel();
 
-    QCoro::Task<> _load();
+    QCoro::Task<> load();
 
 signals:
     void changed();

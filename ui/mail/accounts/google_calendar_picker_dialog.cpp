@@ -174,7 +174,7 @@ void GoogleCalendarPickerDialog::showEvent(QShowEvent *event)
         return;
     _started = true;
     // After the first frame, as the list may take a while.
-    QTimer::singleShot(0, _controller, [c = _controller] { c->_load(); });
+    QTimer::singleShot(0, _controller, [c = _controller] { c->load(); });
 }
 
 void GoogleCalendarPickerDialog::_rebuildRows()

@@ -60,7 +60,7 @@ EmailDetailPane::EmailDetailPane(Stores stores, std::function<void()> onClose, Q
         if (_choices.mode == email_detail::noteMode)
             _createNoteFromEmail();
         else
-            _createTaskFromEmail();
+            createTaskFromEmail();
     }))
     , _linked(new QWidget)
     , _linkedTile(mail_labels::plain("detailLinkedTile"))
@@ -357,7 +357,7 @@ void EmailDetailPane::_openLinked()
         _onClose();
 }
 
-QCoro::Task<> EmailDetailPane::_createTaskFromEmail()
+QCoro::Task<> EmailDetailPane::createTaskFromEmail()
 {
     if (!_message || _choices.creatingTasksFor.contains(_message->id))
         co_return;

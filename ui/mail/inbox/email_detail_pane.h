@@ -48,8 +48,7 @@ public:
     const email_detail::Choices &choices() const { return _choices; }
 
     // The conversions; each awaits the state and then confirms in a snack bar.
-    QCoro::Task<> _createTaskFromEmail();
-    QCoro::Task<> _createNoteFromEmail();
+    QCoro::Task<> createTaskFromEmail();
 
     QWidget *placeholder() const { return _placeholder; }
     QLabel *subjectLabel() const { return _subject; }
@@ -69,6 +68,8 @@ public:
     MailActionButton *openButton() const { return _open; }
 
 private:
+    QCoro::Task<> _createNoteFromEmail();
+
     void _refresh();
     void _restyle();
     void _openLinked();

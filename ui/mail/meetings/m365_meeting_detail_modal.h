@@ -44,11 +44,11 @@ public:
     // unless replaced (tests script it).
     std::function<QCoro::Task<std::optional<QString>>(QString eventId)> createTask;
 
+private:
     // Linked: only the notice. Otherwise the server makes the task; the window closes on
     // success and stays open on failure.
     QCoro::Task<> _convertToTask();
 
-private:
     void _refreshConvert();
 
     Reach _reach;

@@ -34,12 +34,6 @@ public:
     SettingsCalendarsSection(const AccountSectionStores &stores, Prompter &prompter,
                              QWidget *parent = nullptr);
 
-    // The CalDAV form over the context's window: a new account without one, else the account
-    // edited (a password left empty keeps the stored one).
-    static FloatingWindowFrame *_handleOpenCalendarModal(QWidget *context, AccountsStore &accounts,
-                                                         StateMessages &messages,
-                                                         std::optional<CalendarAccount> account);
-
     QPushButton *m365Button() const { return _m365; }
     QPushButton *googleButton() const { return _google; }
     QPushButton *caldavButton() const { return _caldav; }
@@ -52,6 +46,12 @@ public:
     QCoro::Task<> confirmDisconnectM365();
 
 private:
+    // The CalDAV form over the context's window: a new account without one, else the account
+    // edited (a password left empty keeps the stored one).
+    static FloatingWindowFrame *_handleOpenCalendarModal(QWidget *context, AccountsStore &accounts,
+                                                         StateMessages &messages,
+                                                         std::optional<CalendarAccount> account);
+
     void refresh() override;
     void _addM365Row();
     void _addCaldavRow(qsizetype index);

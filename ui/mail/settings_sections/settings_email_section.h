@@ -32,12 +32,6 @@ public:
     SettingsEmailSection(const AccountSectionStores &stores, Prompter &prompter,
                          QWidget *parent = nullptr);
 
-    // The mail account form over the context's window: a new account without one, else the
-    // account edited (a password left empty keeps the stored one).
-    static FloatingWindowFrame *_handleOpenEmailModal(QWidget *context, AccountsStore &accounts,
-                                                      StateMessages &messages,
-                                                      std::optional<EmailAccount> account);
-
     QPushButton *m365Button() const { return _m365; }
     QPushButton *imapButton() const { return _imap; }
     SettingsM365MailCard *m365Card() const { return _m365Card; }
@@ -45,6 +39,12 @@ public:
     QList<SettingsAccountRow *> rows() const;
 
 private:
+    // The mail account form over the context's window: a new account without one, else the
+    // account edited (a password left empty keeps the stored one).
+    static FloatingWindowFrame *_handleOpenEmailModal(QWidget *context, AccountsStore &accounts,
+                                                      StateMessages &messages,
+                                                      std::optional<EmailAccount> account);
+
     void refresh() override;
     void _addEmailRow(qsizetype index);
 
