@@ -7,7 +7,6 @@
 #include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "time/local_calendar.h"
 #include "zoom/zoom_by_type_columns_view.h"
 #include "zoom/zoom_grouped_cards_view.h"
@@ -112,12 +111,11 @@ QList<Node> zoomShotNodes(bool german)
     return nodes;
 }
 
-QWidget *zoomShotPage(AppState &state, QWidget *body)
+QWidget *zoomShotPage(QWidget *body)
 {
     auto *page = new QWidget;
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window,
-                     state_look::lookOf(ScreenStores::of(state).settings).scaffold);
+    palette.setColor(QPalette::Window, kit_look::current().scaffold);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(page);
@@ -179,7 +177,7 @@ QWidget *groupedCards(AppState &state, bool dark)
     auto *view = new ZoomGroupedCardsView(zoomStores(state), *parent);
     view->setPendingGroupIds({QStringLiteral("group-later")});
     view->setSelectedId(QStringLiteral("mockups"));
-    return zoomShotPage(state, view);
+    return zoomShotPage(view);
 }
 
 QWidget *typeColumns(AppState &state, bool dark)
@@ -187,7 +185,7 @@ QWidget *typeColumns(AppState &state, bool dark)
     const NodePtr parent = zoomShotSetUp(state, dark);
     auto *view = new ZoomByTypeColumnsView(zoomStores(state), *parent);
     view->setSelectedId(QStringLiteral("mockups"));
-    return zoomShotPage(state, view);
+    return zoomShotPage(view);
 }
 
 QWidget *tiles(AppState &state, bool dark)
@@ -214,7 +212,7 @@ QWidget *tiles(AppState &state, bool dark)
                        *parent, false, look);
     dragged->setDragging(true);
     grid->addWidget(dragged, cell / 2, cell % 2, Qt::AlignTop);
-    return zoomShotPage(state, body);
+    return zoomShotPage(body);
 }
 
 QWidget *window(AppState &state, bool dark, WindowPicture picture)

@@ -12,12 +12,6 @@ namespace state_look {
 // font family.
 KitLook lookOf(const SettingsStore &settings);
 
-// The same from a whole state, where the program is put together (its galleries, its entry).
-template<typename State> KitLook lookOf(const State &state)
-{
-    return lookOf(state.settings());
-}
-
 } // namespace state_look
 
 // Sets the provider to the settings' look and keeps it there while both live. A provider follows

@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(_files.shown, 1);
         QCOMPARE(_card->status()->text(), exportCardEn("settings_export_cancelled"));
         QVERIFY(!_card->controller().statusIsError());
-        const QColor accent = SettingsAccountCard::accentOf(state_look::lookOf(*_state));
+        const QColor accent = SettingsAccountCard::accentOf(state_look::lookOf(_state->settings()));
         QCOMPARE(_card->status()->palette().color(QPalette::WindowText), accent);
         QVERIFY(QDir(_dir->path()).isEmpty());
     }
