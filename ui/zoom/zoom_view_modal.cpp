@@ -340,7 +340,8 @@ ZoomViewModal::ZoomViewModal(ZoomStores stores, Inputs inputs, QWidget *parent)
                           [this] { _refresh(); });
     StateStore::subscribe(stores.notes, this, StateAspect::Notes, [this] { _refresh(); });
     // The shell notes a load's start and end on itself; whether the level is missing follows.
-    StateStore::subscribe(stores.shell.notices(), this, StateAspect::Session, [this] { _refresh(); });
+    StateStore::subscribe(stores.shell.notices(), this, StateAspect::Session,
+                          [this] { _refresh(); });
 
     _regrab->setSingleShot(true);
     _regrab->setInterval(150);
