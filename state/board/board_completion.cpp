@@ -4,6 +4,7 @@
 #include "board/completion_store.h"
 
 #include "board/board_store.h"
+#include "board/node_write_rules.h"
 
 #include "board_data/node_removal.h"
 #include "messages/state_messages.h"
@@ -102,7 +103,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
                                        .touchedAt = now,
                                        .updatedAt = now}));
     }
-    board._invalidateAncestorAggregates(items, node.parentId);
+    node_write_rules::invalidateAncestorAggregates(items, node.parentId);
     board.setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 }
@@ -298,7 +299,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
         const Result<void> written =
-            co_await board._writeNode(board._inWorkspace(*note, board._workspaceId()));
+            co_await board._writeNode(node_write_rules::inWorkspace(*note, board._workspaceId()));
         if (!self)
             co_return;
         if (!written) {

@@ -2,6 +2,7 @@
 // and what pointed into it is repaired. The backend removes the rows below the deleted one;
 // stored files go only once the deletion can no longer be undone.
 #include "board/board_store.h"
+#include "board/node_write_rules.h"
 
 #include "board_data/node_removal.h"
 #include "files/node_file_service.h"
@@ -72,7 +73,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     const QList<NodePtr> unlinked =
         node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
     if (deleted)
-        _invalidateAncestorAggregates(items, deleted->parentId);
+        node_write_rules::invalidateAncestorAggregates(items, deleted->parentId);
     setNodes(NodeList(items));
     _forgetRemovedNodes(removed);
     notify(state_aspects::board);
@@ -85,7 +86,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     // The backend takes the rows below the deleted one along, so a note kept from it must be
     // stored under its new parent before the row goes.
     for (const NodePtr &note : moved) {
-        const Result<void> written = co_await _writeNode(_inWorkspace(*note, _workspaceId()));
+        const Result<void> written = co_await _writeNode(node_write_rules::inWorkspace(*note, _workspaceId()));
         if (!self)
             co_return;
         if (!written) {

@@ -3,6 +3,7 @@
 #include "board/projects_store.h"
 
 #include "board/board_store.h"
+#include "board/node_write_rules.h"
 #include "settings/settings_store.h"
 
 #include "node_writes/pending_node_edits.h"
@@ -130,8 +131,8 @@ QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QStri
                                     : QStringLiteral("updating moved node in Supabase");
     QPointer<ProjectsStore> self(this);
     for (const NodePtr &member : std::as_const(group)) {
-        const Result<void> written =
-            co_await _board->_writeNode(BoardStore::_inWorkspace(*member, _board->_workspaceId()));
+        const Result<void> written = co_await _board->_writeNode(
+            node_write_rules::inWorkspace(*member, _board->_workspaceId()));
         if (!self || !_board)
             co_return;
         if (!written)

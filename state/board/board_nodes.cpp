@@ -2,6 +2,7 @@
 // (at once for a new node, after 600 ms of quiet for an edit), one write of a node at a time.
 #include "app_translations.h"
 #include "board/board_store.h"
+#include "board/node_write_rules.h"
 #include "client/backend_client.h"
 #include "messages/state_messages.h"
 #include "node_writes/node_write_queue.h"
@@ -62,7 +63,7 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     items.reserve(_nodeList.size() + 1);
     items.append(stored);
     items.append(_nodeList.items());
-    _invalidateAncestorAggregates(items, stored->parentId);
+    node_write_rules::invalidateAncestorAggregates(items, stored->parentId);
     setNodes(NodeList(items));
     if (options.selectAfterAdd)
         _selectedNode = stored;
@@ -114,24 +115,18 @@ void BoardStore::updateNode(const Node &node)
 
     QList<NodePtr> items = _nodeList.items();
     items[at] = stored;
-    _invalidateAncestorAggregates(items, stored->parentId);
+    node_write_rules::invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
     setNodes(NodeList(items));
     notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
-Node BoardStore::_inWorkspace(const Node &node, const QString &workspaceId)
-{
-    if (workspaceId.isEmpty() || (node.workspaceId && !node.workspaceId->trimmed().isEmpty()))
-        return node;
-    return node.copyWith(NodeChanges{.workspaceId = workspaceId});
-}
-
 QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
 {
     QPointer<BoardStore> self(this);
-    const Result<void> written = co_await _writeNode(_inWorkspace(*node, _workspaceId()));
+    const Result<void> written =
+        co_await _writeNode(node_write_rules::inWorkspace(*node, _workspaceId()));
     if (!self || written)
         co_return;
     _host.boardWriteFailed(QStringLiteral("updating node in Supabase"), written.error().text,
@@ -148,15 +143,6 @@ QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
         if (!written)
             _reportError(QStringLiteral("persisting update to ") + node->id, written.error().text);
     }
-}
-
-void BoardStore::_invalidateAncestorAggregates(QList<NodePtr> &nodes,
-                                               const std::optional<QString> &parentId)
-{
-    for (const qsizetype at :
-         node_placement::ancestorPositions(NodeList::addressesOf(nodes), parentId))
-        nodes[at] =
-            std::make_shared<const Node>(node_placement::withoutServerAggregates(*nodes[at]));
 }
 
 void BoardStore::selectNode(const NodePtr &node)

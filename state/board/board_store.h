@@ -175,9 +175,6 @@ private:
     QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
     QCoro::Task<> _flushNodeUpsert(NodePtr node);
     QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
-    // Clears the server aggregates of the ancestors of `parentId` in `nodes`.
-    static void _invalidateAncestorAggregates(QList<NodePtr> &nodes,
-                                              const std::optional<QString> &parentId);
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
     void _flushPendingNodeEdits();
     // The edits waiting are dropped unwritten (the node is about to be completed or deleted).
@@ -244,6 +241,4 @@ private:
     // Without an active workspace (or nothing to write through) the change stays in memory:
     // says so and answers true.
     bool _unsavedWithoutWorkspace(bool canWrite);
-    // The node as it is written: with `workspaceId` when it names no workspace (or a blank one).
-    static Node _inWorkspace(const Node &node, const QString &workspaceId);
 };

@@ -3,6 +3,7 @@
 #include "board/history_store.h"
 
 #include "board/board_store.h"
+#include "board/node_write_rules.h"
 #include "files/node_file_service.h"
 #include "history/undo_diff.h"
 #include "node_writes/pending_node_edits.h"
@@ -121,8 +122,8 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
         }
     }
     for (qsizetype i = 0; !failure && i < plan.upsertNodes.size(); ++i) {
-        const Result<void> written =
-            co_await board->_writeNode(BoardStore::_inWorkspace(*plan.upsertNodes[i], workspaceId));
+        const Result<void> written = co_await board->_writeNode(
+            node_write_rules::inWorkspace(*plan.upsertNodes[i], workspaceId));
         if (!self || !board)
             co_return;
         if (!written)
