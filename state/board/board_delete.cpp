@@ -86,7 +86,8 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     // The backend takes the rows below the deleted one along, so a note kept from it must be
     // stored under its new parent before the row goes.
     for (const NodePtr &note : moved) {
-        const Result<void> written = co_await _writeNode(node_write_rules::inWorkspace(*note, _workspaceId()));
+        const Result<void> written =
+            co_await _writeNode(node_write_rules::inWorkspace(*note, _workspaceId()));
         if (!self)
             co_return;
         if (!written) {
