@@ -192,7 +192,7 @@ QWidget *tiles(AppState &state, bool dark)
 {
     const NodePtr parent = zoomShotSetUp(state, dark);
     const ZoomTileLook look =
-        ZoomTileLook::of(kit_look::current(), ScreenStores::of(state).settings);
+        ZoomTileLook::of(kit_look::current());
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -336,7 +336,7 @@ void QuickCaptureModal::_refreshChips()
     const QuickCaptureController::Effective e = _controller->effective();
     _shownChips = e;
     _kindChip->setChip(kind_icon::forKind(e.kind), look.text(QStringLiteral("facet_") + e.kind),
-                       true, QColor::fromRgba(_settings.getFacetColor(e.kind)));
+                       true, look.facetColor(e.kind));
     Node preview(QStringLiteral("quick-capture"));
     preview.projectId = e.projectId;
     _projectChip->setNode(preview);

@@ -144,7 +144,7 @@ void ZoomByTypeColumnsView::_refresh()
     }
     if (const NodePtr current = _stores.board.findNodeById(_parent.id))
         _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look(), _stores.settings);
+    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look());
     const QList<zoom_layout_rules::TypeColumn> columns =
         zoom_layout_rules::typeColumns(_stores.board.getChildNodes(_parent.id), look.translator());
     QList<QStringList> ids;

@@ -461,7 +461,7 @@ void ZoomGroupedCardsView::_refresh()
     }
     if (const NodePtr current = _stores.board.findNodeById(_parent.id))
         _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look(), _stores.settings);
+    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look());
     zoom_layout_rules::CardLayout next = zoom_layout_rules::cardsFor(_children(), _pending);
     const auto sameCards = [&] {
         if (!_built || next.empty != _layout.empty || next.items.size() != _layout.items.size() ||

@@ -8,7 +8,6 @@
 #include "markdown/body_reading.h"
 #include "rules/facet_utils.h"
 #include "rules/file_utils.h"
-#include "settings/settings_store.h"
 #include "time/date_utils.h"
 
 #include <cmath>
@@ -40,7 +39,7 @@ QColor ZoomTileLook::facetColor(const QString &kind) const
     return facetColors.value(QStringLiteral("task"), accent);
 }
 
-ZoomTileLook ZoomTileLook::of(const KitLook &kit, const SettingsStore &settings)
+ZoomTileLook ZoomTileLook::of(const KitLook &kit)
 {
     ZoomTileLook look;
     look.dark = kit.dark;
@@ -52,7 +51,7 @@ ZoomTileLook ZoomTileLook::of(const KitLook &kit, const SettingsStore &settings)
     look.success = kit.success;
     look.palette = ZoomCardPalette::of(kit.dark);
     for (const QString &kind : zoomTileFacetKinds())
-        look.facetColors.insert(kind, QColor::fromRgba(settings.getFacetColor(kind)));
+        look.facetColors.insert(kind, kit.facetColor(kind));
     return look;
 }
 

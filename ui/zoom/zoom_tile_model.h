@@ -13,7 +13,6 @@
 #include <optional>
 
 class BoardStore;
-class SettingsStore;
 struct KitLook;
 
 // The colours and switches every tile of a zoom level shares, read once per change.
@@ -33,8 +32,8 @@ struct ZoomTileLook
     Translator translator() const { return Translator(german); }
     bool operator==(const ZoomTileLook &) const = default;
 
-    // The look's colours and language with the kinds' colours of the settings.
-    static ZoomTileLook of(const KitLook &kit, const SettingsStore &settings);
+    // The look's colours, language and kinds' colours.
+    static ZoomTileLook of(const KitLook &kit);
 };
 
 // What the goal bar of a tile shows of its goal's progress.

@@ -459,8 +459,8 @@ void ZoomViewModal::_refresh()
     facts.uploading = _stores.notes.isUploadingFile();
     facts.canCreate = _view.canCreate();
     facts.texts = texts;
-    facts.linkColor = QColor::fromRgba(_stores.settings.getFacetColor(QStringLiteral("link")));
-    facts.noteColor = QColor::fromRgba(_stores.settings.getFacetColor(QStringLiteral("note")));
+    facts.linkColor = kit_look::current().facetColor(QStringLiteral("link"));
+    facts.noteColor = kit_look::current().facetColor(QStringLiteral("note"));
     facts.fileColor = QColor::fromRgba(_stores.settings.fileColor());
     const ZoomCardPalette palette = ZoomCardPalette::of(kit_look::current().dark);
     _header->setBorderColor(palette.border);

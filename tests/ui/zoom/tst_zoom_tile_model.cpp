@@ -49,7 +49,7 @@ private:
     }
     ZoomTileLook look()
     {
-        ZoomTileLook look = ZoomTileLook::of(kit_look::current(), state().settings());
+        ZoomTileLook look = ZoomTileLook::of(kit_look::current());
         look.german = false;
         return look;
     }
@@ -286,7 +286,7 @@ void TestZoomTileModel::borderFirstRule()
     QFETCH(bool, dark);
     QFETCH(QString, role);
     QFETCH(qreal, width);
-    ZoomTileLook look = ZoomTileLook::of(kit_look::current(), state().settings());
+    ZoomTileLook look = ZoomTileLook::of(kit_look::current());
     look.dark = dark;
     look.palette = ZoomCardPalette::of(dark);
     const ZoomTileStroke stroke = zoom_tile_rules::border(states, look);

@@ -287,9 +287,9 @@ NodeTileLook MurtaGrid::_tileLook() const
     look.danger = kit.danger;
     look.warning = kit.warning;
     look.success = kit.success;
-    look.textMuted = kit_look::argb(_stores.settings.textMutedColor());
+    look.textMuted = kit_look::argb(theme.bodySmall.color);
     look.goalFacet = kit.goal;
-    look.taskFacet = kit_look::argb(_stores.settings.getFacetColor(QStringLiteral("task")));
+    look.taskFacet = kit.facetColor(QStringLiteral("task"));
     look.onPrimary = kit_look::argb(theme.onPrimary);
     look.card = kit_look::argb(theme.cardColor);
     look.kitMuted = kit.muted;

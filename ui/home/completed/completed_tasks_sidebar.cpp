@@ -248,16 +248,13 @@ void CompletedTasksSidebar::_build()
 
     completed_tasks::RowReads reads;
     const BoardStore *board = &_board;
-    const SettingsStore *settings = &_settings;
     reads.holdsOpenWork = [board](const QString &id) {
         return board->completion().completedTaskHoldsOpenWork(id);
     };
     reads.tr = [texts](const QString &key, const QString &fallback) {
         return AppTranslations::contains(key) ? texts(key) : fallback;
     };
-    reads.kindColour = [settings](const QString &kind) {
-        return QColor::fromRgba(settings->getFacetColor(kind));
-    };
+    reads.kindColour = [](const QString &kind) { return kit_look::current().facetColor(kind); };
 
     QHash<QString, CompletedTaskRow *> kept;
     _nodesById.clear();

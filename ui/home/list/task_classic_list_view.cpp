@@ -182,7 +182,7 @@ void TaskClassicListView::build()
                                      _hintDismissed, texts);
     auto *stack = static_cast<QStackedLayout *>(layout());
     if (_model.empty) {
-        const AppTheme &theme = _settings.themeNotifier().value();
+        const AppTheme &theme = _look.theme;
         TaskClassicEmptyState::Inputs empty;
         empty.dark = _look.dark;
         empty.texts = texts;

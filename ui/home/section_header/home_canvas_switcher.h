@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class FiltersStore;
-class SettingsStore;
 class UiSegmentedTrack;
 
 // The board's facet switcher: all, tasks, goals.
@@ -12,9 +11,8 @@ class HomeCanvasSwitcher : public QWidget
     Q_OBJECT
 
 public:
-    // The settings give the kinds' colours.
-    HomeCanvasSwitcher(FiltersStore &filters, const SettingsStore &settings,
-                       QWidget *parent = nullptr);
+    // The kinds' colours come from the look.
+    explicit HomeCanvasSwitcher(FiltersStore &filters, QWidget *parent = nullptr);
 
     UiSegmentedTrack *track() const { return _track; }
 
@@ -22,6 +20,5 @@ private:
     void _rebuild();
 
     FiltersStore &_filters;
-    const SettingsStore &_settings;
     UiSegmentedTrack *_track = nullptr;
 };

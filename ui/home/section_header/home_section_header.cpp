@@ -40,7 +40,7 @@ HomeSectionHeader::HomeSectionHeader(Stores stores, Inputs inputs, QWidget *pare
     auto *left = new QHBoxLayout(content);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    _facets = new HomeCanvasSwitcher(stores.filters, stores.settings, content);
+    _facets = new HomeCanvasSwitcher(stores.filters, content);
     _projects = new HomeProjectFilterSwitcher(stores.board, stores.filters, _inputs.onOpenSettings,
                                               content);
     left->addWidget(_facets, 0, Qt::AlignVCenter);

@@ -104,9 +104,7 @@ void TimeRail::refresh()
 void TimeRail::_restyle()
 {
     const KitLook &look = kit_look::current();
-    const SettingsStore &settings = _stores.settings;
-    const QColor rail =
-        TimeRailModel::railColor(settings.primaryColor(), settings.isGrayscale(), look.dark);
+    const QColor rail = TimeRailModel::railColor(look.primary.rgba(), look.grayscale, look.dark);
     const Translator texts = look.translator();
     const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
 
