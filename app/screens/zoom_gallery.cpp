@@ -191,8 +191,7 @@ QWidget *typeColumns(AppState &state, bool dark)
 QWidget *tiles(AppState &state, bool dark)
 {
     const NodePtr parent = zoomShotSetUp(state, dark);
-    const ZoomTileLook look =
-        ZoomTileLook::of(kit_look::current());
+    const ZoomTileLook look = ZoomTileLook::of(kit_look::current());
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
