@@ -306,15 +306,15 @@ QWidget *dropZonePage(AppState &state, bool hovered)
     auto *zone = new FileDropZone(
         taskCard(title, de ? QStringLiteral("Kartons bestellen, Nachsendeauftrag stellen")
                            : QStringLiteral("Order boxes, set up mail forwarding")),
-        {}, label, true, 12, &state, hub);
+        {}, label, true, 12, hub);
     auto *other = new FileDropZone(
         taskCard(de ? QStringLiteral("Steuererklärung") : QStringLiteral("Tax return"),
                  de ? QStringLiteral("Belege sammeln") : QStringLiteral("Collect receipts")),
-        {}, AppTranslations::t(QStringLiteral("file_drop_attach_here"), de), true, 12, &state, hub);
+        {}, AppTranslations::t(QStringLiteral("file_drop_attach_here"), de), true, 12, hub);
     column->addWidget(zone);
     column->addWidget(other);
     column->addStretch();
-    auto *hint = new FileDropHint(&state, hub);
+    auto *hint = new FileDropHint(hub);
     hint->setMinimumHeight(40);
     column->addWidget(hint);
     column->addSpacing(70);
@@ -344,7 +344,7 @@ QImage fixturePicture()
     return image;
 }
 
-QWidget *previewPage(AppState &state, const QString &name, const QString &path, qint64 size)
+QWidget *previewPage(const QString &name, const QString &path, qint64 size)
 {
     QVBoxLayout *column = nullptr;
     QWidget *page = kitPage(&column);
@@ -358,7 +358,7 @@ QWidget *previewPage(AppState &state, const QString &name, const QString &path, 
         address && file_utils::isPreviewableImage(name))
         kit_image_loader::remember(QUrl(*address), FilePreviewDialog::decodeBound,
                                    fixturePicture());
-    auto *preview = new FilePreviewDialog(node, addresses, nullptr, {}, &state);
+    auto *preview = new FilePreviewDialog(node, addresses, nullptr, {});
     preview->setObjectName(QStringLiteral("card"));
     preview->setAttribute(Qt::WA_StyledBackground);
     preview->setAutoFillBackground(true);
@@ -418,13 +418,13 @@ QList<ScreenEntry> kitPages()
         {QStringLiteral("kit-drop-hint"), at,
          [](AppState &state, AppRouter &, bool) { return dropZonePage(state, false); }},
         {QStringLiteral("kit-file-preview-image"), at,
-         [](AppState &state, AppRouter &, bool) {
-             return previewPage(state, QStringLiteral("abendlicht.png"),
+         [](AppState &, AppRouter &, bool) {
+             return previewPage(QStringLiteral("abendlicht.png"),
                                 QStringLiteral("ws/node-fixture/abendlicht.png"), 482304);
          }},
         {QStringLiteral("kit-file-preview-pdf"), at,
-         [](AppState &state, AppRouter &, bool) {
-             return previewPage(state, QStringLiteral("mietvertrag.pdf"),
+         [](AppState &, AppRouter &, bool) {
+             return previewPage(QStringLiteral("mietvertrag.pdf"),
                                 QStringLiteral("ws/node-fixture/mietvertrag.pdf"), 1288490);
          }},
         {QStringLiteral("kit-hint-bubble"), at,

@@ -21,7 +21,7 @@ QFont hintFont(QFont font)
 
 } // namespace
 
-FileDropHint::FileDropHint(AppState * /*state*/, FileDropHub *hub, QWidget *parent)
+FileDropHint::FileDropHint(FileDropHub *hub, QWidget *parent)
     : QWidget(parent)
     , _hub(hub ? *hub : FileDropHub::instance())
     , _fade(new QVariantAnimation(this))

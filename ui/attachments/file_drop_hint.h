@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-class AppState;
 class FileDropHub;
 class QVariantAnimation;
 
@@ -16,8 +15,7 @@ class FileDropHint : public QWidget
     Q_OBJECT
 
 public:
-    explicit FileDropHint(AppState *state = nullptr, FileDropHub *hub = nullptr,
-                          QWidget *parent = nullptr);
+    explicit FileDropHint(FileDropHub *hub = nullptr, QWidget *parent = nullptr);
 
     // True while a drag is in progress and no zone is hovered.
     bool shown() const { return _shown; }

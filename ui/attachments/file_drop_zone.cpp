@@ -65,8 +65,7 @@ private:
 } // namespace
 
 FileDropZone::FileDropZone(QWidget *child, FileDropTarget::OnDrop onDrop, QString label,
-                           bool enabled, qreal radius, AppState * /*state*/, FileDropHub *hub,
-                           QWidget *parent)
+                           bool enabled, qreal radius, FileDropHub *hub, QWidget *parent)
     : QWidget(parent)
     , _child(child ? child : new QWidget)
     , _overlay(nullptr)

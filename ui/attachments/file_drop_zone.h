@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class AppState;
 class FileDropHub;
 
 // Makes the wrapped view accept files dragged from the desktop. While enabled the zone carries
@@ -18,8 +17,7 @@ class FileDropZone : public QWidget
 
 public:
     FileDropZone(QWidget *child, FileDropTarget::OnDrop onDrop, QString label, bool enabled = true,
-                 qreal radius = 12, AppState *state = nullptr, FileDropHub *hub = nullptr,
-                 QWidget *parent = nullptr);
+                 qreal radius = 12, FileDropHub *hub = nullptr, QWidget *parent = nullptr);
 
     // The marker while the zone accepts drops, else nullptr: a disabled zone is invisible to the
     // hub, so a drop there goes to an enabled zone around it.

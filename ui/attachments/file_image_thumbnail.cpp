@@ -21,8 +21,7 @@ constexpr int decodeWidth = 720;
 } // namespace
 
 FileImageThumbnail::FileImageThumbnail(QString path, std::function<void()> onTap, int maxHeight,
-                                       FileAddresses &addresses, AppState * /*state*/,
-                                       QWidget *parent)
+                                       FileAddresses &addresses, QWidget *parent)
     : QWidget(parent)
     , _path(std::move(path))
     , _onTap(std::move(onTap))

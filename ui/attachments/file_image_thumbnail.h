@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class FileAddresses;
 
 // A stored picture in a frame with 10 px corners, at most maxHeight logical pixels high, at the
@@ -21,8 +20,7 @@ class FileImageThumbnail : public QWidget
 
 public:
     FileImageThumbnail(QString path, std::function<void()> onTap, int maxHeight,
-                       FileAddresses &addresses, AppState *state = nullptr,
-                       QWidget *parent = nullptr);
+                       FileAddresses &addresses, QWidget *parent = nullptr);
 
     // The size a picture is decoded at for a thumbnail of this maximum height.
     static QSize decodeBound(int maxHeight);

@@ -91,8 +91,7 @@ QToolButton *headerButton()
 } // namespace
 
 FilePreviewDialog::FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpener *urlOpener,
-                                     std::function<void()> onClose, AppState * /*state*/,
-                                     QWidget *parent)
+                                     std::function<void()> onClose, QWidget *parent)
     : QWidget(parent)
     , _node(std::move(node))
     , _addresses(addresses)

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class FileAddresses;
 class FilePreviewNotice;
 class IconView;
@@ -32,8 +31,7 @@ public:
     static constexpr QSize decodeBound{2400, 1600};
 
     FilePreviewDialog(Node node, FileAddresses &addresses, UrlOpener *urlOpener,
-                      std::function<void()> onClose, AppState *state = nullptr,
-                      QWidget *parent = nullptr);
+                      std::function<void()> onClose, QWidget *parent = nullptr);
 
     // The file name when it holds more than blanks, else the title.
     static QString displayName(const Node &node);

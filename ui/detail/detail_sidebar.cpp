@@ -118,7 +118,7 @@ DetailSidebar::DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent
                 return;
             node_file_actions::dropFilesOnNodeWithFeedback(_fileContext(), files, _inputs.node->id);
         },
-        QString(), false, 0, nullptr, nullptr, this);
+        QString(), false, 0, nullptr, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_dropZone);

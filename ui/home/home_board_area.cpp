@@ -65,7 +65,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     , _grid(nullptr)
     , _listSlot(new QWidget(_board))
     , _list(nullptr)
-    , _dropHint(new FileDropHint(&state, &FileDropHub::instance(), _board))
+    , _dropHint(new FileDropHint(&FileDropHub::instance(), _board))
     , _hintBubble(new UiHintBubble(
           [&state](const QString &key) { state.session().dismissHint(key); }, _board))
     , _sidebar(new SidebarSwitcher(this))

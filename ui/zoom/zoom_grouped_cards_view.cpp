@@ -562,7 +562,7 @@ void ZoomGroupedCardsView::_rebuild()
                 },
                 _look.translator()(QStringLiteral("file_drop_attach_to"),
                                    {{QStringLiteral("title"), card->title()}}),
-                takesFiles, 12, nullptr, _hub);
+                takesFiles, 12, _hub);
             zone->setContentsMargins(0, 0, 0, 0);
             _zones.append(zone);
             _cards.append(card);

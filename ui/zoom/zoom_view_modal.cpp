@@ -259,7 +259,7 @@ ZoomViewModal::ZoomViewModal(ZoomStores stores, Inputs inputs, QWidget *parent)
             node_file_actions::dropFilesOnNodeWithFeedback(_stores.files.context(QWidget::window()),
                                                            files, _view.currentParent().id);
         },
-        QString(), _view.takesFiles(), 0, nullptr, _inputs.dropHub);
+        QString(), _view.takesFiles(), 0, _inputs.dropHub);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(_dropZone);

@@ -37,15 +37,15 @@ struct DropWindow
         button = new QPushButton(QStringLiteral("Open"), outerBody);
         button->setGeometry(150, 20, 100, 30);
         inner = new FileDropZone(new QWidget, recorder("inner"), QStringLiteral("Attach here"),
-                                 true, 4, nullptr, &hub, outerBody);
+                                 true, 4, &hub, outerBody);
         inner->setGeometry(20, 20, 100, 60);
         outer = new FileDropZone(outerBody, recorder("outer"), QStringLiteral("Attach to “Plan”"),
-                                 true, 12, nullptr, &hub, &window);
+                                 true, 12, &hub, &window);
         outer->setGeometry(0, 0, 300, 200);
         second = new FileDropZone(nullptr, recorder("second"), QStringLiteral("Insert image"), true,
-                                  0, nullptr, &hub, &window);
+                                  0, &hub, &window);
         second->setGeometry(0, 220, 300, 60);
-        hint = new FileDropHint(nullptr, &hub, &window);
+        hint = new FileDropHint(&hub, &window);
         hint->setGeometry(0, 280, 400, 20);
         WindowFileDrops::install(&window);
         file_drop_hit_test::install(hub, &window);

@@ -33,7 +33,7 @@ struct Scene
         disabled->setGeometry(20, 20, 100, 60);
         nested = zone("nested", body);
         nested->setGeometry(150, 20, 100, 60);
-        outer = new FileDropZone(body, recorder("outer"), "Outer", true, 12, nullptr, &hub, page);
+        outer = new FileDropZone(body, recorder("outer"), "Outer", true, 12, &hub, page);
         outer->setGeometry(0, 0, 300, 200);
         onTop = zone("onTop", page);
         onTop->setGeometry(0, 150, 300, 100);
@@ -46,8 +46,7 @@ struct Scene
 
     FileDropZone *zone(const char *name, QWidget *parent, bool enabled = true)
     {
-        return new FileDropZone(new QWidget, recorder(name), name, enabled, 4, nullptr, &hub,
-                                parent);
+        return new FileDropZone(new QWidget, recorder(name), name, enabled, 4, &hub, parent);
     }
     FileDropTarget::OnDrop recorder(const char *name)
     {

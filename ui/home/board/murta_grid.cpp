@@ -552,7 +552,7 @@ MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
         kit_look::current().text(QStringLiteral("file_drop_attach_here")),
-        _inputs.files.has_value() && !node->isGoal(), 16, nullptr, nullptr, _canvas);
+        _inputs.files.has_value() && !node->isGoal(), 16, nullptr, _canvas);
     tile->onGlowStep = [this, zone] {
         _canvas->update(
             zone->geometry().adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3));

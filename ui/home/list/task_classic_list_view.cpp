@@ -367,7 +367,7 @@ TaskClassicListView::RowEntry &TaskClassicListView::_entryFor(const NodePtr &nod
                 node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
         },
         _look.text(QStringLiteral("file_drop_attach_here")),
-        _inputs.files.has_value() && !node->isGoal(), 4, nullptr, nullptr, _content);
+        _inputs.files.has_value() && !node->isGoal(), 4, nullptr, _content);
     zone->show();
     return *_rows.insert(id, RowEntry{zone, row});
 }
