@@ -1,5 +1,6 @@
 #include "entry/program_pages.h"
 
+#include "app_state/app_state.h"
 #include "auth/auth_screen.h"
 #include "auth/guest_start_controller.h"
 #include "auth/guest_start_screen.h"

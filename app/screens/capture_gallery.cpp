@@ -7,6 +7,7 @@
 #include "detail/create_node_form.h"
 #include "detail/create_node_modal.h"
 #include "screens/board_gallery.h"
+#include "screens/detail_gallery.h"
 #include "screens/screen_stores.h"
 #include "settings/settings_store.h"
 #include "time/domain_clock.h"
@@ -80,7 +81,8 @@ QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool with
     auto *column = new QVBoxLayout(layer);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(board_gallery::board(state, dark));
-    state.settings().flushChanges(); // the form reads the kit's look, which follows the mode now
+    ScreenStores::of(state)
+        .settings.flushChanges(); // the form reads the kit's look, which follows the mode now
 
     CreateNodeModal::Inputs inputs;
     inputs.onCreate = [](const Node &) {};
@@ -124,7 +126,8 @@ QWidget *createForm(AppState &state, bool dark, CreatePicture picture, bool with
     }
     if (picture != CreatePicture::link)
         inputs.draft = draft;
-    auto *modal = new CreateNodeModal(DetailStores::of(state), std::move(inputs), layer);
+    auto *modal =
+        new CreateNodeModal(detail_gallery::detailStores(state), std::move(inputs), layer);
     CreateNodeForm *form = modal->form();
     form->header()->titleField()->setText(title);
     if (picture == CreatePicture::task)

@@ -35,20 +35,6 @@
 
 namespace detail_gallery {
 
-namespace {
-
-// The board's place, left plain so the panel is what the picture shows.
-class Backdrop : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), kit_look::current().scaffold);
-    }
-};
-
-// The panel's stores from the picture's fixture; links open nowhere.
 DetailStores detailStores(AppState &state)
 {
     const ScreenStores stores = ScreenStores::of(state);
@@ -64,6 +50,19 @@ DetailStores detailStores(AppState &state)
             },
             &StoreNoteImages::of(stores.notes, stores.messages, stores.urlOpener, stores.files)};
 }
+
+namespace {
+
+// The board's place, left plain so the panel is what the picture shows.
+class Backdrop : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kit_look::current().scaffold);
+    }
+};
 
 QList<Node> detailFixtureNodes(bool german)
 {

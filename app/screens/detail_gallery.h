@@ -1,11 +1,15 @@
 #pragma once
 
 class AppState;
+struct DetailStores;
 class FileAddresses;
 class QString;
 class QWidget;
 
 namespace detail_gallery {
+
+// The panel's stores from the picture's fixture; links open nowhere.
+DetailStores detailStores(AppState &state);
 
 // The detail panel beside a dimmed board: a task with a project, a link, and a goal.
 QWidget *task(AppState &state, bool dark);
