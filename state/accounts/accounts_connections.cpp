@@ -113,13 +113,13 @@ QCoro::Task<> AccountsStore::loadM365Data()
     if (!service || userId.isEmpty()) {
         _m365Connection.reset();
         _m365Events.clear();
-        notify(state_aspects::accounts);
+        _connections->_noteChange(state_aspects::accounts);
         co_return;
     }
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     const QString workspace = _workspaceId();
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
     const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
     if (!self || self->_overtaken(epoch, workspace))
         co_return;
@@ -131,7 +131,7 @@ QCoro::Task<> AccountsStore::loadM365Data()
     if (!row.value()) {
         _m365Connection.reset();
         _m365Events.clear();
-        notify(state_aspects::accounts);
+        _connections->_noteChange(state_aspects::accounts);
         co_return;
     }
     _m365Connection = row.value();
@@ -152,14 +152,14 @@ QCoro::Task<> AccountsStore::loadM365Data()
         }
         _m365Events = GoogleCalendars::latestPerOccurrence(kept);
     }
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::requestM365SyncManual()
 {
     QPointer<AccountsStore> self(this);
     _isSyncingM365 = true;
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
     std::optional<QDateTime> syncedBefore;
     QString errorBefore;
     if (_m365Connection) {
@@ -191,7 +191,7 @@ QCoro::Task<> AccountsStore::requestM365SyncManual()
         }
     }
     _isSyncingM365 = false;
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
@@ -337,7 +337,7 @@ QCoro::Task<> AccountsStore::loadGoogleData()
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _googleCalendars.clear();
-        notify(state_aspects::accounts);
+        _connections->_noteChange(state_aspects::accounts);
         co_return;
     }
     QPointer<AccountsStore> self(this);
@@ -349,7 +349,7 @@ QCoro::Task<> AccountsStore::loadGoogleData()
         co_return;
     if (!connections) {
         _reportError(QStringLiteral("loading Google data"), connections.error().text);
-        notify(state_aspects::accounts);
+        _connections->_noteChange(state_aspects::accounts);
         co_return;
     }
     QList<CalendarEventItem> events;
@@ -362,20 +362,20 @@ QCoro::Task<> AccountsStore::loadGoogleData()
             co_return;
         if (!read) {
             _reportError(QStringLiteral("loading Google data"), read.error().text);
-            notify(state_aspects::accounts);
+            _connections->_noteChange(state_aspects::accounts);
             co_return;
         }
         events = read.value();
     }
     _googleCalendars.replaceAll(connections.value(), events);
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
 {
     QPointer<AccountsStore> self(this);
     _googleCalendars.syncingIds.insert(connectionId);
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
     QJsonObject body;
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
@@ -401,7 +401,7 @@ QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
     if (!self)
         co_return;
     _googleCalendars.syncingIds.remove(connectionId);
-    notify(state_aspects::accounts);
+    _connections->_noteChange(state_aspects::accounts);
     if (outcome.isEmpty()) {
         _showInfo(_text(QStringLiteral("app_state_google_calendar_synced")));
     } else if (outcome.contains(QLatin1String("reauth_required"))) {

@@ -118,6 +118,7 @@ void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m3
     _m365Connection = m365;
     _m365Events.clear();
     _googleCalendars.replaceAll(google, {});
+    _connections->_noteChange(state_aspects::accounts);
     _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
@@ -164,6 +165,7 @@ void AccountsStore::clearSignedOut()
     clearWorkspaceData();
     _clearConnections();
     _isSyncingCalendars = false;
+    _connections->_noteChange(state_aspects::accounts);
 }
 
 void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)

@@ -1,6 +1,7 @@
 // How the accounts store's changes reach its subscribers and the state's capacity, without a
 // backend: changes of one turn arrive once, and only those that touch meetings re-note Capacity.
 #include "accounts/accounts_store.h"
+#include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "app_state/app_state.h"
 #include "await_task.h"
@@ -116,6 +117,39 @@ private slots:
         QVERIFY(delivered.wait());
         QCoreApplication::processEvents();
         QCOMPARE(mailShown, 1);
+        QCOMPARE(accountsShown, 1);
+    }
+
+    void accountsConnectionChangesReachConnectionSubscribers_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("loaded connections") << false;
+        QTest::newRow("a sign-out takes them") << true;
+    }
+
+    void accountsConnectionChangesReachConnectionSubscribers()
+    {
+        QFETCH(bool, signOut);
+        AppState state({});
+        AccountsStore &accounts = state.accounts();
+        accounts.connections().flushChanges();
+        accounts.flushChanges();
+        QCoreApplication::processEvents();
+
+        int connectionsShown = 0;
+        int accountsShown = 0;
+        StateStore::subscribe(accounts.connections(), this, StateAspect::Accounts,
+                              [&connectionsShown] { ++connectionsShown; });
+        StateStore::subscribe(accounts, this, StateAspect::Accounts,
+                              [&accountsShown] { ++accountsShown; });
+        QSignalSpy delivered(&accounts.connections(), &StateStore::changed);
+        if (signOut)
+            accounts.clearSignedOut();
+        else
+            accounts.setLoadedConnections(std::nullopt, {});
+        QVERIFY(delivered.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(connectionsShown, 1);
         QCOMPARE(accountsShown, 1);
     }
 };
