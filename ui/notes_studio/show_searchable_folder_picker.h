@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translator.h"
+
 #include <QCoro/QCoroTask>
 #include <QStringList>
 #include <QWidget>
