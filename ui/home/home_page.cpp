@@ -438,8 +438,9 @@ void HomePage::openZoomViewModal(const NodePtr &node)
 
 HomeBackground HomePage::_currentBackground() const
 {
-    return HomeBackground::of(_state.settings().glowStopsCount(), _state.settings().isDark(),
-                              kit_look::current().scaffold, _state.settings().effectiveGlowColor1(),
+    const KitLook &look = kit_look::current();
+    return HomeBackground::of(_state.settings().glowStopsCount(), look.dark, look.scaffold,
+                              _state.settings().effectiveGlowColor1(),
                               _state.settings().effectiveGlowColor2(),
                               _state.settings().effectiveGlowColor3());
 }
