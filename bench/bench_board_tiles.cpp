@@ -59,8 +59,7 @@ int main(int argc, char *argv[])
     report("layoutBoard", medianMs(50, [&] { layoutBoard(items, QSizeF(1600, 1000)); }));
 
     MurtaGrid::Inputs inputs;
-    const BoardStores stores{state, state.board(), state.settings(), state.workspaces(),
-                             state.capacity()};
+    const BoardStores stores{state, state.board(), state.settings(), state.capacity()};
     const auto makeGrid = [&] { return std::make_unique<MurtaGrid>(stores, inputs); };
     std::unique_ptr<MurtaGrid> grid;
     const double first = medianMs(5, [&] {

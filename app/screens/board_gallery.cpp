@@ -15,7 +15,7 @@ namespace {
 BoardStores boardStores(AppState &state)
 {
     const ScreenStores stores = ScreenStores::of(state);
-    return {stores.shell, stores.board, stores.settings, stores.workspaces, stores.capacity};
+    return {stores.shell, stores.board, stores.settings, stores.capacity};
 }
 
 QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)

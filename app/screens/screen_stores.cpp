@@ -22,8 +22,7 @@ ScreenStores ScreenStores::of(AppState &state)
             .capacity = state.capacity(),
             .shell = state,
             .urlOpener = state.urlOpener(),
-            .files = state.files(),
-            .sync = state.syncIsOfflineListenable()};
+            .files = state.files()};
 }
 
 OwnedScreenState::OwnedScreenState(const AppStateOptions &options)

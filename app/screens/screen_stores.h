@@ -21,7 +21,6 @@ class SessionStore;
 class SettingsStore;
 class ShellActions;
 class StateMessages;
-class SyncCoordinator;
 class UrlOpener;
 class WorkspacesStore;
 
@@ -49,7 +48,6 @@ struct ScreenStores
     // nullptr where the fixture has none.
     UrlOpener *urlOpener;
     NodeFileService *files;
-    SyncCoordinator *sync;
 
     static ScreenStores of(AppState &state);
 };

@@ -160,7 +160,6 @@ SettingsAccountSection *settingsAccountGallerySection(AppState &state)
     const ScreenStores stores = ScreenStores::of(state);
     stores.session.setAvatarUrl(settingsAccountGalleryAvatar);
     return new SettingsAccountSection({.session = stores.session,
-                                       .settings = stores.settings,
                                        .messages = stores.messages,
                                        .workspaces = stores.workspaces,
                                        .exporter = stores.exporter},

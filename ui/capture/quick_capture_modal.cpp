@@ -76,7 +76,6 @@ QuickCaptureModal::QuickCaptureModal(BoardStore &board, FiltersStore &filters,
                                      std::optional<Node> draft, QWidget *parent)
     : QWidget(parent)
     , _board(board)
-    , _settings(settings)
     , _callbacks(std::move(callbacks))
     , _datePicker(&CalendarDatePicker::shared())
 {

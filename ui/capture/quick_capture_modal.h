@@ -98,7 +98,6 @@ private:
     void _focus(QuickCaptureController::Focus focus);
 
     BoardStore &_board;
-    SettingsStore &_settings;
     Callbacks _callbacks;
     std::unique_ptr<QuickCaptureController> _controller;
     std::unique_ptr<QuickCaptureTextController> _colouring;

@@ -91,8 +91,7 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
             _inputs.onCreate();
     };
     grid.files = StoreFiles::of(state).context(this);
-    const BoardStores stores{state, state.board(), state.settings(), state.workspaces(),
-                             state.capacity()};
+    const BoardStores stores{state, state.board(), state.settings(), state.capacity()};
     _grid = new MurtaGrid(stores, grid, BoardFacts::of(stores), _board);
     // A tap on empty board space clears the selection; taps on tiles stay the tiles'.
     _grid->viewport()->installEventFilter(this);

@@ -32,12 +32,10 @@ class SettingsAccountSection : public QWidget
     Q_OBJECT
 
 public:
-    // The profile, the guest card's texts, where a failed sign-out is noted, and what the export
-    // reads.
+    // The profile, where a failed sign-out is noted, and what the export reads.
     struct Stores
     {
         SessionStore &session;
-        SettingsStore &settings;
         StateMessages &messages;
         WorkspacesStore &workspaces;
         ExportStore &exporter;

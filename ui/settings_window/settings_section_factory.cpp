@@ -75,7 +75,6 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
     account.files = services.fileDialogs;
     account.goToAuth = services.goToAuth;
     return new SettingsAccountSection({.session = stores.session,
-                                       .settings = stores.settings,
                                        .messages = stores.messages,
                                        .workspaces = stores.workspaces,
                                        .exporter = stores.exporter},

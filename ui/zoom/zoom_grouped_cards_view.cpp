@@ -379,8 +379,7 @@ ZoomGroupedCardsView::ZoomGroupedCardsView(const ZoomStores &stores, const Node 
     StateStore::subscribe(stores.board, this,
                           StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection,
                           [this] { _refresh(); });
-    // The kinds' colours; the look's own changes come through lookChanged().
-    StateStore::subscribe(stores.settings, this, StateAspect::Appearance, [this] { _refresh(); });
+    // The kinds' colours are the look's: they come through lookChanged().
     connect(&ZoomDragSession::instance(), &ZoomDragSession::ended, this, [this] {
         if (std::exchange(_rebuildWaiting, false))
             _refresh();

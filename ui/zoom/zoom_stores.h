@@ -12,7 +12,7 @@ class ShellActions;
 class StateMessages;
 class UrlOpener;
 
-// What the zoom window's views read and change: the board, the kinds' colours in the settings,
+// What the zoom window's views read and change: the board, the settings (the file kind's colour),
 // and the file actions that open and attach a node's files. The window itself also reads the
 // notes (uploads, a note level's pictures), the session's hints, the shell's loading flag, and
 // hands the detail panel and the create form their stores.

@@ -24,7 +24,7 @@ namespace {
 
 BoardStores storesOf(AppState &state)
 {
-    return {state, state.board(), state.settings(), state.workspaces(), state.capacity()};
+    return {state, state.board(), state.settings(), state.capacity()};
 }
 
 NodePtr gridTask(const QString &id, const QString &kind = QStringLiteral("task"))

@@ -43,7 +43,6 @@ struct AccountSectionWindow
         owned->guest = guest;
         calls = owned.get();
         section = new SettingsAccountSection({.session = state.session(),
-                                              .settings = state.settings(),
                                               .messages = state.messages(),
                                               .workspaces = state.workspaces(),
                                               .exporter = state.exporter()},

@@ -11,16 +11,15 @@ class BoardStore;
 class CapacityStore;
 class SettingsStore;
 class ShellActions;
-class WorkspacesStore;
 
 // What the board reads: the nodes with their filters, projects and comments, the settings it
-// paints with, the working day and its capacity, and the shell's load flag.
+// paints with, today's capacity, and the shell's load flag and notices (a load's end, the
+// working day's changes).
 struct BoardStores
 {
     ShellActions &shell;
     BoardStore &board;
     SettingsStore &settings;
-    WorkspacesStore &workspaces;
     CapacityStore &capacity;
 };
 

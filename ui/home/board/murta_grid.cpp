@@ -4,7 +4,6 @@
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
-#include "capacity/capacity_store.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
@@ -15,7 +14,6 @@
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "urgency/attention_score.h"
-#include "workspaces/workspaces_store.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
