@@ -2,6 +2,7 @@
 #include "entry/program.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #ifdef WEXO_WEB_ENGINE
 #include "web_engine/helper_web_view_backend.h"
@@ -11,13 +12,36 @@
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Read before the application exists: "--help" and "--version" need no display.
+    if (const LaunchOptions early = LaunchOptions::parse(arguments); !early.answer.isEmpty()) {
+        std::fputs(qPrintable(early.answer), stdout);
+        return 0;
+    }
+#ifdef Q_OS_LINUX
+    // Without any display the toolkit would abort with a core dump; say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        !arguments.contains(QLatin1String("-platform"))) {
+        std::fputs("wexo: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                   "set); start it in a desktop session\n",
+                   stderr);
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));
+    // The installed theme's icon where there is one, else the bundled mark.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("wexo"), QIcon(QStringLiteral(":/assets/logo_mark.png"))));
 #ifdef WEXO_WEB_ENGINE
     // Pages are drawn by a helper started on first use: the program loads no engine itself.
     HelperWebViewBackend::install();
 #endif
+    // Read again without the options the toolkit took for itself ("-platform", "-style").
     const LaunchOptions options = LaunchOptions::parse(QApplication::arguments());
     if (!options.problem.isEmpty()) {
         std::fprintf(stderr, "wexo: %s\n", qPrintable(options.problem));

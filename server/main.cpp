@@ -1,3 +1,4 @@
+#include "front/quit_signals.h"
 #include "front/wexo_server.h"
 
 #include <QCommandLineParser>
@@ -38,11 +39,13 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WEXO_VERSION));
 
     ServerOptions options;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Wexo's local backend"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to bind."),
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"),
@@ -256,5 +259,7 @@ int main(int argc, char *argv[])
     }
     std::fprintf(stdout, "%s\n", server.startLine().constData());
     std::fflush(stdout);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, &QCoreApplication::quit);
     return app.exec();
 }

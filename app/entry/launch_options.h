@@ -15,6 +15,8 @@ struct LaunchOptions
     std::optional<QUrl> openUrl;
     // Text for the user when the arguments cannot be read; empty when they can.
     QString problem;
+    // "--help" or "--version": the text to print before ending, with no window system started.
+    QString answer;
 
     static LaunchOptions parse(const QStringList &arguments);
 };

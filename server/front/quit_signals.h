@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT end the program the way closing its window does: the handler only wakes
-// the event loop, which then quits normally.
+// SIGTERM and SIGINT end a program normally (code 0): the handler only wakes the event loop,
+// which then quits and lets everything close in order.
 class QuitSignals : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "entry/quit_signals.h"
+#include "front/quit_signals.h"
 
 #include <QSocketNotifier>
 
@@ -27,6 +27,9 @@ QuitSignals::QuitSignals(QObject *parent)
     connect(_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(s_fds[1], &byte, 1);
+        // A second signal ends at once, should the orderly end hang on a slow peer.
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
         emit quitRequested();
     });
     struct sigaction action = {};
