@@ -19,13 +19,32 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/out/wexo_*.deb) || fail "no package written"
+web_deb=$(ls "$work"/out/wexo-web-view_*.deb 2>/dev/null || true)
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for path in ./usr/bin/wexo ./usr/bin/wexo-server ./usr/share/applications/wexo.desktop \
-  ./usr/share/icons/hicolor/256x256/apps/wexo.png ./usr/share/doc/wexo/fonts/inter-LICENSE.txt \
-  ./usr/share/doc/wexo/fonts/jetbrains-mono-LICENSE.txt; do
+  ./usr/share/icons/hicolor/256x256/apps/wexo.png ./usr/share/icons/hicolor/16x16/apps/wexo.png \
+  ./usr/share/icons/hicolor/scalable/apps/wexo.svg ./usr/share/metainfo/invalid.wexo.Wexo.metainfo.xml \
+  ./usr/share/man/man1/wexo.1.gz ./usr/share/man/man1/wexo-server.1.gz \
+  ./usr/share/doc/wexo/copyright ./usr/share/doc/wexo/changelog.gz \
+  ./usr/share/doc/wexo/fonts/inter-LICENSE.txt ./usr/share/doc/wexo/fonts/jetbrains-mono-LICENSE.txt; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
 done
+# The web view's browser and its engine are a package of their own, which wexo only recommends.
+! grep -q 'wexo-web-view$' "$work/contents" || fail "the web view's browser is in the main package"
+case "$(dpkg-deb -f "$deb" Recommends)" in *wexo-web-view*) ;; *) fail "wexo does not recommend wexo-web-view";; esac
+if [ -n "$web_deb" ]; then
+  dpkg-deb -c "$web_deb" | grep -q './usr/bin/wexo-web-view$' || fail "wexo-web-view lacks its program"
+  case "$(dpkg-deb -f "$deb" Depends)" in *qt6-webengine*|*libqt6webengine*) fail "wexo depends on the web engine";; esac
+fi
+case "$(dpkg-deb -f "$deb" Maintainer)" in *localhost*) fail "the maintainer's address is on localhost";; esac
+dpkg-deb -f "$deb" Description | grep -q ';' && fail "a stray ';' in the description"
+if command -v lintian >/dev/null; then
+  # Errors only: the warnings name choices of the project (a program without a man page of
+  # its own for the web view's helper, no upstream signature) rather than faults.
+  lintian --no-tag-display-limit --fail-on error "$deb" $web_deb >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian found errors"; }
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -35,6 +54,15 @@ if printf '%s\n' "$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then
 fi
 
 dpkg-deb -x "$deb" "$work/root"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$work/root/usr/share/applications/wexo.desktop" || fail "desktop entry"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$work/root/usr/share/metainfo/invalid.wexo.Wexo.metainfo.xml" ||
+    fail "AppStream metainfo"
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/wexo" --version | grep -q '^wexo ' ||
+  fail "the installed wexo does not answer --version without a display"
 grep -qx 'MimeType=x-scheme-handler/wexo;' "$work/root/usr/share/applications/wexo.desktop" ||
   fail "the desktop entry does not take wexo:// links"
 grep -qx 'Exec=wexo --open-url %u' "$work/root/usr/share/applications/wexo.desktop" ||
