@@ -45,8 +45,9 @@ struct AuthUser;
 // What the program makes once and every screen receives: the area stores, the staged load that
 // fills them for the signed-in user and the active workspace, and the reload the write path runs
 // after a given-up node write. Each store notes its own changes (StateStore); the state passes
-// them on one turn later for screens that show everything. The stores read one another only
-// through their hosts (app_state_hosts.h), which the state answers.
+// them on one turn later for screens that show everything. Most stores read one another through
+// their hosts (app_state_hosts.h), which the state answers; the board reads the settings store
+// directly, and the capacity store the stores named in its sources (capacity_seams.h).
 //
 // Everything runs on the UI thread.
 class AppState : public StateStore, public AppStateSyncHost, public ShellActions

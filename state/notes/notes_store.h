@@ -23,8 +23,9 @@ class StateMessages;
 class SupabaseService;
 
 // The note folders of the active workspace, the attachments that become file nodes and the images
-// of notes. The nodes themselves are the board's, read and written through the host. Notes Notes
-// (with the board's aspects where the board shows the change). Everything runs on the UI thread.
+// of notes. The nodes themselves are the board's, read and written through the host. Changes are
+// noted as Notes (with the board's aspects where the board shows the change). Everything runs on
+// the UI thread.
 class NotesStore : public StateStore
 {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
 
     static constexpr qint64 maxUploadBytes = 10485760;
 
-    // --- Note folders (notes_folders.cpp) ----------------------------------------------------
+    // --- Note folders (notes_store.cpp) ----------------------------------------------------
     // Note folder names of the active workspace; "General Notes" first.
     const QStringList &customFolders() const { return _customFolders; }
     // "General Notes", the stored folders, then the folders named on nodes.

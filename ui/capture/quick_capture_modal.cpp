@@ -85,7 +85,7 @@ QuickCaptureModal::QuickCaptureModal(BoardStore &board, FiltersStore &filters,
         QuickCaptureController::Actions{_callbacks.onCreate, _callbacks.onClose,
                                         _callbacks.onSwitchToForm},
         std::move(draft));
-    _colouring = quick_capture_text_controller::createQuickCaptureController();
+    _colouring = quick_capture_text_controller::createQuickCaptureTextController();
     _colouring->setSource(
         [this](const QString &line) -> const QuickCaptureResult & {
             return _controller->parseOf(line);

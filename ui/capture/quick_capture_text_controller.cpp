@@ -87,7 +87,7 @@ QuickCaptureColours coloursOf(const BoardStore &board, const KitLook &look,
             look.warning, look.accent};
 }
 
-std::unique_ptr<QuickCaptureTextController> createQuickCaptureController()
+std::unique_ptr<QuickCaptureTextController> createQuickCaptureTextController()
 {
     auto *document = new QTextDocument;
     // The layout a one-line plain-text field needs to show the document.

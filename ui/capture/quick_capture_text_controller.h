@@ -69,6 +69,6 @@ QuickCaptureColours coloursOf(const BoardStore &board, const KitLook &look,
 
 // A new, empty document and the controller painting it; the document is the controller's
 // child. An editor shows it with setDocument().
-std::unique_ptr<QuickCaptureTextController> createQuickCaptureController();
+std::unique_ptr<QuickCaptureTextController> createQuickCaptureTextController();
 
 } // namespace quick_capture_text_controller

@@ -110,7 +110,7 @@ void TestQuickCaptureTextController::projectWordsTakeTheResolvedProjectsColour()
 
 void TestQuickCaptureTextController::highlighterColoursTheDocumentWithTheGivenParse()
 {
-    auto controller = quick_capture_text_controller::createQuickCaptureController();
+    auto controller = quick_capture_text_controller::createQuickCaptureTextController();
     QTextDocument *document = controller->document();
     QVERIFY(document);
     QVERIFY(document->isEmpty());
