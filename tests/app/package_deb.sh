@@ -96,4 +96,11 @@ code=0
 wait "$app_pid" || code=$?
 app_pid=
 [ "$code" -eq 0 ] || fail "wexo ended with $code on SIGTERM"
+
+# The server, too, ends on SIGTERM with code 0, as a service manager expects.
+kill -TERM "$server_pid"
+code=0
+wait "$server_pid" || code=$?
+server_pid=
+[ "$code" -eq 0 ] || fail "wexo-server ended with $code on SIGTERM"
 echo "package $(basename "$deb") holds and starts both programs"
