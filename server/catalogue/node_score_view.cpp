@@ -79,8 +79,11 @@ NodeScoreView::Board NodeScoreView::score(NodeList nodes, const QDateTime &now)
             continue;
         }
         depth[v] = depth.at(up) + 1;
-        if (depth.at(v) <= node_depth::maxDepth && !paths.at(up).isNull())
-            paths[v] = paths.at(up) + QLatin1Char('/') + held.at(v)->id;
+        if (depth.at(v) > node_depth::maxDepth || paths.at(up).isNull())
+            continue;
+        QString &path = paths[v];
+        path.reserve(paths.at(up).size() + 1 + held.at(v)->id.size());
+        path.append(paths.at(up)).append(QLatin1Char('/')).append(held.at(v)->id);
     }
 
     Board board;

@@ -143,6 +143,25 @@ void refuseLoopsAndDepth(Database &db, const QVariantList &key)
                      QStringLiteral("A node cannot be placed below itself or below one of its "
                                     "own subnodes."));
     const qint64 above = up.value(0).toLongLong();
+    if (above > bound) {
+        // A loop already stored above the new parent, which readers cut: this write closes
+        // none. Past the bound the walk is inside such a loop, if there is one.
+        const QVariant inside = db.scalar(
+            QStringLiteral("WITH RECURSIVE up(id, depth) AS (SELECT ?, 1 UNION ALL SELECT "
+                           "n.parent_id, up.depth + 1 FROM nodes AS n JOIN up ON n.id = up.id "
+                           "WHERE n.workspace_id = ? AND n.parent_id IS NOT NULL AND up.depth <= "
+                           "?) SELECT id FROM up WHERE depth = ?"),
+            {parent, workspace, bound, bound + 1});
+        if (inside.isValid() &&
+            db.scalar(QStringLiteral("WITH RECURSIVE up(id, depth) AS (SELECT n.parent_id, 1 "
+                                     "FROM nodes AS n WHERE n.id = ? AND n.workspace_id = ? "
+                                     "UNION ALL SELECT n.parent_id, up.depth + 1 FROM nodes AS n "
+                                     "JOIN up ON n.id = up.id WHERE n.workspace_id = ? AND "
+                                     "up.id <> ? AND up.depth <= ?) SELECT 1 FROM up WHERE id = ?"),
+                      {inside, workspace, workspace, inside, bound, inside})
+                .isValid())
+            return;
+    }
     qint64 below = 0;
     if (above <= bound) {
         QSqlQuery down = db.exec(

@@ -564,6 +564,14 @@ private slots:
                             R"({"parent_id":"deep999"})")
                      .status,
                  400);
+        // Below a loop an older store holds, which readers cut, a new node closes none.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              QJsonArray{_ann->node(QStringLiteral("z1"),
+                                                    {{QStringLiteral("parent_id"), QJsonValue()}}),
+                                         under("z2", "z1")}),
+                 201);
+        execInStore(*_server, QStringLiteral("UPDATE nodes SET parent_id = 'z2' WHERE id = 'z1'"));
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), under("below-loop", "z2")), 201);
     }
 
     void referencesStayInsideTheWorkspace()
