@@ -3,6 +3,7 @@
 #include "records/node.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
+#include "urgency/board_scores.h"
 #include "urgency/node_match.h"
 #include "urgency/scoring.h"
 
@@ -61,15 +62,8 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
                 linked[at] = now;
         }
     }
-    // A container's next step and totals read its own subtree only: the changed records and
-    // their ancestors are scored again, every other container keeps what it points at.
-    for (const auto &[old, now] : std::as_const(changed)) {
-        QSet<QString> seen;
-        for (const Node *up = now; up && !seen.contains(up->id); up = findNodeById(up->parentId)) {
-            seen.insert(up->id);
-            _containerScores.remove(up->id);
-        }
-    }
+    // Next steps and totals are scored for the whole board in one pass at the next read.
+    _containerScores.clear();
     _goalProgress.clear();
     invalidateRanking();
 }
@@ -134,6 +128,10 @@ QList<const Node *> NodeTreeIndex::openDescendants(const QString &id)
 
 qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
 {
+    _dropTimedOnNewDay();
+    if (const Node *held = findNodeById(node.id))
+        return _cacheScore(*held).totalEstimate - held->estimateMin.value_or(0) +
+               node.estimateMin.value_or(0);
     qint64 total = node.estimateMin.value_or(0);
     for (const Node *d : openDescendants(node.id)) {
         if (node_match::hasFacet(*d, QStringLiteral("task")))
@@ -154,8 +152,15 @@ ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
 
 const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
 {
-    const auto cached = _containerScores.constFind(held.id);
-    if (cached != _containerScores.cend())
+    if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
+        return *cached;
+    // Every held node at once: one walk of the board instead of one per node and its subtree.
+    const BoardScores board = board_scores::scoreBoard(_nodes, children(), DomainClock::now());
+    _containerScores.reserve(_nodes.size());
+    for (qsizetype i = 0; i < _nodes.size(); ++i)
+        if (!_containerScores.contains(_nodes.at(i)->id))
+            _containerScores.insert(_nodes.at(i)->id, board.scores.at(i));
+    if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
     return *_containerScores.insert(held.id, computeContainerScore(held));
 }

@@ -4,28 +4,68 @@
 
 #include <QSet>
 
+#include <vector>
+
 NodeTree::NodeTree(const QList<Node> &nodes)
 {
+    QList<const Node *> held;
+    held.reserve(nodes.size());
     for (const Node &node : nodes)
-        add(node);
+        held.append(&node);
+    build(held);
 }
 
 NodeTree::NodeTree(const QList<const Node *> &nodes)
 {
-    for (const Node *node : nodes)
-        add(*node);
+    build(nodes);
 }
 
-void NodeTree::add(const Node &node)
+void NodeTree::build(const QList<const Node *> &nodes)
 {
     static const QString root = rootKey();
-    _children[node.parentId.value_or(root)].append(&node);
+    // A parent is the first node of its id, as a lookup by id finds it.
+    QHash<QString, qsizetype> at;
+    at.reserve(nodes.size());
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i)
+        at.insert(nodes.at(i)->id, i);
+    const auto parentOf = [&](qsizetype i) -> qsizetype {
+        const auto &parent = nodes.at(i)->parentId;
+        return parent ? at.value(*parent, -1) : -1;
+    };
+    // Each chain is walked up once: a walk ends at a root, at a node an earlier walk settled,
+    // or on its own path, which is a loop.
+    enum : char { Unseen, OnPath, Settled };
+    std::vector<char> state(size_t(nodes.size()), Unseen);
+    QList<qsizetype> path;
+    for (qsizetype start = 0; start < nodes.size(); ++start) {
+        path.clear();
+        qsizetype v = start;
+        while (v >= 0 && state[size_t(v)] == Unseen) {
+            state[size_t(v)] = OnPath;
+            path.append(v);
+            v = parentOf(v);
+        }
+        if (v >= 0 && state[size_t(v)] == OnPath) {
+            const Node *smallest = nodes.at(v);
+            for (qsizetype k = path.indexOf(v); k < path.size(); ++k)
+                if (nodes.at(path.at(k))->id < smallest->id)
+                    smallest = nodes.at(path.at(k));
+            _cut.insert(smallest);
+        }
+        for (const qsizetype p : std::as_const(path))
+            state[size_t(p)] = Settled;
+    }
+    for (const Node *node : nodes)
+        _children[_cut.contains(node) ? root : node->parentId.value_or(root)].append(node);
 }
 
 void NodeTree::replace(const Node *old, const Node *now)
 {
     static const QString root = rootKey();
-    QList<const Node *> &siblings = _children[now->parentId.value_or(root)];
+    const bool cut = _cut.remove(old);
+    if (cut)
+        _cut.insert(now);
+    QList<const Node *> &siblings = _children[cut ? root : now->parentId.value_or(root)];
     const qsizetype at = siblings.indexOf(old);
     if (at >= 0)
         siblings[at] = now;
@@ -46,10 +86,17 @@ const QList<const Node *> &NodeTree::children(const QString &parentKey) const
 QList<const Node *> NodeTree::descendants(const QString &id) const
 {
     // Breadth by generation: all children first, then each child's own descendants in turn.
-    // The visited set ends loops in the parent links, which the data never promises away.
+    // The visited set ends loops the cut cannot see (repeated ids). Walked with a stack of its
+    // own, so a chain of any depth cannot exhaust the thread's.
     QList<const Node *> out;
     QSet<const Node *> seen;
-    const auto collect = [&](const QString &parent, const auto &self) -> void {
+    struct Pending
+    {
+        qsizetype next;
+        qsizetype end;
+    };
+    QList<Pending> stack;
+    const auto addChildren = [&](const QString &parent) {
         const qsizetype first = out.size();
         for (const Node *child : children(parent)) {
             if (!seen.contains(child)) {
@@ -57,11 +104,19 @@ QList<const Node *> NodeTree::descendants(const QString &id) const
                 out.append(child);
             }
         }
-        const qsizetype last = out.size();
-        for (qsizetype i = first; i < last; ++i)
-            self(out[i]->id, self);
+        if (out.size() > first)
+            stack.append({first, out.size()});
     };
-    collect(id, collect);
+    addChildren(id);
+    while (!stack.isEmpty()) {
+        Pending &top = stack.last();
+        if (top.next == top.end) {
+            stack.removeLast();
+            continue;
+        }
+        const QString &below = out.at(top.next++)->id;
+        addChildren(below);
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class Node;
@@ -9,6 +10,11 @@ class Node;
 // The parent links of a flat node list as lists of addresses into it, so a pass over the whole
 // board (next steps, ranking) reads each node where it is held instead of copying it. The nodes
 // must outlive the tree and stay unchanged while the tree is used.
+//
+// Parent links that loop (an older store, two devices moving nodes into each other offline)
+// would leave every node of the loop and below it without a way up to the roots. Each loop is
+// cut at its node with the smallest id, which is listed among the roots instead of under its
+// parent; the stored parent stays as it is.
 class NodeTree
 {
 public:
@@ -30,9 +36,12 @@ public:
     QList<const Node *> openDescendants(const QString &id) const;
     // Puts `now` where `old` is held among its parent's children; both have the same parent.
     void replace(const Node *old, const Node *now);
+    // Whether the node is listed among the roots because its parent chain loops back to it.
+    bool cutFromLoop(const Node *node) const { return _cut.contains(node); }
 
 private:
-    void add(const Node &node);
+    void build(const QList<const Node *> &nodes);
 
     QHash<QString, QList<const Node *>> _children;
+    QSet<const Node *> _cut;
 };

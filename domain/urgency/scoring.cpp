@@ -3,6 +3,7 @@
 #include "records/node.h"
 #include "time/domain_clock.h"
 #include "urgency/attention_score.h"
+#include "urgency/descendant_summary.h"
 #include "urgency/node_match.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@ namespace scoring {
 
 namespace {
 
-constexpr double missingScore = -999999.0;
 // Ties are broken only above this, so inactive (-1000) and missing scores never win one.
 constexpr double tieBreakFloor = -900.0;
 
@@ -87,10 +87,78 @@ ContainerScoreInfo infoFromRefs(const ContainerScoreRefs &refs)
     };
 }
 
+AttentionParentValues containerValues(const Node &container)
+{
+    // Every depth is scored with the container's own values; intermediate nodes hand nothing down.
+    return AttentionParentValues{
+        .parentEffectiveDeadline = container.deadline,
+        .parentEffectiveDueDate = container.dueDate,
+        .parentEffectiveStars = container.stars,
+        .parentEffectiveHold = container.hold,
+    };
+}
+
+DescendantCandidate candidateOf(const Node &descendant, const AttentionParentValues &container,
+                                bool containerCritical, const QDateTime &now)
+{
+    const auto b = attention_score::computeAttentionBreakdown(descendant, container, now);
+    DescendantCandidate c;
+    c.pick = {&descendant, b.score,
+              !b.inactive && !b.held &&
+                  (attention_score::isCriticalDeadline(descendant, now) ||
+                   (!descendant.deadline && containerCritical))};
+    if (isTaskLike(descendant) && positiveOrZero(descendant.estimateMin) > 0)
+        c.estimate = {&descendant, b.score};
+    return c;
+}
+
+void foldPick(NextStepPick &into, const NextStepPick &later, const QDateTime &now)
+{
+    if (!later.node)
+        return;
+    if (!into.node) {
+        into = later;
+        return;
+    }
+    if (later.critical == into.critical) {
+        if (later.score > into.score)
+            into = later;
+        else if (later.score == into.score && into.score > tieBreakFloor &&
+                 isCandidateMoreUrgent(*later.node, *into.node, into.score, later.score, now))
+            into = later;
+    } else if (later.critical) {
+        into = later;
+    }
+}
+
+void foldEstimate(EstimatePick &into, const EstimatePick &later)
+{
+    if (later.node && (!into.node || later.score > into.score))
+        into = later;
+}
+
 ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children,
                                              const Node &container,
                                              const QList<const Node *> &openDescendants,
                                              const QDateTime &now)
+{
+    const AttentionParentValues inherited = containerValues(container);
+    const bool containerCritical = attention_score::isCriticalDeadline(container, now);
+    DescendantSummary below;
+    if (!openDescendants.isEmpty())
+        below.firstOpen = openDescendants.first();
+    for (const Node *d : openDescendants) {
+        const DescendantCandidate c = candidateOf(*d, inherited, containerCritical, now);
+        foldPick(below.pick, c.pick, now);
+        foldEstimate(below.estimate, c.estimate);
+        if (isTaskLike(*d))
+            below.taskEstimates += d->estimateMin.value_or(0);
+    }
+    return finishContainerScore(children, container, below, now);
+}
+
+ContainerScoreRefs finishContainerScore(const QList<const Node *> &children, const Node &container,
+                                        const DescendantSummary &below, const QDateTime &now)
 {
     QList<const Node *> openChildren;
     for (const Node *child : children) {
@@ -107,56 +175,26 @@ ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children
     }
     if (!firstOpenTask && !openChildren.isEmpty())
         firstOpenTask = openChildren.first();
-    if (!firstOpenTask && !openDescendants.isEmpty())
-        firstOpenTask = openDescendants.first();
+    if (!firstOpenTask)
+        firstOpenTask = below.firstOpen;
 
     const bool containerCritical = attention_score::isCriticalDeadline(container, now);
-
-    // Every depth is scored with the container's own values; intermediate nodes hand nothing down.
-    const AttentionParentValues inherited{
-        .parentEffectiveDeadline = container.deadline,
-        .parentEffectiveDueDate = container.dueDate,
-        .parentEffectiveStars = container.stars,
-        .parentEffectiveHold = container.hold,
-    };
-    QHash<QString, double> scoreById;
-    // Reserving allocates even for none, and most nodes have no descendants.
-    if (!openDescendants.isEmpty())
-        scoreById.reserve(openDescendants.size());
-    std::vector<bool> criticalClass(size_t(openDescendants.size()));
-    for (qsizetype i = 0; i < openDescendants.size(); ++i) {
-        const Node &d = *openDescendants[i];
-        const auto b = attention_score::computeAttentionBreakdown(d, inherited, now);
-        scoreById.insert(d.id, b.score);
-        criticalClass[size_t(i)] =
-            !b.inactive && !b.held &&
-            (attention_score::isCriticalDeadline(d, now) || (!d.deadline && containerCritical));
-    }
-
     const auto ownBreakdown = attention_score::computeAttentionBreakdown(container, {}, now);
     const Node *pick = &container;
     double pickScore = ownBreakdown.score;
     bool pickCritical = containerCritical && !ownBreakdown.inactive && !ownBreakdown.held;
-
-    for (qsizetype i = 0; i < openDescendants.size(); ++i) {
-        const Node &candidate = *openDescendants[i];
-        const double c = scoreById.value(candidate.id, missingScore);
-        const bool k = criticalClass[size_t(i)];
-        if (k == pickCritical) {
-            if (c > pickScore) {
-                pick = &candidate;
-                pickScore = c;
-            } else if (c == pickScore && pickScore > tieBreakFloor) {
-                // A subtask that merely inherits the container's urgency is the better next step.
-                if (pick == &container ||
-                    isCandidateMoreUrgent(candidate, *pick, scoreById.value(pick->id, pickScore), c,
-                                          now))
-                    pick = &candidate;
+    // The container is the first candidate; a descendant as urgent as it is the better next
+    // step, since it merely inherits the container's urgency otherwise.
+    if (const NextStepPick &best = below.pick; best.node) {
+        if (best.critical == pickCritical) {
+            if (best.score > pickScore || (best.score == pickScore && pickScore > tieBreakFloor)) {
+                pick = best.node;
+                pickScore = best.score;
             }
-        } else if (k) {
-            pick = &candidate;
+        } else if (best.critical) {
+            pick = best.node;
             pickCritical = true;
-            pickScore = c;
+            pickScore = best.score;
         }
     }
 
@@ -169,41 +207,23 @@ ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children
         nextStepEstimate = container.estimateMin;
     else if (firstOpenTask && positiveOrZero(firstOpenTask->estimateMin) > 0)
         nextStepEstimate = firstOpenTask->estimateMin;
-    else {
-        const Node *best = nullptr;
-        double bestScore = 0.0;
-        for (const Node *d : openDescendants) {
-            if (!isTaskLike(*d) || positiveOrZero(d->estimateMin) == 0)
-                continue;
-            const double s = scoreById.value(d->id, missingScore);
-            if (!best || s > bestScore) {
-                best = d;
-                bestScore = s;
-            }
-        }
-        if (best)
-            nextStepEstimate = best->estimateMin;
-    }
+    else if (below.estimate.node)
+        nextStepEstimate = below.estimate.node->estimateMin;
     if (!nextStepEstimate)
         nextStepEstimate = container.nextStepEstimate;
-
-    qint64 totalEstimate = container.estimateMin.value_or(0);
-    for (const Node *d : openDescendants) {
-        if (isTaskLike(*d))
-            totalEstimate += d->estimateMin.value_or(0);
-    }
 
     return ContainerScoreRefs{
         .score = pickScore,
         .critical = pickCritical,
         .nextStep = pick,
         .fromSubtask = fromSubtask,
-        .breakdown = fromSubtask ? attention_score::computeAttentionBreakdown(*pick, inherited, now)
+        .breakdown = fromSubtask ? attention_score::computeAttentionBreakdown(
+                                       *pick, containerValues(container), now)
                                  : ownBreakdown,
         .lane = laneForEstimate(nextStepEstimate ? nextStepEstimate : container.estimateMin,
                                 container.laneOverride),
         .nextStepEstimate = nextStepEstimate,
-        .totalEstimate = totalEstimate,
+        .totalEstimate = container.estimateMin.value_or(0) + below.taskEstimates,
         .openChildren = openChildren,
     };
 }

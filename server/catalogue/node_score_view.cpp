@@ -8,11 +8,12 @@
 #include "sql/plain_rows.h"
 #include "sql/value_codec.h"
 #include "time/domain_clock.h"
+#include "tree/node_depth.h"
 #include "urgency/attention_score.h"
-#include "urgency/scoring.h"
+#include "urgency/board_scores.h"
+#include "urgency/node_tree.h"
 
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <memory>
@@ -20,129 +21,6 @@
 namespace wexo::server {
 
 namespace {
-
-// A workspace's nodes by parent, guarding against parent chains that loop. Lists hold
-// addresses of the nodes given: a node is a value of about 1.2 KB, and a board has thousands.
-class ScoreTree
-{
-public:
-    explicit ScoreTree(const NodeScoreView::NodeList &nodes)
-    {
-        _index.reserve(nodes.size());
-        for (const auto &node : nodes)
-            _index.insert(node->id, node.get());
-        for (const auto &node : nodes) {
-            const auto &parent = node->parentId;
-            if (parent && *parent != node->id && _index.contains(*parent))
-                _children[*parent].append(node.get());
-        }
-    }
-
-    const Node *find(const QString &id) const { return _index.value(id); }
-    QList<const Node *> children(const QString &id) const { return _children.value(id); }
-
-    // Open descendants: the direct children first, then each child's own, in node order.
-    QList<const Node *> openDescendants(const QString &id) const
-    {
-        QList<const Node *> out;
-        if (!_children.contains(id))
-            return out;
-        QSet<QString> onPath{id};
-        collect(id, out, onPath);
-        return out;
-    }
-
-    // The nodes above `id`, each once.
-    void addAncestors(const QString &id, QSet<QString> &to) const
-    {
-        const Node *node = find(id);
-        QSet<QString> seen{id};
-        while (node && node->parentId && !seen.contains(*node->parentId)) {
-            node = find(*node->parentId);
-            if (!node)
-                break;
-            seen.insert(node->id);
-            to.insert(node->id);
-        }
-    }
-
-    // Every node below `id`, each once.
-    void addDescendants(const QString &id, QSet<QString> &to) const
-    {
-        QList<QString> open{id};
-        QSet<QString> seen{id};
-        while (!open.isEmpty()) {
-            const QString at = open.takeLast();
-            for (const Node *kid : _children.value(at))
-                if (!seen.contains(kid->id)) {
-                    seen.insert(kid->id);
-                    to.insert(kid->id);
-                    open.append(kid->id);
-                }
-        }
-    }
-
-    QString path(const Node &node) const
-    {
-        // Ids from the node up, each once. A chain is short: a search of the list stands in for a
-        // set, and the text is put together once.
-        QVarLengthArray<const QString *, 8> ids{&node.id};
-        qsizetype length = node.id.size();
-        const std::optional<QString> *parent = &node.parentId;
-        while (*parent) {
-            const Node *up = find(**parent);
-            if (!up || std::any_of(ids.cbegin(), ids.cend(),
-                                   [&](const QString *id) { return *id == **parent; }))
-                break;
-            ids.append(&**parent);
-            length += 1 + (*parent)->size();
-            parent = &up->parentId;
-        }
-        QString path;
-        path.reserve(length);
-        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
-            path.append(*ids.at(i));
-            if (i > 0)
-                path.append(QLatin1Char('/'));
-        }
-        return path;
-    }
-
-private:
-    void collect(const QString &id, QList<const Node *> &out, QSet<QString> &onPath) const
-    {
-        const QList<const Node *> kids = _children.value(id);
-        for (const Node *kid : kids)
-            if (kid->status == QLatin1String("open") && !onPath.contains(kid->id))
-                out.append(kid);
-        for (const Node *kid : kids) {
-            if (onPath.contains(kid->id))
-                continue;
-            onPath.insert(kid->id);
-            collect(kid->id, out, onPath);
-            onPath.remove(kid->id);
-        }
-    }
-
-    QHash<QString, const Node *> _index;
-    QHash<QString, QList<const Node *>> _children;
-};
-
-NodeScoreView::Scores scoresOf(const ScoreTree &tree, const Node &node, const QDateTime &now)
-{
-    const ContainerScoreRefs info = scoring::computeContainerScoreRefs(
-        tree.children(node.id), node, tree.openDescendants(node.id), now);
-    const AttentionScoreBreakdown own = attention_score::computeAttentionBreakdown(node, {}, now);
-    NodeScoreView::Scores s;
-    s.score = info.score;
-    s.ownScore = own.score;
-    s.active = !own.inactive;
-    s.lane = info.lane;
-    s.nextStepEstimate = info.nextStepEstimate;
-    s.totalEstimate = info.totalEstimate;
-    s.path = tree.path(node);
-    return s;
-}
 
 // The workspace's score range and each ranked node's percentile: the share of its ranked
 // nodes that score at or below it.
@@ -182,45 +60,60 @@ NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateT
 
 NodeScoreView::Board NodeScoreView::score(NodeList nodes, const QDateTime &now)
 {
-    Board board;
-    board.byId.reserve(nodes.size());
-    const ScoreTree tree(nodes);
+    QList<const Node *> held;
+    held.reserve(nodes.size());
     for (const auto &node : std::as_const(nodes))
-        board.byId.insert(node->id, scoresOf(tree, *node, now));
+        held.append(node.get());
+    const NodeTree tree(held);
+    const BoardScores scored = board_scores::scoreBoard(held, tree, now);
+
+    // Paths from the root down, each made from its parent's, so no chain is walked twice. A
+    // path past the depth a write may reach (only in a store older than that bound) is left
+    // out: its text grows with the square of the depth.
+    QList<QString> paths(held.size());
+    QList<int> depth(held.size(), 0);
+    for (const qsizetype v : scored.topDown) {
+        const qsizetype up = scored.parent.at(v);
+        if (up < 0) {
+            paths[v] = held.at(v)->id;
+            continue;
+        }
+        depth[v] = depth.at(up) + 1;
+        if (depth.at(v) > node_depth::maxDepth || paths.at(up).isNull())
+            continue;
+        QString &path = paths[v];
+        path.reserve(paths.at(up).size() + 1 + held.at(v)->id.size());
+        path.append(paths.at(up)).append(QLatin1Char('/')).append(held.at(v)->id);
+    }
+
+    Board board;
+    board.byId.reserve(held.size());
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const Node &node = *held.at(i);
+        const ContainerScoreRefs &info = scored.scores.at(i);
+        const AttentionScoreBreakdown own =
+            attention_score::computeAttentionBreakdown(node, {}, now);
+        Scores s;
+        s.score = info.score;
+        s.ownScore = own.score;
+        s.active = !own.inactive;
+        s.lane = info.lane;
+        s.nextStepEstimate = info.nextStepEstimate;
+        s.totalEstimate = info.totalEstimate;
+        s.path = std::move(paths[i]);
+        board.byId.insert(node.id, std::move(s));
+    }
     rankScoredBoard(board);
     board.nodes = std::move(nodes);
     return board;
 }
 
-NodeScoreView::Board NodeScoreView::rescore(const Board &previous, NodeList nodes,
-                                            const QSet<QString> &touched, const QDateTime &now)
+NodeScoreView::Board NodeScoreView::rescore(const Board &, NodeList nodes, const QSet<QString> &,
+                                            const QDateTime &now)
 {
-    const ScoreTree before(previous.nodes), after(nodes);
-    QSet<QString> again;
-    for (const QString &id : touched) {
-        const Node *was = before.find(id), *is = after.find(id);
-        if (is)
-            again.insert(id);
-        before.addAncestors(id, again);
-        after.addAncestors(id, again);
-        // A path runs through every node above, so a node that came, went or moved changes
-        // the paths below it.
-        if (!was || !is || was->parentId != is->parentId) {
-            before.addDescendants(id, again);
-            after.addDescendants(id, again);
-        }
-    }
-    Board board;
-    board.byId = previous.byId;
-    for (const QString &id : touched)
-        if (!after.find(id))
-            board.byId.remove(id);
-    for (const QString &id : std::as_const(again))
-        if (const Node *node = after.find(id))
-            board.byId.insert(id, scoresOf(after, *node, now));
-    rankScoredBoard(board);
-    board.nodes = std::move(nodes);
-    return board;
+    // A pass over the whole board costs time in the number of nodes only; finding what a few
+    // writes can reach costs as much on a deep board, and more on a looping one.
+    return score(std::move(nodes), now);
 }
 
 NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards)
@@ -468,7 +361,7 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
         row[percentile] = number(it->percentile);
         row[minScore] = number(board.minScore);
         row[maxScore] = number(board.maxScore);
-        row[path] = it->path;
+        row[path] = it->path.isNull() ? null : QVariant(it->path);
     }
 }
 

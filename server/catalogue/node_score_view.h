@@ -37,7 +37,7 @@ public:
         std::optional<qint64> nextStepEstimate;
         qint64 totalEstimate = 0;
         std::optional<double> percentile;
-        QString path; // ids from the root down to the node, joined by "/"
+        QString path; // ids from the root down to the node, joined by "/"; null past the bound
     };
     using NodeList = QList<std::shared_ptr<const Node>>;
     struct Board
@@ -56,10 +56,8 @@ public:
     // Scores a workspace's nodes, given in board order. `now` is a local instant.
     static Board score(const QList<Node> &nodes, const QDateTime &now);
     static Board score(NodeList nodes, const QDateTime &now);
-    // The board `score(nodes, now)` gives, scoring again only the nodes whose scores can have
-    // changed: those named in `touched` (changed, added or removed since `previous`, which was
-    // scored at the same `now`), their ancestors before and after, and the descendants of one
-    // that came, went or moved.
+    // The board `score(nodes, now)` gives after the nodes named in `touched` changed, were
+    // added or removed since `previous`; what was kept is not read from the store again.
     static Board rescore(const Board &previous, NodeList nodes, const QSet<QString> &touched,
                          const QDateTime &now);
 

@@ -1,7 +1,11 @@
 #include "catalogue/server_catalogue.h"
 
+#include "api/api_error.h"
 #include "sql/database.h"
 #include "sql/schema.h"
+#include "tree/node_depth.h"
+
+#include <QSqlQuery>
 
 namespace wexo::server {
 
@@ -105,6 +109,75 @@ void removeNodeSubtree(Database &db, const QVariantList &key)
     db.exec(subtree + QStringLiteral("DELETE FROM nodes WHERE workspace_id = ? AND id <> ? AND id "
                                      "IN (SELECT id FROM subtree)"),
             binds + QVariantList{workspace, key.value(0)});
+}
+
+// A node's parent chain must end at a root within the depth bound: a loop hides every node on
+// it and below it from a board, and a chain past the bound costs every reader of the board.
+// Both walks are bounded, so a loop already stored above the new parent ends them too.
+void refuseLoopsAndDepth(Database &db, const QVariantList &key)
+{
+    const QVariant id = key.value(0);
+    QVariant parent, workspace;
+    {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT parent_id, workspace_id FROM nodes WHERE id = ?"), {id});
+        if (!q.next() || q.value(0).isNull())
+            return;
+        parent = q.value(0);
+        workspace = q.value(1);
+    }
+    const auto refuse = [](const QString &message, const QString &hint) {
+        return ApiError::rest(400, QStringLiteral("23514"), message, {}, hint);
+    };
+    const qint64 bound = node_depth::maxDepth;
+    QSqlQuery up = db.exec(
+        QStringLiteral("WITH RECURSIVE up(id, depth) AS (SELECT ?, 1 UNION ALL SELECT n.parent_id, "
+                       "up.depth + 1 FROM nodes AS n JOIN up ON n.id = up.id WHERE n.workspace_id "
+                       "= ? AND n.parent_id IS NOT NULL AND up.id <> ? AND up.depth <= ?) "
+                       "SELECT max(depth), max(id = ?) FROM up"),
+        {parent, workspace, id, bound, id});
+    up.next();
+    if (up.value(1).toLongLong() == 1)
+        throw refuse(QStringLiteral("parent_id of table \"nodes\" would make the node its own "
+                                    "ancestor"),
+                     QStringLiteral("A node cannot be placed below itself or below one of its "
+                                    "own subnodes."));
+    const qint64 above = up.value(0).toLongLong();
+    if (above > bound) {
+        // A loop already stored above the new parent, which readers cut: this write closes
+        // none. Past the bound the walk is inside such a loop, if there is one.
+        const QVariant inside = db.scalar(
+            QStringLiteral("WITH RECURSIVE up(id, depth) AS (SELECT ?, 1 UNION ALL SELECT "
+                           "n.parent_id, up.depth + 1 FROM nodes AS n JOIN up ON n.id = up.id "
+                           "WHERE n.workspace_id = ? AND n.parent_id IS NOT NULL AND up.depth <= "
+                           "?) SELECT id FROM up WHERE depth = ?"),
+            {parent, workspace, bound, bound + 1});
+        if (inside.isValid() &&
+            db.scalar(QStringLiteral("WITH RECURSIVE up(id, depth) AS (SELECT n.parent_id, 1 "
+                                     "FROM nodes AS n WHERE n.id = ? AND n.workspace_id = ? "
+                                     "UNION ALL SELECT n.parent_id, up.depth + 1 FROM nodes AS n "
+                                     "JOIN up ON n.id = up.id WHERE n.workspace_id = ? AND "
+                                     "up.id <> ? AND up.depth <= ?) SELECT 1 FROM up WHERE id = ?"),
+                      {inside, workspace, workspace, inside, bound, inside})
+                .isValid())
+            return;
+    }
+    qint64 below = 0;
+    if (above <= bound) {
+        QSqlQuery down = db.exec(
+            QStringLiteral("WITH RECURSIVE down(id, depth) AS (SELECT ?, 0 UNION ALL SELECT n.id, "
+                           "down.depth + 1 FROM nodes AS n JOIN down ON n.parent_id = down.id "
+                           "WHERE n.workspace_id = ? AND down.depth < ?) SELECT max(depth) FROM "
+                           "down"),
+            {id, workspace, bound + 1 - above});
+        down.next();
+        below = down.value(0).toLongLong();
+    }
+    if (above + below > bound)
+        throw refuse(QStringLiteral("parent_id of table \"nodes\" would place a node more than "
+                                    "%1 levels below its root")
+                         .arg(bound),
+                     QStringLiteral("Nodes nest at most %1 levels deep.").arg(bound));
 }
 
 } // namespace
@@ -249,6 +322,7 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
     addNodeColumns(nodes);
     nodes.cascade(removeNodeSubtree);
     referNodes(nodes, {"parent_id", "group_id", "goal_id"});
+    nodes.checkWrites({QStringLiteral("parent_id")}, refuseLoopsAndDepth);
     nodes.reference({QStringLiteral("project_id")},
                     inWorkspace(QStringLiteral("project_id"), QStringLiteral("projects")));
     nodes.reference({QStringLiteral("area_id")},

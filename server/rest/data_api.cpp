@@ -430,6 +430,10 @@ QStringList DataApi::changedReferences(const TableDef &table,
         for (const QString &column : reference.columns)
             if (values.contains(column) && !named.contains(column))
                 named.append(column);
+    for (const TableDef::CheckedColumns &checked : table.writeChecks())
+        for (const QString &column : checked.columns)
+            if (values.contains(column) && !named.contains(column))
+                named.append(column);
     if (!key || named.isEmpty())
         return named;
     // A value already stored stays acceptable: the row it named may have gone since, or the
@@ -473,6 +477,10 @@ void DataApi::checkReferences(const Caller &caller, const TableDef &table, const
                              QStringLiteral("A reference may only name rows of the same "
                                             "workspace that the caller can reach."));
     }
+    for (const TableDef::CheckedColumns &checked : table.writeChecks())
+        if (std::any_of(checked.columns.cbegin(), checked.columns.cend(),
+                        [&](const QString &c) { return changed.contains(c); }))
+            checked.check(_db, key);
 }
 
 QList<QVariantList> DataApi::matchingKeys(const Caller &caller, const TableDef &table,

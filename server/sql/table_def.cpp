@@ -75,6 +75,12 @@ TableDef &TableDef::cascade(Cascade cascade)
     return *this;
 }
 
+TableDef &TableDef::checkWrites(const QStringList &columns, WriteCheck check)
+{
+    _writeChecks.append(CheckedColumns{columns, std::move(check)});
+    return *this;
+}
+
 void TableDef::removeDependents(Database &db, const QVariantList &key) const
 {
     for (const Cascade &c : _cascades)

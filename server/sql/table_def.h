@@ -66,6 +66,14 @@ public:
     // Removes what hangs off the row at key; runs in the delete's transaction, just before
     // the row itself goes.
     using Cascade = std::function<void(Database &db, const QVariantList &key)>;
+    // Runs in a write's transaction after it gave one of its columns a new value, with the
+    // written row's key; throws an ApiError to refuse the write.
+    using WriteCheck = std::function<void(Database &db, const QVariantList &key)>;
+    struct CheckedColumns
+    {
+        QStringList columns;
+        WriteCheck check;
+    };
 
     explicit TableDef(QString name);
 
@@ -84,6 +92,7 @@ public:
     TableDef &computed(const QString &name, ColumnType type);
     TableDef &decorator(Decorator decorator);
     TableDef &cascade(Cascade cascade);
+    TableDef &checkWrites(const QStringList &columns, WriteCheck check);
 
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }
@@ -93,6 +102,7 @@ public:
     const QList<QStringList> &uniques() const { return _uniques; }
     const RowAccess &rowAccess() const { return _access; }
     const QList<Reference> &references() const { return _references; }
+    const QList<CheckedColumns> &writeChecks() const { return _writeChecks; }
     bool isView() const { return !_viewSql.isEmpty(); }
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
@@ -111,6 +121,7 @@ private:
     QString _viewSql;
     QList<Decorator> _decorators;
     QList<Cascade> _cascades;
+    QList<CheckedColumns> _writeChecks;
 };
 
 } // namespace wexo::server

@@ -95,7 +95,12 @@ private slots:
         addNode(QStringLiteral("del-c"), QStringLiteral("parent_id"), {QStringLiteral("del-p")});
         addNode(QStringLiteral("del-g"), QStringLiteral("parent_id"), {QStringLiteral("del-c")});
         addNode(QStringLiteral("del-x"), QStringLiteral("parent_id"), {QStringLiteral("del-y")});
+        // The write that closes the loop is refused now; older boards may hold one.
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("set session_replication_role = replica"));
         addNode(QStringLiteral("del-y"), QStringLiteral("parent_id"), {QStringLiteral("del-x")});
+        _pg->run(QStringLiteral("reset session_replication_role"));
+        _pg->actAs(_ann.id);
         addNode(QStringLiteral("del-keep"));
         for (const char *pair : {"del-g,del-keep", "del-keep,del-c", "del-keep,del-x"}) {
             const QStringList ends = QString::fromLatin1(pair).split(QLatin1Char(','));
@@ -331,6 +336,9 @@ private slots:
         _pg->actAs(_ann.id);
         _pg->pinNow(QDateTime::fromString(QString::fromLatin1(c.completedAt), Qt::ISODate));
         const QJsonArray before = procedure_cases::rowsBefore(c);
+        // Written as an older board holds them: a loop, where a case has one, is refused now.
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("set session_replication_role = replica"));
         for (const QJsonValue &value : before) {
             QJsonObject row = value.toObject();
             row.insert(QStringLiteral("workspace_id"), _ann.workspace);
@@ -341,6 +349,8 @@ private slots:
                          .arg(columns),
                      {QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
         }
+        _pg->run(QStringLiteral("reset session_replication_role"));
+        _pg->actAs(_ann.id);
         for (const QString &id : QString::fromLatin1(c.calls).split(QLatin1Char(' ')))
             QVERIFY(
                 !call(QStringLiteral("complete_node"), {id, QString::fromLatin1(c.zone), c.cascade})

@@ -126,7 +126,8 @@ private slots:
         PostgresCluster pg;
         QVERIFY2(pg.error().isEmpty(), qPrintable(pg.error()));
         const QString bob = pg.addMember(QStringLiteral("bob@example.com")).id;
-        const QString ws = pg.addMember(QStringLiteral("ann@example.com")).workspace;
+        const PostgresCluster::Member ann = pg.addMember(QStringLiteral("ann@example.com"));
+        const QString ws = ann.workspace;
         pg.run(QStringLiteral("insert into public.user_preferences (time_zone) values "
                               "('Europe/Berlin')"));
 
@@ -137,9 +138,14 @@ private slots:
             withWorkspace.insert(QStringLiteral("workspace_id"), ws);
             stored.append(withWorkspace);
         }
+        // As an older board holds them: loops included, which a write is refused now.
+        pg.actAsOwner();
+        pg.run(QStringLiteral("set session_replication_role = replica"));
         pg.run(QStringLiteral("insert into public.nodes select * from "
                               "jsonb_populate_recordset(null::public.nodes, ?::jsonb)"),
                {QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))});
+        pg.run(QStringLiteral("reset session_replication_role"));
+        pg.actAs(ann.id);
 
         ScopedClock clock(pinnedNow, berlin);
         QList<Node> nodes;
@@ -230,6 +236,91 @@ private slots:
         pg.actAs(bob);
         pg.pinNow(pinnedNow);
         QCOMPARE(pg.value(QStringLiteral("select count(*) from public.node_scores")).toInt(), 0);
+    }
+
+    void parentWritesThatLoopOrNestTooDeepAreRefused()
+    {
+        PostgresCluster pg;
+        QVERIFY2(pg.error().isEmpty(), qPrintable(pg.error()));
+        const PostgresCluster::Member ann = pg.addMember(QStringLiteral("ann@example.com"));
+        const auto add = [&](const QString &id, const QVariant &parent) {
+            return pg.tryRun(QStringLiteral("insert into public.nodes (id, workspace_id, "
+                                            "parent_id) values (?, ?, ?)"),
+                             {id, ann.workspace, parent});
+        };
+        const auto move = [&](const QString &id, const QVariant &parent) {
+            return pg.tryRun(QStringLiteral("update public.nodes set parent_id = ? where id = ?"),
+                             {parent, id});
+        };
+        QCOMPARE(add(QStringLiteral("l1"), QVariant()), QString());
+        QCOMPARE(add(QStringLiteral("l2"), QStringLiteral("l1")), QString());
+        QCOMPARE(add(QStringLiteral("l3"), QStringLiteral("l2")), QString());
+        QCOMPARE(add(QStringLiteral("self"), QStringLiteral("self")), QStringLiteral("23514"));
+        QCOMPARE(move(QStringLiteral("l1"), QStringLiteral("l1")), QStringLiteral("23514"));
+        QCOMPARE(move(QStringLiteral("l1"), QStringLiteral("l3")), QStringLiteral("23514"));
+        QCOMPARE(move(QStringLiteral("l2"), QStringLiteral("l3")), QStringLiteral("23514"));
+        QCOMPARE(move(QStringLiteral("l3"), QStringLiteral("l1")), QString());
+        // Two rows of one statement naming each other.
+        QCOMPARE(pg.tryRun(QStringLiteral("insert into public.nodes (id, workspace_id, parent_id) "
+                                          "values ('m1', ?, 'm2'), ('m2', ?, 'm1')"),
+                           {ann.workspace, ann.workspace}),
+                 QStringLiteral("23514"));
+        pg.actAsOwner();
+        QCOMPARE(pg.value(QStringLiteral("select count(*) from public.nodes where id like 'm%'"))
+                     .toInt(),
+                 0);
+
+        // A chain whose deepest node is 1,000 levels below its root, as the bound allows.
+        pg.run(QStringLiteral("insert into public.nodes (id, workspace_id, parent_id) select "
+                              "'deep' || i, ?, case when i > 0 then 'deep' || (i - 1) end from "
+                              "generate_series(0, 1000) i"),
+               {ann.workspace});
+        pg.actAs(ann.id);
+        QCOMPARE(add(QStringLiteral("level1001"), QStringLiteral("deep1000")),
+                 QStringLiteral("23514"));
+        QCOMPARE(add(QStringLiteral("level1000"), QStringLiteral("deep999")), QString());
+        // A node with work below it counts that work's levels too.
+        QCOMPARE(add(QStringLiteral("movable"), QVariant()), QString());
+        QCOMPARE(add(QStringLiteral("movable-kid"), QStringLiteral("movable")), QString());
+        QCOMPARE(move(QStringLiteral("movable"), QStringLiteral("deep998")), QString());
+        QCOMPARE(move(QStringLiteral("movable"), QStringLiteral("deep999")),
+                 QStringLiteral("23514"));
+    }
+
+    void deepChainsScoreInTimeLinearInTheirNodes()
+    {
+        // An older board holding one chain 10,000 deep, beyond what a write may make now.
+        PostgresCluster pg;
+        QVERIFY2(pg.error().isEmpty(), qPrintable(pg.error()));
+        const QString ws = pg.addMember(QStringLiteral("ann@example.com")).workspace;
+        pg.actAsOwner();
+        pg.run(QStringLiteral("set session_replication_role = replica"));
+        pg.run(
+            QStringLiteral("insert into public.nodes (id, workspace_id, parent_id, "
+                           "estimate_min, sort_order) select 'chain' || i, ?, case when i > "
+                           "0 then 'chain' || (i - 1) end, 5, i from generate_series(0, 9999) i"),
+            {ws});
+        pg.run(QStringLiteral("reset session_replication_role"));
+        pg.pinNow(pinnedNow);
+        QElapsedTimer timer;
+        timer.start();
+        QSqlQuery q = pg.run(QStringLiteral("select id, total_estimate, path from "
+                                            "internal.workspace_scores(?) order by id"),
+                             {ws});
+        const qint64 took = timer.elapsed();
+        qInfo("workspace_scores of a chain 10,000 deep: %lld ms", took);
+        QHash<QString, std::pair<qint64, QVariant>> got;
+        while (q.next())
+            got.insert(q.value(0).toString(), {q.value(1).toLongLong(), q.value(2)});
+        QCOMPARE(got.size(), 10000);
+        QCOMPARE(got.value(QStringLiteral("chain0")).first, 50000);
+        QCOMPARE(got.value(QStringLiteral("chain9999")).first, 5);
+        QCOMPARE(got.value(QStringLiteral("chain2")).second.toString(),
+                 QStringLiteral("chain0/chain1/chain2"));
+        // Paths stop at the depth a write may reach.
+        QVERIFY(!got.value(QStringLiteral("chain1000")).second.isNull());
+        QVERIFY(got.value(QStringLiteral("chain1001")).second.isNull());
+        QVERIFY2(took < 20000, qPrintable(QString::number(took)));
     }
 };
 

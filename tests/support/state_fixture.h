@@ -304,6 +304,8 @@ public:
     void start() { _server = StateFixture::startServer(_data.path()); }
     void stop() { _server.reset(); }
     wexo::server::LocalBackend *get() const { return _server.get(); }
+    // The server's store, for rows only an older store or a peer would hold.
+    QString storePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
 
 private:
     QTemporaryDir _data;

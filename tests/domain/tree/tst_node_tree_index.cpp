@@ -117,9 +117,13 @@ private slots:
         Board board({estimated(under(task("A"), "B"), 10), estimated(under(task("B"), "A"), 20),
                      task("R"), under(task("C"), "R"), under(task("G"), "missing")});
         NodeTreeIndex &index = board.index;
-        QCOMPARE(idsOf(index.descendants("A")), (QStringList{"B", "A"}));
-        QCOMPARE(index.totalEstimateMinutes(board.node("A")), 40);
-        QCOMPARE(idsOf(index.rankedRoots({})), QStringList{"R"});
+        // The loop is cut at A, which the board shows as a root with B below it.
+        QCOMPARE(idsOf(index.descendants("A")), (QStringList{"B"}));
+        QCOMPARE(index.totalEstimateMinutes(board.node("A")), 30);
+        QCOMPARE(index.totalEstimateMinutes(board.node("B")), 20);
+        QStringList ranked = idsOf(index.rankedRoots({}));
+        ranked.sort();
+        QCOMPARE(ranked, (QStringList{"A", "R"}));
         QCOMPARE(idsOf(index.descendants("R")), QStringList{"C"});
         QCOMPARE(idsOf(index.children().children("missing")), QStringList{"G"});
         QVERIFY(index.containerScore(board.node("A")).nextStep != nullptr);

@@ -48,12 +48,52 @@ private slots:
         QVERIFY(!tree.roots().contains(nullptr));
     }
 
-    void cyclicParentsEnd()
+    void loopsAreCutAtTheirSmallestId_data()
     {
-        const QList<Node> nodes{treeChild("A", "C"), treeChild("B", "A"), treeChild("C", "B")};
+        QTest::addColumn<QList<Node>>("nodes");
+        QTest::addColumn<QStringList>("roots");
+        // A node that names itself, loops of two and three (listed in any order), a loop with
+        // work hanging below it, and two loops side by side.
+        QTest::newRow("own parent") << QList<Node>{treeChild("A", "A")} << QStringList{"A"};
+        QTest::newRow("two") << QList<Node>{treeChild("B", "A"), treeChild("A", "B")}
+                             << QStringList{"A"};
+        QTest::newRow("three") << QList<Node>{treeChild("C", "B"), treeChild("A", "C"),
+                                              treeChild("B", "A")}
+                               << QStringList{"A"};
+        QTest::newRow("work below")
+            << QList<Node>{treeChild("x", "m"), treeChild("m", "n"), treeChild("n", "m"),
+                           treeChild("y", "x"), treeChild("r", nullptr)}
+            << QStringList{"m", "r"};
+        QTest::newRow("two loops") << QList<Node>{treeChild("q", "p"), treeChild("p", "q"),
+                                                  treeChild("b", "a"), treeChild("a", "b")}
+                                   << QStringList{"p", "a"};
+    }
+
+    void loopsAreCutAtTheirSmallestId()
+    {
+        QFETCH(const QList<Node>, nodes);
+        QFETCH(const QStringList, roots);
         const NodeTree tree(nodes);
-        QVERIFY(tree.roots().isEmpty());
-        QCOMPARE(idsOf(tree.descendants(QStringLiteral("A"))), (QStringList{"B", "C", "A"}));
+        QCOMPARE(idsOf(tree.roots()), roots);
+        // Every node is reached from the roots, once, and the records keep their parents.
+        QStringList reached;
+        for (const Node *root : tree.roots())
+            reached += QStringList{root->id} + idsOf(tree.descendants(root->id));
+        QCOMPARE(reached.size(), nodes.size());
+        QCOMPARE(QSet<QString>(reached.cbegin(), reached.cend()).size(), nodes.size());
+        for (const Node *root : tree.roots())
+            QVERIFY(tree.cutFromLoop(root) == root->parentId.has_value());
+    }
+
+    void deepChainsAreWalkedWithoutRecursion()
+    {
+        QList<Node> nodes;
+        for (int i = 0; i < 100000; ++i)
+            nodes.append(treeChild(qPrintable(QStringLiteral("n%1").arg(i)),
+                                   i ? qPrintable(QStringLiteral("n%1").arg(i - 1)) : nullptr));
+        const NodeTree tree(nodes);
+        QCOMPARE(tree.descendants(QStringLiteral("n0")).size(), nodes.size() - 1);
+        QCOMPARE(tree.descendants(QStringLiteral("n0")).last(), &nodes.last());
     }
 
     void rankingByReference()

@@ -109,24 +109,6 @@ private slots:
                 return;
         }
     }
-
-    void untouchedNodesKeepTheirScores()
-    {
-        // The previous board's scores are kept, not recomputed: a deliberately wrong kept score
-        // shows the untouched node was not scored again.
-        Node a(QStringLiteral("a"), QStringLiteral("a"));
-        Node b(QStringLiteral("b"), QStringLiteral("b"));
-        NodeScoreView::Board previous = NodeScoreView::score(QList<Node>{a, b}, _now);
-        previous.byId[QStringLiteral("a")].ownScore = -1;
-        b.stars = 3;
-        const NodeScoreView::Board again = NodeScoreView::rescore(
-            previous, {std::make_shared<const Node>(a), std::make_shared<const Node>(b)},
-            {QStringLiteral("b")}, _now);
-        QCOMPARE(again.byId.value(QStringLiteral("a")).ownScore, -1.0);
-        QCOMPARE(
-            again.byId.value(QStringLiteral("b")).ownScore,
-            NodeScoreView::score(QList<Node>{b}, _now).byId.value(QStringLiteral("b")).ownScore);
-    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestNodeScoreRescore)

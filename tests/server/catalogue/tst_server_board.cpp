@@ -217,7 +217,13 @@ private slots:
         for (const QJsonValue &value : before) {
             QJsonObject row = value.toObject();
             row.insert(QStringLiteral("workspace_id"), _ann->workspace);
+            if (_ann->insert(QStringLiteral("nodes"), row) == 201)
+                continue;
+            // A parent that closes a loop is refused now; such rows come from older stores.
+            const QJsonValue parent = row.take(QStringLiteral("parent_id"));
             QCOMPARE(_ann->insert(QStringLiteral("nodes"), row), 201);
+            execInStore(*_server, QStringLiteral("UPDATE nodes SET parent_id = ? WHERE id = ?"),
+                        {parent.toString(), row.value(QStringLiteral("id")).toString()});
         }
         for (const QString &id : QString::fromLatin1(c.calls).split(QLatin1Char(' '))) {
             int status = 0;
@@ -480,6 +486,94 @@ private slots:
                                       << "account";
     }
 
+    void parentsThatCloseALoopAreRefused_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("its own parent") << QStringLiteral("l1") << QStringLiteral("l1");
+        QTest::newRow("below its child") << QStringLiteral("l1") << QStringLiteral("l2");
+        QTest::newRow("below its grandchild") << QStringLiteral("l1") << QStringLiteral("l3");
+        QTest::newRow("a child below its own child")
+            << QStringLiteral("l2") << QStringLiteral("l3");
+    }
+
+    void parentsThatCloseALoopAreRefused()
+    {
+        QFETCH(const QString, node);
+        QFETCH(const QString, parent);
+        // l1 > l2 > l3, made once; a refused write leaves it as it was.
+        const auto under = [&](const char *id, const char *up) {
+            return _ann->node(QString::fromLatin1(id),
+                              {{QStringLiteral("parent_id"),
+                                up ? QJsonValue(QString::fromLatin1(up)) : QJsonValue()}});
+        };
+        if (_ann->row(QStringLiteral("nodes"), QStringLiteral("l1")).isEmpty())
+            QCOMPARE(_ann->insert(
+                         QStringLiteral("nodes"),
+                         QJsonArray{under("l1", nullptr), under("l2", "l1"), under("l3", "l2")}),
+                     201);
+        const TestServer::Reply reply =
+            _ann->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.") + node,
+                       QJsonDocument(QJsonObject{{QStringLiteral("parent_id"), parent}}).toJson());
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), QStringLiteral("23514"));
+        QVERIFY(reply.object().value(QStringLiteral("message")).toString().contains("ancestor"));
+        QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("l1")).value("parent_id"),
+                 QJsonValue());
+        QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("l2")).value("parent_id"),
+                 QJsonValue(QStringLiteral("l1")));
+        // Two new nodes naming each other in one write: neither is kept.
+        QCOMPARE(
+            _ann->insert(QStringLiteral("nodes"), QJsonArray{under("m1", "m2"), under("m2", "m1")}),
+            400);
+        QVERIFY(_ann->row(QStringLiteral("nodes"), QStringLiteral("m1")).isEmpty());
+    }
+
+    void parentChainsStayWithinTheDepthBound()
+    {
+        // A chain whose deepest node is 1,000 levels below its root, as the bound allows.
+        execInStore(*_server,
+                    QStringLiteral(
+                        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                        "1000) INSERT INTO nodes (id, workspace_id, parent_id, sort_order, "
+                        "created_at) SELECT 'deep' || i, ?, CASE WHEN i > 0 THEN 'deep' || (i - 1) "
+                        "END, i, '2025-03-10T09:00:00.000Z' FROM c"),
+                    {_ann->workspace});
+        const auto under = [&](const char *id, const char *up) {
+            return _ann->node(QString::fromLatin1(id),
+                              {{QStringLiteral("parent_id"), QString::fromLatin1(up)}});
+        };
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), under("level1000", "deep999")), 201);
+        const TestServer::Reply reply =
+            _ann->send("POST", QStringLiteral("/rest/v1/nodes"),
+                       QJsonDocument(under("level1001", "deep1000")).toJson());
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), QStringLiteral("23514"));
+        QVERIFY(reply.object().value(QStringLiteral("message")).toString().contains("1000"));
+        // A node with work below it counts that work's levels too.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              QJsonArray{_ann->node(QStringLiteral("movable"),
+                                                    {{QStringLiteral("parent_id"), QJsonValue()}}),
+                                         under("movable-kid", "movable")}),
+                 201);
+        QCOMPARE(_ann->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.movable"),
+                            R"({"parent_id":"deep998"})")
+                     .status,
+                 204);
+        QCOMPARE(_ann->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.movable"),
+                            R"({"parent_id":"deep999"})")
+                     .status,
+                 400);
+        // Below a loop an older store holds, which readers cut, a new node closes none.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                              QJsonArray{_ann->node(QStringLiteral("z1"),
+                                                    {{QStringLiteral("parent_id"), QJsonValue()}}),
+                                         under("z2", "z1")}),
+                 201);
+        execInStore(*_server, QStringLiteral("UPDATE nodes SET parent_id = 'z2' WHERE id = 'z1'"));
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), under("below-loop", "z2")), 201);
+    }
+
     void referencesStayInsideTheWorkspace()
     {
         QFETCH(QString, table);
@@ -586,12 +680,16 @@ private slots:
             return _ann->node(QString::fromLatin1(id),
                               {{QStringLiteral("parent_id"), QString::fromLatin1(parent)}});
         };
-        QCOMPARE(_ann->insert(
-                     QStringLiteral("nodes"),
-                     QJsonArray{child("a", "d"), child("b", "a"), child("c", "b"), child("d", "c"),
-                                _ann->node(QStringLiteral("keep"),
-                                           {{QStringLiteral("parent_id"), QJsonValue()}})}),
-                 201);
+        QCOMPARE(
+            _ann->insert(QStringLiteral("nodes"),
+                         QJsonArray{child("a", "d"), child("b", "a"), child("c", "b"),
+                                    _ann->node(QStringLiteral("keep"),
+                                               {{QStringLiteral("parent_id"), QJsonValue()}})}),
+            201);
+        // The write closing the loop is refused; an older store may hold one all the same.
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), child("d", "c")), 400);
+        QCOMPARE(_ann->insert(QStringLiteral("nodes"), _ann->node(QStringLiteral("d"))), 201);
+        execInStore(*_server, QStringLiteral("UPDATE nodes SET parent_id = 'c' WHERE id = 'd'"));
         const auto edge = [&](const char *from, const char *to, const char *type) {
             return QJsonObject{{QStringLiteral("workspace_id"), _ann->workspace},
                                {QStringLiteral("from_node"), QString::fromLatin1(from)},

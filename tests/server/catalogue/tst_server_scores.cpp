@@ -7,7 +7,16 @@
 #include "urgency/attention_score.h"
 #include "urgency/scoring.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace wexo::server;
 
@@ -150,7 +159,7 @@ private slots:
         QCOMPARE(top, 100.0);
     }
 
-    void pathsAndDescendantsStopAtLoops()
+    void storedLoopsAreCutAtTheirSmallestId()
     {
         // a and b are each other's parent, d its own; e's parent is not on the board.
         const auto node = [](const char *id, const char *parent, qint64 estimate) {
@@ -162,10 +171,11 @@ private slots:
         const QList<Node> nodes{node("a", "b", 10), node("b", "a", 20), node("c", "a", 40),
                                 node("d", "d", 5), node("e", "zz", 7)};
         const NodeScoreView::Board board = NodeScoreView::score(nodes, DomainClock::now());
+        // The loop is cut at its smallest id: a stands as a root, with b and c below it.
         const QHash<QString, std::pair<QString, qint64>> expected{
-            {QStringLiteral("a"), {QStringLiteral("b/a"), 70}},
-            {QStringLiteral("b"), {QStringLiteral("a/b"), 70}},
-            {QStringLiteral("c"), {QStringLiteral("b/a/c"), 40}},
+            {QStringLiteral("a"), {QStringLiteral("a"), 70}},
+            {QStringLiteral("b"), {QStringLiteral("a/b"), 20}},
+            {QStringLiteral("c"), {QStringLiteral("a/c"), 40}},
             {QStringLiteral("d"), {QStringLiteral("d"), 5}},
             {QStringLiteral("e"), {QStringLiteral("e"), 7}}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -300,6 +310,72 @@ private slots:
             QCOMPARE(row.value(QStringLiteral("max_score")), number(whole.maxScore));
         }
         QCOMPARE(whole.byId.value(QStringLiteral("c1")).path, QStringLiteral("leaf/c1"));
+    }
+
+    void anotherUsersReadStaysFastWhileADeepBoardIsScored()
+    {
+        // A chain 10,000 deep, as an older store or a peer may hold, written on and read by
+        // its owner from three connections at once; the board is scored again after each write.
+        const BoardClient deep(*_server, QStringLiteral("deep@example.com"));
+        execInStore(*_server,
+                    QStringLiteral(
+                        "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                        "9999) INSERT INTO nodes (id, workspace_id, parent_id, sort_order, "
+                        "created_at, estimate_min) SELECT 'chain' || i, ?, CASE WHEN i > 0 THEN "
+                        "'chain' || (i - 1) END, i, '2025-03-10T09:00:00.000Z', 5 FROM c"),
+                    {deep.workspace});
+        std::atomic<bool> stop = false;
+        std::atomic<int> scored = 0;
+        const QString base = _server->url();
+        const QByteArray key = _server->anonKey().toUtf8();
+        const QByteArray bearer = "Bearer " + deep.token.toUtf8();
+        const auto reader = [&](int which) {
+            QNetworkAccessManager network;
+            const auto call = [&](const QByteArray &verb, const QString &path,
+                                  const QByteArray &body) {
+                QNetworkRequest request(QUrl(base + path));
+                request.setRawHeader("apikey", key);
+                request.setRawHeader("Authorization", bearer);
+                request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+                QNetworkReply *reply = network.sendCustomRequest(request, verb, body);
+                QEventLoop loop;
+                QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                loop.exec();
+                const QByteArray answer = reply->readAll();
+                delete reply;
+                return answer;
+            };
+            for (int round = 0; !stop; ++round) {
+                call("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.chain%1").arg(which * 100),
+                     QByteArray("{\"stars\":") + QByteArray::number(round % 4) + '}');
+                const QByteArray page = call(
+                    "GET",
+                    QStringLiteral("/rest/v1/node_scores?select=id,total_estimate&id=eq.chain0"),
+                    {});
+                if (page.contains("50000"))
+                    ++scored;
+            }
+        };
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 3; ++i) {
+            threads.push_back(std::unique_ptr<QThread>(QThread::create(reader, i)));
+            threads.back()->start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(scored >= 3, 60000);
+        qint64 slowest = 0;
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QCOMPARE(_ann->send("GET", QStringLiteral("/rest/v1/projects?select=id")).status, 200);
+            slowest = std::max(slowest, timer.elapsed());
+        }
+        const int scoredMeanwhile = scored;
+        stop = true;
+        for (auto &thread : threads)
+            thread->wait();
+        QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+        qInfo("another user's slowest read: %lld ms, the deep board scored %d times", slowest,
+              scoredMeanwhile);
     }
 };
 

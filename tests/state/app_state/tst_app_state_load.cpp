@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using test_support::awaitTask;
 using test_support::ok;
@@ -65,6 +67,45 @@ private slots:
         QVERIFY(!state.isLoadingUserData());
         QCoreApplication::processEvents();
         QCOMPARE(loadsStarted(stages), 1);
+    }
+
+    void aBoardOfLoopingParentsShowsEveryNode()
+    {
+        // An older store holds a > c > b > a, which a write cannot make any more.
+        StateFixture fx(_server.get());
+        fx.signUp("loops");
+        const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        const QStringList ids{QStringLiteral("node-a"), QStringLiteral("node-b"),
+                              QStringLiteral("node-c")};
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            Node node = workspaceTask(ids.at(i), personal);
+            if (i > 0)
+                node.parentId = ids.at(i - 1);
+            ok(awaitTask(fx.nodeStore->upsertNode(node)));
+        }
+        {
+            QSqlDatabase store =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-store"));
+            store.setDatabaseName(_server.storePath());
+            QVERIFY(store.open());
+            QSqlQuery loop(store);
+            QVERIFY(loop.exec(
+                QStringLiteral("UPDATE nodes SET parent_id = 'node-c' WHERE id = 'node-a'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older-store"));
+
+        AppState &state = fx.makeState();
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCOMPARE(state.board().nodes().size(), 3);
+        // The loop is cut at its smallest id: the board shows a with the others below it, and
+        // nothing is written back.
+        QStringList roots;
+        for (const NodePtr &node : state.board().rankedRootNodes())
+            roots.append(node->id);
+        QCOMPARE(roots, QStringList{QStringLiteral("node-a")});
+        QCOMPARE(state.board().tree().descendants(QStringLiteral("node-a")).size(), 2);
+        QCOMPARE(state.board().findNodeById(QStringLiteral("node-a"))->parentId,
+                 std::optional<QString>(QStringLiteral("node-c")));
     }
 
     void anotherUserReloadsAndSignOutKeepsTheList()

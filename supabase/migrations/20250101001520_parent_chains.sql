@@ -1,0 +1,520 @@
+-- Parent chains. A write that makes a node its own ancestor hid every node of the loop and
+-- below it from the board; a chain thousands deep made every reading of the board cost time in
+-- the square of its depth, for every member. Writes that would close a loop or place a node
+-- more than 1,000 levels below its root are refused; boards that already hold loops are scored
+-- with each loop cut at its node with the smallest id (which stands as a root), as the
+-- application and the local backend show them; and the scores come from one pass over the
+-- board, whatever its depth.
+
+-- Walks up from the new parent, at most 1,000 steps, and down the node's own work below it.
+-- Sees every row of the workspace, so a loop cannot pass through a row the writer cannot read.
+create or replace function internal.check_parent_chain() returns trigger
+language plpgsql security definer set search_path = '' as $$
+declare
+  bound constant integer := 1000;
+  above integer := 0;
+  below integer;
+  at text := new.parent_id;
+  loop_at text;
+begin
+  if new.parent_id is null then
+    return new;
+  end if;
+  if tg_op = 'UPDATE' and new.parent_id is not distinct from old.parent_id then
+    return new;
+  end if;
+  while at is not null loop
+    if at = new.id then
+      raise exception using errcode = '23514',
+        message = 'parent_id of table "nodes" would make the node its own ancestor',
+        hint = 'A node cannot be placed below itself or below one of its own subnodes.';
+    end if;
+    above := above + 1;
+    exit when above > bound;
+    select n.parent_id into at from public.nodes n
+    where n.id = at and n.workspace_id = new.workspace_id;
+  end loop;
+  if above > bound then
+    -- A loop already stored above the new parent, which readers cut: this write closes none.
+    -- Past the bound the walk is inside such a loop, if there is one, and comes round again.
+    loop_at := at;
+    for steps in 1 .. bound + 1 loop
+      select n.parent_id into at from public.nodes n
+      where n.id = at and n.workspace_id = new.workspace_id;
+      exit when at is null;
+      if at = loop_at then
+        return new;
+      end if;
+    end loop;
+  end if;
+  if above <= bound then
+    with recursive d(id, depth) as (
+      select new.id, 0
+      union all
+      select n.id, d.depth + 1 from public.nodes n join d on n.parent_id = d.id
+      where n.workspace_id = new.workspace_id and d.depth < bound + 1 - above
+    )
+    select max(d.depth) into below from d;
+  end if;
+  if above + coalesce(below, 0) > bound then
+    raise exception using errcode = '23514',
+      message = format('parent_id of table "nodes" would place a node more than %s levels '
+                       'below its root', bound),
+      hint = format('Nodes nest at most %s levels deep.', bound);
+  end if;
+  return new;
+end
+$$;
+revoke execute on function internal.check_parent_chain() from public, anon, authenticated;
+
+drop trigger if exists node_parent_chain on public.nodes;
+create trigger node_parent_chain before insert or update of parent_id on public.nodes
+  for each row execute function internal.check_parent_chain();
+
+-- The scores of one workspace's nodes (as the reader may see them) at p_now in p_zone. The
+-- same results as before for boards without loops; the work per node no longer grows with the
+-- depth: the board is walked once top-down, and each container's next step is folded up from
+-- its children's, in one pass per set of values containers hand down (deadline, due date,
+-- stars, hold).
+create or replace function internal.workspace_scores(p_workspace_id text,
+                                                     p_now timestamptz default null,
+                                                     p_zone text default null)
+returns table (id text, score double precision, own_score double precision, lane text,
+               next_step_estimate bigint, total_estimate bigint,
+               score_percentile double precision, min_score double precision,
+               max_score double precision, path text)
+language plpgsql stable set search_path = '' set jit = off as $$
+declare
+  bound constant integer := 1000;
+  now_at timestamptz := coalesce(p_now, internal.clock());
+  zone text := coalesce(p_zone, internal.scoring_zone());
+  today date := (now_at at time zone zone)::date;
+  n integer;
+  ids text[];
+  parent integer[];
+  is_open boolean[];
+  inactive boolean[];
+  task_like boolean[];
+  stars bigint[];
+  defers bigint[];
+  hold boolean[];
+  not_startable boolean[];
+  est bigint[];
+  override text[];
+  due_days integer[];
+  dl_days integer[];
+  critical boolean[];
+  overripe boolean[];
+  stale double precision[];
+  own double precision[];
+  -- Children in board order: kids[kid_from[i] .. kid_from[i] + kid_count[i] - 1]; a node a
+  -- loop is cut at stays listed under its parent and is skipped there.
+  kid_count integer[];
+  kid_from integer[];
+  kids integer[];
+  out_score double precision[];
+  out_lane text[];
+  out_next bigint[];
+  out_total bigint[];
+  out_path text[];
+  -- The board depth-first from its roots: top_down[pos[v]] = v, v's subtree ends before stop[v].
+  top_down integer[];
+  pos integer[];
+  stop integer[];
+  depth integer[];
+  state integer[];
+  walk integer[];
+  walked integer;
+  stack integer[];
+  next_kid integer[];
+  top integer;
+  -- Per node, what does not depend on the container: the first open descendant, the open
+  -- tasks' estimates below.
+  first_open integer[];
+  task_est bigint[];
+  -- Per node, the fold of its descendants under the pass's container values.
+  p_node integer[];
+  p_score double precision[];
+  p_crit boolean[];
+  e_node integer[];
+  e_score double precision[];
+  -- Per container, the folds it was summarised to.
+  c_pick integer[];
+  c_pick_score double precision[];
+  c_pick_crit boolean[];
+  c_best integer[];
+  group_order integer[];
+  group_key text[];
+  g_key text;
+  covered integer;
+  h_dl integer;
+  h_due integer;
+  h_stars bigint;
+  h_hold boolean;
+  h_crit boolean;
+  i integer;
+  j integer;
+  k integer;
+  v integer;
+  x integer;
+  d integer;
+  c integer;
+  smallest integer;
+  fp integer;
+  fs double precision;
+  fc boolean;
+  fe integer;
+  fes double precision;
+  s double precision;
+  crit boolean;
+  held boolean;
+  pick integer;
+  pick_score double precision;
+  pick_critical boolean;
+  first_task integer;
+  next_est bigint;
+  active_count integer;
+  low double precision;
+  high double precision;
+begin
+  with b as (
+    select nd.id, nd.parent_id, coalesce(nd.status, 'open') as status, nd.kind, nd.stars,
+           nd.defer_count, nd.hold, nd.hard_start, nd.estimate_min, nd.lane_override,
+           nd.deadline, nd.deadline_time, nd.touched_at,
+           (nd.due_date at time zone zone)::date - today as due_days,
+           (nd.deadline at time zone zone)::date - today as dl_days,
+           row_number() over (order by nd.sort_order, nd.created_at, nd.id collate "C")::integer
+             as ix
+    from public.nodes nd where nd.workspace_id = p_workspace_id
+  ), j as (
+    select r.*, p.ix as parent_ix
+    from b r left join b p on p.id = r.parent_id and p.id <> r.id
+  ), kc as (
+    select j.parent_ix as ix, count(*)::integer as kid_n
+    from j where j.parent_ix is not null group by j.parent_ix
+  ), v as (
+    select j.*, coalesce(kc.kid_n, 0) as kid_n,
+           j.status = 'open' as is_open,
+           j.status in ('done', 'dropped') or j.kind in ('note', 'link', 'file') as inactive,
+           j.hard_start and j.status = 'open' and coalesce(j.due_days > 0, false)
+             as not_startable,
+           j.status = 'open' and j.dl_days is not null and (j.dl_days <= 0 or coalesce(
+             trunc(extract(epoch from internal.deadline_instant(
+               (j.deadline at time zone zone)::date, j.deadline_time, zone) - now_at)
+               * 1000 / 60000) <= 120, false)) as critical,
+           least(10.0::float8, 2.0::float8 * (trunc(extract(epoch from now_at
+             - coalesce(j.touched_at, now_at)) * 1000 / 86400000)::float8 / 7.0::float8))
+             as stale
+    from j left join kc on kc.ix = j.ix
+  ), w as (
+    select v.*,
+           internal.attention(v.inactive, v.dl_days, v.due_days, v.stars,
+                              v.hold or v.not_startable, v.defer_count, v.stale) as own,
+           v.is_open and not v.critical and case
+             when v.due_days is not null and v.due_days > 0 then false
+             when v.due_days is not null and v.due_days <= -7 then true
+             else v.defer_count >= 3 end as overripe,
+           (1 + sum(v.kid_n) over (order by v.ix) - v.kid_n)::integer as kid_from
+    from v
+  )
+  select count(*)::integer,
+         array_agg(w.id),
+         array_agg(coalesce(w.parent_ix, 0)),
+         array_agg(w.is_open),
+         array_agg(w.inactive),
+         array_agg(w.kind = 'task'),
+         array_agg(w.stars),
+         array_agg(w.defer_count),
+         array_agg(w.hold),
+         array_agg(w.not_startable),
+         array_agg(w.estimate_min),
+         array_agg(w.lane_override),
+         array_agg(w.due_days),
+         array_agg(w.dl_days),
+         array_agg(w.critical),
+         array_agg(w.stale),
+         array_agg(w.own),
+         array_agg(w.overripe),
+         array_agg(w.kid_n),
+         array_agg(w.kid_from),
+         (select array_agg(j.ix order by j.parent_ix, j.ix) from j where j.parent_ix is not null)
+    into n, ids, parent, is_open, inactive, task_like, stars, defers, hold, not_startable, est,
+         override, due_days, dl_days, critical, stale, own, overripe, kid_count, kid_from, kids
+  from (select * from w order by w.ix) w;
+  if n = 0 then
+    return;
+  end if;
+  kids := coalesce(kids, '{}');
+
+  -- Loops: each chain is walked up once; a walk that meets its own path found a loop, which is
+  -- cut at its smallest id.
+  state := array_fill(0, array[n]);
+  walk := array_fill(0, array[n]);
+  for i in 1 .. n loop
+    walked := 0;
+    x := i;
+    while x > 0 and state[x] = 0 loop
+      state[x] := 1;
+      walked := walked + 1;
+      walk[walked] := x;
+      x := parent[x];
+    end loop;
+    if x > 0 and state[x] = 1 then
+      smallest := x;
+      k := walked;
+      while walk[k] <> x loop
+        if ids[walk[k]] collate "C" < ids[smallest] collate "C" then
+          smallest := walk[k];
+        end if;
+        k := k - 1;
+      end loop;
+      parent[smallest] := 0;
+    end if;
+    for k in 1 .. walked loop
+      state[walk[k]] := 2;
+    end loop;
+  end loop;
+
+  -- Depth first from the roots in board order, each node's children in board order.
+  top_down := array_fill(0, array[n]);
+  pos := array_fill(0, array[n]);
+  stop := array_fill(0, array[n]);
+  depth := array_fill(0, array[n]);
+  stack := array_fill(0, array[n]);
+  next_kid := array_fill(0, array[n]);
+  out_path := array_fill(null::text, array[n]);
+  walked := 0;
+  for i in 1 .. n loop
+    continue when parent[i] <> 0;
+    walked := walked + 1;
+    top_down[walked] := i;
+    pos[i] := walked;
+    out_path[i] := ids[i];
+    top := 1;
+    stack[1] := i;
+    next_kid[i] := kid_from[i];
+    while top > 0 loop
+      x := stack[top];
+      if next_kid[x] >= kid_from[x] + kid_count[x] then
+        stop[x] := walked + 1;
+        top := top - 1;
+        continue;
+      end if;
+      d := kids[next_kid[x]];
+      next_kid[x] := next_kid[x] + 1;
+      continue when parent[d] <> x;
+      walked := walked + 1;
+      top_down[walked] := d;
+      pos[d] := walked;
+      depth[d] := depth[x] + 1;
+      -- A path past the depth a write may reach (only in an older board) is left out: its text
+      -- grows with the square of the depth.
+      if depth[d] <= bound and out_path[x] is not null then
+        out_path[d] := out_path[x] || '/' || ids[d];
+      end if;
+      next_kid[d] := kid_from[d];
+      top := top + 1;
+      stack[top] := d;
+    end loop;
+  end loop;
+
+  -- Children before their parents: the first open descendant and the open tasks' estimates.
+  first_open := array_fill(null::integer, array[n]);
+  task_est := array_fill(0::bigint, array[n]);
+  for k in reverse n .. 1 loop
+    v := top_down[k];
+    for j in kid_from[v] .. kid_from[v] + kid_count[v] - 1 loop
+      d := kids[j];
+      continue when parent[d] <> v;
+      if first_open[v] is null and is_open[d] then
+        first_open[v] := d;
+      end if;
+    end loop;
+    for j in kid_from[v] .. kid_from[v] + kid_count[v] - 1 loop
+      d := kids[j];
+      continue when parent[d] <> v;
+      if first_open[v] is null then
+        first_open[v] := first_open[d];
+      end if;
+      if is_open[d] and task_like[d] then
+        task_est[v] := task_est[v] + coalesce(est[d], 0);
+      end if;
+      task_est[v] := task_est[v] + task_est[d];
+    end loop;
+  end loop;
+
+  -- Containers with open work below, grouped by what they hand down, each group in walk order.
+  select coalesce(array_agg(g.ix order by g.key, g.at), '{}'),
+         coalesce(array_agg(g.key order by g.key, g.at), '{}')
+    into group_order, group_key
+  from (select u.ix, u.at,
+               concat_ws('|', coalesce(dl_days[u.ix]::text, '-'),
+                         coalesce(due_days[u.ix]::text, '-'), stars[u.ix]::text,
+                         hold[u.ix]::text, critical[u.ix]::text) as key
+        from unnest(top_down) with ordinality as u(ix, at)
+        where first_open[u.ix] is not null) g;
+
+  p_node := array_fill(null::integer, array[n]);
+  p_score := array_fill(0.0::float8, array[n]);
+  p_crit := array_fill(false, array[n]);
+  e_node := array_fill(null::integer, array[n]);
+  e_score := array_fill(0.0::float8, array[n]);
+  c_pick := array_fill(null::integer, array[n]);
+  c_pick_score := array_fill(0.0::float8, array[n]);
+  c_pick_crit := array_fill(false, array[n]);
+  c_best := array_fill(null::integer, array[n]);
+  g_key := null;
+  covered := 0;
+  for i in 1 .. coalesce(array_length(group_order, 1), 0) loop
+    c := group_order[i];
+    if g_key is distinct from group_key[i] then
+      g_key := group_key[i];
+      covered := 0;
+      h_dl := dl_days[c];
+      h_due := due_days[c];
+      h_stars := stars[c];
+      h_hold := hold[c];
+      h_crit := critical[c];
+    end if;
+    if pos[c] >= covered then
+      -- The container's subtree, bottom-up: open children as candidates, then each child's
+      -- fold, in board order.
+      covered := stop[c];
+      for k in reverse stop[c] - 1 .. pos[c] loop
+        v := top_down[k];
+        fp := null;
+        fs := 0;
+        fc := false;
+        fe := null;
+        fes := 0;
+        for j in kid_from[v] .. kid_from[v] + kid_count[v] + kid_count[v] - 1 loop
+          if j < kid_from[v] + kid_count[v] then
+            d := kids[j];
+            continue when parent[d] <> v or not is_open[d];
+            held := hold[d] or h_hold or not_startable[d];
+            s := internal.attention(inactive[d], coalesce(dl_days[d], h_dl),
+                                    coalesce(due_days[d], h_due), greatest(stars[d], h_stars),
+                                    held, defers[d], stale[d]);
+            crit := not inactive[d] and not held and (critical[d] or (dl_days[d] is null and h_crit));
+            if task_like[d] and coalesce(est[d], 0) > 0 and (fe is null or s > fes) then
+              fe := d;
+              fes := s;
+            end if;
+          else
+            d := kids[j - kid_count[v]];
+            continue when parent[d] <> v;
+            if e_node[d] is not null and (fe is null or e_score[d] > fes) then
+              fe := e_node[d];
+              fes := e_score[d];
+            end if;
+            continue when p_node[d] is null;
+            s := p_score[d];
+            crit := p_crit[d];
+            d := p_node[d];
+          end if;
+          -- The fold of the next step: the more urgent wins; between equals a critical one, then
+          -- an overripe one, then the later one.
+          if fp is null then
+            fp := d; fs := s; fc := crit;
+          elsif crit = fc then
+            if s > fs then
+              fp := d; fs := s; fc := crit;
+            elsif s = fs and fs > -900.0::float8
+                  and ((critical[d] and not critical[fp])
+                       or (critical[d] = critical[fp]
+                           and (critical[d] or overripe[d] or not overripe[fp]))) then
+              fp := d; fs := s; fc := crit;
+            end if;
+          elsif crit then
+            fp := d; fs := s; fc := crit;
+          end if;
+        end loop;
+        p_node[v] := fp;
+        p_score[v] := fs;
+        p_crit[v] := fc;
+        e_node[v] := fe;
+        e_score[v] := fes;
+      end loop;
+    end if;
+    c_pick[c] := p_node[c];
+    c_pick_score[c] := p_score[c];
+    c_pick_crit[c] := p_crit[c];
+    c_best[c] := e_node[c];
+  end loop;
+
+  out_score := own;
+  out_next := array_fill(null::bigint, array[n]);
+  out_total := array_fill(0::bigint, array[n]);
+  out_lane := array_fill(null::text, array[n]);
+  for c in 1 .. n loop
+    pick := c;
+    pick_score := own[c];
+    pick_critical := critical[c] and not inactive[c] and not (hold[c] or not_startable[c]);
+    -- The container is the first candidate; a descendant as urgent as it is the better next
+    -- step, since it merely inherits the container's urgency otherwise.
+    if c_pick[c] is not null then
+      if c_pick_crit[c] = pick_critical then
+        if c_pick_score[c] > pick_score
+           or (c_pick_score[c] = pick_score and pick_score > -900.0::float8) then
+          pick := c_pick[c];
+          pick_score := c_pick_score[c];
+        end if;
+      elsif c_pick_crit[c] then
+        pick := c_pick[c];
+        pick_score := c_pick_score[c];
+      end if;
+    end if;
+
+    -- The first open task among the children, else the first open child, else the first open
+    -- descendant.
+    first_task := null;
+    for j in kid_from[c] .. kid_from[c] + kid_count[c] - 1 loop
+      k := kids[j];
+      if parent[k] = c and is_open[k] and task_like[k] then
+        first_task := k;
+        exit;
+      end if;
+    end loop;
+    if first_task is null then
+      for j in kid_from[c] .. kid_from[c] + kid_count[c] - 1 loop
+        k := kids[j];
+        if parent[k] = c and is_open[k] then
+          first_task := k;
+          exit;
+        end if;
+      end loop;
+    end if;
+    if first_task is null then
+      first_task := first_open[c];
+    end if;
+
+    next_est := null;
+    if pick <> c and coalesce(est[pick], 0) > 0 then
+      next_est := est[pick];
+    elsif coalesce(est[c], 0) > 0 then
+      next_est := est[c];
+    elsif first_task is not null and coalesce(est[first_task], 0) > 0 then
+      next_est := est[first_task];
+    elsif c_best[c] is not null then
+      next_est := est[c_best[c]];
+    end if;
+
+    out_score[c] := pick_score;
+    out_next[c] := next_est;
+    out_total[c] := coalesce(est[c], 0) + task_est[c];
+    out_lane[c] := internal.lane(coalesce(next_est, est[c]), override[c]);
+  end loop;
+
+  select count(*)::integer, min(u.s), max(u.s) into active_count, low, high
+  from unnest(out_score, inactive) as u(s, gone) where not u.gone;
+  return query
+  select r.id, r.s, r.own, r.lane, r.next_est, r.total,
+         case when r.gone then null
+              else 100.0::float8 * (count(*) filter (where not r.gone) over at_or_below)::float8
+                   / active_count::float8 end,
+         low, high, r.path
+  from unnest(ids, out_score, own, out_lane, out_next, out_total, inactive, out_path)
+         as r(id, s, own, lane, next_est, total, gone, path)
+  window at_or_below as (order by r.s range between unbounded preceding and current row);
+end
+$$;
