@@ -18,8 +18,9 @@ AdminBillingFact AdminBillingFact::fromJson(const QJsonObject &map)
     if (!started)
         qCWarning(lcAdminRecords).noquote()
             << "Billing fact" << fact.refId
-            << "has no readable started_at; it counts from 1 January 2000";
+            << "has no readable started_at; its payments are left out of the revenue series";
     fact.startedAt = started.value_or(fallbackDay());
+    fact.startKnown = started.has_value();
     fact.cycle = text(map, QLatin1String("cycle"));
     fact.cycleFrequency = qMax<qint64>(
         1, json_read::truncatedNumber(map, QLatin1String("cycle_frequency")).value_or(1));

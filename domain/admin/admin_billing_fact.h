@@ -14,9 +14,12 @@ public:
     QString kind;
     // The price of one billing period, or of the purchase.
     qint64 amountCents = 0;
-    // 1 January 2000 when the reply gives none (a warning is logged: in derived figures such a
-    // fact pays from then on).
+    // 1 January 2000 when the reply gives none or an impossible date ("2026-00-31"); a warning
+    // is logged and `startKnown` is false.
     QDateTime startedAt;
+    // Without a known start a fact places no payments on days: counting them from 2000 would
+    // invent 26 years of revenue and a series of thousands of days.
+    bool startKnown = true;
     // "year" bills yearly, anything else monthly.
     QString cycle;
     // Cycles per billing period, at least 1.

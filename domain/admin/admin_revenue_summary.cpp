@@ -182,7 +182,7 @@ QList<QDateTime> AdminRevenueSummary::paymentDates(const AdminBillingFact &fact,
                                                    const QDateTime &now)
 {
     QList<QDateTime> dates;
-    if (fact.startedAt > now)
+    if (!fact.startKnown || fact.startedAt > now)
         return dates;
     if (!fact.isSubscription()) {
         dates.append(fact.startedAt);

@@ -8,6 +8,25 @@
 
 namespace caldav_meeting_rows {
 
+namespace {
+
+std::optional<QString> boundedOrNone(const std::optional<QString> &text, qsizetype limit)
+{
+    return text ? std::optional<QString>(bounded(*text, limit)) : std::nullopt;
+}
+
+} // namespace
+
+QString bounded(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype keep = limit - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
 QList<QJsonObject> rowsFor(const CalendarAccount &account, const QList<CaldavEventItem> &events)
 {
     const QString accountId = account.id.value_or(QString());
@@ -24,9 +43,11 @@ QList<QJsonObject> rowsFor(const CalendarAccount &account, const QList<CaldavEve
             {QStringLiteral("id"), id},
             {QStringLiteral("workspace_id"), account.workspaceId},
             {QStringLiteral("calendar_account_id"), accountId},
-            {QStringLiteral("title"), event.title},
-            {QStringLiteral("description"), json_write::textOrNull(event.description)},
-            {QStringLiteral("location"), json_write::textOrNull(event.location)},
+            {QStringLiteral("title"), bounded(event.title, maxTitleChars)},
+            {QStringLiteral("description"),
+             json_write::textOrNull(boundedOrNone(event.description, maxDescriptionChars))},
+            {QStringLiteral("location"),
+             json_write::textOrNull(boundedOrNone(event.location, maxTitleChars))},
             {QStringLiteral("start_time"), instants::toUtcIso(event.startTime)},
             {QStringLiteral("end_time"), instants::toUtcIso(event.endTime)},
             {QStringLiteral("is_all_day"), event.isAllDay},

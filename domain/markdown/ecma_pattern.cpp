@@ -7,6 +7,9 @@ namespace {
 // ECMAScript's WhiteSpace and LineTerminator code points, as the body of a character class.
 constexpr char16_t kBlanks[] = u"\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}"
                                u"\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}";
+// The same without the line ends, for "\h" (a blank within a line).
+constexpr char16_t kLineBlanks[] = u"\\t\\x{0B}\\f \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{202F}"
+                                   u"\\x{205F}\\x{3000}\\x{FEFF}";
 constexpr char16_t kNotLineEnd[] = u"[^\\n\\r\\x{2028}\\x{2029}]";
 
 } // namespace
@@ -14,6 +17,7 @@ constexpr char16_t kNotLineEnd[] = u"[^\\n\\r\\x{2028}\\x{2029}]";
 QRegularExpression compile(const QString &pattern, Lines lines)
 {
     const QString blanks = QString::fromUtf16(kBlanks);
+    const QString lineBlanks = QString::fromUtf16(kLineBlanks);
     const QString notLineEnd = QString::fromUtf16(kNotLineEnd);
     // Multiline "^" and "$": no character but a line end before, or after, the position.
     const bool multiline = lines == Lines::Multiline;
@@ -28,6 +32,8 @@ QRegularExpression compile(const QString &pattern, Lines lines)
             const QChar e = pattern.at(++i);
             if (e == u's')
                 out += inClass ? blanks : u'[' + blanks + u']';
+            else if (e == u'h')
+                out += inClass ? lineBlanks : u'[' + lineBlanks + u']';
             else if (e == u'S' && !inClass)
                 out += QStringLiteral("[^") + blanks + u']';
             else

@@ -7,7 +7,8 @@
 // there: "\s" takes the Unicode blanks (no-break space, ideographic space, BOM), "\d" and "\w" are
 // ASCII, "." stops at CR, LF, U+2028 and U+2029, and with `multiline` "^" and "$" stand at the
 // edges of every line. PCRE differs on each point, so a pattern is rewritten before it is
-// compiled. Supported: the syntax these patterns use (no "\S" inside a class).
+// compiled. "\h" is added: a blank that is not a line end. Supported: the syntax these patterns use
+// (no "\S" inside a class).
 namespace ecma_pattern {
 
 enum class Lines { Whole, Multiline };

@@ -1,6 +1,7 @@
 #include "markdown/inline_markdown.h"
 
 #include "markdown/ecma_pattern.h"
+#include "markdown/inline_spans.h"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +31,14 @@ const LinePatterns &linePatterns()
 
 enum Style { Bold, Italic, Underline, Strikethrough, Code, StyleCount };
 
+using SpanFinder = QList<inline_spans::Span> (*)(QStringView line);
+
+// A marked run, found by a scanner: a backtracking pattern for the pairs takes quadratic time
+// over a long run of openers.
 struct InlineFormat
 {
-    QChar marker; // a line without it cannot match: most lines skip most patterns
-    QRegularExpression pattern;
-    qsizetype opening;
-    qsizetype closing;
+    QChar marker; // a line without it cannot match: most lines skip most scans
+    SpanFinder find;
     Style style;
 };
 
@@ -43,13 +46,14 @@ struct InlineFormat
 const std::array<InlineFormat, 6> &inlineFormats()
 {
     static const std::array<InlineFormat, 6> formats{{
-        {u'*', compile(QStringLiteral("\\*\\*(?=\\S)(.+?)(?<=\\S)\\*\\*")), 2, 2, Bold},
-        {u'_', compile(QStringLiteral("__(?=\\S)(.+?)(?<=\\S)__")), 2, 2, Bold},
-        {u'*', compile(QStringLiteral("(?<!\\*)\\*(?!\\*|\\s)([^*\\n]+?)(?<!\\s)\\*(?!\\*)")), 1, 1,
-         Italic},
-        {u'<', compile(QStringLiteral("<u>(.+?)<\\/u>")), 3, 4, Underline},
-        {u'~', compile(QStringLiteral("~~(?=\\S)(.+?)(?<=\\S)~~")), 2, 2, Strikethrough},
-        {u'`', compile(QStringLiteral("`([^`\\n]+)`")), 1, 1, Code},
+        {u'*', [](QStringView l) { return inline_spans::delimited(l, u"**", u"**", true); }, Bold},
+        {u'_', [](QStringView l) { return inline_spans::delimited(l, u"__", u"__", true); }, Bold},
+        {u'*', &inline_spans::singleStars, Italic},
+        {u'<', [](QStringView l) { return inline_spans::delimited(l, u"<u>", u"</u>", false); },
+         Underline},
+        {u'~', [](QStringView l) { return inline_spans::delimited(l, u"~~", u"~~", true); },
+         Strikethrough},
+        {u'`', &inline_spans::backticks, Code},
     }};
     return formats;
 }
@@ -58,6 +62,15 @@ void hide(QList<bool> &hidden, qsizetype from, qsizetype to)
 {
     for (qsizetype p = std::max<qsizetype>(from, 0); p < to && p < hidden.size(); ++p)
         hidden[p] = true;
+}
+
+// Markers hidden, the text between them styled.
+void markSpan(const inline_spans::Span &span, QList<bool> &styleFlags, QList<bool> &hidden)
+{
+    hide(hidden, span.start, span.innerStart);
+    hide(hidden, span.innerEnd, span.end);
+    for (qsizetype p = span.innerStart; p < span.innerEnd && p < styleFlags.size(); ++p)
+        styleFlags[p] = true;
 }
 
 bool startsWithAscii(const QString &text, QLatin1StringView prefix)
@@ -82,6 +95,10 @@ QList<FormattedLine> parseFormattedText(const QString &text)
         return lines;
     const LinePatterns &patterns = linePatterns();
     for (const QString &line : text.split(u'\n')) {
+        if (line.isEmpty()) {
+            lines.append(FormattedLine{});
+            continue;
+        }
         const QString matchable = ecma_pattern::matchable(line);
         // A pattern runs only when the line holds its marker character.
         const auto lineMatch = [&](const QRegularExpression &pattern, QStringView markers) {
@@ -139,9 +156,10 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
     if (line.contains(u'!'))
         applyInlineImages(line, hidden);
     for (const InlineFormat &format : inlineFormats()) {
-        if (line.contains(format.marker))
-            applyInlineFormat(line, format.pattern, format.opening, format.closing,
-                              styles[format.style], hidden);
+        if (!line.contains(format.marker))
+            continue;
+        for (const inline_spans::Span &span : format.find(line))
+            markSpan(span, styles[format.style], hidden);
     }
 
     const auto sameRun = [&](qsizetype a, qsizetype b) {
@@ -201,31 +219,24 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
 void applyInlineLinks(const QString &line, QList<std::optional<QString>> &linkTargets,
                       QList<bool> &hidden)
 {
-    static const QRegularExpression pattern =
-        compile(QStringLiteral("(?<!!)\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)"));
-    auto it = pattern.globalMatch(ecma_pattern::matchable(line));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        hide(hidden, m.capturedStart(), m.capturedStart() + 1);
-        hide(hidden, m.capturedEnd(1), m.capturedEnd());
-        // The target is read from the line itself: the matched copy may hold replaced surrogates.
-        const QString target = line.mid(m.capturedStart(2), m.capturedLength(2)).trimmed();
+    for (const inline_spans::Span &link : inline_spans::links(line, inline_spans::LinkKind::Link)) {
+        hide(hidden, link.start, link.innerStart);
+        hide(hidden, link.innerEnd, link.end);
+        const QString target =
+            line.mid(link.targetStart, link.targetEnd - link.targetStart).trimmed();
         if (target.isEmpty())
             continue;
-        for (qsizetype p = m.capturedStart(1); p < m.capturedEnd(1) && p < linkTargets.size(); ++p)
+        for (qsizetype p = link.innerStart; p < link.innerEnd && p < linkTargets.size(); ++p)
             linkTargets[p] = target;
     }
 }
 
 void applyInlineImages(const QString &line, QList<bool> &hidden)
 {
-    static const QRegularExpression pattern =
-        compile(QStringLiteral("!\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)"));
-    auto it = pattern.globalMatch(ecma_pattern::matchable(line));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        hide(hidden, m.capturedStart(), m.capturedStart() + 2);
-        hide(hidden, m.capturedEnd(1), m.capturedEnd());
+    for (const inline_spans::Span &image :
+         inline_spans::links(line, inline_spans::LinkKind::Image)) {
+        hide(hidden, image.start, image.innerStart);
+        hide(hidden, image.innerEnd, image.end);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "markdown/markdown_editing.h"
 
 #include "markdown/ecma_pattern.h"
+#include "markdown/inline_spans.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -31,22 +32,21 @@ struct Replacement
     QString with;
 };
 
-// In the order they apply; the line-anchored steps see "^" at the start of every line.
+// In the order they apply, after fenced code and links; the line-anchored steps see "^" at the
+// start of every line. Their leading blanks stop at the line's end: blanks across lines before a
+// marker would be tried again from every line start, which is quadratic in a run of empty lines,
+// and every blank becomes one space at the end anyway.
 const QList<Replacement> &plainTextSteps()
 {
     using ecma_pattern::compile;
     using ecma_pattern::Lines;
     static const QList<Replacement> steps{
-        // Fenced code, across lines, shortest span ("[\s\S]" reads the same in PCRE).
-        {QRegularExpression(QStringLiteral("```[\\s\\S]*?```")), QStringLiteral(" ")},
-        {compile(QStringLiteral("!\\[([^\\]]*)\\]\\([^)]*\\)")), QStringLiteral("\\1")},
-        {compile(QStringLiteral("\\[([^\\]]*)\\]\\([^)]*\\)")), QStringLiteral("\\1")},
         {compile(QStringLiteral("^\\s{0,3}#{1,6}\\s+"), Lines::Multiline), {}},
         {compile(QStringLiteral("^\\s{0,3}>\\s?"), Lines::Multiline), {}},
-        {compile(QStringLiteral("^\\s*[-*]\\s+\\[[ xX]\\]\\s+"), Lines::Multiline), {}},
-        {compile(QStringLiteral("^\\s*[-*+]\\s+"), Lines::Multiline), {}},
-        {compile(QStringLiteral("^\\s*\\d+\\.\\s+"), Lines::Multiline), {}},
-        {compile(QStringLiteral("^\\s*\\|.*\\|\\s*$"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\h*[-*]\\s+\\[[ xX]\\]\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\h*[-*+]\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\h*\\d+\\.\\s+"), Lines::Multiline), {}},
+        {compile(QStringLiteral("^\\h*\\|.*\\|\\s*$"), Lines::Multiline), {}},
         {compile(QStringLiteral("<\\/?u>")), {}},
         {compile(QStringLiteral("\\*\\*|__|~~|`")), {}},
         // A star opening emphasis, or closing it after a word; "2 * 3" keeps its star.
@@ -54,6 +54,24 @@ const QList<Replacement> &plainTextSteps()
         {compile(QStringLiteral("\\s+")), QStringLiteral(" ")},
     };
     return steps;
+}
+
+// Images, then links, give way to their labels; a label and a target may span lines here.
+QString withLinkLabels(const QString &text, inline_spans::LinkKind kind)
+{
+    const QList<inline_spans::Span> spans = inline_spans::links(text, kind, true);
+    if (spans.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (const inline_spans::Span &span : spans) {
+        out += QStringView(text).sliced(from, span.start - from);
+        out += QStringView(text).sliced(span.innerStart, span.innerEnd - span.innerStart);
+        from = span.end;
+    }
+    out += QStringView(text).sliced(from);
+    return out;
 }
 
 // Adds or removes the pair around the selection: a caret gets the empty pair with the caret
@@ -106,6 +124,11 @@ QString markdownToPlainText(const QString &text, bool underscoreItalics)
 {
     // A lone surrogate would stop every pattern; it shows as U+FFFD here, as it would on screen.
     QString plain = ecma_pattern::matchable(text);
+    // Fenced code, across lines, shortest span ("[\s\S]" reads the same in PCRE).
+    static const QRegularExpression fence(QStringLiteral("```[\\s\\S]*?```"));
+    plain.replace(fence, QStringLiteral(" "));
+    plain = withLinkLabels(plain, inline_spans::LinkKind::Image);
+    plain = withLinkLabels(plain, inline_spans::LinkKind::Any);
     for (const Replacement &step : plainTextSteps())
         plain.replace(step.pattern, step.with);
     if (underscoreItalics) {

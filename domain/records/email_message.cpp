@@ -2,27 +2,37 @@
 
 #include "records/client_id.h"
 #include "records/json_read.h"
+#include "rules/control_characters.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
 
 namespace {
 
 // The fields every reader takes from the message alike, over the reader's own defaults.
+// A mail's texts come from its sender: no control character reaches the inbox, a title made
+// from the mail or an export.
 void readCommon(EmailMessage &m, const QJsonObject &row)
 {
     using json_read::flag;
     using json_read::text;
-    m.senderName = text(row, QLatin1String("sender_name")).value_or(m.senderName);
-    m.senderEmail = text(row, QLatin1String("sender_email")).value_or(m.senderEmail);
-    m.recipient = text(row, QLatin1String("recipient")).value_or(m.recipient);
-    m.subject = text(row, QLatin1String("subject")).value_or(m.subject);
-    m.snippet = text(row, QLatin1String("snippet")).value_or(QString());
+    const auto line = [&](QLatin1String key, const QString &fallback) {
+        return control_characters::cleaned(text(row, key).value_or(fallback),
+                                           control_characters::Breaks::Blank);
+    };
+    m.senderName = line(QLatin1String("sender_name"), m.senderName);
+    m.senderEmail = line(QLatin1String("sender_email"), m.senderEmail);
+    m.recipient = line(QLatin1String("recipient"), m.recipient);
+    m.subject = line(QLatin1String("subject"), m.subject);
+    m.snippet = line(QLatin1String("snippet"), QString());
     m.bodyText = text(row, QLatin1String("body_text"));
+    if (m.bodyText)
+        m.bodyText = control_characters::cleaned(*m.bodyText, control_characters::Breaks::Keep);
     m.receivedAt =
         instants::fromJson(row.value(QLatin1String("received_at"))).value_or(DomainClock::now());
     m.isRead = flag(row, QLatin1String("is_read")).value_or(false);
     m.isStarred = flag(row, QLatin1String("is_starred")).value_or(false);
     m.hasAttachments = flag(row, QLatin1String("has_attachments")).value_or(false);
+    m.decodeFailed = flag(row, QLatin1String("decode_failed")).value_or(false);
     m.relatedNodeId = text(row, QLatin1String("related_node_id"));
 }
 
@@ -93,6 +103,8 @@ QJsonObject EmailMessage::toJson() const
         json.insert(QStringLiteral("body_text"), *bodyText);
     if (relatedNodeId)
         json.insert(QStringLiteral("related_node_id"), *relatedNodeId);
+    if (decodeFailed)
+        json.insert(QStringLiteral("decode_failed"), true);
     return json;
 }
 

@@ -37,9 +37,14 @@ public:
     bool isRead = false;
     bool isStarred = false;
     bool hasAttachments = false;
+    // The mail function could not read the mail as written ("decode_failed"): what shows of it
+    // may be incomplete or garbled, and the inbox says so.
+    bool decodeFailed = false;
     // The task or note made from the message.
     std::optional<QString> relatedNodeId;
 
+    // Control characters are taken out of every text as it is read (the body keeps its line
+    // breaks and tabs).
     // A stored row; "id" must be a text. Missing or null keys take the defaults above, a
     // missing or unreadable "received_at" is now. A text or flag of another JSON type throws
     // JsonTypeError.
@@ -53,8 +58,8 @@ public:
     static EmailMessage fromM365Fetch(const QJsonObject &message, const QString &address,
                                       const QString &displayName);
 
-    // Every key; "body_text" and "related_node_id" only when set; "received_at" as local time
-    // without a zone designator.
+    // Every key; "body_text", "related_node_id" and "decode_failed" only when set; "received_at" as
+    // local time without a zone designator.
     QJsonObject toJson() const;
     EmailMessage copyWith(const Changes &changes) const;
 };

@@ -195,7 +195,6 @@ struct Patterns
         compile(QStringLiteral("(\\*\\*|\\*|__|_)(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\1"));
     QRegularExpression strikethrough = compile(QStringLiteral("~~(.+?)~~"));
     QRegularExpression code = compile(QStringLiteral("`(.+?)`"));
-    QRegularExpression link = compile(QStringLiteral("\\[(.+?)\\]\\(([^)]+)\\)"));
 };
 
 const Patterns &patterns()
@@ -204,11 +203,14 @@ const Patterns &patterns()
     return shared;
 }
 
-QRegularExpressionMatch matchAt(const QRegularExpression &pattern, const QString &text,
-                                qsizetype at = 0)
+// Matched over the rest of one line, which is valid UTF-16 (lone surrogates are replaced) and
+// so not checked again: a check of the whole subject at every marker would make a long line of
+// markers cost its length for each of them.
+QRegularExpressionMatch matchAt(const QRegularExpression &pattern, QStringView rest)
 {
-    return pattern.match(text, at, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
+    return pattern.match(rest, 0, QRegularExpression::NormalMatch,
+                         QRegularExpression::AnchorAtOffsetMatchOption |
+                             QRegularExpression::DontCheckSubjectStringMatchOption);
 }
 
 NoteAttributes with(NoteAttributes attributes, const NoteAttribute &added)
@@ -235,37 +237,65 @@ void appendRun(QList<NoteRun> &runs, QStringView text, const NoteAttributes &att
 
 struct Construct
 {
-    QRegularExpressionMatch match;
-    int textGroup = 1;
+    qsizetype textStart = 0;
+    qsizetype textEnd = 0;
+    qsizetype end = 0;
     NoteAttributes added;
     bool code = false;
 };
 
-std::optional<Construct> constructAt(const QString &matchable, qsizetype at, bool underCode)
+// A match over the line's rest from `at`, in positions of the whole text.
+Construct matched(const QRegularExpressionMatch &m, qsizetype at, int textGroup,
+                  NoteAttributes added, bool code = false)
+{
+    return Construct{at + m.capturedStart(textGroup), at + m.capturedEnd(textGroup),
+                     at + m.capturedEnd(0), std::move(added), code};
+}
+
+// "[label](target)" at `at`: the shortest label of one or more characters within the line, the
+// target one or more characters up to the first ")". Scanned: trying each "](" as a pattern does
+// costs a search for ")" each, quadratic on "[](](](…".
+std::optional<Construct> linkAt(const QString &text, qsizetype at)
+{
+    const qsizetype n = text.size();
+    for (qsizetype q = at + 1; q < n; ++q) {
+        if (q > at + 1 && text[q] == u']' && q + 1 < n && text[q + 1] == u'(') {
+            const qsizetype close = text.indexOf(u')', q + 2);
+            if (close < 0)
+                return std::nullopt;
+            if (close > q + 2)
+                return Construct{
+                    at + 1, q, close + 1, {link(text.sliced(q + 2, close - q - 2))}, false};
+        }
+        if (isLineEnd(text[q].unicode()))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<Construct> constructAt(const QString &matchable, qsizetype at, qsizetype lineEnd,
+                                     bool underCode)
 {
     const Patterns &p = patterns();
     const QChar c = matchable[at];
-    if (c == u'[') {
-        auto m = matchAt(p.link, matchable, at);
-        if (m.hasMatch())
-            return Construct{m, 1, {link(m.captured(2))}, false};
-        return std::nullopt;
-    }
+    const QStringView rest = QStringView(matchable).sliced(at, lineEnd - at);
+    if (c == u'[')
+        return linkAt(matchable, at);
     if (underCode)
         return std::nullopt;
     if (c == u'*' || c == u'_') {
-        if (auto m = matchAt(p.italicBold, matchable, at); m.hasMatch())
-            return Construct{m, 3, {style(kItalic), style(kBold)}, false};
-        if (auto m = matchAt(p.boldItalic, matchable, at); m.hasMatch())
-            return Construct{m, 3, {style(kBold), style(kItalic)}, false};
-        if (auto m = matchAt(p.boldOrItalic, matchable, at); m.hasMatch())
-            return Construct{m, 2, {style(m.capturedLength(1) == 2 ? kBold : kItalic)}, false};
+        if (auto m = matchAt(p.italicBold, rest); m.hasMatch())
+            return matched(m, at, 3, {style(kItalic), style(kBold)});
+        if (auto m = matchAt(p.boldItalic, rest); m.hasMatch())
+            return matched(m, at, 3, {style(kBold), style(kItalic)});
+        if (auto m = matchAt(p.boldOrItalic, rest); m.hasMatch())
+            return matched(m, at, 2, {style(m.capturedLength(1) == 2 ? kBold : kItalic)});
     } else if (c == u'~') {
-        if (auto m = matchAt(p.strikethrough, matchable, at); m.hasMatch())
-            return Construct{m, 1, {style(kStrikethrough)}, false};
+        if (auto m = matchAt(p.strikethrough, rest); m.hasMatch())
+            return matched(m, at, 1, {style(kStrikethrough)});
     } else if (c == u'`') {
-        if (auto m = matchAt(p.code, matchable, at); m.hasMatch())
-            return Construct{m, 1, {style(kCode)}, true};
+        if (auto m = matchAt(p.code, rest); m.hasMatch())
+            return matched(m, at, 1, {style(kCode)}, true);
     }
     return std::nullopt;
 }
@@ -300,21 +330,23 @@ void readInline(const QString &text, const NoteAttributes &outer, bool underCode
     std::array<qsizetype, 5> noCloseBefore{};
     qsizetype plainFrom = 0;
     qsizetype at = 0;
+    qsizetype lineEnd = 0; // the end of the line `at` stands in, once found
     while (at < text.size()) {
         const int kind = constructKind(text[at]);
         if (kind < 0 || at < noCloseBefore[size_t(kind)]) {
             ++at;
             continue;
         }
-        const std::optional<Construct> construct = constructAt(matchable, at, underCode);
+        if (lineEnd <= at) {
+            lineEnd = at;
+            while (lineEnd < text.size() && !isLineEnd(text[lineEnd].unicode()))
+                ++lineEnd;
+        }
+        const std::optional<Construct> construct = constructAt(matchable, at, lineEnd, underCode);
         if (!construct) {
             const bool opened = text[at] != u'~' || (at + 1 < text.size() && text[at + 1] == u'~');
-            if (opened && (kind == 0 || !underCode)) {
-                qsizetype end = at;
-                while (end < text.size() && !isLineEnd(text[end].unicode()))
-                    ++end;
-                noCloseBefore[size_t(kind)] = end;
-            }
+            if (opened && (kind == 0 || !underCode))
+                noCloseBefore[size_t(kind)] = lineEnd;
             ++at;
             continue;
         }
@@ -322,11 +354,9 @@ void readInline(const QString &text, const NoteAttributes &outer, bool underCode
         NoteAttributes inner = outer;
         for (const NoteAttribute &added : construct->added)
             inner = with(inner, added);
-        const QRegularExpressionMatch &m = construct->match;
-        readInline(text.sliced(m.capturedStart(construct->textGroup),
-                               m.capturedLength(construct->textGroup)),
+        readInline(text.sliced(construct->textStart, construct->textEnd - construct->textStart),
                    inner, underCode || construct->code, runs);
-        at = m.capturedEnd(0);
+        at = construct->end;
         plainFrom = at;
     }
     appendRun(runs, QStringView(text).sliced(plainFrom), outer);

@@ -1,5 +1,7 @@
 #include "rules/quick_capture_parser.h"
 
+#include "markdown/inline_spans.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -15,25 +17,7 @@ namespace {
 // only unless Unicode properties are on, and even then it differs (no U+FEFF, adds U+0085).
 bool isLineSpace(QChar c)
 {
-    switch (c.unicode()) {
-    case 0x0009:
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0020:
-    case 0x00A0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-        return true;
-    default:
-        return c.unicode() >= 0x2000 && c.unicode() <= 0x200A;
-    }
+    return inline_spans::isBlank(c.unicode());
 }
 
 struct Word

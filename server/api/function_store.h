@@ -51,6 +51,7 @@ public:
         bool isRead = false;
         bool isStarred = false;
         bool hasAttachments = false;
+        bool decodeFailed = false;
     };
     // What the user made of a stored message, which a new fetch leaves alone.
     struct MailMarks

@@ -1,5 +1,7 @@
 #include "caldav/ical_events.h"
 
+#include "calendars/caldav_meeting_rows.h"
+
 #include <QCryptographicHash>
 #include <QHash>
 #include <QJsonObject>
@@ -468,12 +470,17 @@ private:
                          {QStringLiteral("start_time"), basicForm(start)},
                          {QStringLiteral("end_time"), basicForm(end)},
                          {QStringLiteral("is_all_day"), bool(start.is_date)}};
+        // Cut here already: a recurring event repeats its text in every occurrence.
+        using caldav_meeting_rows::bounded;
         if (const char *summary = icalcomponent_get_summary(event))
-            item.insert(QStringLiteral("title"), icalText(summary));
+            item.insert(QStringLiteral("title"),
+                        bounded(icalText(summary), caldav_meeting_rows::maxTitleChars));
         if (const char *description = icalcomponent_get_description(event))
-            item.insert(QStringLiteral("description"), icalText(description));
+            item.insert(QStringLiteral("description"),
+                        bounded(icalText(description), caldav_meeting_rows::maxDescriptionChars));
         if (const char *location = icalcomponent_get_location(event))
-            item.insert(QStringLiteral("location"), icalText(location));
+            item.insert(QStringLiteral("location"),
+                        bounded(icalText(location), caldav_meeting_rows::maxTitleChars));
         const icalproperty_status status = icalcomponent_get_status(event);
         QString statusText;
         if (status != ICAL_STATUS_NONE && status != ICAL_STATUS_X)

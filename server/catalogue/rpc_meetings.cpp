@@ -17,6 +17,22 @@ namespace {
 
 const QString kMeetings = QStringLiteral("meetings");
 
+// An event's long texts are stored cut, as the program cuts them, whatever client sent them.
+QJsonObject boundedFields(QJsonObject row)
+{
+    using namespace caldav_meeting_rows;
+    const std::pair<QLatin1String, qsizetype> fields[] = {
+        {QLatin1String("title"), maxTitleChars},
+        {QLatin1String("description"), maxDescriptionChars},
+        {QLatin1String("location"), maxTitleChars}};
+    for (const auto &[key, limit] : fields) {
+        const QJsonValue value = row.value(key);
+        if (value.isString() && value.toString().size() > limit)
+            row.insert(key, bounded(value.toString(), limit));
+    }
+    return row;
+}
+
 // The rows of the batch by id, a later row's content in the earlier one's place; each must be
 // a meetings row of this workspace and account and name only the table's columns.
 QList<QJsonObject> checkedRows(RpcCall &call, const QString &workspaceId, const QString &accountId)
@@ -41,7 +57,7 @@ QList<QJsonObject> checkedRows(RpcCall &call, const QString &workspaceId, const 
             if (!def->findColumn(it.key()) || def->isComputed(it.key()))
                 throw invalid(QStringLiteral("meetings has no column %1").arg(it.key().left(80)));
         }
-        rows.append(row);
+        rows.append(boundedFields(row));
     }
     return caldav_meeting_rows::collapsedById(rows);
 }

@@ -140,6 +140,13 @@ void addAccountSchema(Schema &schema)
                         " DELETE FROM workspace_account_links WHERE account_kind = 'm365' AND"
                         " account_id = old.id; END")}});
 
+    // A mail the mail function could not read as written is marked, so the inbox can say so.
+    schema.addMigration(Migration{
+        41,
+        QStringLiteral("mail_decode_failed"),
+        {QStringLiteral(
+            "ALTER TABLE email_messages ADD COLUMN decode_failed BOOLEAN DEFAULT FALSE")}});
+
     TableDef calendars(QStringLiteral("calendar_accounts"));
     calendars.column(QStringLiteral("id"), T::Text, D::Uuid)
         .column(QStringLiteral("user_id"), T::Text, D::Caller);
@@ -175,7 +182,7 @@ void addAccountSchema(Schema &schema)
     addColumns(messages, T::Text,
                {"account_id", "account_name", "account_color", "sender_name", "sender_email",
                 "recipient", "subject", "snippet", "body_text", "related_node_id"});
-    addColumns(messages, T::Boolean, {"is_read", "is_starred", "has_attachments"});
+    addColumns(messages, T::Boolean, {"is_read", "is_starred", "has_attachments", "decode_failed"});
     addColumns(messages, T::Timestamp, {"received_at", "created_at"});
     messages.primaryKey({QStringLiteral("id")})
         .access(RowAccess::owner(QStringLiteral("user_id"),

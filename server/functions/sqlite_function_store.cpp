@@ -106,19 +106,22 @@ SqliteFunctionStore::keepMail(const QString &userId, const QString &accountId,
             QStringLiteral("INSERT INTO email_messages (id, user_id, account_id, account_name,"
                            " account_color, sender_name, sender_email, recipient, subject, snippet,"
                            " body_text, received_at, is_read, is_starred, has_attachments,"
-                           " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                           " decode_failed, created_at)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
                            " ON CONFLICT (id) DO UPDATE SET account_name = excluded.account_name,"
                            " account_color = excluded.account_color,"
                            " sender_name = excluded.sender_name,"
                            " sender_email = excluded.sender_email, recipient = excluded.recipient,"
                            " subject = excluded.subject, snippet = excluded.snippet,"
                            " body_text = excluded.body_text, received_at = excluded.received_at,"
-                           " has_attachments = excluded.has_attachments"),
+                           " has_attachments = excluded.has_attachments,"
+                           " decode_failed = excluded.decode_failed"),
             {row.id, userId, accountId, account.name, account.color,
              storedTextOrNull(row.senderName), storedTextOrNull(row.senderEmail),
              storedTextOrNull(row.recipient), storedTextOrNull(row.subject), row.snippet,
              row.bodyText, value_codec::timestampText(row.receivedAt), int(row.isRead),
-             int(row.isStarred), int(row.hasAttachments), value_codec::timestampText(now)});
+             int(row.isStarred), int(row.hasAttachments), int(row.decodeFailed),
+             value_codec::timestampText(now)});
         QSqlQuery kept = _db.exec(QStringLiteral("SELECT is_read, is_starred, related_node_id FROM "
                                                  "email_messages WHERE id = ?"),
                                   {row.id});

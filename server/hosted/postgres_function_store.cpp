@@ -130,20 +130,22 @@ PostgresFunctionStore::keepMail(const QString &userId, const QString &accountId,
             QStringLiteral(
                 "INSERT INTO public.email_messages (id, user_id, account_id, account_name,"
                 " account_color, sender_name, sender_email, recipient, subject, snippet,"
-                " body_text, received_at, is_read, is_starred, has_attachments, created_at)"
+                " body_text, received_at, is_read, is_starred, has_attachments, decode_failed,"
+                " created_at)"
                 " VALUES ($1, $2::uuid, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12::timestamptz,"
-                " $13::boolean, $14::boolean, $15::boolean, $16::timestamptz)"
+                " $13::boolean, $14::boolean, $15::boolean, $16::boolean, $17::timestamptz)"
                 " ON CONFLICT (id) DO UPDATE SET account_name = excluded.account_name,"
                 " account_color = excluded.account_color, sender_name = excluded.sender_name,"
                 " sender_email = excluded.sender_email, recipient = excluded.recipient,"
                 " subject = excluded.subject, snippet = excluded.snippet,"
                 " body_text = excluded.body_text, received_at = excluded.received_at,"
-                " has_attachments = excluded.has_attachments"
+                " has_attachments = excluded.has_attachments,"
+                " decode_failed = excluded.decode_failed"
                 " RETURNING is_read, is_starred, related_node_id"),
             {row.id, userId, accountId, account.name, account.color, pgTextOrNull(row.senderName),
              pgTextOrNull(row.senderEmail), pgTextOrNull(row.recipient), pgTextOrNull(row.subject),
              row.snippet, row.bodyText, pgInstant(row.receivedAt), row.isRead, row.isStarred,
-             row.hasAttachments, pgInstant(now)});
+             row.hasAttachments, row.decodeFailed, pgInstant(now)});
         const QVariantList values = kept.value(0);
         marks.append(MailMarks{values.value(0).toBool(), values.value(1).toBool(),
                                values.value(2).isNull() ? QString() : values.value(2).toString()});

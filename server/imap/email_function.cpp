@@ -163,10 +163,10 @@ ApiReply fetchInbox(FunctionStore &store, const ServerOptions &options, const Ca
         QList<FunctionStore::MailRow> rows;
         for (const Stored &message : fetched) {
             const MimeMessage &mime = message.mime;
-            rows.append(FunctionStore::MailRow{message.id, mime.senderName, mime.senderEmail,
-                                               mime.recipient, mime.subject, mime.snippet,
-                                               mime.bodyText, message.received, message.seen,
-                                               message.flagged, mime.hasAttachments});
+            rows.append(FunctionStore::MailRow{
+                message.id, mime.senderName, mime.senderEmail, mime.recipient, mime.subject,
+                mime.snippet, mime.bodyText, message.received, message.seen, message.flagged,
+                mime.hasAttachments, mime.decodeFailed});
         }
         return [=](FunctionStore &store) -> ApiReply {
             const std::optional<QList<FunctionStore::MailMarks>> marks =
@@ -196,6 +196,8 @@ ApiReply fetchInbox(FunctionStore &store, const ServerOptions &options, const Ca
                     message.insert(QStringLiteral("subject"), row.subject);
                 if (!kept.relatedNodeId.isEmpty())
                     message.insert(QStringLiteral("related_node_id"), kept.relatedNodeId);
+                if (row.decodeFailed)
+                    message.insert(QStringLiteral("decode_failed"), true);
                 messages.append(message);
             }
             return ApiReply::json(200, QJsonObject{{QStringLiteral("success"), true},

@@ -99,7 +99,10 @@ QString toText(const QString &html)
             continue;
         }
         if (c == u'&') {
-            const qsizetype end = html.indexOf(u';', i + 1);
+            // Only the few characters an entity may span are searched: a search to the end from
+            // every "&" is quadratic in a run of them.
+            const qsizetype near = QStringView(html).mid(i + 1, 10).indexOf(u';');
+            const qsizetype end = near < 0 ? -1 : i + 1 + near;
             if (end > i + 1 && end - i <= 10) {
                 const QString decoded = entity(html.mid(i + 1, end - i - 1));
                 if (!decoded.isEmpty()) {

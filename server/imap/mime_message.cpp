@@ -1,6 +1,9 @@
 #include "imap/mime_message.h"
 
 #include "imap/html_text.h"
+#include "rules/control_characters.h"
+
+#include <QStringDecoder>
 
 // GLib names a member "signals", which Qt's keyword macro would turn into "public".
 #undef signals
@@ -18,12 +21,128 @@ void initialise()
     std::call_once(once, [] { g_mime_init(); });
 }
 
-QString mimeText(const char *value)
+using control_characters::Breaks;
+
+// Text GMime hands over as UTF-8; `failed` is set when it is not valid UTF-8 or still holds a
+// replacement character or an encoded word it could not decode.
+QString utf8(const char *value, bool *failed)
 {
-    return value ? QString::fromUtf8(value).trimmed() : QString();
+    if (!value)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(QByteArrayView(value));
+    if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
+        *failed = true;
+    return text;
 }
 
-QString firstMailbox(InternetAddressList *list, QString *name)
+QString mimeText(const char *value, bool *failed)
+{
+    QString text = utf8(value, failed);
+    if (text.contains(QLatin1String("=?")) && text.contains(QLatin1String("?=")))
+        *failed = true;
+    return control_characters::cleaned(text, Breaks::Blank).trimmed();
+}
+
+// What the parser reports that leaves a message misread. Repeated headers or parameters and raw
+// UTF-8 in headers are common and read well; an open end is expected when only the message's
+// start was fetched.
+struct ParseIssues
+{
+    bool truncatedOnPurpose = false;
+    gint64 cutLine = 0; // where the last line of a message cut on purpose starts
+    bool found = false;
+
+    static void note(gint64 offset, GMimeParserWarning code, const gchar *, gpointer self)
+    {
+        auto *issues = static_cast<ParseIssues *>(self);
+        // Anything met in the line a cut ends in comes from the cut.
+        if (issues->truncatedOnPurpose && (offset < 0 || offset >= issues->cutLine))
+            return;
+        switch (code) {
+        case GMIME_WARN_DUPLICATED_HEADER:
+        case GMIME_WARN_DUPLICATED_PARAMETER:
+        case GMIME_WARN_UNENCODED_8BIT_HEADER:
+            return;
+        case GMIME_WARN_TRUNCATED_MESSAGE:
+        case GMIME_WARN_MALFORMED_MULTIPART:
+        case GMIME_WARN_PART_WITHOUT_CONTENT:
+            issues->found = issues->found || !issues->truncatedOnPurpose;
+            return;
+        default:
+            issues->found = true;
+        }
+    }
+};
+
+bool knownCharset(const char *charset)
+{
+    if (!charset)
+        return true;
+    iconv_t converter = g_mime_iconv_open("UTF-8", charset);
+    if (converter == iconv_t(-1))
+        return false;
+    g_mime_iconv_close(converter);
+    return true;
+}
+
+// Whether every encoded word ("=?charset?B|Q?text?=") of a raw header names a known charset and
+// a known encoding, and a base64 one holds only base64: GMime passes over the others quietly.
+bool wellEncoded(const char *raw)
+{
+    const QByteArrayView value(raw ? raw : "");
+    static const QByteArrayView base64 =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+    qsizetype at = 0;
+    while ((at = value.indexOf("=?", at)) >= 0) {
+        const qsizetype mark = value.indexOf('?', at + 2);
+        if (mark < 0 || mark + 2 >= value.size() || value[mark + 2] != '?')
+            return false;
+        const char encoding = char(value[mark + 1] & ~0x20);
+        const qsizetype end = value.indexOf("?=", mark + 3);
+        if ((encoding != 'B' && encoding != 'Q') || end < 0)
+            return false;
+        const QByteArray charset = value.sliced(at + 2, mark - at - 2).toByteArray().split('*')[0];
+        if (!knownCharset(charset.constData()))
+            return false;
+        for (const char c : value.sliced(mark + 3, end - mark - 3)) {
+            if (encoding == 'B' && !base64.contains(c))
+                return false;
+        }
+        at = end + 2;
+    }
+    return true;
+}
+
+bool headerWellEncoded(GMimeObject *object, const char *name)
+{
+    GMimeHeader *header =
+        g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    return !header || wellEncoded(g_mime_header_get_raw_value(header));
+}
+
+// A text part declared as UTF-8 (or as nothing, which reads as UTF-8 here) whose bytes are not:
+// GMime reads them in a fallback charset and the text comes out mangled without a sign.
+bool invalidUtf8(GMimePart *part)
+{
+    const char *charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
+    if (charset && g_ascii_strcasecmp(charset, "utf-8") != 0 &&
+        g_ascii_strcasecmp(charset, "utf8") != 0)
+        return false;
+    GMimeDataWrapper *content = g_mime_part_get_content(part);
+    if (!content)
+        return false;
+    GMimeStream *decoded = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(content, decoded);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    decoder(QByteArrayView(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    const bool invalid = decoder.hasError();
+    g_object_unref(decoded);
+    return invalid;
+}
+
+QString firstMailbox(InternetAddressList *list, QString *name, bool *failed)
 {
     if (!list)
         return {};
@@ -32,8 +151,9 @@ QString firstMailbox(InternetAddressList *list, QString *name)
         if (!INTERNET_ADDRESS_IS_MAILBOX(address))
             continue;
         if (name)
-            *name = mimeText(internet_address_get_name(address));
-        return mimeText(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+            *name = mimeText(internet_address_get_name(address), failed);
+        return mimeText(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)),
+                        failed);
     }
     return {};
 }
@@ -43,6 +163,7 @@ struct Walk
     QString plain;
     QString html;
     bool attachments = false;
+    bool failed = false;
     int parts = 0;
 
     void visit(GMimeObject *object, int depth)
@@ -73,8 +194,10 @@ struct Walk
         const bool isHtml = g_mime_content_type_is_type(type, "text", "html");
         if ((isPlain && !plain.isEmpty()) || (isHtml && !html.isEmpty()) || (!isPlain && !isHtml))
             return;
+        failed = failed || !knownCharset(g_mime_text_part_get_charset(GMIME_TEXT_PART(object))) ||
+                 invalidUtf8(part);
         char *content = g_mime_text_part_get_text(GMIME_TEXT_PART(object));
-        const QString decoded = content ? QString::fromUtf8(content) : QString();
+        const QString decoded = utf8(content, &failed);
         g_free(content);
         (isPlain ? plain : html) = decoded;
     }
@@ -89,13 +212,24 @@ MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
     GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
     GMimeParser *parser = g_mime_parser_new_with_stream(stream);
     g_object_unref(stream);
-    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
+    ParseIssues issues;
+    issues.truncatedOnPurpose = truncated;
+    issues.cutLine = raw.lastIndexOf('\n');
+    // Headers are decoded as they are read, so the options live until every text is out.
+    GMimeParserOptions *options = g_mime_parser_options_new();
+    g_mime_parser_options_set_warning_callback(options, &ParseIssues::note, &issues);
+    GMimeMessage *message = g_mime_parser_construct_message(parser, options);
     g_object_unref(parser);
-    if (!message)
+    if (!message) {
+        g_mime_parser_options_free(options);
+        out.decodeFailed = true;
         return out;
-    out.subject = mimeText(g_mime_message_get_subject(message));
-    out.senderEmail = firstMailbox(g_mime_message_get_from(message), &out.senderName);
-    out.recipient = firstMailbox(g_mime_message_get_to(message), nullptr);
+    }
+    bool failed = !headerWellEncoded(GMIME_OBJECT(message), "Subject") ||
+                  !headerWellEncoded(GMIME_OBJECT(message), "From");
+    out.subject = mimeText(g_mime_message_get_subject(message), &failed);
+    out.senderEmail = firstMailbox(g_mime_message_get_from(message), &out.senderName, &failed);
+    out.recipient = firstMailbox(g_mime_message_get_to(message), nullptr, &failed);
     if (GDateTime *date = g_mime_message_get_date(message))
         out.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date), Qt::UTC);
     Walk walk;
@@ -109,9 +243,12 @@ MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
     }
     out.bodyText = walk.plain.isEmpty() ? html_text::toText(walk.html) : walk.plain.trimmed();
     out.bodyText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.bodyText = control_characters::cleaned(out.bodyText, Breaks::Keep);
     out.bodyText.truncate(maxBodyLength);
     out.snippet = out.bodyText.simplified().left(snippetLength);
+    out.decodeFailed = failed || walk.failed || issues.found;
     g_object_unref(message);
+    g_mime_parser_options_free(options);
     return out;
 }
 

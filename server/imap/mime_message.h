@@ -7,7 +7,8 @@
 namespace wexo::server {
 
 // What the inbox shows of one message, read with GMime: encoded words and charsets in UTF-8,
-// the text part or else the HTML part as text, and whether anything is attached.
+// the text part or else the HTML part as text, and whether anything is attached. No text keeps a
+// control character (the body keeps its line breaks and tabs).
 struct MimeMessage
 {
     QString senderName;
@@ -18,6 +19,10 @@ struct MimeMessage
     QString snippet;
     QDateTime date; // invalid when the message has none that reads
     bool hasAttachments = false;
+    // The message could not be read as written: the parser met broken structure or headers, a
+    // text is in an unknown charset or not valid in its own, or nothing could be read at all.
+    // What was read is kept; the inbox marks the message.
+    bool decodeFailed = false;
 
     static constexpr int snippetLength = 200;
     static constexpr int maxBodyLength = 100000;

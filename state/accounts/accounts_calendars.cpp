@@ -350,7 +350,10 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
         if (!replaced) {
             self->_reportError(QStringLiteral("replacing calendar meetings"),
                                replaced.error().text);
-            errorKey = QStringLiteral("app_state_error_save_meetings");
+            // Fields are cut before they are sent, so this is a calendar of very many events.
+            errorKey = replaced.error().status == 413
+                           ? QStringLiteral("app_state_error_meetings_too_large")
+                           : QStringLiteral("app_state_error_save_meetings");
         }
     }
     if (!errorKey) {

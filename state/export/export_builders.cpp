@@ -1,6 +1,7 @@
 #include "export/export_builders.h"
 
 #include "export/export_reading.h"
+#include "rules/control_characters.h"
 #include "time/instants.h"
 #include "time/local_calendar.h"
 
@@ -109,8 +110,13 @@ void writeList(JsonTextWriter &json, QStringView key, const QList<OrderedJson> &
 
 } // namespace
 
-void _csvCell(QString &out, QStringView text)
+void _csvCell(QString &out, QStringView given)
 {
+    // Line breaks stay inside the quotes; other control characters (a raw escape sequence in a
+    // mail's subject) would reach whoever opens the file.
+    const QString cleaned =
+        control_characters::cleaned(given.toString(), control_characters::Breaks::Keep);
+    const QStringView text(cleaned);
     out += u'"';
     if (startsLikeFormula(text))
         out += u'\'';

@@ -3,6 +3,7 @@
 #include "app_translations.h"
 #include "export/export_reading.h"
 #include "records/node.h"
+#include "rules/control_characters.h"
 #include "time/instants.h"
 
 #include <QHash>
@@ -275,7 +276,8 @@ QString buildWexoExportMarkdown(const QDateTime &moment, bool german,
     out += labels.generated + u": "_s + _formatDateTime(moment) + u"\n\n"_s;
     for (const ExportWorkspace &workspace : workspaces)
         writeWorkspace(out, workspace, labels, noProject, untitledProject, generalNotes);
-    return out;
+    // Titles and texts came from users and peers: no escape sequence reaches a reader's terminal.
+    return control_characters::cleaned(out, control_characters::Breaks::Keep);
 }
 
 } // namespace export_builders

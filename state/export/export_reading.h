@@ -25,7 +25,8 @@ QString _dateOnly(const OrderedJson &value);
 std::optional<qint64> _intOrNull(const OrderedJson &value);
 // "weekly" or "every 2 weekly"; empty without a frequency.
 QString _recurrenceText(const OrderedJson &item);
-// Appends the cell in double quotes with its quotes doubled. A text that a spreadsheet would
+// Appends the cell in double quotes with its quotes doubled, control characters other than tab
+// and line breaks left out. A text that a spreadsheet would
 // run as a formula (a start of "=", "+", "-", "@", tab or carriage return, other than a plain
 // negative number) gets a leading apostrophe inside the quotes.
 void _csvCell(QString &out, QStringView text);

@@ -261,12 +261,16 @@ void JsonTextWriter::writeString(QString &out, QStringView text)
             ++i;
             continue;
         }
-        const bool special =
-            unit == u'"' || unit == u'\\' || unit < 0x20 || QChar::isSurrogate(unit);
+        const bool special = unit == u'"' || unit == u'\\' || unit < 0x20 ||
+                             (unit >= 0x7F && unit <= 0x9F) || QChar::isSurrogate(unit);
         if (!special)
             continue;
         out.append(text.mid(run, i - run));
         run = i + 1;
+        // Tab and line breaks stay, escaped; other control characters are left out.
+        const bool kept = unit == u'\t' || unit == u'\n' || unit == u'\r';
+        if ((unit < 0x20 || unit >= 0x7F) && !kept && !QChar::isSurrogate(unit))
+            continue;
         switch (unit) {
         case u'"':
             out += u"\\\"";

@@ -4,6 +4,7 @@
 #include "test_zones.h"
 #include "time/scoped_clock.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -370,14 +371,32 @@ private slots:
         QVERIFY(s.daily.isEmpty() && s.months.isEmpty());
     }
 
-    void factWithoutStartWarnsAndStartsIn2000()
+    void factWithoutStart_data()
     {
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("absent") << QByteArray();
+        QTest::newRow("month zero") << QByteArray(",'started_at':'2026-00-31'");
+        QTest::newRow("text") << QByteArray(",'started_at':'soon'");
+    }
+
+    // Such a fact still runs (it counts in the MRR) but pays on no day: no series from 2000.
+    void factWithoutStart()
+    {
+        QFETCH(QByteArray, start);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("s7.*started_at"));
-        const AdminBillingFact fact = AdminBillingFact::fromJson(
-            jsonRow("{'kind':'subscription','amount_cents':100,'ref_id':'s7'}"));
+        const QJsonObject reply = jsonRow(
+            "{'facts':[{'kind':'subscription','amount_cents':100,'ref_id':'s7'" + start + "}]}");
+        const AdminBillingFact fact =
+            AdminBillingFact::fromJson(reply.value(u"facts").toArray().first().toObject());
         QCOMPARE(fact.startedAt, berlinAt(2000, 1, 1));
+        QVERIFY(!fact.startKnown);
         QCOMPARE(fact.cycleFrequency, 1);
-        QCOMPARE(AdminRevenueSummary::paymentDates(fact, kNow).size(), 315);
+        QVERIFY(AdminRevenueSummary::paymentDates(fact, kNow).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("s7.*started_at"));
+        const AdminRevenueSummary s = AdminRevenueSummary::fromJson(reply, kNow);
+        QCOMPARE(s.mrrCents, 100);
+        QVERIFY(s.daily.isEmpty());
+        QCOMPARE(s.grossTotalCents, 0);
     }
 
     void recordsRefuseAmountsOfTheWrongType()

@@ -116,6 +116,30 @@ private slots:
         QVERIFY(a.id.startsWith("m365mail-") && a.id != b.id);
     }
 
+    // Whatever the server sent, no control character reaches the inbox or a title made from
+    // the mail; the body keeps its lines and tabs. The mark of an unreadable mail travels along.
+    void controlCharactersLeaveAndTheMarkStays()
+    {
+        const QJsonObject row{{"id", "m1"},
+                              {"subject", "Pay \x1b[31mnow\a\tplease\r\n"},
+                              {"sender_name", "Eve\u0085"},
+                              {"snippet", "a\x01"
+                                          "b"},
+                              {"body_text", "one\x1b]0;x\a\n\ttwo\r\n"},
+                              {"decode_failed", true}};
+        for (const EmailMessage &m :
+             {EmailMessage::fromJson(row), EmailMessage::fromImapFetch(row, mailbox()),
+              EmailMessage::fromM365Fetch(row, "x", "y")}) {
+            QCOMPARE(m.subject, QStringLiteral("Pay [31mnow please  "));
+            QCOMPARE(m.senderName, QStringLiteral("Eve"));
+            QCOMPARE(m.snippet, QStringLiteral("ab"));
+            QCOMPARE(m.bodyText, std::optional<QString>("one]0;x\n\ttwo\r\n"));
+            QVERIFY(m.decodeFailed);
+            QCOMPARE(m.toJson().value("decode_failed"), QJsonValue(true));
+        }
+        QVERIFY(!EmailMessage::fromJson({{"id", "m2"}}).toJson().contains("decode_failed"));
+    }
+
     void copyAndWrite()
     {
         EmailMessage m = EmailMessage::fromJson({{"id", "m1"}, {"related_node_id", "n1"}});

@@ -3,11 +3,14 @@
 // most three stars.
 #include "export/export_builders.h"
 #include "fuzz_input.h"
+#include "rules/control_characters.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonObject item =
         json[QStringLiteral("workspaces")][0][QStringLiteral("items")][0].toObject();
     // Strict UTF-8 turns a lone surrogate into U+FFFD, so only whole texts compare.
+    // Control characters other than tab and line breaks are left out of every file.
     if (f[1].isValidUtf16())
-        fuzz_input::require(item[QStringLiteral("title")].toString() == f[1],
+        fuzz_input::require(item[QStringLiteral("title")].toString() ==
+                                control_characters::cleaned(f[1], control_characters::Breaks::Keep),
                             "the title reads back");
 
     const QString csv = export_builders::buildWexoExportCsv(workspaces);
@@ -104,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString markdown = export_builders::buildWexoExportMarkdown(moment, false, workspaces);
     fuzz_input::require(markdown.endsWith(u'\n'), "the Markdown ends its last line");
+    for (const QString *file : {&csv, &markdown})
+        fuzz_input::require(std::none_of(file->begin(), file->end(),
+                                         [](QChar c) {
+                                             return control_characters::isControl(c.unicode()) &&
+                                                    c != u'\t' && c != u'\n' && c != u'\r';
+                                         }),
+                            "no control character but tab and line breaks");
     // However many stars an item claims, no more than the program sets.
     if (!f.join(QString()).contains(QChar(0x2605)))
         fuzz_input::require(!markdown.contains(QString(4, QChar(0x2605))),

@@ -18,10 +18,8 @@ bool opensSafely(const QString &url)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The Part's own patterns grow with the square of an unpaired marker run; long bodies are
-    // covered by the unit's benchmark, not here.
-    if (size > 4096)
-        return 0;
+    // Every reader is linear in the body's length, so long bodies are fuzzed too: a quadratic
+    // one shows as a slow unit.
     const QString text = fuzz_input::textOf(data, size);
     for (const FormattedLine &line : inline_markdown::parseFormattedText(text)) {
         fuzz_input::require(line.headingLevel >= 0 && line.headingLevel <= 6, "heading level");

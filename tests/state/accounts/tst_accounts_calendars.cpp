@@ -3,6 +3,7 @@
 // per workspace, the availability switch and the move of legacy passwords into the vault.
 #include "accounts/accounts_store.h"
 #include "calendar_items.h"
+#include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
 #include "capacity/capacity_store.h"
 #include "client/backend_config.h"
@@ -366,6 +367,42 @@ private slots:
         const CalendarAccount after = heldAccount(state, *stray.id);
         QCOMPARE(after.syncStatus, QStringLiteral("error"));
         QCOMPARE(after.errorMessage, std::optional<QString>("app_state_error_save_meetings"));
+    }
+
+    // A 5 MB description is stored cut to its bound; the calendar's other events sync with it.
+    void oversizedEventIsCutAndTheRestSync()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        const test_support::RadicaleServer large(
+            *_tls, calUser, calPassword,
+            {{QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
+             {QStringLiteral("huge.ics"), calendar_items::hugeDescription(5 * 1024 * 1024)}});
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        // Radicale takes its time over 5 MB of text.
+        QVERIFY(awaitTask(state.accounts().addCalendarAccount(
+                              QStringLiteral("caldav"), QStringLiteral("#0EA5E9"),
+                              QStringLiteral("Large"), calPassword, large.url(), calUser),
+                          180'000));
+        const QString id =
+            state.accounts().allCalendarAccounts().constLast().id.value_or(QString());
+        const CalendarAccount synced = heldAccount(state, id);
+        QCOMPARE(synced.syncStatus, QStringLiteral("ok"));
+        QVERIFY(!synced.errorMessage);
+        const QList<Meeting> stored =
+            ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId())));
+        QCOMPARE(meetingIds(stored, id).size(), 6); // five standups and the large event
+        QCOMPARE(meetingIds(state.capacity().meetings(), id), meetingIds(stored, id));
+        const QString hugeId = QStringLiteral("cal-") + id + QStringLiteral("-huge");
+        for (const Meeting &meeting : stored) {
+            if (meeting.id != hugeId)
+                continue;
+            const QString description = meeting.description.value_or(QString());
+            QCOMPARE(description.size(), caldav_meeting_rows::maxDescriptionChars);
+            QVERIFY(description.startsWith(QStringLiteral("xxxx")));
+            QVERIFY(description.endsWith(QChar(0x2026)));
+        }
+        QVERIFY(meetingIds(stored, id).contains(hugeId));
     }
 
     void syncLeavesAccountsItMayNotReadAlone()

@@ -279,6 +279,8 @@ private slots:
     void markdownOfNothing();
     void formulaCellsGetAnApostrophe_data();
     void formulaCellsGetAnApostrophe();
+    void controlCharactersLeaveCells_data();
+    void controlCharactersLeaveCells();
     void fileNames_data();
     void fileNames();
     void nameAndHeaderAtHalfPastMidnightEastOfUtc();
@@ -359,6 +361,22 @@ void TestExportBuilders::formulaCellsGetAnApostrophe()
     QString written;
     _csvCell(written, title);
     QCOMPARE(written, cell);
+}
+
+void TestExportBuilders::controlCharactersLeaveCells_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("colour escape") << u"\x1b[31mred\x1b[0m"_s << u"\"[31mred[0m\""_s;
+    QTest::newRow("bell, DEL and C1") << u"a\ab\x7f\u0085c\u009bd"_s << u"\"abcd\""_s;
+    QTest::newRow("line breaks and tab stay") << u"a\r\nb\tc"_s << u"\"a\r\nb\tc\""_s;
+    // Left out first, so a formula behind an escape still gets its apostrophe.
+    QTest::newRow("formula behind an escape") << u"\x1b=1+1"_s << u"\"'=1+1\""_s;
+}
+
+void TestExportBuilders::controlCharactersLeaveCells()
+{
+    formulaCellsGetAnApostrophe(); // the same cell, other rows
 }
 
 void TestExportBuilders::fileNames_data()

@@ -60,9 +60,12 @@ void TestOrderedJson::textEscapes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
     QTest::newRow("quote and backslash") << u"a\"b\\c"_s << u"\"a\\\"b\\\\c\""_s;
-    QTest::newRow("short escapes") << u"\b\t\n\f\r"_s << u"\"\\b\\t\\n\\f\\r\""_s;
+    // Tab and line breaks stay escaped; other control characters are left out.
+    QTest::newRow("short escapes") << u"\b\t\n\f\r"_s << u"\"\\t\\n\\r\""_s;
     QTest::newRow("other controls")
-        << QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F) << u"\"\\u0001\\u001f\u007F\""_s;
+        << QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F) + QChar(0x85) + QChar(0x9F)
+        << u"\"\""_s;
+    QTest::newRow("escape sequence") << u"a\x1b[31mb"_s << u"\"a[31mb\""_s;
     QTest::newRow("umlauts, slash and emoji raw") << u"Über/ß 🚀"_s << u"\"Über/ß 🚀\""_s;
     QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD83D) + u"b"_s << u"\"a\\ud83db\""_s;
     QTest::newRow("lone low surrogate at the end") << u"a"_s + QChar(0xDE80) << u"\"a\\ude80\""_s;

@@ -41,6 +41,7 @@ private slots:
     void mailboxChoiceSearchAndBadge();
     void emptyInbox();
     void mailTextsShownAsWritten();
+    void unreadableMailIsMarked();
     void closeButtonClosesTheWindow();
     void homePageOpensTheInbox();
 
@@ -207,6 +208,33 @@ void TestEmailInboxModal::mailTextsShownAsWritten()
     QCOMPARE(detail->senderLabel()->text(), QStringLiteral("<i>Eve</i> <carol@example.org>"));
     QCOMPARE(detail->bodyView()->toPlainText(), QStringLiteral("<h1>Big</h1>"));
     QVERIFY(detail->bodyView()->isReadOnly());
+}
+
+// A mail the server could not read carries a mark in its row, said in the user's language; the
+// others carry none.
+void TestEmailInboxModal::unreadableMailIsMarked()
+{
+    EmailMessage broken = mailTestMessage("x", "work", "Garbled");
+    broken.decodeFailed = true;
+    _state->accounts().setLoadedMessages({broken, mailTestMessage("a", "work", "Quarterly plan")});
+    settle();
+    EmailInboxModal &inbox = openInbox();
+    const QAbstractItemModel *rows = inbox.listPane()->list()->model();
+    QCOMPARE(rows->rowCount(), 2);
+    const auto said = [&](int row, int role) { return rows->data(rows->index(row, 0), role); };
+    const QString mark = QStringLiteral("Could not be fully read");
+    QCOMPARE(said(0, Qt::ToolTipRole).toString(), mark);
+    QVERIFY(said(0, Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("(") + mark + u')'));
+    QVERIFY(!said(1, Qt::ToolTipRole).isValid());
+    QVERIFY(!said(1, Qt::AccessibleTextRole).toString().contains(mark));
+    // The row paints its chip without changing its height.
+    QCOMPARE(inbox.listPane()->rowRect(0).height(), inbox.listPane()->rowRect(1).height());
+
+    _state->settings().setLanguage(QStringLiteral("de"));
+    _state->settings().flushChanges();
+    const QAbstractItemModel *german = openInbox().listPane()->list()->model();
+    QCOMPARE(german->data(german->index(0, 0), Qt::ToolTipRole).toString(),
+             QStringLiteral("Nicht vollständig lesbar"));
 }
 
 void TestEmailInboxModal::closeButtonClosesTheWindow()

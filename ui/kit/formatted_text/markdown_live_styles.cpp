@@ -1,6 +1,7 @@
 #include "formatted_text/markdown_live_styles.h"
 
 #include "markdown/ecma_pattern.h"
+#include "markdown/inline_spans.h"
 
 #include <QRegularExpression>
 
@@ -55,41 +56,52 @@ void fill(QList<LiveStyle> &styles, qsizetype from, qsizetype to, const LiveStyl
         styles[p] = style;
 }
 
+using inline_spans::Span;
+using SpanFinder = std::function<QList<Span>(const QString &)>;
+
 struct InlineRule
 {
     QChar marker; // a line without it cannot match
-    QRegularExpression pattern;
-    qsizetype markerLength;
+    SpanFinder find;
     std::function<void(LiveStyle &)> change;
 };
+
+// Scanned, as a pattern for pairs of markers backtracks over a long run of openers.
+SpanFinder pair(const char *opening, const char *closing, bool tight)
+{
+    return [open = QString::fromLatin1(opening), close = QString::fromLatin1(closing), tight](
+               const QString &line) { return inline_spans::delimited(line, open, close, tight); };
+}
+
+SpanFinder link(inline_spans::LinkKind kind)
+{
+    return [kind](const QString &line) { return inline_spans::links(line, kind); };
+}
 
 // In the order they restyle; each later one on top of the earlier.
 const std::array<InlineRule, 7> &inlineRules()
 {
     static const std::array<InlineRule, 7> rules{{
-        {u'*', compile(QStringLiteral("\\*\\*(?=\\S)(.+?)(?<=\\S)\\*\\*")), 2,
-         [](LiveStyle &s) { s.weight = 700; }},
-        {u'*', compile(QStringLiteral("(?<!\\*)\\*(?!\\*|\\s)([^*\\n]+?)(?<!\\s)\\*(?!\\*)")), 1,
-         [](LiveStyle &s) { s.italic = true; }},
-        {u'~', compile(QStringLiteral("~~(?=\\S)(.+?)(?<=\\S)~~")), 2,
-         [](LiveStyle &s) { s.strike = true; }},
-        {u'<', compile(QStringLiteral("<u>(.+?)<\\/u>")), 3,
+        {u'*', pair("**", "**", true), [](LiveStyle &s) { s.weight = 700; }},
+        {u'*', &inline_spans::singleStars, [](LiveStyle &s) { s.italic = true; }},
+        {u'~', pair("~~", "~~", true), [](LiveStyle &s) { s.strike = true; }},
+        {u'<', pair("<u>", "</u>", false),
          [](LiveStyle &s) {
              s.underline = true;
              s.underlineColor = LiveColor::Text;
          }},
-        {u'`', compile(QStringLiteral("`([^`\\n]+)`")), 1,
+        {u'`', &inline_spans::backticks,
          [](LiveStyle &s) {
              s.monospace = true;
              s.size *= kLiveCodeFactor;
              s = coloured(s, LiveColor::Marker);
          }},
-        {u'!', compile(QStringLiteral("!\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)")), 2,
+        {u'!', link(inline_spans::LinkKind::Image),
          [](LiveStyle &s) {
              s = coloured(s, LiveColor::Link);
              s.italic = true;
          }},
-        {u'[', compile(QStringLiteral("(?<!!)\\[([^\\]\\n]*)\\]\\(([^)\\n]*)\\)")), 1,
+        {u'[', link(inline_spans::LinkKind::Link),
          [](LiveStyle &s) {
              s = coloured(s, LiveColor::Link);
              s.underline = true;
@@ -102,13 +114,9 @@ const std::array<InlineRule, 7> &inlineRules()
 // Every match of the rule: its inner text changed, the rest of the match muted.
 void restyle(const QString &line, const InlineRule &rule, QList<LiveStyle> &styles)
 {
-    auto matches = rule.pattern.globalMatch(line);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch m = matches.next();
-        const qsizetype innerStart = m.capturedStart() + rule.markerLength;
-        const qsizetype innerEnd = innerStart + m.capturedLength(1);
-        for (qsizetype p = m.capturedStart(); p < m.capturedEnd() && p < styles.size(); ++p) {
-            if (p >= innerStart && p < innerEnd)
+    for (const Span &span : rule.find(line)) {
+        for (qsizetype p = span.start; p < span.end && p < styles.size(); ++p) {
+            if (p >= span.innerStart && p < span.innerEnd)
                 rule.change(styles[p]);
             else
                 styles[p] = muted(styles[p]);
@@ -193,7 +201,7 @@ void applyInlineStyles(QStringView line, QList<LiveStyle> &styles)
         if (!line.contains(rule.marker))
             continue;
         if (text.isNull())
-            text = ecma_pattern::matchable(line.toString());
+            text = line.toString();
         restyle(text, rule, styles);
     }
 }

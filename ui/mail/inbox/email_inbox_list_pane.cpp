@@ -93,8 +93,16 @@ public:
         if (!index.isValid() || index.row() >= messages.size())
             return {};
         const EmailMessage &message = messages.at(index.row());
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        if (role == Qt::DisplayRole)
             return message.senderName + QStringLiteral(": ") + message.subject;
+        // The mark a mail that could not be read carries is said as well as drawn.
+        const QString mark =
+            message.decodeFailed ? texts(QStringLiteral("email_inbox_decode_failed")) : QString();
+        if (role == Qt::AccessibleTextRole)
+            return message.senderName + QStringLiteral(": ") + message.subject +
+                   (mark.isEmpty() ? QString() : QStringLiteral(" (") + mark + u')');
+        if (role == Qt::ToolTipRole && !mark.isEmpty())
+            return mark;
         return {};
     }
 
@@ -213,6 +221,12 @@ public:
         x += inboxChip(*painter, QPointF(x, chipTop), message.accountName, accountColour, chipFont,
                        Icon::None, std::max<qreal>(40, (markX - textLeft) * 0.55)) +
              6;
+        if (message.decodeFailed) {
+            x += inboxChip(*painter, QPointF(x, chipTop),
+                           rows->texts(QStringLiteral("email_inbox_decode_failed")), look.danger,
+                           chipFont, Icon::Warning, std::max<qreal>(40, markX - x - 6)) +
+                 6;
+        }
         if (message.relatedNodeId) {
             inboxChip(*painter, QPointF(x, chipTop),
                       rows->texts(QStringLiteral("email_inbox_list_canvas")), look.success,
