@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "front/core_worker.h"
+#include "front/open_files.h"
 #include "front/server_core.h"
 
 #include <QUrl>
@@ -289,7 +290,8 @@ quint16 HttpFront::listen(QString *error)
                                              std::chrono::seconds(options.idleTimeoutSeconds),
                                              std::chrono::seconds(options.bodyGraceSeconds),
                                              options.minBodyBytesPerSecond);
-    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress);
+    const int capacity = open_files::connectionSlots(maxConnections);
+    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, capacity);
     // Connections per client are counted here rather than by the library, which counts each
     // IPv6 address on its own.
     _daemon = MHD_start_daemon(
@@ -298,7 +300,7 @@ quint16 HttpFront::listen(QString *error)
         nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
         &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
-        maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        unsigned(capacity), MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
                      .arg(options.address.toString())
