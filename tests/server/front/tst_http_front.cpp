@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -570,12 +573,28 @@ private slots:
         // Asked to go on only once its place is taken.
         QCOMPARE(first.next()->status, 100);
         first.send(big.left(big.size() / 2));
+        // A client that sends its body at once, as most do, still reads the refusal: the body
+        // is taken and dropped before the answer, so no reset cuts it off.
         RawClient second(url);
-        second.send(head(QStringLiteral("second.bin"), big.size()));
+        second.send(head(QStringLiteral("second.bin"), big.size()) + big);
         const auto refused = second.next();
         QVERIFY(refused);
         QCOMPARE(refused->status, 503);
         QVERIFY(refused->head.toLower().contains("retry-after: "));
+        QNetworkAccessManager network;
+        QNetworkRequest upload(QUrl(server.url() +
+                                    QStringLiteral("/storage/v1/object/node-files/") + workspace +
+                                    QStringLiteral("/qt.bin")));
+        upload.setRawHeader("apikey", server.anonKey().toLatin1());
+        upload.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        upload.setHeader(QNetworkRequest::ContentTypeHeader,
+                         QByteArray("application/octet-stream"));
+        std::unique_ptr<QNetworkReply> reply(network.post(upload, big));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+        QCOMPARE(reply->rawHeader("Retry-After"), QByteArray("5"));
+        QVERIFY2(reply->readAll().contains("too many uploads"), "the reason is read");
         // Small bodies are not held back.
         RawClient small(url);
         small.send(head(QStringLiteral("small.txt"), 5) + "small");
