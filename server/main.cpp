@@ -1,3 +1,4 @@
+#include "front/open_files.h"
 #include "front/quit_signals.h"
 #include "front/wexo_server.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     // Setting the trim threshold freezes glibc's mmap threshold at 128 KiB: every scored board
     // (a few hundred KiB of nodes) would then be mapped and unmapped again, page by page.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    open_files::raiseToHardLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WEXO_VERSION));

@@ -281,10 +281,16 @@ QCoro::Task<Result<AuthResponse>> BackendClient::signInAnonymously(QJsonObject d
 
 QCoro::Task<Result<void>> BackendClient::resend(QString type, QString email, QString redirectTo)
 {
+    // A resend goes on with the flow this client started, so that its sign-up's password still
+    // counts: the backend lets it count only for the verifier that sign-up was made with.
+    const std::optional<QString> pending = _prefs.getString(verifierKey);
+    const QString challenge = pending && !pending->isEmpty() && !pending->endsWith(kRecoverySuffix)
+                                  ? pkce::challengeFor(*pending)
+                                  : _startCodeFlow();
     const QJsonObject body{{"type", type},
                            {"email", email},
                            {"gotrue_meta_security", QJsonObject{}},
-                           {"code_challenge", _startCodeFlow()},
+                           {"code_challenge", challenge},
                            {"code_challenge_method", QLatin1String(pkce::challengeMethod)}};
     const Result<QJsonObject> sent =
         co_await _authCall(QByteArrayLiteral("POST"), QStringLiteral("/resend"),

@@ -34,7 +34,8 @@ struct ServerOptions
     // often it sends a byte; a later head on the connection has the idle time-out.
     int headTimeoutSeconds = 10;
     // Connections one address may hold at once, so that one client cannot take every slot;
-    // far above the few a desktop program opens.
+    // far above the few a desktop program opens. As the slots run out a client may hold only an
+    // eighth of the free ones (and always eight), so a group of clients cannot take them all.
     // An IPv6 client is counted by its /64.
     int connectionsPerAddress = 64;
     // A body must have arrived whole within this grace time plus one second for each

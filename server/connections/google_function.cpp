@@ -239,44 +239,17 @@ ApiReply disconnect(FunctionStore &store, const ServerOptions &options,
     return deferred(work, failed);
 }
 
-} // namespace
-
-ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
-               const QString &redirectUri)
-{
-    const GoogleOptions &google = options.connections.google;
-    if (!google.configured())
-        return error(503, googleNotConfigured);
-    if (!caller.signedIn())
-        return error(401, QStringLiteral("not_signed_in"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("client_id"), google.clientId);
-    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid email ") + calendarScope +
-                                                    QStringLiteral(".readonly"));
-    // Offline access with a fresh consent, so that Google hands out a refresh token each time.
-    query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
-    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("consent"));
-    query.addQueryItem(QStringLiteral("include_granted_scopes"), QStringLiteral("true"));
-    return oauth_flow::start(store, googleProvider, caller.userId, google.authUrl, query,
-                             options.now());
-}
-
-ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
-                  const QString &redirectUri)
+// The program that started the attempt redeems the browser's ticket: the code is exchanged and
+// the account kept for the user who started it.
+ApiReply finish(FunctionStore &store, const ServerOptions &options, const Caller &caller,
+                const QJsonObject &body, const QString &redirectUri)
 {
     const QDateTime now = options.now();
     ApiReply refusal;
-    const auto back = oauth_flow::read(
-        store, googleProvider, request, now,
-        [](const QString &error, const QString &) { return connection_replies::reasonOf(error); },
-        &refusal);
+    const auto back = oauth_flow::redeem(store, googleProvider, caller, body, now, &refusal);
     if (!back)
         return refusal;
     const GoogleOptions google = options.connections.google;
-    if (!google.configured())
-        return backToApp(googleProvider, googleNotConfigured);
     const QString userId = back->userId;
     auto account = [=](ProviderHttp &http, const TokenSet &tokens) -> Finish {
         const HttpResponse answer = http.get(google.userinfoUrl, tokens.accessToken.toUtf8());
@@ -302,11 +275,53 @@ ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiR
                 return kept.sealedText();
             };
             store.keepConnection(userId, held, merged, now);
-            return backToApp(googleProvider);
+            return oauth_flow::outcome();
         };
     };
-    return oauth_flow::exchange(googleProvider, *back, appOf(google, redirectUri), options.outbound,
-                                now, hasCalendarScope, account);
+    return oauth_flow::exchange(*back, appOf(google, redirectUri), options.outbound, now,
+                                hasCalendarScope, account);
+}
+
+} // namespace
+
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
+               const QJsonObject &body, const QString &redirectUri)
+{
+    const GoogleOptions &google = options.connections.google;
+    if (!google.configured())
+        return error(503, googleNotConfigured);
+    if (!caller.signedIn())
+        return error(401, QStringLiteral("not_signed_in"));
+    if (oauth_flow::redeems(body))
+        return finish(store, options, caller, body, redirectUri);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), google.clientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid email ") + calendarScope +
+                                                    QStringLiteral(".readonly"));
+    // Offline access with a fresh consent, so that Google hands out a refresh token each time.
+    query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
+    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("consent"));
+    query.addQueryItem(QStringLiteral("include_granted_scopes"), QStringLiteral("true"));
+    return oauth_flow::start(store, googleProvider, caller, body, google.authUrl, query,
+                             options.now());
+}
+
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
+                  const QString &)
+{
+    const QDateTime now = options.now();
+    ApiReply refusal;
+    const auto back = oauth_flow::read(
+        store, googleProvider, request, now,
+        [](const QString &error, const QString &) { return connection_replies::reasonOf(error); },
+        &refusal);
+    if (!back)
+        return refusal;
+    if (!options.connections.google.configured())
+        return backToApp(googleProvider, googleNotConfigured);
+    return oauth_flow::handOn(store, googleProvider, *back, now);
 }
 
 ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,

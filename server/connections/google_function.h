@@ -16,9 +16,10 @@ class FunctionStore;
 // disconnects it.
 namespace google_function {
 
+// Starts an attempt, or with a "ticket" in the body finishes the one the browser came back from.
 ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
-               const QString &redirectUri);
-// The browser's return from Google; answers a redirect to the application.
+               const QJsonObject &body, const QString &redirectUri);
+// The browser's return from Google; answers a redirect to the application with the ticket.
 ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri);
 ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,

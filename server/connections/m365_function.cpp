@@ -156,51 +156,17 @@ QJsonObject messageOf(const QJsonObject &item)
     return message;
 }
 
-} // namespace
-
-QString reasonOf(const QString &error, const QString &description)
-{
-    // AADSTS65001: nobody consented yet; 90094 and 90008: only an administrator may.
-    if (error == QLatin1String("consent_required") ||
-        error == QLatin1String("admin_consent_required") ||
-        description.contains(QLatin1String("AADSTS65001")) ||
-        description.contains(QLatin1String("AADSTS90094")) ||
-        description.contains(QLatin1String("AADSTS90008")))
-        return QStringLiteral("admin_consent_required");
-    return connection_replies::reasonOf(error);
-}
-
-ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
-               const QString &redirectUri)
-{
-    const M365Options &m365 = options.connections.m365;
-    if (!m365.configured())
-        return error(503, m365NotConfigured);
-    if (!caller.signedIn())
-        return error(401, QStringLiteral("not_signed_in"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("client_id"), m365.clientId);
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
-    query.addQueryItem(QStringLiteral("response_mode"), QStringLiteral("query"));
-    query.addQueryItem(QStringLiteral("scope"), scopes);
-    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("select_account"));
-    return oauth_flow::start(store, m365Provider, caller.userId,
-                             ProviderHttp::below(m365.authorityUrl, QStringLiteral("/authorize")),
-                             query, options.now());
-}
-
-ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
-                  const QString &redirectUri)
+// The program that started the attempt redeems the browser's ticket: the code is exchanged and
+// the account kept for the user who started it.
+ApiReply finish(FunctionStore &store, const ServerOptions &options, const Caller &caller,
+                const QJsonObject &body, const QString &redirectUri)
 {
     const QDateTime now = options.now();
     ApiReply refusal;
-    const auto back = oauth_flow::read(store, m365Provider, request, now, reasonOf, &refusal);
+    const auto back = oauth_flow::redeem(store, m365Provider, caller, body, now, &refusal);
     if (!back)
         return refusal;
     const M365Options m365 = options.connections.m365;
-    if (!m365.configured())
-        return backToApp(m365Provider, m365NotConfigured);
     const QString userId = back->userId;
     auto account = [=](ProviderHttp &http, const TokenSet &tokens) -> Finish {
         const HttpResponse answer = http.get(
@@ -221,15 +187,64 @@ ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiR
         return [=](FunctionStore &store) {
             store.keepConnection(
                 userId, held, [sealed](const std::optional<QString> &) { return sealed; }, now);
-            return backToApp(m365Provider);
+            return oauth_flow::outcome();
         };
     };
     const auto calendarGranted = [](const QString &scope) {
         return grants(scope, QStringLiteral("Calendars.Read")) ||
                grants(scope, QStringLiteral("Calendars.ReadWrite"));
     };
-    return oauth_flow::exchange(m365Provider, *back, appOf(m365, redirectUri), options.outbound,
-                                now, calendarGranted, account);
+    return oauth_flow::exchange(*back, appOf(m365, redirectUri), options.outbound, now,
+                                calendarGranted, account);
+}
+
+} // namespace
+
+QString reasonOf(const QString &error, const QString &description)
+{
+    // AADSTS65001: nobody consented yet; 90094 and 90008: only an administrator may.
+    if (error == QLatin1String("consent_required") ||
+        error == QLatin1String("admin_consent_required") ||
+        description.contains(QLatin1String("AADSTS65001")) ||
+        description.contains(QLatin1String("AADSTS90094")) ||
+        description.contains(QLatin1String("AADSTS90008")))
+        return QStringLiteral("admin_consent_required");
+    return connection_replies::reasonOf(error);
+}
+
+ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
+               const QJsonObject &body, const QString &redirectUri)
+{
+    const M365Options &m365 = options.connections.m365;
+    if (!m365.configured())
+        return error(503, m365NotConfigured);
+    if (!caller.signedIn())
+        return error(401, QStringLiteral("not_signed_in"));
+    if (oauth_flow::redeems(body))
+        return finish(store, options, caller, body, redirectUri);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), m365.clientId);
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("response_mode"), QStringLiteral("query"));
+    query.addQueryItem(QStringLiteral("scope"), scopes);
+    query.addQueryItem(QStringLiteral("prompt"), QStringLiteral("select_account"));
+    return oauth_flow::start(store, m365Provider, caller, body,
+                             ProviderHttp::below(m365.authorityUrl, QStringLiteral("/authorize")),
+                             query, options.now());
+}
+
+ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
+                  const QString &)
+{
+    const QDateTime now = options.now();
+    ApiReply refusal;
+    const auto back = oauth_flow::read(store, m365Provider, request, now, reasonOf, &refusal);
+    if (!back)
+        return refusal;
+    if (!options.connections.m365.configured())
+        return backToApp(m365Provider, m365NotConfigured);
+    return oauth_flow::handOn(store, m365Provider, *back, now);
 }
 
 ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,

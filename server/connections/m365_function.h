@@ -19,8 +19,9 @@ namespace m365_function {
 constexpr int defaultMailLimit = 25;
 constexpr int maxMailLimit = 100;
 
+// Starts an attempt, or with a "ticket" in the body finishes the one the browser came back from.
 ApiReply start(FunctionStore &store, const ServerOptions &options, const Caller &caller,
-               const QString &redirectUri);
+               const QJsonObject &body, const QString &redirectUri);
 ApiReply callback(FunctionStore &store, const ServerOptions &options, const ApiRequest &request,
                   const QString &redirectUri);
 ApiReply sync(FunctionStore &store, const ServerOptions &options, const Caller &caller,

@@ -2,16 +2,31 @@
 
 #include "connections/connection_replies.h"
 #include "connections/oauth_client.h"
-#include "connections/oauth_states.h"
 
 namespace wexo::server::oauth_flow {
 
-ApiReply start(FunctionStore &store, const QString &provider, const QString &userId, QUrl endpoint,
-               QUrlQuery query, const QDateTime &now)
+namespace {
+
+const QString ticketKey = QStringLiteral("ticket");
+
+QString instanceKeyOf(const QJsonObject &body)
+{
+    return body.value(u"return_key").toString().left(200);
+}
+
+} // namespace
+
+ApiReply start(FunctionStore &store, const QString &provider, const Caller &caller,
+               const QJsonObject &body, QUrl endpoint, QUrlQuery query, const QDateTime &now)
 {
     const QString verifier = pkce::verifier();
+    const oauth_states::Pending attempt{
+        caller.userId,
+        verifier,
+        oauth_states::bindingOf(caller.sessionId, instanceKeyOf(body)),
+        {}};
     query.addQueryItem(QStringLiteral("state"),
-                       oauth_states::create(store, provider, userId, verifier, now));
+                       oauth_states::create(store, provider, attempt, now));
     query.addQueryItem(QStringLiteral("code_challenge"), pkce::challenge(verifier));
     query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
     endpoint.setQuery(query);
@@ -19,29 +34,69 @@ ApiReply start(FunctionStore &store, const QString &provider, const QString &use
         200, QJsonObject{{QStringLiteral("authorize_url"), endpoint.toString(QUrl::FullyEncoded)}});
 }
 
-std::optional<Return> read(FunctionStore &store, const QString &provider, const ApiRequest &request,
-                           const QDateTime &now,
-                           const std::function<QString(const QString &, const QString &)> &reasonOf,
-                           ApiReply *refusal)
+std::optional<oauth_states::Pending>
+read(FunctionStore &store, const QString &provider, const ApiRequest &request, const QDateTime &now,
+     const std::function<QString(const QString &, const QString &)> &reasonOf, ApiReply *refusal)
 {
     using connection_replies::backToApp;
-    const auto pending =
+    auto pending =
         oauth_states::consume(store, provider, request.queryValue(QStringLiteral("state")), now);
     const QString error = request.queryValue(QStringLiteral("error"));
     const QString code = request.queryValue(QStringLiteral("code"));
-    if (!pending)
+    if (!pending || !pending->code.isEmpty())
         *refusal = backToApp(provider, QStringLiteral("invalid_state"));
     else if (!error.isEmpty())
         *refusal = backToApp(
             provider, reasonOf(error, request.queryValue(QStringLiteral("error_description"))));
     else if (code.isEmpty())
         *refusal = backToApp(provider, QStringLiteral("missing_code"));
-    else
-        return Return{pending->userId, pending->verifier, code};
+    else {
+        pending->code = code;
+        return pending;
+    }
     return std::nullopt;
 }
 
-ApiReply exchange(const QString &provider, const Return &back, const OAuthApp &app,
+ApiReply handOn(FunctionStore &store, const QString &provider, const oauth_states::Pending &back,
+                const QDateTime &now)
+{
+    ApiReply reply = connection_replies::backToApp(provider);
+    const QString ticket = oauth_states::create(store, provider, back, now);
+    for (auto &[name, value] : reply.headers)
+        if (name == "Location")
+            value += "&" + ticketKey.toLatin1() + "=" + ticket.toLatin1();
+    return reply;
+}
+
+bool redeems(const QJsonObject &body)
+{
+    return body.contains(ticketKey);
+}
+
+std::optional<oauth_states::Pending> redeem(FunctionStore &store, const QString &provider,
+                                            const Caller &caller, const QJsonObject &body,
+                                            const QDateTime &now, ApiReply *refusal)
+{
+    const auto pending =
+        oauth_states::consume(store, provider, body.value(ticketKey).toString(), now);
+    if (!pending || pending->code.isEmpty() || pending->userId != caller.userId ||
+        pending->binding != oauth_states::bindingOf(caller.sessionId, instanceKeyOf(body))) {
+        *refusal = outcome(QStringLiteral("invalid_state"));
+        return std::nullopt;
+    }
+    return pending;
+}
+
+ApiReply outcome(const QString &reason)
+{
+    QJsonObject answer{{QStringLiteral("status"),
+                        reason.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error")}};
+    if (!reason.isEmpty())
+        answer.insert(QStringLiteral("reason"), reason);
+    return ApiReply::json(200, answer);
+}
+
+ApiReply exchange(const oauth_states::Pending &back, const OAuthApp &app,
                   const OutboundOptions &outbound, const QDateTime &now,
                   const std::function<bool(const QString &)> &calendarGranted, Account account)
 {
@@ -52,9 +107,7 @@ ApiReply exchange(const QString &provider, const Return &back, const OAuthApp &a
             throw ProviderFailure{QStringLiteral("calendar_scope_missing"), 0};
         return account(http, tokens);
     };
-    auto failed = [provider](const QString &reason) {
-        return connection_replies::answer(connection_replies::backToApp(provider, reason));
-    };
+    auto failed = [](const QString &reason) { return connection_replies::answer(outcome(reason)); };
     return connection_replies::deferred(work, failed);
 }
 

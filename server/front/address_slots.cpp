@@ -5,6 +5,15 @@
 
 namespace wexo::server {
 
+namespace {
+
+// A client holding fewer is let in while any slot is free.
+constexpr int fewConnections = 8;
+// The share of the free slots one client may hold beyond those.
+constexpr int shareOfFree = 8;
+
+} // namespace
+
 QByteArray AddressSlots::clientKey(const sockaddr *address)
 {
     if (!address)
@@ -23,21 +32,30 @@ QByteArray AddressSlots::clientKey(const sockaddr *address)
     return {};
 }
 
+bool AddressSlots::mayOpen(int held, int free, int perClient)
+{
+    if (free <= 0)
+        return false;
+    if (perClient > 0 && held >= perClient)
+        return false;
+    return held < fewConnections || held < free / shareOfFree;
+}
+
 bool AddressSlots::admits(const sockaddr *address)
 {
-    if (_perClient <= 0)
-        return true;
     const std::lock_guard lock(_mutex);
     const auto it = _counts.find(clientKey(address));
-    return it == _counts.end() || it->second < _perClient;
+    return mayOpen(it == _counts.end() ? 0 : it->second, _capacity - _held, _perClient);
 }
 
 void AddressSlots::opened(const void *connection, const sockaddr *address)
 {
     const QByteArray key = clientKey(address);
     const std::lock_guard lock(_mutex);
-    _keys[connection] = key;
-    ++_counts[key];
+    if (_keys.emplace(connection, key).second) {
+        ++_counts[key];
+        ++_held;
+    }
 }
 
 void AddressSlots::closed(const void *connection)
@@ -48,6 +66,7 @@ void AddressSlots::closed(const void *connection)
         return;
     if (const auto count = _counts.find(it->second); count != _counts.end() && --count->second <= 0)
         _counts.erase(count);
+    --_held;
     _keys.erase(it);
 }
 

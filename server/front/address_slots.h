@@ -10,18 +10,25 @@ struct sockaddr;
 
 namespace wexo::server {
 
-// Counts the connections each client holds, so that one client cannot take every slot. An IPv6
-// client is counted by its /64, the least a host is given, so that hopping between the
-// addresses of its own network gains it nothing; an IPv4-mapped address counts as its IPv4.
+// Counts the connections each client holds, so that no client, nor a group of them, can take
+// every slot. A client may hold up to `perClient`, but only while an eighth of the free slots is
+// more than it holds: as the slots run out the share of a heavy client tightens, and the last
+// ones stay for clients holding few (a program opens about six). An IPv6 client is counted by
+// its /64, the least a host is given, so that hopping between the addresses of its own network
+// gains it nothing; an IPv4-mapped address counts as its IPv4.
 class AddressSlots
 {
 public:
-    explicit AddressSlots(int perClient)
+    // capacity: the connections the front holds at most, all clients together.
+    AddressSlots(int perClient, int capacity)
         : _perClient(perClient)
+        , _capacity(capacity)
     {}
 
     // The key a client is counted under; empty for an address of another family.
     static QByteArray clientKey(const sockaddr *address);
+    // What a client holding `held` may still open when `free` slots are left.
+    static bool mayOpen(int held, int free, int perClient);
 
     // Whether a new connection from the address may be taken; asked before it is made.
     bool admits(const sockaddr *address);
@@ -32,7 +39,9 @@ public:
 
 private:
     const int _perClient;
+    const int _capacity;
     std::mutex _mutex;
+    int _held = 0;
     std::map<QByteArray, int> _counts;
     std::unordered_map<const void *, QByteArray> _keys;
 };

@@ -87,6 +87,7 @@ ApiReply HostedWorker::dispatch(const ApiRequest &request)
                                     QStringLiteral("invalid JWT: no user or no expiry"));
             caller.userId = user.toString(QUuid::WithoutBraces);
             caller.email = claims->value(u"email").toString();
+            caller.sessionId = claims->value(u"session_id").toString();
             caller.isAnonymousUser = claims->value(u"is_anonymous").toBool();
         } else if (role != QLatin1String("anon")) {
             throw hostedRefusal(QStringLiteral("PGRST301"),

@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "front/core_worker.h"
+#include "front/open_files.h"
 #include "front/server_core.h"
 
 #include <QUrl>
@@ -33,10 +34,12 @@ struct Exchange
     bool started = false;
     bool dispatched = false;
     qint64 limit = 0;
-    // A body over the limit is refused before it is read; it is still received (and
-    // dropped) up to the limit again, so that a client busy sending it can read the answer
-    // rather than have its connection reset under it.
-    bool tooLarge = false;
+    // A body over the limit, or a large one while all places for large bodies are taken, is
+    // refused before it is read; it is still received (and dropped) up to twice the limit, so
+    // that a client busy sending it can read the answer rather than have its connection reset
+    // under it.
+    enum class Refusal { none, tooLarge, busy };
+    Refusal refusal = Refusal::none;
     qint64 dropped = 0;
     std::atomic<bool> answered = false;
     ApiReply reply;
@@ -289,7 +292,8 @@ quint16 HttpFront::listen(QString *error)
                                              std::chrono::seconds(options.idleTimeoutSeconds),
                                              std::chrono::seconds(options.bodyGraceSeconds),
                                              options.minBodyBytesPerSecond);
-    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress);
+    const int capacity = open_files::connectionSlots(maxConnections);
+    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, capacity);
     // Connections per client are counted here rather than by the library, which counts each
     // IPv6 address on its own.
     _daemon = MHD_start_daemon(
@@ -298,7 +302,7 @@ quint16 HttpFront::listen(QString *error)
         nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
         &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
-        maxConnections, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        unsigned(capacity), MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
                      .arg(options.address.toString())
@@ -356,6 +360,10 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
 {
     auto *exchange = static_cast<Exchange *>(*context);
     ApiRequest &request = exchange->request;
+    const auto refusalOf = [this](const Exchange &refused) {
+        return refused.refusal == Exchange::Refusal::busy ? busy(refused.request)
+                                                          : _core.tooLarge(refused.request);
+    };
     if (!exchange->started) {
         // Headers are in, the body (if any) not yet read.
         exchange->started = true;
@@ -386,17 +394,21 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         exchange->limit = _core.bodyLimit(request.path);
         bool ok = false;
         const qint64 announced = request.header("content-length").toLongLong(&ok);
+        // A client waiting for "100 Continue" sends nothing before it is answered.
+        const bool waitsToSend = request.header("expect").toLower() == "100-continue";
         if (ok && announced > exchange->limit) {
-            // A client waiting for "100 Continue" sends nothing; one announcing far more than
-            // the limit is not waited for.
-            if (request.header("expect").toLower() == "100-continue" ||
-                announced > 2 * exchange->limit)
+            // One announcing far more than the limit is not waited for.
+            if (waitsToSend || announced > 2 * exchange->limit)
                 return queue(connection, _core.tooLarge(request), true);
-            exchange->tooLarge = true;
+            exchange->refusal = Exchange::Refusal::tooLarge;
         }
-        if (!exchange->tooLarge && ok && announced > _core.options().maxBodyBytes &&
-            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce))
-            return queue(connection, busy(request), true);
+        if (exchange->refusal == Exchange::Refusal::none && ok &&
+            announced > _core.options().maxBodyBytes &&
+            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce)) {
+            if (waitsToSend)
+                return queue(connection, busy(request), true);
+            exchange->refusal = Exchange::Refusal::busy;
+        }
         if ((ok && announced > 0) || request.header("transfer-encoding").size() > 0)
             _heads->bodyStarted(connection);
         return MHD_YES;
@@ -405,27 +417,31 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         const qint64 size = qint64(*uploadSize);
         *uploadSize = 0;
         _heads->bodyRead(connection, size);
-        // A chunked body announces no length: it is measured as it comes.
-        if (!exchange->tooLarge && request.body.size() + size > exchange->limit) {
-            exchange->tooLarge = true;
+        const auto refuse = [&](Exchange::Refusal refusal) {
+            exchange->refusal = refusal;
             exchange->dropped = request.body.size();
             request.body.clear();
-        }
-        if (!exchange->tooLarge && request.body.size() + size > _core.options().maxBodyBytes &&
+        };
+        // A chunked body announces no length: it is measured as it comes.
+        if (exchange->refusal == Exchange::Refusal::none &&
+            request.body.size() + size > exchange->limit)
+            refuse(Exchange::Refusal::tooLarge);
+        if (exchange->refusal == Exchange::Refusal::none &&
+            request.body.size() + size > _core.options().maxBodyBytes &&
             !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce))
-            return queue(connection, busy(request), true);
-        if (!exchange->tooLarge) {
+            refuse(Exchange::Refusal::busy);
+        if (exchange->refusal == Exchange::Refusal::none) {
             request.body.append(uploadData, qsizetype(size));
             return MHD_YES;
         }
         exchange->dropped += size;
         if (exchange->dropped > 2 * exchange->limit)
-            return queue(connection, _core.tooLarge(request), true);
+            return queue(connection, refusalOf(*exchange), true);
         return MHD_YES;
     }
     _heads->bodyDone(connection);
-    if (exchange->tooLarge)
-        return queue(connection, _core.tooLarge(request), true);
+    if (exchange->refusal != Exchange::Refusal::none)
+        return queue(connection, refusalOf(*exchange), true);
     if (exchange->answered)
         return queue(connection, exchange->reply, false);
     if (exchange->dispatched)

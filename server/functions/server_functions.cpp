@@ -98,11 +98,11 @@ ApiReply ServerFunctions::handle(const ApiRequest &request, const Caller &caller
         body = document.object();
     }
     if (name == QLatin1String("google-auth-start"))
-        return google_function::start(_store, _options, caller, redirectUri(googleCallback));
+        return google_function::start(_store, _options, caller, body, redirectUri(googleCallback));
     if (name == QLatin1String("google-sync"))
         return google_function::sync(_store, _options, caller, body);
     if (name == QLatin1String("m365-auth-start"))
-        return m365_function::start(_store, _options, caller, redirectUri(m365Callback));
+        return m365_function::start(_store, _options, caller, body, redirectUri(m365Callback));
     if (name == QLatin1String("m365-sync"))
         return m365_function::sync(_store, _options, caller, redirectUri(m365Callback));
     if (name == QLatin1String("m365-mail"))

@@ -25,6 +25,9 @@ namespace {
 const QString defaultRedirect = QStringLiteral("wexo://login-callback");
 constexpr int linkLifetimeSeconds = 24 * 3600;
 constexpr int codeLifetimeSeconds = 5 * 60;
+// A followed sign-up link's password and metadata, kept under its code's hash until the code is
+// exchanged; never a link's kind, so no link can be made of it.
+const QString signUpPasswordKind = QStringLiteral("signup_password");
 
 ApiError validation(const QString &message)
 {
@@ -261,13 +264,6 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     checkPassword(password);
     // Hashed before the transaction: other writers do not wait for the slow hash.
     const QString passwordHash = _hasher.hash(password);
-    // Whether this sign-up agrees with the password an unconfirmed account of the address holds,
-    // checked before the transaction for the same reason.
-    QString agreedHash;
-    if (auto before = UserRecord::find(_db, "email", email);
-        before && before->emailConfirmedAt.isEmpty() && !before->passwordHash.isEmpty() &&
-        _hasher.verify(password, before->passwordHash))
-        agreedHash = before->passwordHash;
 
     Transaction tx(_db);
     if (auto existing = UserRecord::find(_db, "email", email)) {
@@ -275,17 +271,11 @@ ApiReply AuthService::signUp(const ApiRequest &request)
             throw ApiError::auth(422, QStringLiteral("user_already_exists"),
                                  QStringLiteral("User already registered"));
         // Still unconfirmed, and nothing tells the owner from someone who signed up with the
-        // address before them: this sign-up gets a link of its own, bound to its password and
-        // metadata, and only the link that is followed decides. Sign-ups that disagree leave
-        // the account no password of its own, so a resent link (which confirms what the account
-        // holds) sets none and its follower chooses one. One that agrees with every earlier
-        // sign-up replaces their links, as they confirm the same password.
-        if (agreedHash.isEmpty() || agreedHash != existing->passwordHash) {
-            existing->passwordHash.clear();
-            existing->userMetadata = {};
-        } else {
-            dropSignUpLinks(existing->id);
-        }
+        // address before them: this sign-up gets a link of its own, bound to its password,
+        // metadata and challenge, and only the client holding that challenge's verifier makes
+        // the password count. The account keeps the newest password only to tell its signer
+        // that the address waits for confirmation.
+        existing->passwordHash = passwordHash;
         existing->confirmationSentAt = now;
         existing->updatedAt = now;
         existing->save(_db);
@@ -359,7 +349,8 @@ void AuthService::resendConfirmation(const QJsonValue &emailValue)
                              QStringLiteral("This address is already confirmed"));
     user->confirmationSentAt = value_codec::timestampText(_options.now());
     user->save(_db);
-    // A resent link replaces the pending ones; it confirms only what the account holds.
+    // A resent link replaces the pending ones. The console speaks for no client that signed up,
+    // so its link carries no password: the follower is asked for one.
     dropSignUpLinks(user->id);
     sendLink(*user, QStringLiteral("signup"), email, {}, ApiRequest{});
     tx.commit();
@@ -446,6 +437,8 @@ ApiReply AuthService::codeGrant(const QJsonObject &body)
     if (created.secsTo(_options.now()) > codeLifetimeSeconds) {
         _db.exec(QStringLiteral("DELETE FROM auth_flow_codes WHERE code_hash = ?"),
                  {SessionIssuer::hashToken(code)});
+        _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE token_hash = ?"),
+                 {SessionIssuer::hashToken(code)});
         tx.commit();
         throw ApiError::auth(400, QStringLiteral("flow_state_expired"),
                              QStringLiteral("Flow state has expired"));
@@ -460,6 +453,21 @@ ApiReply AuthService::codeGrant(const QJsonObject &body)
     if (!user)
         throw ApiError::auth(404, QStringLiteral("flow_state_not_found"),
                              QStringLiteral("invalid flow state, no valid flow state found"));
+    // The verifier proves this is the client that made the sign-up: its password counts now.
+    QSqlQuery bound =
+        _db.exec(QStringLiteral("SELECT password_hash, user_metadata FROM "
+                                "auth_one_time_tokens WHERE token_hash = ? AND kind = ?"),
+                 {SessionIssuer::hashToken(code), signUpPasswordKind});
+    if (bound.next()) {
+        user->passwordHash = bound.value(0).toString();
+        user->userMetadata = QJsonDocument::fromJson(bound.value(1).toString().toUtf8()).object();
+        bound.finish();
+        user->updatedAt = value_codec::timestampText(_options.now());
+        user->save(_db);
+    }
+    bound.finish();
+    _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE token_hash = ? AND kind = ?"),
+             {SessionIssuer::hashToken(code), signUpPasswordKind});
     QJsonObject session =
         _sessions.start(*user, kind == QLatin1String("recovery") ? QStringLiteral("recovery")
                                                                  : QStringLiteral("otp"));
@@ -493,9 +501,26 @@ ApiReply AuthService::resend(const ApiRequest &request)
         if (user && user->emailConfirmedAt.isEmpty()) {
             user->confirmationSentAt = value_codec::timestampText(_options.now());
             user->save(_db);
-            // A resent link replaces the pending ones; it confirms only what the account holds.
+            // A resent link replaces the pending ones. It carries the password of the sign-up
+            // made with the same challenge, which again only that sign-up's client can exchange.
+            const QString challenge = text(body, "code_challenge");
+            QString boundHash;
+            std::optional<QJsonObject> boundMetadata;
+            if (!challenge.isEmpty()) {
+                QSqlQuery same = _db.exec(
+                    QStringLiteral("SELECT password_hash, user_metadata FROM auth_one_time_tokens "
+                                   "WHERE user_id = ? AND kind = ? AND code_challenge = ? AND "
+                                   "password_hash IS NOT NULL ORDER BY created_at DESC LIMIT 1"),
+                    {user->id, QStringLiteral("signup"), challenge});
+                if (same.next()) {
+                    boundHash = same.value(0).toString();
+                    boundMetadata =
+                        QJsonDocument::fromJson(same.value(1).toString().toUtf8()).object();
+                }
+            }
             dropSignUpLinks(user->id);
-            sendLink(*user, QStringLiteral("signup"), email, body, request);
+            sendLink(*user, QStringLiteral("signup"), email, body, request, boundHash,
+                     boundMetadata);
         }
     } else if (type == QLatin1String("email_change")) {
         auto user = UserRecord::find(_db, "new_email", email);
@@ -528,7 +553,9 @@ ApiReply AuthService::verify(const ApiRequest &request)
                        "created_at, password_hash, user_metadata FROM auth_one_time_tokens WHERE "
                        "token_hash = ? AND kind = ?"),
         {SessionIssuer::hashToken(token), kind});
-    if (token.isEmpty() || !q.next())
+    const bool mailed = kind == QLatin1String("signup") || kind == QLatin1String("recovery") ||
+                        kind == QLatin1String("email_change");
+    if (token.isEmpty() || !mailed || !q.next())
         return failed(QStringLiteral("otp_expired"),
                       QStringLiteral("Email link is invalid or has expired"));
     const QString userId = q.value(0).toString();
@@ -562,18 +589,18 @@ ApiReply AuthService::verify(const ApiRequest &request)
                 QJsonObject{{QStringLiteral("provider"), QStringLiteral("email")},
                             {QStringLiteral("providers"), QJsonArray{QStringLiteral("email")}}};
     }
+    // The sign-up's password, handed on with the code to the client that made the sign-up.
+    bool bindsPassword = false;
     if (user->emailConfirmedAt.isEmpty() || kind == QLatin1String("email_change")) {
-        if (user->emailConfirmedAt.isEmpty() && kind == QLatin1String("signup")) {
-            // The password of the sign-up this link was mailed for, not the first one made.
-            if (!boundPasswordHash.isEmpty())
-                user->passwordHash = boundPasswordHash;
-            if (!boundMetadata.isNull())
-                user->userMetadata =
-                    QJsonDocument::fromJson(boundMetadata.toString().toUtf8()).object();
-        } else if (user->emailConfirmedAt.isEmpty() && kind == QLatin1String("recovery")) {
-            // The owner proves the address here but not the password some sign-up left; the
-            // recovery sets the one that counts.
+        if (user->emailConfirmedAt.isEmpty() && kind != QLatin1String("email_change")) {
+            // Following a link proves the address, not who chose the password or metadata a
+            // sign-up left: anyone may sign up with any address, and a resent link carries
+            // none. They count only at the code exchange of the client that made the sign-up;
+            // until then the follower has a session and is asked for a password.
             user->passwordHash.clear();
+            user->userMetadata = {{QStringLiteral("needs_password"), true}};
+            bindsPassword = kind == QLatin1String("signup") && !challenge.isEmpty() &&
+                            !boundPasswordHash.isEmpty();
         }
         user->emailConfirmedAt = now;
         // Whoever held a session before the owner proved the address was not the owner.
@@ -588,6 +615,12 @@ ApiReply AuthService::verify(const ApiRequest &request)
             QStringLiteral("INSERT INTO auth_flow_codes (code_hash, user_id, kind, code_challenge, "
                            "code_challenge_method, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
             {SessionIssuer::hashToken(code), user->id, kind, challenge, method, now});
+        if (bindsPassword)
+            _db.exec(QStringLiteral("INSERT INTO auth_one_time_tokens (token_hash, user_id, kind, "
+                                    "email, created_at, password_hash, user_metadata) VALUES "
+                                    "(?, ?, ?, ?, ?, ?, ?)"),
+                     {SessionIssuer::hashToken(code), user->id, signUpPasswordKind, email, now,
+                      boundPasswordHash, boundMetadata});
         tx.commit();
         return redirect(withQuery(target, formEncode({{QStringLiteral("code"), code}})));
     }
@@ -644,8 +677,16 @@ ApiReply AuthService::updateUser(const ApiRequest &request, const Caller &caller
                 user.userMetadata.insert(it.key(), it.value());
         }
     }
-    if (passwordHash)
+    if (passwordHash) {
         user.passwordHash = *passwordHash;
+        // The address's owner has a password now, whoever confirmed it.
+        if (user.userMetadata.value(QStringLiteral("needs_password")) == QJsonValue(true))
+            user.userMetadata.insert(QStringLiteral("needs_password"), false);
+        // A new password also ends every link and code mailed before it: a recovery someone
+        // else started must not give a session once the owner has changed the password.
+        _db.exec(QStringLiteral("DELETE FROM auth_one_time_tokens WHERE user_id = ?"), {user.id});
+        _db.exec(QStringLiteral("DELETE FROM auth_flow_codes WHERE user_id = ?"), {user.id});
+    }
     if (body.contains(QStringLiteral("email"))) {
         const QString email = checkedEmail(body.value(QStringLiteral("email")));
         if (email != user.email) {

@@ -54,8 +54,9 @@ private:
     ApiReply logout(const ApiRequest &request, const Caller &caller);
 
     // Stores a one-time link token for the user and mails the verify link. A sign-up link
-    // carries the password (hash) and metadata that following it confirms; earlier sign-up
-    // links stay valid unless dropped (dropSignUpLinks), other kinds replace their earlier link.
+    // carries the password (hash) and metadata that count once the client holding the sign-up's
+    // verifier exchanges the link's code; earlier sign-up links stay valid unless dropped
+    // (dropSignUpLinks), other kinds replace their earlier link.
     void sendLink(const UserRecord &user, const QString &kind, const QString &to,
                   const QJsonObject &body, const ApiRequest &request,
                   const QString &boundPasswordHash = {},

@@ -226,8 +226,10 @@ QCoro::Task<> ConnectionsStore::startM365Auth()
         co_return;
     }
     QPointer<AccountsStore> self(&owner);
+    QJsonObject startBody;
+    startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("m365-auth-start"), QJsonObject());
+        co_await owner._invokeFunction(QStringLiteral("m365-auth-start"), startBody);
     if (!self)
         co_return;
     if (!answer) {
@@ -416,8 +418,10 @@ QCoro::Task<> ConnectionsStore::startGoogleAuth()
 {
     AccountsStore &owner = *_accounts;
     QPointer<AccountsStore> self(&owner);
+    QJsonObject startBody;
+    startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("google-auth-start"), QJsonObject());
+        co_await owner._invokeFunction(QStringLiteral("google-auth-start"), startBody);
     if (!self)
         co_return;
     const QString context = QStringLiteral("starting Google auth");

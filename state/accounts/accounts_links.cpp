@@ -56,10 +56,13 @@ QCoro::Task<> AccountsStore::_handleIncomingUri(QUrl link)
                                                                  QUrl::RemoveUserInfo);
     if (link.scheme() != QLatin1String("wexo"))
         co_return;
+    QPointer<AccountsStore> self(this);
+    link = co_await finishConnectionLink(link);
+    if (!self || _disposed)
+        co_return;
     const QUrlQuery query(link);
     const QString status = query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded);
     const QString reason = query.queryItemValue(QStringLiteral("reason"), QUrl::FullyDecoded);
-    QPointer<AccountsStore> self(this);
     try {
         if (link.host() == QLatin1String("google")) {
             if (status == QLatin1String("ok")) {
@@ -105,4 +108,36 @@ QCoro::Task<> AccountsStore::_handleIncomingUri(QUrl link)
         // The loads report their own failures; a link whose handling fails shows no outcome.
         qDebug().noquote() << "Handling deep link failed: " + QString::fromUtf8(error.what());
     }
+}
+
+QCoro::Task<QUrl> AccountsStore::finishConnectionLink(QUrl link)
+{
+    const QUrlQuery query(link);
+    const QString ticket = query.queryItemValue(QStringLiteral("ticket"), QUrl::FullyDecoded);
+    const QString host = link.host();
+    const bool provider = host == QLatin1String("google") || host == QLatin1String("m365");
+    if (link.scheme() != QLatin1String("wexo") || !provider || ticket.isEmpty())
+        co_return link;
+    QJsonObject redeem;
+    redeem.insert(QStringLiteral("ticket"), ticket);
+    redeem.insert(QStringLiteral("return_key"), _connectionKey);
+    const Result<FunctionResponse> answer =
+        co_await _invokeFunction(host + QStringLiteral("-auth-start"), redeem);
+    QUrlQuery outcome;
+    if (!answer) {
+        outcome.addQueryItem(QStringLiteral("status"), QStringLiteral("error"));
+        const QString code = answer.error().codeOrFunctionCode();
+        outcome.addQueryItem(QStringLiteral("reason"), code.isEmpty() ? answer.error().text : code);
+    } else {
+        const QJsonObject map = answer.value().data.value<QJsonValue>().toObject();
+        const QString status = map.value(QLatin1String("status")).toString();
+        outcome.addQueryItem(QStringLiteral("status"),
+                             status == QLatin1String("ok") ? status : QStringLiteral("error"));
+        if (status != QLatin1String("ok"))
+            outcome.addQueryItem(QStringLiteral("reason"),
+                                 map.value(QLatin1String("reason")).toString());
+    }
+    QUrl result(QStringLiteral("wexo://") + host);
+    result.setQuery(outcome);
+    co_return result;
 }

@@ -9,9 +9,20 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace {
 Q_LOGGING_CATEGORY(lcAccounts, "wexo.state.accounts")
+
+// 256 random bits, URL-safe.
+QString randomKey()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          bytes.size() / int(sizeof(quint32)));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
 } // namespace
 
 AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
@@ -23,6 +34,7 @@ AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, Accoun
     , _timers(timers)
     , _mail(std::make_unique<MailStore>(*this))
     , _connections(std::make_unique<ConnectionsStore>(*this))
+    , _connectionKey(randomKey())
 {
     // At once: the screens of the accounts hear of their mailboxes and connections with them.
     connect(_mail.get(), &MailStore::noted, this,

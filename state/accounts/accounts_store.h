@@ -152,6 +152,13 @@ public:
     virtual QStringList googleConnectionIds() const;
     // Asks the backend for a sync and reports what the connection row says afterwards.
     virtual QCoro::Task<> requestM365SyncManual();
+    // The browser's return from a provider carries a ticket that only this program instance (the
+    // session and key that started the sign-in) can redeem; redeeming it connects the account.
+    // Answers the outcome as a return link without the ticket ("wexo://google?status=ok", or
+    // status "error" with its "reason"); a link without a ticket comes back unchanged.
+    QCoro::Task<QUrl> finishConnectionLink(QUrl link);
+    // Sent with each sign-in this instance starts; made once, never stored.
+    const QString &connectionKey() const { return _connectionKey; }
 
 protected:
     // Every server function of this area goes through here.
@@ -239,4 +246,5 @@ private:
     // After the lists they act on.
     std::unique_ptr<MailStore> _mail;
     std::unique_ptr<ConnectionsStore> _connections;
+    const QString _connectionKey;
 };

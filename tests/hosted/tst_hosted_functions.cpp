@@ -53,6 +53,7 @@ private slots:
     void tokensNotOfTheProjectAreRefused();
     void connectionsReachOnlyTheirOwner_data();
     void connectionsReachOnlyTheirOwner();
+    void aReturnFinishesOnlyForItsStarter();
     void signInStateIsSingleUseAndShortLived_data();
     void signInStateIsSingleUseAndShortLived();
     void serverSweepsGuestsWithinItsConnections();
@@ -80,6 +81,9 @@ private:
                        const QString &kind, const QString &secret);
     // What a browser with no keys is sent to from the address.
     QString browse(const QString &address);
+    // The program redeems the ticket of the browser's return link; answers the outcome.
+    QJsonObject redeem(const QString &provider, const QUrl &link, const QString &bearer,
+                       const QString &key = QStringLiteral("program-key"));
 
     std::unique_ptr<PostgresCluster> _pg;
     std::unique_ptr<TlsCertificate> _tls;
@@ -629,13 +633,19 @@ void TestHostedFunctions::connectionsReachOnlyTheirOwner()
         QStringLiteral("select count(*) from vault.secrets where name like 'wexo-account:%1:%'")
             .arg(provider);
 
-    const Reply started = call(provider + QStringLiteral("-auth-start"), {}, alice);
+    const Reply started =
+        call(provider + QStringLiteral("-auth-start"),
+             QJsonObject{{QStringLiteral("return_key"), QStringLiteral("program-key")}}, alice);
     QCOMPARE(started.status, 200);
     QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 1);
     const QString back = browse(started.body.value(u"authorize_url").toString());
     QVERIFY2(back.startsWith(_url.toString()), qPrintable(back));
     const QUrl link(browse(back));
-    QCOMPARE(link.toString(), QStringLiteral("wexo://%1?status=ok").arg(provider));
+    QVERIFY2(
+        link.toString().startsWith(QStringLiteral("wexo://%1?status=ok&ticket=").arg(provider)),
+        qPrintable(link.toString()));
+    QCOMPARE(_pg->value(tokens).toInt(), 0);
+    QCOMPARE(redeem(provider, link, alice).value(u"status"), QJsonValue(QStringLiteral("ok")));
     QCOMPARE(_pg->value(states, {_alice.id, provider}).toInt(), 0);
     QCOMPARE(_pg->value(tokens).toInt(), 1);
     // Kept sealed in the vault, never in the row the client reads.
@@ -693,6 +703,43 @@ void TestHostedFunctions::connectionsReachOnlyTheirOwner()
     QCOMPARE(_pg->value(tokens).toInt(), 0);
 }
 
+QJsonObject TestHostedFunctions::redeem(const QString &provider, const QUrl &link,
+                                        const QString &bearer, const QString &key)
+{
+    return call(provider + QStringLiteral("-auth-start"),
+                QJsonObject{{QStringLiteral("ticket"),
+                             QUrlQuery(link).queryItemValue(QStringLiteral("ticket"))},
+                            {QStringLiteral("return_key"), key}},
+                bearer)
+        .body;
+}
+
+// Alice starts a sign-in and hands its address to Bob, who agrees at the provider: Bob's program
+// cannot finish it, nor can another program of Alice's; the ticket is spent and nobody's
+// calendar is connected.
+void TestHostedFunctions::aReturnFinishesOnlyForItsStarter()
+{
+    const QString alice = tokenFor(_alice.id, QStringLiteral("alice@example.com"));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const auto returned = [&] {
+        const Reply started =
+            call(QStringLiteral("google-auth-start"),
+                 QJsonObject{{QStringLiteral("return_key"), QStringLiteral("program-key")}}, alice);
+        return QUrl(browse(browse(started.body.value(u"authorize_url").toString())));
+    };
+    const QUrl forBob = returned();
+    QCOMPARE(redeem(QStringLiteral("google"), forBob, bob).value(u"reason"),
+             QJsonValue(QStringLiteral("invalid_state")));
+    QCOMPARE(redeem(QStringLiteral("google"), forBob, alice).value(u"reason"),
+             QJsonValue(QStringLiteral("invalid_state")));
+    QCOMPARE(redeem(QStringLiteral("google"), returned(), alice, QStringLiteral("other-key"))
+                 .value(u"reason"),
+             QJsonValue(QStringLiteral("invalid_state")));
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from public.google_connections")).toInt(),
+             0);
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from internal.oauth_states")).toInt(), 0);
+}
+
 void TestHostedFunctions::signInStateIsSingleUseAndShortLived_data()
 {
     QTest::addColumn<QString>("misuse");
@@ -705,14 +752,16 @@ void TestHostedFunctions::signInStateIsSingleUseAndShortLived_data()
 void TestHostedFunctions::signInStateIsSingleUseAndShortLived()
 {
     QFETCH(QString, misuse);
-    const Reply started = call(QStringLiteral("google-auth-start"), {},
-                               tokenFor(_bob.id, QStringLiteral("bob@example.com")));
+    const QString bob = tokenFor(_bob.id, QStringLiteral("bob@example.com"));
+    const Reply started =
+        call(QStringLiteral("google-auth-start"),
+             QJsonObject{{QStringLiteral("return_key"), QStringLiteral("program-key")}}, bob);
     QString back = browse(started.body.value(u"authorize_url").toString());
     QVERIFY2(back.contains(QStringLiteral("/functions/v1/google-auth-callback?")),
              qPrintable(back));
     if (misuse == QLatin1String("replayed"))
-        QCOMPARE(QUrlQuery(QUrl(browse(back))).queryItemValue(QStringLiteral("status")),
-                 QStringLiteral("ok"));
+        QCOMPARE(redeem(QStringLiteral("google"), QUrl(browse(back)), bob).value(u"status"),
+                 QJsonValue(QStringLiteral("ok")));
     if (misuse == QLatin1String("other provider"))
         back.replace(QStringLiteral("google-auth-callback"), QStringLiteral("m365-auth-callback"));
     if (misuse == QLatin1String("unknown"))

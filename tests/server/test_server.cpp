@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <sodium.h>
 
@@ -97,14 +98,23 @@ QString TestServer::open(const QString &link)
 
 QJsonObject TestServer::signUp(const QString &email, const QString &password)
 {
-    const QJsonObject credentials{{QStringLiteral("email"), email},
-                                  {QStringLiteral("password"), password}};
+    const QString verifier = QStringLiteral("test-server-verifier-0123456789-0123456789");
+    const QJsonObject credentials{
+        {QStringLiteral("email"), email},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("code_challenge"), pkceChallenge(verifier)},
+        {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
     const QJsonObject answer = post(QStringLiteral("/auth/v1/signup"), credentials).object();
     if (answer.contains(QStringLiteral("access_token")))
         return answer;
-    // The administrator's address waits for its mailed link even with auto-confirm.
-    open(lastMail(email).value(QStringLiteral("link")).toString());
-    return post(QStringLiteral("/auth/v1/token?grant_type=password"), credentials).object();
+    // The administrator's address waits for its mailed link even with auto-confirm; the code
+    // it leads to gives the session, and makes the password count, to the client that signed up.
+    const QUrl back(open(lastMail(email).value(QStringLiteral("link")).toString()));
+    return post(QStringLiteral("/auth/v1/token?grant_type=pkce"),
+                QJsonObject{{QStringLiteral("auth_code"),
+                             QUrlQuery(back.query()).queryItemValue(QStringLiteral("code"))},
+                            {QStringLiteral("code_verifier"), verifier}})
+        .object();
 }
 
 static QFileInfoList mailsTo(const QString &dir, const QString &to)

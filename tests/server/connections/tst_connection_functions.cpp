@@ -30,6 +30,8 @@ private slots:
     void connecting();
     void stateIsSingleUseAndShortLived_data();
     void stateIsSingleUseAndShortLived();
+    void onlyTheStartingProgramFinishes_data();
+    void onlyTheStartingProgramFinishes();
     void reconnectingKeepsOneRowPerAccount();
     void googleSyncWritesOccurrences();
     void syncedRowsGroupUnderTheirConnection();
@@ -50,6 +52,12 @@ private:
     // Starts the sign-in, lets the provider answer as set and follows the browser back:
     // answers the application link the server ends in.
     QUrl connect(const QString &provider, const QString &token);
+    // The first half: the link the browser ends in, with the ticket of an agreed sign-in.
+    QUrl browseBack(const QString &provider, const QString &token,
+                    const QString &key = QStringLiteral("program-key"));
+    // The second half: the program redeems the link's ticket; answers the outcome as a link.
+    QUrl finish(const QString &provider, const QUrl &link, const QString &token,
+                const QString &key = QStringLiteral("program-key"));
     QString browse(const QString &address);
     TestServer::Reply call(const QString &function, const QJsonObject &body,
                            const QString &token = {});
@@ -134,12 +142,39 @@ QString TestConnectionFunctions::browse(const QString &address)
 
 QUrl TestConnectionFunctions::connect(const QString &provider, const QString &token)
 {
-    const TestServer::Reply started = call(provider + QStringLiteral("-auth-start"), {}, token);
+    return finish(provider, browseBack(provider, token), token);
+}
+
+QUrl TestConnectionFunctions::browseBack(const QString &provider, const QString &token,
+                                         const QString &key)
+{
+    const TestServer::Reply started = call(provider + QStringLiteral("-auth-start"),
+                                           QJsonObject{{QStringLiteral("return_key"), key}}, token);
     const QString authorize = started.object().value(u"authorize_url").toString();
     if (started.status != 200 || authorize.isEmpty())
         return {};
     const QString back = browse(authorize);
     return QUrl(browse(back));
+}
+
+QUrl TestConnectionFunctions::finish(const QString &provider, const QUrl &link,
+                                     const QString &token, const QString &key)
+{
+    const QString ticket = QUrlQuery(link).queryItemValue(QStringLiteral("ticket"));
+    if (ticket.isEmpty())
+        return link;
+    const QJsonObject outcome =
+        call(provider + QStringLiteral("-auth-start"),
+             QJsonObject{{QStringLiteral("ticket"), ticket}, {QStringLiteral("return_key"), key}},
+             token)
+            .object();
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("status"), outcome.value(u"status").toString());
+    if (outcome.contains(u"reason"))
+        query.addQueryItem(QStringLiteral("reason"), outcome.value(u"reason").toString());
+    QUrl result(QStringLiteral("wexo://") + provider);
+    result.setQuery(query);
+    return result;
 }
 
 TestServer::Reply TestConnectionFunctions::call(const QString &function, const QJsonObject &body,
@@ -247,15 +282,18 @@ void TestConnectionFunctions::stateIsSingleUseAndShortLived_data()
 void TestConnectionFunctions::stateIsSingleUseAndShortLived()
 {
     QFETCH(QString, misuse);
-    const QString authorize =
-        call(QStringLiteral("google-auth-start"), {}).object()[u"authorize_url"].toString();
+    const QString authorize = call(QStringLiteral("google-auth-start"),
+                                   QJsonObject{{QStringLiteral("return_key"), "program-key"}})
+                                  .object()[u"authorize_url"]
+                                  .toString();
     QString back = browse(authorize);
     QVERIFY(back.contains(QStringLiteral("/functions/v1/google-auth-callback?")));
     if (misuse == QLatin1String("unknown"))
         back.replace(QRegularExpression(QStringLiteral("state=[^&]+")),
                      QStringLiteral("state=made-up"));
     if (misuse == QLatin1String("replayed"))
-        QCOMPARE(QUrlQuery(QUrl(browse(back))).queryItemValue(QStringLiteral("status")),
+        QCOMPARE(QUrlQuery(finish(QStringLiteral("google"), QUrl(browse(back)), _token))
+                     .queryItemValue(QStringLiteral("status")),
                  QStringLiteral("ok"));
     if (misuse == QLatin1String("expired"))
         _server->advance(10 * 60 + 1);
@@ -266,6 +304,62 @@ void TestConnectionFunctions::stateIsSingleUseAndShortLived()
     QCOMPARE(query.queryItemValue(QStringLiteral("reason")), QStringLiteral("invalid_state"));
     QCOMPARE(rows(QStringLiteral("google_connections")).size(),
              misuse == QLatin1String("replayed") ? 1 : 0);
+}
+
+// One user starts a sign-in and hands its address to another, who agrees at the provider: the
+// browser's return is only a ticket, which connects nothing unless the session and program
+// instance that started redeem it; a ticket shown by anyone else is spent.
+void TestConnectionFunctions::onlyTheStartingProgramFinishes_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("redeemer");
+    for (const char *provider : {"google", "m365"}) {
+        for (const char *redeemer : {"another user", "another session", "another program"})
+            QTest::addRow("%s, %s", provider, redeemer) << provider << redeemer;
+    }
+    QTest::newRow("google, the program that started") << "google"
+                                                      << "starter";
+}
+
+void TestConnectionFunctions::onlyTheStartingProgramFinishes()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, redeemer);
+    const QUrl link = browseBack(provider, _token);
+    QCOMPARE(QUrlQuery(link).queryItemValue(QStringLiteral("status")), QStringLiteral("ok"));
+    // Nothing is connected by the browser's return alone.
+    QCOMPARE(storedCount(QStringLiteral("SELECT count(*) FROM account_secrets")), 0);
+
+    const QString victim =
+        _server->signUp(QStringLiteral("victim@example.com")).value(u"access_token").toString();
+    QString token = _token;
+    QString key = QStringLiteral("program-key");
+    if (redeemer == QLatin1String("another user"))
+        token = victim;
+    if (redeemer == QLatin1String("another session"))
+        token = _server
+                    ->post(QStringLiteral("/auth/v1/token?grant_type=password"),
+                           QJsonObject{{QStringLiteral("email"), "owner@example.com"},
+                                       {QStringLiteral("password"), "secret-pw"}})
+                    .object()
+                    .value(u"access_token")
+                    .toString();
+    if (redeemer == QLatin1String("another program"))
+        key = QStringLiteral("another-program-key");
+    const QUrlQuery outcome(finish(provider, link, token, key));
+    if (redeemer == QLatin1String("starter")) {
+        QCOMPARE(outcome.queryItemValue(QStringLiteral("status")), QStringLiteral("ok"));
+        QCOMPARE(rows(provider + QStringLiteral("_connections")).size(), 1);
+        return;
+    }
+    QCOMPARE(outcome.queryItemValue(QStringLiteral("status")), QStringLiteral("error"));
+    QCOMPARE(outcome.queryItemValue(QStringLiteral("reason")), QStringLiteral("invalid_state"));
+    // Spent: the starter cannot redeem it after.
+    QCOMPARE(QUrlQuery(finish(provider, link, _token)).queryItemValue(QStringLiteral("reason")),
+             QStringLiteral("invalid_state"));
+    QCOMPARE(rows(provider + QStringLiteral("_connections")).size(), 0);
+    QCOMPARE(rows(provider + QStringLiteral("_connections"), {}, victim).size(), 0);
+    QCOMPARE(storedCount(QStringLiteral("SELECT count(*) FROM account_secrets")), 0);
 }
 
 void TestConnectionFunctions::reconnectingKeepsOneRowPerAccount()

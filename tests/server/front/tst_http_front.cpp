@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -324,6 +327,82 @@ private slots:
         QCOMPARE(answer->status, 200);
     }
 
+    // Ten addresses reopening sixty connections each, kept alive after their answer, cannot
+    // take the slots another client needs: it is answered at once.
+    void aGroupOfAddressesCannotHoldEveryConnection()
+    {
+        TestServer server; // idle connections are kept for 30 s
+        const QUrl url(server.url());
+        const QByteArray ask = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
+                               server.anonKey().toLatin1() + "\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<std::unique_ptr<QTcpSocket>> fresh;
+            for (int address = 0; address < 10; ++address) {
+                const QHostAddress from(QStringLiteral("127.0.0.%1").arg(10 + address));
+                for (int i = 0; i < 60; ++i) {
+                    auto socket = std::make_unique<QTcpSocket>();
+                    QVERIFY(socket->bind(from));
+                    socket->connectToHost(url.host(), quint16(url.port()));
+                    if (!socket->waitForConnected(2000))
+                        continue;
+                    socket->write(ask);
+                    socket->flush();
+                    fresh.push_back(std::move(socket));
+                }
+            }
+            // Each one is answered and kept, or closed unanswered when its address holds its
+            // share.
+            for (auto &socket : fresh) {
+                if (socket->bytesAvailable() == 0 &&
+                    socket->state() == QAbstractSocket::ConnectedState)
+                    socket->waitForReadyRead(2000);
+                if (socket->bytesAvailable() > 0 &&
+                    socket->state() == QAbstractSocket::ConnectedState) {
+                    socket->readAll();
+                    held.push_back(std::move(socket));
+                }
+            }
+        }
+        QVERIFY2(held.size() < 500, qPrintable(QString::number(held.size())));
+        // Each address of the group still holds the few a program needs.
+        std::vector<int> perAddress(10, 0);
+        for (const auto &socket : held)
+            ++perAddress[size_t((socket->localAddress().toIPv4Address() & 0xff) - 10)];
+        for (int count : perAddress)
+            QVERIFY2(count >= 8, qPrintable(QString::number(count)));
+
+        QElapsedTimer timer;
+        timer.start();
+        RawClient other(url, QHostAddress(QStringLiteral("127.0.0.60")));
+        other.send(ask);
+        const auto answer = other.next(3000);
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void aClientsShareTightensAsSlotsRunOut_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("free");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("a first connection") << 0 << 512 << true;
+        QTest::newRow("a heavy client, many slots free") << 60 << 500 << true;
+        QTest::newRow("the same client, fewer free") << 60 << 400 << false;
+        QTest::newRow("over its own limit") << 64 << 512 << false;
+        QTest::newRow("a few, one slot left") << 7 << 1 << true;
+        QTest::newRow("none left") << 0 << 0 << false;
+    }
+
+    void aClientsShareTightensAsSlotsRunOut()
+    {
+        QFETCH(int, held);
+        QFETCH(int, free);
+        QFETCH(bool, admitted);
+        QCOMPARE(wexo::server::AddressSlots::mayOpen(held, free, 64), admitted);
+    }
+
     void aHeadSentByteByByteIsCutOff()
     {
         QTemporaryDir dir;
@@ -494,12 +573,28 @@ private slots:
         // Asked to go on only once its place is taken.
         QCOMPARE(first.next()->status, 100);
         first.send(big.left(big.size() / 2));
+        // A client that sends its body at once, as most do, still reads the refusal: the body
+        // is taken and dropped before the answer, so no reset cuts it off.
         RawClient second(url);
-        second.send(head(QStringLiteral("second.bin"), big.size()));
+        second.send(head(QStringLiteral("second.bin"), big.size()) + big);
         const auto refused = second.next();
         QVERIFY(refused);
         QCOMPARE(refused->status, 503);
         QVERIFY(refused->head.toLower().contains("retry-after: "));
+        QNetworkAccessManager network;
+        QNetworkRequest upload(QUrl(server.url() +
+                                    QStringLiteral("/storage/v1/object/node-files/") + workspace +
+                                    QStringLiteral("/qt.bin")));
+        upload.setRawHeader("apikey", server.anonKey().toLatin1());
+        upload.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+        upload.setHeader(QNetworkRequest::ContentTypeHeader,
+                         QByteArray("application/octet-stream"));
+        std::unique_ptr<QNetworkReply> reply(network.post(upload, big));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+        QCOMPARE(reply->rawHeader("Retry-After"), QByteArray("5"));
+        QVERIFY2(reply->readAll().contains("too many uploads"), "the reason is read");
         // Small bodies are not held back.
         RawClient small(url);
         small.send(head(QStringLiteral("small.txt"), 5) + "small");

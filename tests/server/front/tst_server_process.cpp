@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace wexo::server;
 
 namespace {
@@ -91,6 +93,39 @@ private slots:
         QCOMPARE(getStatus(url, start.value(QStringLiteral("anon_key")).toString()), 200);
         QVERIFY(QFileInfo(data.filePath(QStringLiteral("secrets/jwt_signing_key"))).permissions() ==
                 (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+        server.terminate();
+        QVERIFY(server.waitForFinished());
+    }
+
+    // Started with a small soft limit of descriptors, the program takes the hard one.
+    void programRaisesItsOpenFilesLimit()
+    {
+        rlimit own{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &own), 0);
+        if (own.rlim_max <= 64)
+            QSKIP("the hard limit of descriptors is too small to lower");
+        QTemporaryDir data;
+        QProcess server;
+        server.setChildProcessModifier([] {
+            rlimit small{};
+            getrlimit(RLIMIT_NOFILE, &small);
+            small.rlim_cur = 64;
+            setrlimit(RLIMIT_NOFILE, &small);
+        });
+        const QJsonObject start = startServer(server, data.path());
+        QVERIFY(!start.isEmpty());
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(server.processId()));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QByteArray line;
+        for (const QByteArray &each : limits.readAll().split('\n'))
+            if (each.startsWith("Max open files"))
+                line = each;
+        const QList<QByteArray> words = line.mid(14).simplified().split(' ');
+        QCOMPARE(words.value(0), QByteArray::number(qulonglong(own.rlim_max)));
+        QCOMPARE(words.value(1), QByteArray::number(qulonglong(own.rlim_max)));
+        QCOMPARE(getStatus(start.value(QStringLiteral("url")).toString(),
+                           start.value(QStringLiteral("anon_key")).toString()),
+                 200);
         server.terminate();
         QVERIFY(server.waitForFinished());
     }

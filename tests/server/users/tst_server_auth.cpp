@@ -570,6 +570,133 @@ private slots:
         QCOMPARE(passwordSignIn(server, email, QStringLiteral("chosen-pw")).status, 200);
     }
 
+    // Whatever sign-ups, resends and links come before, the owner following the last mailed
+    // link (and exchanging its code with the owner's own verifier) leaves no one else able to
+    // sign in. The steps: "foreign" and "foreign-plain" (without a challenge) sign up with
+    // another password, "owner" signs up with the owner's; "resend" (by the foreigner),
+    // "owner-resend" (by the owner's program) and "console" resend the confirmation.
+    void noSequenceLeavesTheAccountToAnother_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("ownersPasswordCounts");
+        QTest::newRow("one foreign sign-up, resent") << QStringList{"foreign", "resend"} << false;
+        QTest::newRow("one foreign sign-up, resent by the console")
+            << QStringList{"foreign", "console"} << false;
+        QTest::newRow("one foreign sign-up, its own link") << QStringList{"foreign"} << false;
+        QTest::newRow("one plain foreign sign-up, its own link")
+            << QStringList{"foreign-plain"} << false;
+        QTest::newRow("owner after the foreigner, resent")
+            << QStringList{"foreign", "owner", "resend"} << false;
+        QTest::newRow("foreigner after the owner, the owner's link")
+            << QStringList{"owner", "foreign"} << true;
+        QTest::newRow("owner last") << QStringList{"foreign", "resend", "owner"} << true;
+        QTest::newRow("the owner's program resends")
+            << QStringList{"foreign", "owner", "foreign", "owner-resend"} << true;
+        QTest::newRow("the owner's program resends a sign-up it did not make")
+            << QStringList{"foreign", "owner-resend"} << false;
+    }
+
+    void noSequenceLeavesTheAccountToAnother()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, ownersPasswordCounts);
+        TestServer server(false);
+        const QString admin = server.signUp(QStringLiteral("admin@example.com"))
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
+        QVERIFY(!admin.isEmpty());
+        const QString email = QStringLiteral("own@example.com");
+        const QString ownersVerifier = verifier;
+        const QString othersVerifier = QStringLiteral("others-verifier-0123456789-0123456789-x");
+        QString ownersLink;
+        for (const QString &step : steps) {
+            QJsonObject body;
+            if (step == QLatin1String("owner")) {
+                body = pkceBody(email, QStringLiteral("owners-pw"));
+            } else if (step.startsWith(QLatin1String("foreign"))) {
+                body = pkceBody(email, QStringLiteral("others-pw"));
+                body.insert(QStringLiteral("code_challenge"), pkceChallenge(othersVerifier));
+                if (step == QLatin1String("foreign-plain")) {
+                    body.remove(QStringLiteral("code_challenge"));
+                    body.remove(QStringLiteral("code_challenge_method"));
+                }
+            }
+            if (!body.isEmpty()) {
+                QCOMPARE(server.post(QStringLiteral("/auth/v1/signup"), body).status, 200);
+                if (step == QLatin1String("owner"))
+                    ownersLink = server.lastMail(email).value(QStringLiteral("link")).toString();
+            } else if (step.endsWith(QLatin1String("resend"))) {
+                // By the foreigner, or by the owner's program going on with its own flow.
+                const bool owners = step == QLatin1String("owner-resend");
+                QCOMPARE(server
+                             .post(QStringLiteral("/auth/v1/resend"),
+                                   QJsonObject{
+                                       {QStringLiteral("type"), QStringLiteral("signup")},
+                                       {QStringLiteral("email"), email},
+                                       {QStringLiteral("code_challenge"),
+                                        pkceChallenge(owners ? ownersVerifier : othersVerifier)}})
+                             .status,
+                         200);
+            } else {
+                QCOMPARE(
+                    server
+                        .post(QStringLiteral("/functions/v1/admin-dashboard"),
+                              QJsonObject{
+                                  {QStringLiteral("action"), QStringLiteral("resend_confirmation")},
+                                  {QStringLiteral("email"), email},
+                                  {QStringLiteral("redirect_to"),
+                                   server.url() + QStringLiteral("/auth/v1/callback")}},
+                              admin)
+                        .status,
+                    200);
+            }
+        }
+        // The owner follows the newest link in the mailbox, or their own when the foreigner's
+        // came after it, and exchanges its code in the owner's program.
+        const QString newest = server.lastMail(email).value(QStringLiteral("link")).toString();
+        const QString followed =
+            steps.last() == QLatin1String("foreign") && !ownersLink.isEmpty() ? ownersLink : newest;
+        const QString location = server.open(followed);
+        QVERIFY2(!location.contains(QLatin1String("error")), qPrintable(location));
+        if (!codeOf(location).isEmpty())
+            exchange(server, codeOf(location), ownersVerifier);
+
+        const auto others = passwordSignIn(server, email, QStringLiteral("others-pw"));
+        QCOMPARE(others.status, 400);
+        QCOMPARE(errorCode(others), QStringLiteral("invalid_credentials"));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("owners-pw")).status,
+                 ownersPasswordCounts ? 200 : 400);
+        // Nor can the foreigner still confirm anything: every pending link went.
+        if (newest != followed)
+            QVERIFY(server.open(newest).contains(QLatin1String("error_code=otp_expired")));
+    }
+
+    // A password change ends every link and code mailed before it, opened or not.
+    void aNewPasswordEndsEarlierLinksAndCodes()
+    {
+        TestServer server;
+        const QString email = QStringLiteral("sid@example.com");
+        const QString own = server.signUp(email, QStringLiteral("old-pw"))
+                                .value(QStringLiteral("access_token"))
+                                .toString();
+        QJsonObject recover = pkceBody(email, {});
+        recover.remove(QStringLiteral("password"));
+        server.post(QStringLiteral("/auth/v1/recover"), recover);
+        const QString opened =
+            codeOf(server.open(server.lastMail(email).value(QStringLiteral("link")).toString()));
+        QVERIFY(!opened.isEmpty());
+        server.post(QStringLiteral("/auth/v1/recover"), recover);
+        const QString unopened = server.lastMail(email).value(QStringLiteral("link")).toString();
+
+        QCOMPARE(
+            server.send("PUT", QStringLiteral("/auth/v1/user"), "{\"password\":\"new-pw\"}", own)
+                .status,
+            200);
+        QCOMPARE(exchange(server, opened, verifier).status, 404);
+        QVERIFY(server.open(unopened).contains(QLatin1String("error_code=otp_expired")));
+        QCOMPARE(passwordSignIn(server, email, QStringLiteral("new-pw")).status, 200);
+    }
+
     // A recovery link proves the address, not the password some sign-up left on it.
     void recoveryOfAnUnconfirmedAddressDropsItsPassword()
     {
@@ -745,7 +872,16 @@ private slots:
             QUrlQuery(QUrl(location).fragment()).queryItemValue(QStringLiteral("access_token"));
         QVERIFY2(!token.isEmpty(), qPrintable(location));
         QCOMPARE(announce(token, QStringLiteral("by-admin")), 201);
-        QCOMPARE(passwordSignIn(server, admin, QStringLiteral("secret-pw")).status, 200);
+        // A link followed without the signer's verifier proves the address, not who chose the
+        // password: the follower is asked for one.
+        QCOMPARE(errorCode(passwordSignIn(server, admin, QStringLiteral("secret-pw"))),
+                 QStringLiteral("invalid_credentials"));
+        QCOMPARE(server.get(QStringLiteral("/auth/v1/user"), token)
+                     .object()
+                     .value(QStringLiteral("user_metadata"))
+                     .toObject()
+                     .value(QStringLiteral("needs_password")),
+                 QJsonValue(true));
     }
 };
 

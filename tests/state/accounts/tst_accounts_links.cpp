@@ -42,6 +42,20 @@ protected:
         co_return;
     }
     QStringList googleConnectionIds() const override { return connections; }
+    // A ticket is redeemed as the server would: "good" connects, anything else is refused.
+    QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
+                                                          std::optional<QJsonObject> body) override
+    {
+        const QJsonObject sent = body.value_or(QJsonObject());
+        calls << name + QLatin1Char(' ') + sent.value(u"ticket").toString();
+        const bool good = sent.value(u"ticket") == QJsonValue(QStringLiteral("good")) &&
+                          sent.value(u"return_key").toString() == connectionKey() &&
+                          !connectionKey().isEmpty();
+        co_return FunctionResponse{
+            200, QVariant::fromValue(QJsonValue(
+                     good ? QJsonObject{{"status", "ok"}}
+                          : QJsonObject{{"status", "error"}, {"reason", "invalid_state"}}))};
+    }
 };
 
 RecordingAccounts &recorded(AppState &state)
@@ -75,6 +89,22 @@ private slots:
         QTest::newRow("google ok, none found")
             << "wexo://google?status=ok" << QStringList() << QStringList{"loadGoogleData"}
             << en("google_connected") << false;
+        QTest::newRow("google ticket redeemed")
+            << "wexo://google?status=ok&ticket=good" << two
+            << QStringList{"google-auth-start good", "loadGoogleData", "requestGoogleSync g-2"}
+            << QString() << false;
+        QTest::newRow("google ticket of another program")
+            << "wexo://google?status=ok&ticket=theirs" << two
+            << QStringList{"google-auth-start theirs"} << en("google_connect_session_expired")
+            << true;
+        QTest::newRow("m365 ticket redeemed")
+            << "wexo://m365?status=ok&ticket=good" << QStringList()
+            << QStringList{"m365-auth-start good", "loadM365Data", "syncM365Mail"}
+            << en("app_state_connected_microsoft_365") << false;
+        QTest::newRow("m365 ticket of another program")
+            << "wexo://m365?status=ok&ticket=theirs" << QStringList()
+            << QStringList{"m365-auth-start theirs"} << en("app_state_login_session_expired_try")
+            << true;
         QTest::newRow("google access denied")
             << "wexo://google?status=error&reason=access_denied" << two << QStringList()
             << en("google_connect_cancelled") << true;

@@ -257,7 +257,8 @@ QUrl TestAccountsMail::connect(AppState &state, const QString &provider)
                                                 : state.connections().startGoogleAuth());
     if (_opener.opened.size() != 1)
         return {};
-    return QUrl(browse(browse(_opener.opened.first().toString())));
+    return awaitTask(state.accounts().finishConnectionLink(
+        QUrl(browse(browse(_opener.opened.first().toString())))));
 }
 
 QStringList TestAccountsMail::texts(const QSignalSpy &spy)

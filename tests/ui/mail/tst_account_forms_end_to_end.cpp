@@ -320,7 +320,9 @@ private slots:
             opener.opened.clear();
             awaitTask(state.connections().startGoogleAuth());
             QCOMPARE(opener.opened.size(), 1);
-            QCOMPARE(browse(browse(opener.opened.first().toString())),
+            QCOMPARE(awaitTask(state.accounts().finishConnectionLink(
+                                   QUrl(browse(browse(opener.opened.first().toString())))))
+                         .toString(),
                      QStringLiteral("wexo://google?status=ok"));
         }
         QStringList snacks;

@@ -84,8 +84,10 @@ class TestAccountVisibilityEndToEnd : public QObject
         _fake->googleSub = tag + QStringLiteral("-sub");
         _fake->googleEmail = tag + QStringLiteral("@example.org");
         awaitTask(state.connections().startGoogleAuth());
-        if (opener.opened.size() == 1 && browse(browse(opener.opened.first().toString())) ==
-                                             QStringLiteral("wexo://google?status=ok"))
+        if (opener.opened.size() == 1 &&
+            awaitTask(state.accounts().finishConnectionLink(
+                          QUrl(browse(browse(opener.opened.first().toString())))))
+                    .toString() == QStringLiteral("wexo://google?status=ok"))
             awaitTask(state.accounts().loadGoogleData());
         return state;
     }
