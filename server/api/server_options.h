@@ -3,6 +3,7 @@
 #include "api/connection_options.h"
 #include "api/dashboard_options.h"
 #include "api/hosted_options.h"
+#include "mail/mail_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>
@@ -52,6 +53,8 @@ struct ServerOptions
     OutboundOptions outbound;
     ConnectionOptions connections;
     DashboardOptions dashboard;
+    // The mail server all mail is submitted to; none: mail only lands in the outbox folder.
+    MailOptions mail;
     // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
     HostedOptions hosted;
 
