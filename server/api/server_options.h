@@ -14,6 +14,8 @@
 
 namespace wexo::server {
 
+struct ReminderNotice;
+
 // Everything a server instance is started with. The clock is injectable so that token expiry,
 // link lifetimes and the sign-in limit can be tested without waiting.
 struct ServerOptions
@@ -55,6 +57,9 @@ struct ServerOptions
     DashboardOptions dashboard;
     // The mail server all mail is submitted to; none: mail only lands in the outbox folder.
     MailOptions mail;
+    // Called, on the server's thread, for each reminder and digest that had no mail server to
+    // go to: the embedded backend's program shows them on the desktop instead.
+    std::function<void(const ReminderNotice &)> onReminder;
     // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
     HostedOptions hosted;
 

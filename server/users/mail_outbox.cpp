@@ -77,6 +77,11 @@ bool MailOutbox::sendOnce(const QString &key, const QString &to, const QString &
                   to, kind, now);
 }
 
+bool MailOutbox::mailedBefore(const QString &key) const
+{
+    return _queue && _queue->recorded(key);
+}
+
 bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString &kind,
                        const QDateTime &now)
 {

@@ -31,6 +31,7 @@ public:
     // one transaction. False when key was mailed before, or on failure (logged).
     bool sendOnce(const QString &key, const QString &to, const QString &kind,
                   const QString &subject, const QString &text, const QDateTime &now);
+    bool mailedBefore(const QString &key) const;
     const QString &dir() const { return _dir; }
     bool submits() const { return _queue && !_from.isEmpty(); }
 

@@ -2,8 +2,10 @@
 #include "free_port.h"
 #include "smtp_sink.h"
 #include "test_registry.h"
+#include "test_server.h"
 #include "tls_certificate.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -164,6 +166,77 @@ private slots:
         QVERIFY2(body.contains("/auth/v1/verify"), body.constData());
         QCOMPARE(QDir(data.filePath(QStringLiteral("outbox"))).entryList(QDir::Files).size(), 1);
         QTRY_VERIFY(server.log().contains(QLatin1String("sent")));
+    }
+
+    // Over the store itself, at a clock the test sets: the reminder is mailed at the owner's
+    // hour, once, again after its deadline moved, never for a finished task.
+    void reminderArrivesOnceAtTheHour()
+    {
+        TestServer server(true, 30, {}, {}, [this](wexo::server::ServerOptions &options) {
+            options.mail.server = QUrl(startTlsUrl());
+            options.mail.user = submitUser;
+            options.mail.password = submitPassword.toUtf8();
+            options.mail.from = QStringLiteral("wexo@localhost");
+            options.mail.trustedCaFile = _tls->certPath();
+        });
+        server.setNow(QDateTime(QDate(2026, 3, 29), QTime(4, 30), Qt::UTC));
+        const QString token = server.signUp(QStringLiteral("ada@example.org"))
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
+        const QString workspace =
+            QJsonDocument::fromJson(
+                "[" +
+                server
+                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject{},
+                          token)
+                    .body +
+                "]")
+                .array()
+                .first()
+                .toString();
+        QVERIFY(!workspace.isEmpty());
+        QCOMPARE(
+            server
+                .post(QStringLiteral("/rest/v1/user_preferences"),
+                      QJsonObject{{QStringLiteral("language"), QStringLiteral("en")},
+                                  {QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin")},
+                                  {QStringLiteral("email_notify_hour"), 7}},
+                      token, {{"Prefer", "resolution=merge-duplicates"}})
+                .status,
+            201);
+        const auto node = [&](const char *id, const char *title, const char *status) {
+            return server
+                .post(QStringLiteral("/rest/v1/nodes"),
+                      QJsonObject{
+                          {QStringLiteral("id"), QLatin1String(id)},
+                          {QStringLiteral("workspace_id"), workspace},
+                          {QStringLiteral("title"), QLatin1String(title)},
+                          {QStringLiteral("status"), QLatin1String(status)},
+                          {QStringLiteral("deadline"), QStringLiteral("2026-03-30T10:00:00Z")},
+                          {QStringLiteral("reminder_days"), 1},
+                          {QStringLiteral("created_at"), QStringLiteral("2026-03-01T10:00:00Z")}},
+                      token)
+                .status;
+        };
+        QCOMPARE(node("open-task", "File the taxes", "open"), 201);
+        QCOMPARE(node("done-task", "Already filed", "done"), 201);
+
+        QCOMPARE(server.runReminders(), 0); // 06:30 in Berlin, before the hour
+        server.setNow(QDateTime(QDate(2026, 3, 29), QTime(5, 0), Qt::UTC));
+        QCOMPARE(server.runReminders(), 1);
+        QCOMPARE(server.runReminders(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(relayedTo(*_sink, "ada@example.org"), 1, 20000);
+        const QByteArray data = _sink->mails().last().data;
+        QVERIFY2(data.contains("Subject: Reminder: \"File the taxes\" is due on 30 March 2026"),
+                 data.constData());
+
+        QCOMPARE(server
+                     .send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.open-task"),
+                           R"({"deadline":"2026-03-30T12:00:00Z"})", token)
+                     .status,
+                 204);
+        QCOMPARE(server.runReminders(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(relayedTo(*_sink, "ada@example.org"), 2, 20000);
     }
 
     void wrongPasswordIsRetriedNeverSent()
