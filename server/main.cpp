@@ -111,6 +111,33 @@ int main(int argc, char *argv[])
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
                        allowPrivate, connectTimeout, overallTimeout, billingFile, functionsOnly,
                        database, jwtSecret, maxConnections});
+    const QCommandLineOption smtpUrl(
+        QStringLiteral("smtp-url"),
+        QStringLiteral("The mail server all mail is submitted to: smtp://host:587 (STARTTLS) or "
+                       "smtps://host:465 (TLS). Without it mail only lands in the outbox folder."),
+        QStringLiteral("url"));
+    const QCommandLineOption smtpUser(QStringLiteral("smtp-user"),
+                                      QStringLiteral("The user the mail server knows us by."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption smtpPassword(
+        QStringLiteral("smtp-password-file"),
+        QStringLiteral("File holding that user's password (else the environment variable "
+                       "WEXO_SMTP_PASSWORD)."),
+        QStringLiteral("file"));
+    const QCommandLineOption mailFrom(QStringLiteral("mail-from"),
+                                      QStringLiteral("The sender address of every mail."),
+                                      QStringLiteral("email"));
+    const QCommandLineOption smtpCa(
+        QStringLiteral("smtp-trusted-ca"),
+        QStringLiteral("A PEM file of authorities trusted for the mail server, besides the "
+                       "system's (default: --trusted-ca)."),
+        QStringLiteral("file"));
+    const QCommandLineOption smtpRetry(
+        QStringLiteral("smtp-retry-seconds"),
+        QStringLiteral("Wait before a failed submission is tried again; doubled after each "
+                       "failure (default 60)."),
+        QStringLiteral("seconds"), QStringLiteral("60"));
+    parser.addOptions({smtpUrl, smtpUser, smtpPassword, mailFrom, smtpCa, smtpRetry});
 
     // The apps registered with Google, Microsoft and UserJot; every address has a default.
     ConnectionOptions &connections = options.connections;
@@ -214,6 +241,39 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+
+    if (parser.isSet(smtpUrl)) {
+        MailOptions &mail = options.mail;
+        mail.server = QUrl(parser.value(smtpUrl), QUrl::StrictMode);
+        mail.user = parser.value(smtpUser);
+        mail.from = parser.value(mailFrom).trimmed();
+        mail.trustedCaFile = parser.value(smtpCa);
+        if (!readSecret(parser.value(smtpPassword), &mail.password))
+            return 2;
+        if (!parser.isSet(smtpPassword))
+            mail.password = qgetenv("WEXO_SMTP_PASSWORD");
+        bool ok = false;
+        mail.retrySeconds = parser.value(smtpRetry).toInt(&ok);
+        if (!ok || mail.retrySeconds < 1 || mail.retrySeconds > 86400) {
+            std::fprintf(stderr, "wexo-server: --smtp-retry-seconds must be 1 to 86400\n");
+            return 2;
+        }
+        if (!mail.enabled()) {
+            std::fprintf(stderr, "wexo-server: not a mail server address: %s\n",
+                         qPrintable(parser.value(smtpUrl)));
+            return 2;
+        }
+        if (const QString problem = mail.problem(); !problem.isEmpty()) {
+            std::fprintf(stderr, "wexo-server: %s\n", qPrintable(problem));
+            return 2;
+        }
+    } else if (parser.isSet(smtpUser) || parser.isSet(smtpPassword) || parser.isSet(mailFrom) ||
+               parser.isSet(smtpCa)) {
+        std::fprintf(stderr, "wexo-server: the mail options go with --smtp-url\n");
+        return 2;
+    }
+    // The password was read; no child process needs it in its environment.
+    qunsetenv("WEXO_SMTP_PASSWORD");
 
     if (parser.isSet(functionsOnly)) {
         // The administrator is named by the project (internal.set_admin_email), and it keeps

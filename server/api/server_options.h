@@ -3,6 +3,7 @@
 #include "api/connection_options.h"
 #include "api/dashboard_options.h"
 #include "api/hosted_options.h"
+#include "mail/mail_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <functional>
 
 namespace wexo::server {
+
+struct ReminderNotice;
 
 // Everything a server instance is started with. The clock is injectable so that token expiry,
 // link lifetimes and the sign-in limit can be tested without waiting.
@@ -53,6 +56,11 @@ struct ServerOptions
     OutboundOptions outbound;
     ConnectionOptions connections;
     DashboardOptions dashboard;
+    // The mail server all mail is submitted to; none: mail only lands in the outbox folder.
+    MailOptions mail;
+    // Called, on the server's thread, for each reminder and digest that had no mail server to
+    // go to: the embedded backend's program shows them on the desktop instead.
+    std::function<void(const ReminderNotice &)> onReminder;
     // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
     HostedOptions hosted;
 

@@ -6,6 +6,8 @@
 #include "catalogue/server_catalogue.h"
 #include "dashboard/admin_dashboard.h"
 #include "hosted/pg_connection.h"
+#include "mail/mail_queue.h"
+#include "mail/mail_worker.h"
 #include "sql/database.h"
 #include "sql/schema.h"
 #include "storage/file_store.h"
@@ -61,8 +63,8 @@ bool ServerCore::open(QString *error)
     if (!secrets.open(_options.dataDir, error) || !AccountVault::ensureKey(_options.dataDir, error))
         return false;
     _signer = std::make_unique<JwtSigner>(secrets.jwtKey());
-    _outbox =
-        std::make_unique<MailOutbox>(QDir(_options.dataDir).filePath(QStringLiteral("outbox")));
+    if (!openMail(error))
+        return false;
     // SQLite counts every allocation under one process-wide lock unless told not to before its
     // first connection; with a connection per thread, that lock rather than the store would
     // bound how many requests run at once. Refused harmlessly when SQLite already runs.
@@ -77,6 +79,32 @@ bool ServerCore::open(QString *error)
     if (!db.migrate(schema.migrations(), error) || !schema.verify(db, error))
         return false;
     _anonKey = SessionIssuer(db, *_signer, _options).anonKey();
+    return true;
+}
+
+bool ServerCore::openMail(QString *error)
+{
+    MailOptions mail = _options.mail;
+    if (const QString problem = mail.problem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    if (mail.trustedCaFile.isEmpty())
+        mail.trustedCaFile = _options.outbound.trustedCaFile;
+    _mailQueue = std::make_unique<MailQueue>();
+    if (!_mailQueue->open(QDir(_options.dataDir).filePath(QStringLiteral("mail-queue.sqlite3")),
+                          error))
+        return false;
+    std::function<void()> wake;
+    if (mail.enabled()) {
+        _mailWorker = std::make_unique<MailWorker>(*_mailQueue, mail);
+        wake = [worker = _mailWorker.get()] { worker->wake(); };
+    }
+    _outbox = std::make_unique<MailOutbox>(
+        QDir(_options.dataDir).filePath(QStringLiteral("outbox")), _mailQueue.get(),
+        mail.enabled() ? mail.from : QString(), std::move(wake));
+    if (_mailWorker)
+        _mailWorker->start();
     return true;
 }
 

@@ -13,6 +13,8 @@ namespace wexo::server {
 
 class ApiError;
 class JwtSigner;
+class MailQueue;
+class MailWorker;
 class ScoredBoards;
 
 // What every serving thread of one backend shares: the options, the signing key, the store's
@@ -38,6 +40,7 @@ public:
     const std::shared_ptr<ScoredBoards> &scoredBoards() const { return _scoredBoards; }
     SignInLimiter &limiter() { return _limiter; }
     MailOutbox &outbox() { return *_outbox; }
+    MailQueue *mailQueue() { return _mailQueue.get(); }
 
     // The largest body a request to path may carry: files may be larger than other requests.
     qint64 bodyLimit(const QString &path) const;
@@ -48,10 +51,13 @@ public:
 
 private:
     bool openHosted(QString *error);
+    bool openMail(QString *error);
 
     ServerOptions _options;
     std::unique_ptr<JwtSigner> _signer;
+    std::unique_ptr<MailQueue> _mailQueue;
     std::unique_ptr<MailOutbox> _outbox;
+    std::unique_ptr<MailWorker> _mailWorker; // last: stops before its queue closes
     SignInLimiter _limiter;
     StoreWriter _writer;
     std::shared_ptr<ScoredBoards> _scoredBoards;

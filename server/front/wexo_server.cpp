@@ -3,6 +3,7 @@
 #include "front/guest_sweep.h"
 #include "front/http_front.h"
 #include "front/server_core.h"
+#include "mail/reminder_job.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,8 @@ WexoServer::WexoServer(ServerOptions options, QObject *parent)
 WexoServer::~WexoServer()
 {
     _sweepTimer.stop();
+    _reminderTimer.stop();
+    _reminders.reset();
     _http.reset();
 }
 
@@ -54,6 +57,15 @@ bool WexoServer::start(QString *error)
     _sweepTimer.setInterval(std::chrono::hours(1));
     connect(&_sweepTimer, &QTimer::timeout, this, &WexoServer::sweepGuests);
     _sweepTimer.start();
+    if (!hosted) {
+        _reminders = std::make_unique<ReminderJob>(_core->options(), _core->outbox());
+        if (!_reminders->open(_core->storePath(), _core->writer(), error))
+            return false;
+    }
+    runReminders();
+    _reminderTimer.setInterval(std::chrono::minutes(1));
+    connect(&_reminderTimer, &QTimer::timeout, this, &WexoServer::runReminders);
+    _reminderTimer.start();
     int threads =
         _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount());
     // Beside a hosted project every request thread holds a connection to its database, and the
@@ -66,6 +78,11 @@ bool WexoServer::start(QString *error)
 int WexoServer::sweepGuests()
 {
     return _sweep ? _sweep->run() : 0;
+}
+
+int WexoServer::runReminders()
+{
+    return _reminders ? _reminders->run() : 0;
 }
 
 QString WexoServer::anonKey() const

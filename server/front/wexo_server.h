@@ -13,6 +13,7 @@ namespace wexo::server {
 
 class GuestSweep;
 class HttpFront;
+class ReminderJob;
 class ServerCore;
 
 // One running backend: the core plus its listening HTTP front, served by threads of its own.
@@ -36,6 +37,9 @@ public:
     // Deletes the guests past their week now; the server does so at start and then hourly.
     // Answers how many went.
     int sweepGuests();
+    // Mails the reminders and digests due now; the server does so at start and every minute.
+    // Answers how many went.
+    int runReminders();
 
 private:
     ServerOptions _options;
@@ -43,6 +47,8 @@ private:
     std::unique_ptr<HttpFront> _http;
     std::unique_ptr<GuestSweep> _sweep;
     QTimer _sweepTimer;
+    std::unique_ptr<ReminderJob> _reminders;
+    QTimer _reminderTimer;
     QUrl _url;
 };
 

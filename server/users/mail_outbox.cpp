@@ -1,6 +1,8 @@
 #include "users/mail_outbox.h"
 
 #include "log/server_log.h"
+#include "mail/mail_message.h"
+#include "mail/mail_queue.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,11 @@
 
 namespace wexo::server {
 
-MailOutbox::MailOutbox(QString dir)
+MailOutbox::MailOutbox(QString dir, MailQueue *queue, QString from, std::function<void()> wake)
     : _dir(std::move(dir))
+    , _queue(queue)
+    , _from(std::move(from))
+    , _wake(std::move(wake))
 {
     QDir().mkpath(_dir);
 }
@@ -47,8 +52,60 @@ bool MailOutbox::sendMessage(const QString &to, const QString &subject, const QS
                  to, kind, now);
 }
 
+bool MailOutbox::sendOnce(const QString &key, const QString &to, const QString &kind,
+                          const QString &subject, const QString &text, const QDateTime &now)
+{
+    if (!_queue)
+        return false;
+    QList<MailQueue::Outgoing> mails;
+    if (submits())
+        mails.append({to, kind, mail_message::compose(_from, to, subject, text, now)});
+    QString error;
+    if (!_queue->enqueueOnce(key, mails, now.toMSecsSinceEpoch(), &error)) {
+        if (!error.isEmpty())
+            qCWarning(lcServerMail).noquote()
+                << "mail:" << kind << "to" << to << "could not be queued:" << error;
+        return false;
+    }
+    if (submits() && _wake)
+        _wake();
+    return record(QJsonObject{{QStringLiteral("to"), to},
+                              {QStringLiteral("kind"), kind},
+                              {QStringLiteral("subject"), subject},
+                              {QStringLiteral("text"), text},
+                              {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}},
+                  to, kind, now);
+}
+
+bool MailOutbox::mailedBefore(const QString &key) const
+{
+    return _queue && _queue->recorded(key);
+}
+
 bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString &kind,
                        const QDateTime &now)
+{
+    if (!record(mail, to, kind, now))
+        return false;
+    if (!submits())
+        return true;
+    if (!mail_message::plausibleAddress(to)) {
+        qCWarning(lcServerMail).noquote()
+            << "mail:" << kind << "not queued: the address" << to << "cannot be mailed";
+        return false;
+    }
+    const QByteArray message =
+        mail_message::compose(_from, to, mail.value(QStringLiteral("subject")).toString(),
+                              mail.value(QStringLiteral("text")).toString(), now);
+    if (_queue->enqueue({to, kind, message}, now.toMSecsSinceEpoch()) == 0)
+        return false;
+    if (_wake)
+        _wake();
+    return true;
+}
+
+bool MailOutbox::record(const QJsonObject &mail, const QString &to, const QString &kind,
+                        const QDateTime &now)
 {
     const QString name = QStringLiteral("%1-%2-%3.json")
                              .arg(now.toString(QStringLiteral("yyyyMMddTHHmmsszzz")))

@@ -5,29 +5,46 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace wexo::server {
 
-// Mail the server would send. There is no mail server, so each message becomes one JSON file
-// (owner-only) in <data>/outbox and one log line naming the file; the link stays in the file.
-// Shared by the threads that serve requests; the sequence keeps their file names apart.
+class MailQueue;
+
+// Every mail the server sends. Each message becomes one JSON file (owner-only) in <data>/outbox,
+// the record, and one log line naming the file; with a mail server configured it is also queued
+// for submission (queue given), which then wake()s the sender. Without one the file is the only
+// way out. Shared by the threads that serve requests; the sequence keeps their file names apart.
 class MailOutbox
 {
 public:
-    explicit MailOutbox(QString dir);
+    // queue: none when no mail server is configured; from: the sender address then.
+    explicit MailOutbox(QString dir, MailQueue *queue = nullptr, QString from = {},
+                        std::function<void()> wake = {});
 
     // kind: "signup", "recovery" or "email_change".
     void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now);
     // A message the administrator wrote (kind "admin"); false when it could not be written.
     bool sendMessage(const QString &to, const QString &subject, const QString &text,
                      const QDateTime &now);
+    // A mail sent only once for key (a reminder, a digest): recorded with its queued copy in
+    // one transaction. False when key was mailed before, or on failure (logged).
+    bool sendOnce(const QString &key, const QString &to, const QString &kind,
+                  const QString &subject, const QString &text, const QDateTime &now);
+    bool mailedBefore(const QString &key) const;
     const QString &dir() const { return _dir; }
+    bool submits() const { return _queue && !_from.isEmpty(); }
 
 private:
     bool write(const QJsonObject &mail, const QString &to, const QString &kind,
                const QDateTime &now);
+    bool record(const QJsonObject &mail, const QString &to, const QString &kind,
+                const QDateTime &now);
 
     QString _dir;
+    MailQueue *_queue;
+    QString _from;
+    std::function<void()> _wake;
     std::atomic<int> _sequence = 0;
 };
 

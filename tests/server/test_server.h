@@ -44,6 +44,8 @@ public:
     QDateTime now() const { return *_now; }
     // Runs the guest sweep the server otherwise runs hourly.
     int sweepGuests() { return _server->sweepGuests(); }
+    // Runs the reminders the server otherwise runs every minute.
+    int runReminders() { return _server->runReminders(); }
 
     // token: the bearer; empty sends the anonymous key. headers: extra "Name: value" lines.
     Reply send(const QByteArray &method, const QString &path, const QByteArray &body = {},

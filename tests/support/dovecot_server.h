@@ -30,9 +30,11 @@ public:
         bool seen = false;
     };
 
-    // One user whose INBOX holds the messages, oldest first.
+    // One user whose INBOX holds the messages, oldest first. With relayPort, Dovecot also
+    // takes mail for submission (STARTTLS on submissionPort(), TLS on submissionsPort(), with
+    // the user's password) and relays it, in plain SMTP, to that loopback port.
     DovecotServer(const TlsCertificate &tls, const QString &user, const QString &password,
-                  const QList<Message> &messages)
+                  const QList<Message> &messages, quint16 relayPort = 0)
         : _tlsPort(freePort())
         , _plainPort(freePort())
     {
@@ -97,7 +99,24 @@ public:
                      loginUser)
                 .arg(_plainPort)
                 .arg(_tlsPort);
-        child_server::write(_dir.filePath(QStringLiteral("dovecot.conf")), config.toUtf8());
+        QString submission;
+        if (relayPort != 0) {
+            _submissionPort = freePort();
+            _submissionsPort = freePort();
+            submission =
+                QStringLiteral("protocols = $protocols submission\nhostname = localhost\n"
+                               "submission_relay_host = 127.0.0.1\n"
+                               "submission_relay_port = %1\nsubmission_relay_ssl = no\n"
+                               "service submission-login {\n  chroot =\n"
+                               "  inet_listener submission {\n    port = %2\n  }\n"
+                               "  inet_listener submissions {\n    port = %3\n    ssl = yes\n"
+                               "  }\n}\n")
+                    .arg(relayPort)
+                    .arg(_submissionPort)
+                    .arg(_submissionsPort);
+        }
+        child_server::write(_dir.filePath(QStringLiteral("dovecot.conf")),
+                            (config + submission).toUtf8());
         if (geteuid() == 0)
             QFile::setPermissions(tls.keyPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         child_server::start(_process, QStringLiteral("/usr/sbin/dovecot"),
@@ -110,6 +129,8 @@ public:
 
     quint16 tlsPort() const { return _tlsPort; }
     quint16 plainPort() const { return _plainPort; }
+    quint16 submissionPort() const { return _submissionPort; }
+    quint16 submissionsPort() const { return _submissionsPort; }
     // The file names in the maildir's cur folder; their ":2," suffix holds the flags.
     QStringList stored() const
     {
@@ -134,6 +155,8 @@ private:
     QTemporaryDir _dir;
     quint16 _tlsPort;
     quint16 _plainPort;
+    quint16 _submissionPort = 0;
+    quint16 _submissionsPort = 0;
     QString _maildir;
     QProcess _process;
 };
