@@ -199,6 +199,7 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
     if (name == protocol::ready) {
         _startWatch.stop();
         _ready = true;
+        _helperWindow = event.value(protocol::window).toString().toULongLong();
         _sendSize();
         if (!_url.isEmpty())
             _send({{protocol::load, _url.toString(QUrl::FullyEncoded)}});
@@ -210,6 +211,8 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
             _say(_texts(QStringLiteral("web_view_failed_title")), false);
             emit loadFailed();
         }
+    } else if (name == protocol::windowChanged) {
+        _helperWindow = event.value(protocol::window).toString().toULongLong();
     } else if (name == protocol::address) {
         _shown = url;
     } else if (name == protocol::message) {
