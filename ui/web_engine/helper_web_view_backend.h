@@ -56,6 +56,7 @@ protected:
 
 private:
     void _start();
+    void _restack();
     void _stop();
     void _readEvents();
     void _handle(const QJsonObject &event);

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
@@ -83,6 +84,14 @@ bool isDescendant(quint64 window, quint64 ancestor)
         .hasMatch();
 }
 
+// One pixel of the screen as the X server has it (the root window's contents).
+QColor screenColour(QPoint at)
+{
+    const QImage pixel =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+    return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+}
+
 QRect onScreen(QWidget *widget)
 {
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
@@ -119,6 +128,11 @@ private slots:
         window.setWindowTitle(QStringLiteral("Embedding"));
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
+        // A window the dialog opened over (as the help window lies under the feedback page): it
+        // becomes native with the view, and must not end up over it.
+        auto *below = new QWidget(&window);
+        below->setAutoFillBackground(true);
+        below->setGeometry(0, 0, 1100, 720);
         DesktopWebViewDialog::Options options;
         options.title = QStringLiteral("Feedback");
         options.url = server.url().toString() + QStringLiteral("/board");
@@ -129,6 +143,12 @@ private slots:
             std::make_unique<HelperWebViewBackend>(
                 WebViewHelper{.program = embeddingHelper(), .embed = true}, Translator::english()));
         layout->addWidget(dialog);
+        dialog->raise();
+        // And an overlay made after it that paints nothing (as the snack bars' host): once
+        // native, its window would show Qt's picture of the view's placeholder over the page.
+        auto *overlay = new QWidget(&window);
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        overlay->setGeometry(0, 0, 1100, 720);
         window.resize(1100, 720);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -148,6 +168,9 @@ private slots:
                      .contains(hex(helper) + QLatin1Char(' ')));
         QWidget *view = dialog->findChild<QWidget *>(QStringLiteral("webView"));
         QTRY_COMPARE(screenRect(helper), onScreen(view));
+        // What the screen shows there is the page, not the view's placeholder under it.
+        QTRY_COMPARE_WITH_TIMEOUT(screenColour(onScreen(view).center()), QColor(0x2a, 0x9d, 0x8f),
+                                  20000);
 
         // It follows the dialog's size and place.
         const QSize before = view->size();
