@@ -2,6 +2,7 @@
 
 #include "web_engine/web_view_protocol.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -114,12 +115,39 @@ EngineWebView::EngineWebView(Report report, QWindow *host)
                 if (status != QWebEnginePage::NormalTerminationStatus)
                     _report(helperEvent(protocol::crashed));
             });
+    QJsonObject ready;
     if (host) {
-        _frame->winId();
-        _frame->windowHandle()->setParent(host);
+        _host = host;
+        _frame->installEventFilter(this);
+        _embed();
         _frame->resize(host->size());
+        ready.insert(protocol::window, QString::number(_frame->winId()));
     }
-    _report(helperEvent(protocol::ready));
+    _report(helperEvent(protocol::ready, ready));
+}
+
+bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt makes the frame's native window anew when the engine's drawing surface arrives; the
+    // new one starts as a window of its own and is put back into the host before it shows.
+    if (watched == _frame && event->type() == QEvent::WinIdChange && _host) {
+        _embed();
+        _report(helperEvent(protocol::windowChanged,
+                            {{protocol::window, QString::number(_frame->winId())}}));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void EngineWebView::_embed()
+{
+    if (!_host || !_frame)
+        return;
+    _frame->winId();
+    QWindow *window = _frame->windowHandle();
+    if (window && window->parent() != _host) {
+        window->setParent(_host);
+        window->setPosition(0, 0);
+    }
 }
 
 EngineWebView::~EngineWebView()

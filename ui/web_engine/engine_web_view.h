@@ -46,10 +46,16 @@ public:
     // Answers one line of the program.
     void command(const QJsonObject &line);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _load(const QUrl &url);
+    // Puts the frame's native window into the host's.
+    void _embed();
 
     Report _report;
+    QPointer<QWindow> _host;
     QPointer<QWidget> _frame;
     QWebEngineView *_view = nullptr;
     bool _shown = false;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -136,6 +137,7 @@ void HelperWebViewBackend::_start()
         _host->setAttribute(Qt::WA_DontCreateNativeAncestors);
         _host->setAttribute(Qt::WA_NativeWindow);
         arguments << protocol::parentOption << QString::number(_host->winId());
+        _restack();
     }
     _process = new QProcess(this);
     connect(_process, &QProcess::readyReadStandardOutput, this, &HelperWebViewBackend::_readEvents);
@@ -157,6 +159,18 @@ void HelperWebViewBackend::_start()
     });
     _startWatch.start();
     _process->start(_helper.program, arguments);
+}
+
+void HelperWebViewBackend::_restack()
+{
+    // A native view makes its ancestors and their siblings native as well, and the X server then
+    // stacks those windows by when they were made, not by the widgets' order: a window made
+    // later would cover the page with what Qt painted there (its placeholder). The view's
+    // ancestors' windows are raised on the server, so the dialog lies on top as its widget does
+    // (QWidget::raise() leaves a widget that is last already as it is).
+    for (QWidget *widget = _host; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (QWindow *window = widget->windowHandle())
+            window->raise();
 }
 
 void HelperWebViewBackend::_stop()
@@ -199,6 +213,7 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
     if (name == protocol::ready) {
         _startWatch.stop();
         _ready = true;
+        _helperWindow = event.value(protocol::window).toString().toULongLong();
         _sendSize();
         if (!_url.isEmpty())
             _send({{protocol::load, _url.toString(QUrl::FullyEncoded)}});
@@ -210,6 +225,8 @@ void HelperWebViewBackend::_handle(const QJsonObject &event)
             _say(_texts(QStringLiteral("web_view_failed_title")), false);
             emit loadFailed();
         }
+    } else if (name == protocol::windowChanged) {
+        _helperWindow = event.value(protocol::window).toString().toULongLong();
     } else if (name == protocol::address) {
         _shown = url;
     } else if (name == protocol::message) {

@@ -47,12 +47,16 @@ public:
     QUrl currentUrl() const override { return _shown.isEmpty() ? _url : _shown; }
 
     bool isRunning() const { return _process != nullptr; }
+    // The helper's own native window inside the view's, once it said so; 0 before and when the
+    // page is not embedded.
+    quint64 helperWindow() const { return _helperWindow; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _start();
+    void _restack();
     void _stop();
     void _readEvents();
     void _handle(const QJsonObject &event);
@@ -71,6 +75,7 @@ private:
     QByteArray _pending;
     QUrl _url;
     QUrl _shown;
+    quint64 _helperWindow = 0;
     bool _ready = false;
     bool _failed = false;
 };
