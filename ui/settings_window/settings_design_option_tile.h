@@ -38,20 +38,26 @@ public:
     const Content &content() const { return _content; }
     void setSelected(bool selected, const QColor &accent);
     bool isSelected() const { return _selected; }
+    // The least height; a title that needs more (a larger text scale) gets it.
     void setFixedTileHeight(int height);
 
     std::function<void()> onTapped;
 
+    // At least as wide as its title at the current text scale, which is never cut.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
+    void lookChanged() override;
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
 
 private:
     QFont _font(qreal px, int weight) const;
+    QSize _measure(bool withLine) const;
 
     Content _content;
+    int _tileHeight = 0;
     bool _selected = false;
     QColor _accent;
 };
