@@ -50,7 +50,7 @@ QFont SettingsDesignOptionTile::_font(qreal px, int weight) const
     return font;
 }
 
-QSize SettingsDesignOptionTile::_measure(bool withLine) const
+QSize SettingsDesignOptionTile::sizeHint() const
 {
     // The title in its bold face, as a selected tile shows it, with the room the painting keeps
     // around it.
@@ -60,7 +60,7 @@ QSize SettingsDesignOptionTile::_measure(bool withLine) const
     const qreal marks =
         (_content.radio ? 26 : 0) + _content.dots.size() * 13 + (_content.dots.isEmpty() ? 0 : 3);
     qreal text = title.horizontalAdvance(_content.title);
-    if (withLine && !_content.line.isEmpty())
+    if (!_content.line.isEmpty())
         text = std::max(text, line.horizontalAdvance(_content.line));
     const bool centred = _content.centred && _content.dots.isEmpty() && !_content.radio;
     const qreal insets = centred ? 2 * (1 + 8) : 2 * (1 + 12);
@@ -68,15 +68,11 @@ QSize SettingsDesignOptionTile::_measure(bool withLine) const
             std::max(_tileHeight, int(std::ceil(height)))};
 }
 
-QSize SettingsDesignOptionTile::sizeHint() const
-{
-    return _measure(true);
-}
-
 QSize SettingsDesignOptionTile::minimumSizeHint() const
 {
-    // The title is never cut; a long second line may be.
-    return _measure(false);
+    // Rows and grids that share out a narrow card may still shorten a tile; a wrapping row
+    // gives each its full width.
+    return {0, sizeHint().height()};
 }
 
 void SettingsDesignOptionTile::paintEvent(QPaintEvent *)

@@ -43,7 +43,7 @@ public:
 
     std::function<void()> onTapped;
 
-    // At least as wide as its title at the current text scale, which is never cut.
+    // As wide as its title and line need at the current text scale, and as high.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -54,7 +54,6 @@ protected:
 
 private:
     QFont _font(qreal px, int weight) const;
-    QSize _measure(bool withLine) const;
 
     Content _content;
     int _tileHeight = 0;
