@@ -115,9 +115,16 @@ int FileImageThumbnail::heightForWidth(int width) const
 void FileImageThumbnail::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paintInto(p, QRectF(rect()));
+}
+
+void FileImageThumbnail::paintInto(QPainter &p, const QRectF &area) const
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QSize frame = frameSize(width());
-    const QRectF box(QPointF(0, (height() - frame.height()) / 2.0), QSizeF(frame));
+    const QSize frame = frameSize(int(area.width()));
+    const QRectF box(QPointF(area.left(), area.top() + (area.height() - frame.height()) / 2.0),
+                     QSizeF(frame));
     QPainterPath clip;
     clip.addRoundedRect(box, 10, 10);
     p.save();
@@ -134,6 +141,7 @@ void FileImageThumbnail::paintEvent(QPaintEvent *)
     p.setPen(QPen(_colors.divider, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.restore();
 }
 
 void FileImageThumbnail::mouseReleaseEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class FileAddresses;
+class QPainter;
 
 // A stored picture in a frame with 10 px corners, at most maxHeight logical pixels high, at the
 // left of its space; a placeholder while its address is asked for or when it fails. A click
@@ -33,6 +34,10 @@ public:
     bool showsImage() const { return _image.has_value(); }
     // The frame's size for the current content in a space of the given width.
     QSize frameSize(int availableWidth) const;
+
+    // Paints the frame as the widget shows it, centred in `area` of another painter's device:
+    // screens that draw the picture inside their own painting (a text's picture lines).
+    void paintInto(QPainter &painter, const QRectF &area) const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -4,6 +4,7 @@
 #include "capture/create_mode_switch.h"
 #include "dates/date_picker.h"
 #include "dates/ui_goal_window_fields.h"
+#include "description/description_editor_field.h"
 #include "description/rich_description_field.h"
 #include "detail/create_goal_mode_fields.h"
 #include "detail/create_header_block.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -393,6 +395,8 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         _description = new RichDescriptionField(params, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
+        connect(_description->editor()->textEdit(), &QTextEdit::cursorPositionChanged, this,
+                [this] { QTimer::singleShot(0, this, [this] { keepTypingInSight(); }); });
     }
     // Rows keep their own height; a body given more room (the zoom window's panel) leaves the
     // rest empty below them.
@@ -510,9 +514,49 @@ bool CreateNodeForm::_isSubmitKey(const QEvent *event) const
     return mods == Qt::ControlModifier || mods == Qt::MetaModifier;
 }
 
+void CreateNodeForm::_bodyChanged()
+{
+    // Once per turn of the event loop, after the body's layout has taken the new sizes.
+    if (_bodyChangePending)
+        return;
+    _bodyChangePending = true;
+    const QPointer<CreateNodeForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->_bodyChangePending = false;
+        emit self->heightChanged();
+        // The host grows the card first; what is left over scrolls to the caret.
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->keepTypingInSight();
+        });
+    });
+}
+
+void CreateNodeForm::keepTypingInSight()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !_body->isAncestorOf(focus))
+        return;
+    QRect spot(QPoint(0, 0), focus->size());
+    if (auto *edit = qobject_cast<QTextEdit *>(focus))
+        spot = edit->cursorRect().translated(edit->viewport()->pos());
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        spot = plain->cursorRect().translated(plain->viewport()->pos());
+    const QRect inBody(focus->mapTo(_body, spot.topLeft()), spot.size());
+    // A line of room under the caret, so the next line typed shows too.
+    _scroll->ensureVisible(inBody.center().x(), inBody.center().y(), 0,
+                           inBody.height() / 2 + inBody.height());
+}
+
 bool CreateNodeForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == _body && type == QEvent::LayoutRequest) {
+        _bodyChanged();
+        return false;
+    }
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && (widget == this || isAncestorOf(widget)) && _isSubmitKey(event)) {

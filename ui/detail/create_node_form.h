@@ -55,8 +55,12 @@ public:
     ~CreateNodeForm() override;
 
     CreateFormController &controller() { return *_controller; }
-    // The height the form wants: its bars and the whole body.
+    // The height the form wants: its bars and the whole body. heightChanged() follows every
+    // change of it, typing that grows a field included.
     int wantedHeight() const;
+    // Scrolls the body so that the caret (or the focused control) shows; the form does it
+    // after each change of its height.
+    void keepTypingInSight();
     QSize sizeHint() const override;
     // The pickers and the prompter it asks; the shared ones by default. Not owned.
     void setDatePicker(DatePicker *picker) { _datePicker = picker; }
@@ -95,6 +99,7 @@ private:
     void _submit();
     void _close();
     bool _isSubmitKey(const QEvent *event) const;
+    void _bodyChanged();
     DatePicker &_picker() const;
 
     DetailStores _stores;
@@ -127,4 +132,5 @@ private:
     UiDialogFooter *_footer = nullptr;
     QPoint _dragFrom;
     bool _dragging = false;
+    bool _bodyChangePending = false;
 };

@@ -80,6 +80,7 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *pa
     _create->setObjectName(QStringLiteral("create"));
     _create->setPlaceholderText(createHint);
     _create->setFont(look.font(14, 400));
+    ui_search_list::styleField(_create);
     connect(_create, &QLineEdit::returnPressed, this, &GoalTaskLinkDialog::_createTask);
     createRow->addWidget(_create, 1);
     auto *add = new DetailGlyphButton(Icon::Add, accent, createHint, [this] { _createTask(); });

@@ -215,12 +215,9 @@ void NoteImageEmbed::paint(QPainter &painter, const QRectF &box, const QString &
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (entry.thumbnail) {
-        FileImageThumbnail &thumbnail = *entry.thumbnail;
-        const QSize size = box.size().toSize();
-        if (thumbnail.size() != size)
-            thumbnail.resize(size);
-        thumbnail.render(&painter, box.topLeft().toPoint(), QRegion(),
-                         QWidget::RenderFlag::DrawChildren);
+        // Drawn straight into the text's painter: a hidden widget rendered from inside another
+        // widget's paint lands in the wrong place or nowhere.
+        entry.thumbnail->paintInto(painter, box);
         painter.restore();
         return;
     }

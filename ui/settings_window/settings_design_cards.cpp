@@ -1,5 +1,6 @@
 #include "settings_window/settings_design_cards.h"
 
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
 #include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
@@ -240,14 +241,15 @@ SettingsScaleCard::SettingsScaleCard(SettingsStore &settings, QWidget *parent)
     connect(_slider, &QSlider::valueChanged, this, [&settings](int position) {
         settings.setUiScale(settings_design_model::scaleAt(position));
     });
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    // Each chip as wide as its label at the current scale, wrapping when the card is too narrow
+    // for all four.
+    auto *row = new UiWrapLayout(8, 8);
     for (const settings_design_model::ScaleChip &chip : settings_design_model::scaleChips()) {
         auto *tile = new SettingsDesignOptionTile({}, this);
         tile->setFixedTileHeight(36);
         const double scale = chip.scale;
         tile->onTapped = [&settings, scale] { settings.setUiScale(scale); };
-        row->addWidget(tile, 1);
+        row->addWidget(tile);
         _chips.append(tile);
     }
     body()->addLayout(row);

@@ -32,7 +32,14 @@ void SettingsDesignOptionTile::setSelected(bool selected, const QColor &accent)
 
 void SettingsDesignOptionTile::setFixedTileHeight(int height)
 {
-    setFixedHeight(height);
+    _tileHeight = height;
+    updateGeometry();
+}
+
+void SettingsDesignOptionTile::lookChanged()
+{
+    // The text scale comes with the look: the tile is measured again.
+    updateGeometry();
 }
 
 QFont SettingsDesignOptionTile::_font(qreal px, int weight) const
@@ -45,12 +52,27 @@ QFont SettingsDesignOptionTile::_font(qreal px, int weight) const
 
 QSize SettingsDesignOptionTile::sizeHint() const
 {
+    // The title in its bold face, as a selected tile shows it, with the room the painting keeps
+    // around it.
     const QFontMetricsF title(_font(_content.titlePx, 700));
     const QFontMetricsF line(_font(_content.linePx, 400));
     const qreal height = 20 + title.height() + (_content.line.isEmpty() ? 0 : 4 + line.height());
-    const qreal width = 24 + (_content.radio ? 24 : 0) + _content.dots.size() * 12 +
-                        title.horizontalAdvance(_content.title);
-    return {int(std::ceil(width)), int(std::ceil(height))};
+    const qreal marks =
+        (_content.radio ? 26 : 0) + _content.dots.size() * 13 + (_content.dots.isEmpty() ? 0 : 3);
+    qreal text = title.horizontalAdvance(_content.title);
+    if (!_content.line.isEmpty())
+        text = std::max(text, line.horizontalAdvance(_content.line));
+    const bool centred = _content.centred && _content.dots.isEmpty() && !_content.radio;
+    const qreal insets = centred ? 2 * (1 + 8) : 2 * (1 + 12);
+    return {int(std::ceil(insets + marks + text)) + 1,
+            std::max(_tileHeight, int(std::ceil(height)))};
+}
+
+QSize SettingsDesignOptionTile::minimumSizeHint() const
+{
+    // Rows and grids that share out a narrow card may still shorten a tile; a wrapping row
+    // gives each its full width.
+    return {0, sizeHint().height()};
 }
 
 void SettingsDesignOptionTile::paintEvent(QPaintEvent *)

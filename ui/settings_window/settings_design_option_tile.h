@@ -38,13 +38,17 @@ public:
     const Content &content() const { return _content; }
     void setSelected(bool selected, const QColor &accent);
     bool isSelected() const { return _selected; }
+    // The least height; a title that needs more (a larger text scale) gets it.
     void setFixedTileHeight(int height);
 
     std::function<void()> onTapped;
 
+    // As wide as its title and line need at the current text scale, and as high.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
+    void lookChanged() override;
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;
 
@@ -52,6 +56,7 @@ private:
     QFont _font(qreal px, int weight) const;
 
     Content _content;
+    int _tileHeight = 0;
     bool _selected = false;
     QColor _accent;
 };

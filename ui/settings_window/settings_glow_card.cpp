@@ -1,12 +1,12 @@
 #include "settings_window/settings_glow_card.h"
 
+#include "framing/ui_wrap_layout.h"
 #include "selection/ui_swatch_row.h"
 #include "settings/settings_store.h"
 #include "settings_window/settings_design_option_tile.h"
 #include "settings_window/settings_glow_model.h"
 #include "settings_window/settings_swatch_row_palettes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -29,9 +29,6 @@ QList<QColor> glowSwatchColours()
         colours.append(QColor::fromRgba(seed));
     return colours;
 }
-
-// Preset chips wrap: two to a row keeps the longest names readable.
-constexpr int glowPresetColumns = 2;
 
 } // namespace
 
@@ -93,8 +90,8 @@ SettingsGlowCard::SettingsGlowCard(SettingsStore &settings, QWidget *parent)
             settings.setGlowColor3(colour);
     };
     details->addWidget(_presetLabel);
-    auto *presets = new QGridLayout;
-    presets->setSpacing(8);
+    // Each chip as wide as its name, wrapping onto further rows when the card runs out of width.
+    auto *presets = new UiWrapLayout(8, 8);
     const QList<settings_glow_model::Preset> all = settings_glow_model::presets();
     for (int i = 0; i < all.size(); ++i) {
         auto *chip = new SettingsDesignOptionTile({}, _details);
@@ -104,7 +101,7 @@ SettingsGlowCard::SettingsGlowCard(SettingsStore &settings, QWidget *parent)
             _settings.setGlowPreset(preset.c1, preset.c2, preset.c3, preset.count);
             _setSelectedStop(settings_glow_model::selectedStopFor(_selectedStop, preset.count));
         };
-        presets->addWidget(chip, i / glowPresetColumns, i % glowPresetColumns);
+        presets->addWidget(chip);
         _presets.append(chip);
     }
     details->addLayout(presets);

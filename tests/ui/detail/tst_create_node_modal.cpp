@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 class TestCreateNodeModal : public QObject
 {
@@ -45,6 +46,8 @@ private slots:
     void topBarWithoutSwitchNamesTheParent();
     void goalFormKeepsItsFooterInSight_data();
     void goalFormKeepsItsFooterInSight();
+    void noteCardGrowsWhileTheCaretStaysInSight_data();
+    void noteCardGrowsWhileTheCaretStaysInSight();
 
 private:
     CreateNodeModal &open(CreateNodeModal::Inputs inputs = {}, bool withSwitch = true,
@@ -320,6 +323,45 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
         CreateFormController::withKind(form->controller().draft(), QStringLiteral("task")));
     QTRY_COMPARE(modal.cardRect().height(), taskHeight);
     QVERIFY(footerInSight());
+}
+
+void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1440x900") << QSize(1440, 900);
+    QTest::newRow("1100x720") << QSize(1100, 720);
+}
+
+void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
+{
+    QFETCH(QSize, window);
+    CreateNodeModal::Inputs inputs;
+    inputs.parent = Node(QStringLiteral("p"), QStringLiteral("Move house"));
+    inputs.fixedFacet = QStringLiteral("note");
+    CreateNodeModal &modal = open(inputs, false, window);
+    CreateNodeForm *form = modal.form();
+    QTest::mouseClick(form->description()->readingView(), Qt::LeftButton, {}, QPoint(30, 10));
+    QTextEdit *edit = form->description()->editor()->textEdit();
+    QTRY_VERIFY(edit->hasFocus());
+    const int before = modal.cardRect().height();
+    const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, false);
+    // Where the caret is, seen from the window: inside the card and above the footer.
+    const auto caretInSight = [&] {
+        const QRect caret = edit->cursorRect();
+        const QRect inModal(edit->viewport()->mapTo(&modal, caret.topLeft()), caret.size());
+        const int footerTop = form->footer()->mapTo(&modal, QPoint(0, 0)).y();
+        return modal.cardRect().contains(inModal) && inModal.bottom() <= footerTop;
+    };
+    for (int line = 1; line <= 40; ++line) {
+        QTest::keyClicks(edit, QStringLiteral("Packing list, line %1").arg(line));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_VERIFY2(caretInSight(), qPrintable(QStringLiteral("line %1").arg(line)));
+    }
+    // The card grew as far as the window lets it; the rest scrolls inside it.
+    QTRY_COMPARE(modal.cardRect().height(), g.maxHeight);
+    QVERIFY(modal.cardRect().height() > before);
+    QVERIFY(modal.cardRect().bottom() < window.height());
+    QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestCreateNodeModal)

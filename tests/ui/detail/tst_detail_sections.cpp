@@ -14,11 +14,13 @@
 #include "detail/show_searchable_node_picker.h"
 #include "fed_kit_look.h"
 #include "framing/ui_compact_button.h"
+#include "look/kit_look_provider.h"
 #include "selection/ui_relation_type_selector.h"
 #include "settings/settings_store.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -424,6 +426,20 @@ void TestDetailSections::goalLinkDialogLinksAndCreates()
         goal_task_link_dialog::showGoalTaskLinkDialog(_window.get(), _state->board(), goal);
     QVERIFY(dialog);
     QCOMPARE(dialog->rowWidgets().size(), 1);
+
+    // Both fields in the kit's look: its border colour, the accent while typing in them.
+    const KitLook &look = kit_look::current();
+    QApplication::setActiveWindow(_window.get());
+    for (QLineEdit *field : {dialog->searchField(), dialog->createField()}) {
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->grab().toImage().pixelColor(field->width() / 2, 0), look.accent);
+        QWidget *other =
+            field == dialog->searchField() ? dialog->createField() : dialog->searchField();
+        const QImage rest = other->grab().toImage();
+        QCOMPARE(rest.pixelColor(other->width() / 2, 0), look.border());
+        QCOMPARE(rest.pixelColor(other->width() - 8, other->height() / 2), look.card);
+    }
     sectionsTap(dialog->rowWidgets().first());
     QCOMPARE(_state->board().findNodeById(QStringLiteral("t"))->goalId,
              std::optional<QString>(QStringLiteral("g")));

@@ -1,5 +1,6 @@
 // The detail panel offscreen: its inline editor, delete, the link button, the pickers and drops.
 #include "app_state/app_state.h"
+#include "attachments/file_addresses.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
 #include "dates/date_picker.h"
@@ -20,18 +21,24 @@
 #include "fed_kit_look.h"
 #include "formatted_text/ui_formatted_text.h"
 #include "framing/kit_window_host.h"
+#include "note_body/note_image_host.h"
 #include "settings/settings_store.h"
+#include "test_files.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 namespace {
 
@@ -65,6 +72,49 @@ public:
     }
     void answer(std::optional<QDate> day) { std::exchange(pending, {})(day); }
 };
+
+// A note's stored pictures as files on this machine: every path answers with one picture.
+class LocalPictures : public NoteImageHost, public FileAddresses
+{
+public:
+    explicit LocalPictures(QString file)
+        : _address(QUrl::fromLocalFile(std::move(file)).toString())
+    {}
+
+    std::optional<QString> cachedSignedUrl(const QString &) const override { return {}; }
+    QCoro::Task<std::optional<QString>> signedUrl(QString) override
+    {
+        std::optional<QString> address = _address;
+        co_return address;
+    }
+    QCoro::Task<std::optional<QString>> uploadNoteImage(QString, Uploaded) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> uploadPickedNoteImage(QString, PickedAttachment,
+                                                              Uploaded) override
+    {
+        co_return std::nullopt;
+    }
+    FileAddresses *imageAddresses() override { return this; }
+    UrlOpener *imageUrlOpener() override { return nullptr; }
+    void previewImage(QWidget *, Node) override {}
+    void showImageMessage(const QString &, int) override {}
+
+private:
+    QString _address;
+};
+
+QByteArray pictureBytes(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 NodePtr nodePtr(Node node)
 {
@@ -105,9 +155,10 @@ private slots:
     void bodyHasThePanelsColour();
     void quickAddTakesNoTapWhileBusy();
     void noteBodyReadsAsTheNoteAndEditingKeepsIt();
+    void notePictureShowsAndTheDescriptionGrowsWithIt();
 
 private:
-    DetailSidebar &show(const Node &node);
+    DetailSidebar &show(const Node &node, NoteImageHost *pictures = nullptr);
 
     std::unique_ptr<AppState> _state;
     std::unique_ptr<test_support::FedKitLook> _look;
@@ -134,7 +185,7 @@ void TestDetailSidebar::cleanup()
     _state.reset();
 }
 
-DetailSidebar &TestDetailSidebar::show(const Node &node)
+DetailSidebar &TestDetailSidebar::show(const Node &node, NoteImageHost *pictures)
 {
     _state->board().setNodes(NodeList::fromNodes({node}));
     DetailSidebar::Inputs inputs;
@@ -145,7 +196,10 @@ DetailSidebar &TestDetailSidebar::show(const Node &node)
         _toggled.append(n);
         co_return;
     };
-    _sidebar = std::make_unique<DetailSidebar>(DetailStores::of(*_state), inputs);
+    DetailStores stores = DetailStores::of(*_state);
+    if (pictures)
+        stores.noteImages = pictures;
+    _sidebar = std::make_unique<DetailSidebar>(stores, inputs);
     _sidebar->resize(DetailSidebar::panelWidth, 800);
     _sidebar->show();
     if (!QTest::qWaitForWindowExposed(_sidebar.get()))
@@ -473,6 +527,49 @@ void TestDetailSidebar::noteBodyReadsAsTheNoteAndEditingKeepsIt()
     QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(_updates.last().body, std::optional<QString>(body + QStringLiteral(" heute")));
     QCOMPARE(edit->toPlainText(), body + QStringLiteral(" heute"));
+}
+
+void TestDetailSidebar::notePictureShowsAndTheDescriptionGrowsWithIt()
+{
+    QTemporaryDir dir;
+    const QColor blue(0x25, 0x63, 0xEB);
+    LocalPictures pictures(test_support::writeTestFile(dir, QStringLiteral("plan.png"),
+                                                       pictureBytes({120, 80}, blue)));
+    Node note(QStringLiteral("note-1"), QStringLiteral("Plan"), QStringLiteral("note"));
+    note.facets = {QStringLiteral("note")};
+    note.body = QStringLiteral("Intro\n\n![plan.png](wexo-file://ws/note-1/plan.png)\n\n") +
+                QStringLiteral("A line after the picture.\n").repeated(30);
+    DetailSidebar &sidebar = show(note, &pictures);
+    DescriptionReadingView *reading = sidebar.description()->readingView();
+    UiFormattedText *text = reading->formattedText();
+    const auto pictureBox = [text]() -> QRectF {
+        for (qsizetype i = 0; i < text->entryCount(); ++i)
+            if (text->entry(i).image)
+                return text->entry(i).imageBox;
+        return {};
+    };
+    // The picture arrives at its own size; the box grows with the text instead of cutting it.
+    QTRY_COMPARE(pictureBox().size(), QSizeF(120, 80));
+    QTRY_VERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(reading->height() >= text->height());
+
+    // It shows: the picture's colour where its box lies, not an empty frame.
+    sidebar.body()->ensureWidgetVisible(text, 0, 0);
+    QTRY_VERIFY(text->visibleRegion().contains(pictureBox().center().toPoint()));
+    const QImage shot = sidebar.grab().toImage();
+    const QPoint centre = text->mapTo(&sidebar, pictureBox().center().toPoint());
+    QCOMPARE(shot.pixelColor(centre), blue);
+
+    // A wheel turn over the description scrolls the panel; the description never scrolls
+    // inside it.
+    auto *inner = reading->findChild<QScrollArea *>();
+    QVERIFY(inner);
+    const int panelBefore = sidebar.body()->verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(20, 20), inner->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(inner->viewport(), &wheel);
+    QCOMPARE(inner->verticalScrollBar()->value(), 0);
+    QVERIFY(sidebar.body()->verticalScrollBar()->value() > panelBefore);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)

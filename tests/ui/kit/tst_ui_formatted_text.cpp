@@ -135,14 +135,19 @@ void TestUiFormattedText::emptyLinesAreGaps()
 void TestUiFormattedText::nothingToShow_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "";
-    QTest::newRow("image only") << "  ![plan](wexo-file://a.png) ";
+    QTest::addColumn<bool>("noteBody");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("image only") << "  ![plan](wexo-file://a.png) " << false;
+    // A note's picture lines show only where the text is given a way to the pictures.
+    QTest::newRow("note picture, no pictures given") << "![plan](wexo-file://a.png)" << true;
 }
 
 void TestUiFormattedText::nothingToShow()
 {
     QFETCH(QString, text);
+    QFETCH(bool, noteBody);
     UiFormattedText &view = show(text);
+    view.setNoteBody(noteBody);
     QCOMPARE(view.entryCount(), 0);
     QCOMPARE(view.heightForWidth(400), 0);
     // A new text is measured anew: one body line of 14 x 1.5 px and the 2 px below it.

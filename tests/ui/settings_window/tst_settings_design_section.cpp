@@ -16,6 +16,7 @@
 #include "settings_window/settings_glow_card.h"
 #include "widget_test_environment.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -253,6 +254,42 @@ private slots:
         QCOMPARE(scale()->badge()->text(), "100%");
         QCOMPARE(snacks.first().at(0).toString(), "Appearance reset to default");
         QCOMPARE(snacks.first().at(3).toInt(), 2000);
+    }
+
+    void chipLabelsFitAtEveryScale_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<int>("width");
+        QTest::newRow("100% in 600") << 1.0 << 600;
+        QTest::newRow("130% in 520") << 1.3 << 520;
+        QTest::newRow("135% in 500") << 1.35 << 500;
+        QTest::newRow("140% in 500") << 1.4 << 500;
+    }
+    // The scale chips and the glow presets are as wide as their labels need, in the bold face
+    // of a selected chip, with the room around the label that the chip keeps.
+    void chipLabelsFitAtEveryScale()
+    {
+        QFETCH(double, stored);
+        QFETCH(int, width);
+        settings().setUiScale(stored);
+        settleDesign();
+        _section->resize(width, 2600);
+        settleDesign();
+        // All of it inside the width the window gives, nothing pushed out at the side.
+        QCOMPARE(_section->width(), width);
+        QList<SettingsDesignOptionTile *> chips = scale()->chips();
+        chips += glow()->presetChips();
+        QCOMPARE(chips.size(), 4 + 8);
+        for (SettingsDesignOptionTile *chip : std::as_const(chips)) {
+            const SettingsDesignOptionTile::Content &content = chip->content();
+            const QFontMetricsF metrics(chip->look().font(content.titlePx, 700));
+            const bool centred = content.centred && content.dots.isEmpty();
+            const qreal room = centred ? 2 * (1 + 8) : 2 * (1 + 12) + content.dots.size() * 13 + 3;
+            QVERIFY2(metrics.horizontalAdvance(content.title) + room <= chip->width(),
+                     qPrintable(content.title));
+            QVERIFY2(chip->height() >= metrics.height() + 8, qPrintable(content.title));
+            QVERIFY(chip->isVisible());
+        }
     }
 
     // --- The glow card ------------------------------------------------------------------------

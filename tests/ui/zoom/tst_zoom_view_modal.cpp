@@ -23,6 +23,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
+#include "notes_studio/formatted_note_modal.h"
 #include "selection/ui_segment_tab.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -93,6 +94,7 @@ private slots:
     void homePageOpensAndClosesTheZoom();
     void detailPanelOpensNotes();
     void escapeFromWhereTheFocusIs();
+    void escapeAfterANoteWindowClosed();
     void uploadSpinnerTurns();
 
 private:
@@ -540,6 +542,57 @@ void TestZoomViewModal::escapeFromWhereTheFocusIs()
     escape();
     QTRY_VERIFY(!page->modals().isOpen());
     QVERIFY(!state().board().zoomedNode());
+}
+
+void TestZoomViewModal::escapeAfterANoteWindowClosed()
+{
+    Node memo(QStringLiteral("memo"), QStringLiteral("Minutes"), QStringLiteral("note"));
+    memo.facets = {QStringLiteral("note")};
+    memo.parentId = QStringLiteral("design");
+    QList<Node> nodes = zoomModalBoard();
+    nodes.append(memo);
+    state().board().setNodes(NodeList::fromNodes(nodes));
+    auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
+    _page.reset(page);
+    page->resize(1400, 1000);
+    page->show();
+    QApplication::setActiveWindow(page);
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    page->boardArea()->inputs().onOpenZoom(node(QStringLiteral("launch")));
+    settle();
+    auto *zoom = qobject_cast<ZoomViewModal *>(page->modals().window());
+    QVERIFY(zoom);
+    const auto inZoom = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == zoom || zoom->isAncestorOf(focus));
+    };
+
+    // The note opens from the zoom window's panel, is written in and closed with Escape.
+    zoom->viewState().startEditing(*node(QStringLiteral("memo")));
+    settle();
+    auto *button = zoom->detailPanel()->findChild<DetailGlyphButton *>(
+        QStringLiteral("detail_open_notes_studio"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    auto *note = qobject_cast<FormattedNoteModal *>(page->modals().window());
+    QVERIFY(note);
+    QTRY_VERIFY(QApplication::focusWidget() && note->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Agenda"));
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    QTRY_COMPARE(page->modals().window(), static_cast<QWidget *>(zoom));
+
+    // The keys are the zoom window's again at once, without a click: Escape closes its panel,
+    // then the window.
+    QTRY_VERIFY(inZoom());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!zoom->viewState().overlayOpen());
+    QVERIFY(inZoom());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!page->modals().isOpen());
 }
 
 void TestZoomViewModal::uploadSpinnerTurns()

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -80,13 +82,32 @@ private:
     QColor _muted;
 };
 
+// The text's own box: it scrolls only where the view is bounded. Unbounded, the view is as tall
+// as its text, so a wheel turn belongs to whatever scrolls around it.
+class ReadingScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    bool scrolls = false;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (scrolls)
+            QScrollArea::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
 } // namespace
 
 DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
                                                std::function<void()> onExpand, QWidget *parent)
     : QWidget(parent)
     , _onTap(std::move(onTap))
-    , _scroll(new QScrollArea(this))
+    , _scroll(new ReadingScroll(this))
     , _body(new QWidget)
     , _formatted(new UiFormattedText(QString(), 13, _body))
     , _placeholder(new PlaceholderRow(_body))
@@ -109,6 +130,9 @@ DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
     _scroll->setWidget(_body);
     // The box's own fill shows through.
     _body->setAutoFillBackground(false);
+    // The text's height changes without this view being asked (a picture arrives, the look
+    // changes): the layout around it must hear of it, or the text runs on inside the box.
+    _body->installEventFilter(this);
     // No layout: the parent's layout then asks this view itself for its height at a width.
     _expand->setGeometryOf(kExpandIconSize,
                            QMargins(kExpandInset, kExpandInset, kExpandInset, kExpandInset),
@@ -141,8 +165,9 @@ void DescriptionReadingView::setContent(const Content &content)
     setMaximumHeight(content.expands || !content.maximumHeight
                          ? QWIDGETSIZE_MAX
                          : int(std::ceil(*content.maximumHeight)));
-    _scroll->setVerticalScrollBarPolicy(
-        content.expands || content.maximumHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const bool scrolls = content.expands || content.maximumHeight;
+    static_cast<ReadingScroll *>(_scroll)->scrolls = scrolls;
+    _scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     _placeScroll();
     _placeExpandButton();
     updateGeometry();
@@ -234,6 +259,15 @@ void DescriptionReadingView::_placeScroll()
 {
     const int inset = _inset();
     _scroll->setGeometry(rect().adjusted(inset, inset, -_rightInset(), -inset));
+    if (!static_cast<ReadingScroll *>(_scroll)->scrolls)
+        _scroll->verticalScrollBar()->setValue(0);
+}
+
+bool DescriptionReadingView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DescriptionReadingView::_placeExpandButton()

@@ -15,7 +15,8 @@ class UiFormattedText;
 // The description at rest: the formatted text, or the placeholder row when the text is blank, in
 // a box that a click (or Enter or Space once focused) turns into the editor. Framed it is filled,
 // bordered and at least its minimum height; its content scrolls beyond the maximum or when it
-// fills its parent. Sizes are logical pixels with the text scale.
+// fills its parent, and otherwise the box grows with it and never scrolls. Sizes are logical
+// pixels with the text scale.
 class DescriptionReadingView : public QWidget
 {
     Q_OBJECT
@@ -64,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int _inset() const;

@@ -2,7 +2,6 @@
 
 #include "formatted_text/code_font.h"
 #include "formatted_text/formatted_text_images.h"
-#include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
 #include "markdown/inline_markdown.h"
@@ -35,9 +34,6 @@ constexpr qreal kCheckBoxSize = 12;
 constexpr qreal kCodeInset = 8;
 constexpr qreal kCodeFillAlpha = 0.08;
 constexpr qreal kImageSpacing = 6;
-constexpr qreal kImageRadius = 10;
-constexpr qreal kImagePlaceholderWidth = 160;
-constexpr qreal kImagePlaceholderHeight = 96;
 
 qreal headingFactor(int level)
 {
@@ -245,11 +241,12 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
     for (const FormattedLine &line : lines) {
         auto laid = std::make_unique<LaidLine>();
         if (line.image) {
+            // Without a way to the pictures the text shows none and keeps no room for them.
+            if (!_images)
+                continue;
             // A picture stands alone, as wide as it is (never wider than the line).
             const qreal available = std::max<qreal>(width, 1);
-            const QSizeF size = _images ? _images->imageSize(line.image->source, available)
-                                        : QSizeF(std::min(kImagePlaceholderWidth, available),
-                                                 kImagePlaceholderHeight);
+            const QSizeF size = _images->imageSize(line.image->source, available);
             laid->image = line.image;
             laid->imageBox = QRectF(QPointF(0, y + kImageSpacing), size);
             laid->box = QRectF(0, y, width, size.height() + 2 * kImageSpacing);
@@ -434,7 +431,7 @@ void UiFormattedText::paintEvent(QPaintEvent *)
         if (line->isCode)
             painter.fillRect(line->box.adjusted(0, 0, 0, kLineSpacing), codeFill);
         if (line->image) {
-            _paintImage(painter, *line, muted);
+            _paintImage(painter, *line);
             continue;
         }
         if (!line->paragraph)
@@ -453,25 +450,11 @@ void UiFormattedText::paintEvent(QPaintEvent *)
     }
 }
 
-void UiFormattedText::_paintImage(QPainter &painter, const LaidLine &line,
-                                  const QColor &muted) const
+void UiFormattedText::_paintImage(QPainter &painter, const LaidLine &line) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (_images) {
-        _images->paintImage(painter, line.imageBox, line.image->source);
-    } else {
-        // Without a way to the picture: its place, an image mark and nothing else.
-        QColor outline = muted;
-        outline.setAlphaF(0.4);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(line.imageBox.adjusted(0.5, 0.5, -0.5, -0.5), kImageRadius,
-                                kImageRadius);
-        icon_painter::paint(painter, Icon::Image,
-                            QRectF(line.imageBox.center() - QPointF(12, 12), QSizeF(24, 24)),
-                            muted);
-    }
+    _images->paintImage(painter, line.imageBox, line.image->source);
     painter.restore();
 }
 

@@ -69,7 +69,7 @@ public:
     // Read the text as a note's body rather than a description.
     void setNoteBody(bool noteBody);
     bool noteBody() const { return _noteBody; }
-    // Where a note's pictures come from; not owned. Without one they show as a placeholder.
+    // Where a note's pictures come from; not owned. Without one picture lines show nothing.
     void setImages(FormattedTextImages *images);
     // Links do nothing until an opener is set; what it reports is ignored.
     void setUrlOpener(OpenUrl openUrl);
@@ -120,7 +120,7 @@ private:
     // The line whose picture lies under the point, or -1.
     qsizetype _imageAt(const QPointF &point) const;
     QFont _fontOfSize(qreal pixels, int weight) const;
-    void _paintImage(QPainter &painter, const LaidLine &line, const QColor &muted) const;
+    void _paintImage(QPainter &painter, const LaidLine &line) const;
     void _paintCheckBox(QPainter &painter, const QRectF &box, bool ticked,
                         const QColor &accent) const;
 

@@ -139,12 +139,7 @@ void KitWindowHost::_closeTop()
         if (QWidget *content = layer->content())
             content->clearFocus();
     }
-    if (entry.returnFocus)
-        entry.returnFocus->setFocus(Qt::OtherFocusReason);
-    else if (!_stack.isEmpty() && _stack.last().layer)
-        _stack.last().layer->content()->setFocus(Qt::OtherFocusReason);
-    else if (_anchor)
-        _anchor->setFocus(Qt::OtherFocusReason);
+    _returnFocus(entry.returnFocus);
     emit stackChanged();
     if (entry.onClosed)
         entry.onClosed();
@@ -161,6 +156,28 @@ void KitWindowHost::_closeTop()
         if (leaving)
             leaving->deleteLater();
     });
+}
+
+void KitWindowHost::_returnFocus(QWidget *before)
+{
+    // The window below gets the keys back, or Escape reaches nothing until a click. Where the
+    // focus was when the closed window opened is the first choice, if that widget can still
+    // take it and lies in the window now on top (the note window saved, and the panel it was
+    // opened from was built anew meanwhile).
+    QWidget *below =
+        !_stack.isEmpty() && _stack.last().layer ? _stack.last().layer->content() : nullptr;
+    const auto takes = [](QWidget *widget) {
+        return widget && widget->isVisible() && widget->isEnabled();
+    };
+    QWidget *target = nullptr;
+    if (takes(before) && (!below || below == before || below->isAncestorOf(before)))
+        target = before;
+    else if (takes(below))
+        target = below;
+    else if (takes(_anchor))
+        target = _anchor;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void KitWindowHost::_watch(QWidget *top)

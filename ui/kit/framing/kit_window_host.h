@@ -73,6 +73,7 @@ private:
     };
 
     void _closeTop();
+    void _returnFocus(QWidget *before);
     void _watch(QWidget *top);
 
     QPointer<QWidget> _anchor;

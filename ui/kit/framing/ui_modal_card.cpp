@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -52,9 +53,34 @@ void UiModalCard::showEvent(QShowEvent *event)
         _grabBackdrop();
 }
 
+void UiModalCard::moveEvent(QMoveEvent *event)
+{
+    KitWidget::moveEvent(event);
+    _backdropMoved();
+}
+
+void UiModalCard::_backdropMoved()
+{
+    // The owner places and grows the card after it is shown (a form that grows while the user
+    // types): the picture follows the box, once per turn of the event loop.
+    if (!isVisible() || _regrabPending || _grabbedBox == _boxOnScreen())
+        return;
+    _regrabPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _regrabPending = false;
+        if (isVisible() && _grabbedBox != _boxOnScreen())
+            _grabBackdrop();
+    });
+}
+
+QRect UiModalCard::_boxOnScreen() const
+{
+    const QRect box = cardBox();
+    return QRect(mapToGlobal(box.topLeft()), box.size());
+}
+
 void UiModalCard::_grabBackdrop()
 {
-    _backdrop = {};
     QWidget *source = _source;
     if (!source) {
         if (!isWindow())
@@ -66,28 +92,25 @@ void UiModalCard::_grabBackdrop()
         return;
     const QRect box = cardBox();
     const QRect area(source->mapFromGlobal(mapToGlobal(box.topLeft())), box.size());
-    const bool inside = source->isAncestorOf(this);
-    // The card and its content stay out of their own backdrop.
-    if (inside) {
-        _grabbing = true;
-        if (_child)
-            _child->setVisible(false);
-    }
-    const QPixmap picture = source->grab(area);
-    if (inside) {
-        if (_child)
-            _child->setVisible(true);
-        _grabbing = false;
+    _grabbedBox = _boxOnScreen();
+    QImage picture;
+    if (source == window() && source->isAncestorOf(this)) {
+        // Everything beneath the card, without the card, its content or what lies over it.
+        picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(source->palette().color(QPalette::Window));
+        QPainter painter(&picture);
+        backdrop_blur::paintBeneath(painter, this, area);
+    } else {
+        picture = source->grab(area).toImage();
     }
     if (picture.isNull())
         return;
-    _backdrop = backdrop_blur::blurred(picture.toImage(), modalCardBlurSigma);
+    _backdrop = backdrop_blur::blurred(picture, modalCardBlurSigma);
+    update();
 }
 
 void UiModalCard::paintEvent(QPaintEvent *)
 {
-    if (_grabbing)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Colours colours = coloursFor(look());
@@ -105,8 +128,13 @@ void UiModalCard::paintEvent(QPaintEvent *)
     clip.addRoundedRect(box, radius, radius);
     painter.save();
     painter.setClipPath(clip);
+    // Opaque everywhere: nothing of the page shows through, also where the picture has not
+    // caught up with a card that just grew.
+    QColor base = colours.fill;
+    base.setAlpha(255);
+    painter.fillRect(box, base);
     if (!_backdrop.isNull())
-        painter.drawImage(box.topLeft(), _backdrop);
+        painter.drawImage(QRectF(box.topLeft(), QSizeF(_backdrop.size())), _backdrop);
     painter.fillRect(box, colours.fill);
     painter.restore();
     paintFrame(painter, box, radius, Qt::transparent, colours.border);
@@ -116,6 +144,7 @@ void UiModalCard::resizeEvent(QResizeEvent *event)
 {
     KitWidget::resizeEvent(event);
     _maskChild();
+    _backdropMoved();
 }
 
 bool UiModalCard::eventFilter(QObject *watched, QEvent *event)

@@ -5,10 +5,11 @@
 #include <QImage>
 #include <QPointer>
 
-// The glass card that frames the create and quick-capture windows: a rounded, translucent box
-// of a given width and at most a given height over a blurred picture of what lies behind it,
-// with a soft shadow. The picture is taken once when the card is shown; without one the
-// translucent fill alone is drawn. The owner provides scrolling for taller content.
+// The glass card that frames the create and quick-capture windows: a rounded box of a given
+// width and at most a given height, its translucent fill over a blurred picture of what lies
+// behind it, with a soft shadow. The box is opaque: the page never shows through. The picture
+// is taken when the card is shown and again when its box moves or grows; until then the fill
+// lies over its own opaque colour. The owner provides scrolling for taller content.
 class UiModalCard : public KitWidget
 {
     Q_OBJECT
@@ -39,15 +40,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _grabBackdrop();
+    void _backdropMoved();
+    QRect _boxOnScreen() const;
     void _maskChild();
 
     QWidget *_child;
     QPointer<QWidget> _source;
     QImage _backdrop;
-    bool _grabbing = false;
+    // The box the picture was taken for, in global coordinates.
+    QRect _grabbedBox;
+    bool _regrabPending = false;
 };

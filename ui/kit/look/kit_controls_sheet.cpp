@@ -17,6 +17,18 @@ int px(int size, double uiScale)
     return std::max(1, static_cast<int>(std::lround(size * uiScale)));
 }
 
+SliderHandle sliderHandle(double uiScale)
+{
+    SliderHandle handle;
+    handle.track = px(4, uiScale);
+    handle.border = px(2, uiScale);
+    handle.outer = px(18, uiScale);
+    // The handle overhangs the track by the same whole number of pixels above and below.
+    if ((handle.outer - handle.track) % 2 != 0)
+        ++handle.outer;
+    return handle;
+}
+
 QString sheetFor(const AppTheme &t, double uiScale)
 {
     const QColor muted = QColor::fromRgba(t.bodySmall.color);
@@ -76,16 +88,24 @@ QString sheetFor(const AppTheme &t, double uiScale)
                      .arg(a);
     }
     sheet += QStringLiteral("QAbstractScrollArea::corner { background: transparent; }");
-    // Sliders: a rounded track filled with the primary colour up to a round handle.
-    sheet += QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2;"
-                            " border-radius: %3px; }"
-                            "QSlider::sub-page:horizontal { background: %4; border-radius: %3px; }"
-                            "QSlider::add-page:horizontal { background: %2; border-radius: %3px; }"
-                            "QSlider::handle:horizontal { background: %4; border: %5px solid %6;"
-                            " width: %7px; height: %7px; margin: -%8px 0; border-radius: %9px; }")
-                 .arg(n(4), tone(muted, t.dark ? 0.3 : 0.22), n(2), css(t.primary), n(2), surface,
-                      n(14), n(7))
-                 .arg(n(9));
+    // Sliders: a rounded track filled with the primary colour up to a round handle. The
+    // handle's height comes from the track and the margins, its width from the sheet: both are
+    // worked out from one outer size, whose overhang on each side of the track is whole, and the
+    // radius is half of it, so the handle stays round at every scale (a radius beyond half the
+    // box turns it into a square).
+    const SliderHandle handle = sliderHandle(uiScale);
+    sheet +=
+        QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2;"
+                       " border-radius: %3px; }"
+                       "QSlider::sub-page:horizontal { background: %4; border-radius: %3px; }"
+                       "QSlider::add-page:horizontal { background: %2; border-radius: %3px; }"
+                       "QSlider::handle:horizontal { background: %4; border: %5px solid %6;"
+                       " width: %7px; height: %7px; margin: -%8px 0; border-radius: %9px; }")
+            .arg(QString::number(handle.track), tone(muted, t.dark ? 0.3 : 0.22),
+                 QString::number(handle.track / 2), css(t.primary), QString::number(handle.border),
+                 surface, QString::number(handle.outer - 2 * handle.border),
+                 QString::number((handle.outer - handle.track) / 2))
+            .arg(QString::number(handle.outer / 2));
     sheet += QStringLiteral("QSlider::handle:horizontal:hover, QSlider::handle:horizontal:focus {"
                             " border-color: %1; }"
                             "QSlider::sub-page:horizontal:disabled, "

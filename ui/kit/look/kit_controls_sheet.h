@@ -11,6 +11,16 @@ namespace kit_controls_sheet {
 
 QString sheetFor(const AppTheme &theme, double uiScale);
 
+// The slider's handle in pixels: the track's height, the handle's outer size (border included)
+// and its border. The handle is a circle of the outer size centred on the track.
+struct SliderHandle
+{
+    int track = 4;
+    int outer = 18;
+    int border = 2;
+};
+SliderHandle sliderHandle(double uiScale);
+
 // A theme colour as a style sheet writes it (#AARRGGBB).
 QString css(quint32 argb);
 // Logical pixels times the text scale, at least one.

@@ -2,11 +2,15 @@
 
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
+#include "look/kit_look_provider.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui_search_list {
 
@@ -16,6 +20,37 @@ void setUpSearch(QLineEdit *search, const QString &hint, const QFont &font)
     search->setPlaceholderText(hint);
     search->setClearButtonEnabled(true);
     search->setFont(font);
+    styleField(search);
+}
+
+QString fieldSheet(const KitLook &look)
+{
+    const auto px = [&look](int size) {
+        return QString::number(std::max(1, int(std::lround(size * look.textScale))));
+    };
+    QColor selection = look.accent;
+    selection.setAlphaF(look.dark ? 0.35F : 0.25F);
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: %4px; padding: %5px %6px;"
+                          " selection-background-color: %7; selection-color: %2; }"
+                          "QLineEdit:hover { border-color: %8; }"
+                          "QLineEdit:focus { border: 1px solid %9; }")
+        .arg(look.card.name(QColor::HexArgb), look.onSurface.name(QColor::HexArgb),
+             look.border().name(QColor::HexArgb), px(10), px(7), px(10),
+             selection.name(QColor::HexArgb), look.muted.name(QColor::HexArgb))
+        .arg(look.accent.name(QColor::HexArgb));
+}
+
+void styleField(QLineEdit *field)
+{
+    kit_look::follow(field, [field](const KitLook &look) {
+        field->setStyleSheet(fieldSheet(look));
+        QPalette palette = field->palette();
+        QColor hint = look.muted;
+        hint.setAlphaF(0.8F);
+        palette.setColor(QPalette::PlaceholderText, hint);
+        field->setPalette(palette);
+    });
 }
 
 Rows makeRows()

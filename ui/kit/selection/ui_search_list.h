@@ -5,6 +5,7 @@
 #include <QString>
 
 class QColor;
+struct KitLook;
 
 class QFont;
 class QLineEdit;
@@ -16,8 +17,13 @@ class QWidget;
 // under it.
 namespace ui_search_list {
 
-// Names the field "search" and gives it the hint, a clear button and the font.
+// Names the field "search" and gives it the hint, a clear button, the font and the kit's look.
 void setUpSearch(QLineEdit *search, const QString &hint, const QFont &font);
+
+// A text field of the pickers in the kit's look, following it: a rounded field in the card
+// colour with the border colour, the accent while focused, the hint muted.
+void styleField(QLineEdit *field);
+QString fieldSheet(const KitLook &look);
 
 struct Rows
 {

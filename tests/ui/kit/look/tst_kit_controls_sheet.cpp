@@ -13,11 +13,24 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 struct OpenScrollBar : QScrollBar
 {
     using QScrollBar::QScrollBar;
+    QStyleOptionSlider option() const
+    {
+        QStyleOptionSlider o;
+        initStyleOption(&o);
+        return o;
+    }
+};
+
+struct OpenSlider : QSlider
+{
+    using QSlider::QSlider;
     QStyleOptionSlider option() const
     {
         QStyleOptionSlider o;
@@ -82,6 +95,41 @@ private slots:
         const QImage comboShot = combo->grab().toImage();
         QCOMPARE(comboShot.pixelColor(combo->width() / 2, 3), QColor::fromRgba(theme.surface));
         QVERIFY(comboShot.pixelColor(0, 0) != QColor::fromRgba(theme.outline));
+    }
+
+    void sliderHandleStaysRound_data()
+    {
+        QTest::addColumn<double>("scale");
+        for (const double scale : {0.8, 1.0, 1.15, 1.3, 1.35, 1.4})
+            QTest::addRow("%d%%", int(std::lround(scale * 100))) << scale;
+    }
+
+    void sliderHandleStaysRound()
+    {
+        QFETCH(double, scale);
+        const AppTheme theme = build_app_theme::buildAppTheme("default", {}, 0xFF0284C7);
+        qApp->setStyleSheet(kit_controls_sheet::sheetFor(theme, scale));
+        QWidget page;
+        page.resize(300, 100);
+        auto *column = new QVBoxLayout(&page);
+        auto *slider = new OpenSlider(Qt::Horizontal);
+        slider->setRange(0, 10);
+        slider->setValue(5);
+        column->addWidget(slider);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QStyleOptionSlider option = slider->option();
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderHandle, slider);
+        // As wide as high, and drawn as a circle: its middle filled, its corners not.
+        QCOMPARE(handle.width(), handle.height());
+        QCOMPARE(handle.width(), kit_controls_sheet::sliderHandle(scale).outer);
+        const QImage shot = slider->grab().toImage();
+        QCOMPARE(shot.pixelColor(handle.center()), QColor(0xFF0284C7));
+        // Just inside the border of a square handle, the fill shows; a round one is not there.
+        const int in = kit_controls_sheet::sliderHandle(scale).border + 1;
+        QVERIFY(shot.pixelColor(handle.topLeft() + QPoint(in, in)) != QColor(0xFF0284C7));
+        QVERIFY(shot.pixelColor(handle.bottomRight() - QPoint(in, in)) != QColor(0xFF0284C7));
     }
 };
 
