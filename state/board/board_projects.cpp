@@ -157,6 +157,9 @@ void ProjectsStore::setLoadedProjects(const QList<Project> &projects, const QStr
 {
     _projects = projects;
     _projectsWorkspaceId = workspaceId;
+    // The load notes nothing else on the board before its nodes, turns later: without this the
+    // project filter of a page that outlived a sign-out or a switch stayed hidden.
+    _noteChange(StateAspect::Projects);
 }
 
 std::optional<Project> ProjectsStore::getProjectById(const std::optional<QString> &key) const

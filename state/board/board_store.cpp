@@ -177,4 +177,6 @@ void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
     _zoomedNode.reset();
     _filters.clear(alsoFacetFilter);
     _history.clear();
+    // The board's own screens (the project filter among them) follow, not only whole-state ones.
+    notify(state_aspects::board | StateAspect::Filters);
 }

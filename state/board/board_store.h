@@ -104,7 +104,7 @@ public:
     // for a workspace or session that is no longer current is dropped (board_load.cpp).
     QCoro::Task<Result<void>> reloadNodes();
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
-    // undo history go (switch); at sign-out also the facet filter. Does not notify.
+    // undo history go (switch); at sign-out also the facet filter. Notes what went.
     void clearWorkspaceData(bool alsoFacetFilter);
 
     // --- Tree queries (board_tree.cpp); lists point into the held nodes ----------------------

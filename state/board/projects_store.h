@@ -40,7 +40,7 @@ public:
     QRgb getProjectColor(const std::optional<QString> &key) const;
     // The project of the node or of its nearest ancestor that names one.
     std::optional<QString> projectKeyOf(const Node &node) const;
-    // Held as if a load had read them (also pictures and tests). They do not notify.
+    // Held as if a load had read them (also pictures and tests); notes Projects.
     void setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
 
     // --- Board groups (board_groups.cpp) -----------------------------------------------------

@@ -311,11 +311,8 @@ void HomeBoardArea::_placeOverlays()
     const QRect bubble((shown - bubbleWidth) / 2, board.height() - hintBubbleLift - bubbleHeight,
                        bubbleWidth, bubbleHeight);
     _hintBubble->setGeometry(bubble);
-    // While a hint shows, the tiles keep above its card instead of running under it.
-    const bool hinting = !_hintBubble->isHidden() && bubbleHeight > 0;
-    const int gridBottom =
-        hinting ? std::max(0, bubble.top() + UiHintBubble::cardInset) : board.height();
-    _grid->setGeometry(QRect(0, 0, board.width(), gridBottom));
+    // The hints lie over the board; the board keeps its whole height under them.
+    _grid->setGeometry(board);
     _listSlot->setGeometry(board);
     _dropHint->raise();
     _hintBubble->raise();

@@ -117,17 +117,21 @@ void TestHomeBoardArea::railSlotFollowsTheCalendarFeature()
 
 void TestHomeBoardArea::hintsOverTheBoard()
 {
-    _state->session().raiseHint(QStringLiteral("hint_quick_capture_key"));
     HomeBoardArea &area = makeArea();
     const QRect board = area.board()->rect();
+    const QRect gridWithoutHint = area.grid()->geometry();
+    QCOMPARE(gridWithoutHint, board);
+    _state->session().raiseHint(QStringLiteral("hint_quick_capture_key"));
+    settle();
     QVERIFY(area.hintBubble()->isVisible());
     QCOMPARE(area.hintBubble()->hint(), QStringLiteral("hint_quick_capture_key"));
     QCOMPARE(area.hintBubble()->geometry().bottom() + 1, board.height() - 22);
     QCOMPARE(area.dropHint()->geometry().bottom() + 1, board.height() - 70);
     QCOMPARE(area.hintBubble()->geometry().center().x(), board.center().x());
-    // The tiles end above the bubble's card.
-    QVERIFY(area.grid()->geometry().bottom() < area.hintBubble()->geometry().top() + 20);
-    QVERIFY(area.grid()->geometry().bottom() > board.height() / 2);
+    // The bubble lies over the board, which keeps its height and its grid under the bubble.
+    QCOMPARE(area.board()->rect(), board);
+    QCOMPARE(area.grid()->geometry(), gridWithoutHint);
+    QVERIFY(area.grid()->geometry().contains(area.hintBubble()->geometry()));
 
     // With the panel open, on the part of the board left of it.
     _state->board().selectNode(node("offer"));

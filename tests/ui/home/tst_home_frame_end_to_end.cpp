@@ -1,12 +1,16 @@
 // The frame against the project's own server: a new account meets the example board's card,
-// deleting the example tasks removes them in the backend and the card with them, and signing
-// out from the user menu lands on the sign-in screen.
+// deleting the example tasks removes them in the backend and the card with them, signing out
+// from the user menu lands on the sign-in screen, and the project filter is back after signing
+// out and in again.
 #include "file_drop/file_drop_hub.h"
 #include "home/home_board_area.h"
 #include "home/home_page.h"
+#include "home/menus/home_project_filter_switcher.h"
 #include "home/menus/home_user_menu.h"
 #include "home/onboarding_demo_banner.h"
 #include "home/rail/home_section_rail.h"
+#include "home/section_header/home_section_header.h"
+#include "records/project.h"
 #include "router/app_router.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -26,6 +30,7 @@ class TestHomeFrameEndToEnd : public QObject
 
 private slots:
     void exampleBoardAndSignOut();
+    void projectFilterAfterSigningOutAndIn();
 };
 
 void TestHomeFrameEndToEnd::exampleBoardAndSignOut()
@@ -66,6 +71,48 @@ void TestHomeFrameEndToEnd::exampleBoardAndSignOut()
     awaitTask(page->sectionRail()->userMenu()->choose(QStringLiteral("logout")));
     QCOMPARE(router.path(), QStringLiteral("/auth"));
     QVERIFY(!service.currentUser().has_value());
+}
+
+void TestHomeFrameEndToEnd::projectFilterAfterSigningOutAndIn()
+{
+    StateFixture fx;
+    const QString email = StateFixture::uniqueEmail(QStringLiteral("filter"));
+    const QString password = QString::fromLatin1(StateFixture::password);
+    SupabaseService &service = fx.service();
+    ok(awaitTask(service.signUp(email, password, QStringLiteral("en"))));
+    if (!fx.client().currentSession())
+        ok(awaitTask(service.signIn(email, password)));
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    awaitTask(
+        state.projects().addProject(Project(QStringLiteral("proj-move"), QStringLiteral("Move"))));
+
+    FileDropHub hub;
+    const auto makePage = [&state, &hub] {
+        auto page = std::make_unique<HomePage>(state, HomePage::Services{.dropHub = &hub});
+        page->resize(1280, 800);
+        page->show();
+        return page;
+    };
+    const auto filterShown = [](const HomePage &page) {
+        return page.sectionHeader()->projectFilter()->isVisible();
+    };
+    // The page kept over the sign-out, and one made at once after the sign-in as the program
+    // makes it, before the load has read the projects.
+    std::unique_ptr<HomePage> kept = makePage();
+    QVERIFY(QTest::qWaitForWindowExposed(kept.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(filterShown(*kept), 5000);
+
+    ok(awaitTask(service.signOut()));
+    QTRY_VERIFY_WITH_TIMEOUT(!filterShown(*kept), 5000);
+    QVERIFY(state.projects().projects().isEmpty());
+
+    ok(awaitTask(service.signIn(email, password)));
+    std::unique_ptr<HomePage> fresh = makePage();
+    QVERIFY(StateFixture::waitLoaded(state));
+    QCOMPARE(state.projects().projects().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(filterShown(*kept), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(filterShown(*fresh), 5000);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestHomeFrameEndToEnd)

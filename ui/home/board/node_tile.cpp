@@ -287,6 +287,8 @@ void NodeTile::keyPressEvent(QKeyEvent *event)
 
 bool NodeTile::event(QEvent *event)
 {
+    if (event->type() == QEvent::Paint)
+        noteAccessibleChange(this);
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         for (const NodeTileTip &tip : std::as_const(_tips)) {
@@ -516,4 +518,36 @@ void NodeTile::_paintCard(QPainter &painter, const Geometry &g)
         painter.setPen(QPen(m.accent, 2));
         painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), tileRadius - 1, tileRadius - 1);
     }
+}
+
+KitAccessibility NodeTile::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ListItem;
+    if (!_node)
+        return facts;
+    QStringList about;
+    const QString kind = _node->effectiveKind().trimmed().toLower();
+    if (kind == QLatin1String("task") || kind == QLatin1String("goal") ||
+        kind == QLatin1String("note") || kind == QLatin1String("file"))
+        about.append(_kitLook.text(QStringLiteral("facet_") + kind));
+    if (!_model.projectName.isEmpty())
+        about.append(_model.projectName);
+    for (const NodeTileMetaItem &item : _model.metadata)
+        if (item.kind == NodeTileMetaItem::Kind::Deadline)
+            about.append(item.text);
+    facts.name = _model.title.isEmpty() ? _node->title : _model.title;
+    facts.description = about.join(QStringLiteral(" · "));
+    facts.checked = _model.done;
+    facts.selected = _model.selected;
+    facts.pressable = !_retired;
+    return facts;
+}
+
+bool NodeTile::accessiblePress()
+{
+    if (_retired || !onTap)
+        return false;
+    onTap();
+    return true;
 }

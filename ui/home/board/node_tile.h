@@ -3,6 +3,7 @@
 #include "board_data/node_list.h"
 #include "home/board/node_tile_model.h"
 #include "home/board/node_tile_parts.h"
+#include "look/kit_accessible.h"
 #include "look/kit_look.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,7 @@ class QTimer;
 
 // One card of the board: painted in one piece from its model, with no child widgets. It keeps
 // its text layouts until its model or size changes and paints its own opacity and scale.
-class NodeTile : public QWidget
+class NodeTile : public QWidget, public KitAccessibleFacts
 {
     Q_OBJECT
 
@@ -58,6 +59,11 @@ public:
     int paintCount() const { return _paintCount; }
 
     QCoro::Task<> handleToggleTap();
+
+    // A list item named by its title, described by its kind, project and deadline; checked
+    // once done. The press selects it, as Enter does.
+    KitAccessibility accessibility() const override;
+    bool accessiblePress() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -249,3 +249,12 @@ void CompletedTaskRow::paintEvent(QPaintEvent *)
     }
     paintFocusFrame(p, box, 12);
 }
+
+KitAccessibility CompletedTaskRow::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ListItem;
+    facts.name = _node ? _node->title : QString();
+    facts.pressable = isTappable();
+    return facts;
+}

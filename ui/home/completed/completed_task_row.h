@@ -36,6 +36,8 @@ public:
     DetailGlyphButton *reopenButton() const { return _reopen; }
     DetailGlyphButton *deleteButton() const { return _delete; }
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

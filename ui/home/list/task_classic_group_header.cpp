@@ -102,3 +102,15 @@ void TaskClassicGroupHeader::paintEvent(QPaintEvent *)
     }
     paintFocusFrame(p, line, 6);
 }
+
+KitAccessibility TaskClassicGroupHeader::accessibility() const
+{
+    // Pressed, it folds or unfolds its group.
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.name = _inputs.label;
+    facts.description = QString::number(_inputs.count);
+    facts.checked = !_inputs.collapsed;
+    facts.pressable = true;
+    return facts;
+}

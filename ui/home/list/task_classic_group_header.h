@@ -39,6 +39,8 @@ public:
 
     QSize sizeHint() const override { return QSize(320, stripHeight); }
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

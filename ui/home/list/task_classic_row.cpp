@@ -381,3 +381,12 @@ void TaskClassicRow::paintEvent(QPaintEvent *)
     if (hasFocus())
         paintFocusFrame(p, all.adjusted(1, 1, -1, -1), 6);
 }
+
+KitAccessibility TaskClassicRow::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ListItem;
+    facts.name = _node ? _node->title : QString();
+    facts.pressable = true;
+    return facts;
+}

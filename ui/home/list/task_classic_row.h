@@ -47,6 +47,8 @@ public:
     QRectF zoomBox() const;
     bool zoomShown() const { return _model.zoomVisible(isHovered()); }
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

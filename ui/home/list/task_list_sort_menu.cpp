@@ -119,3 +119,12 @@ void TaskListSortMenu::tapped(const QPointF &)
     setToolTip(QString());
     menu->popup(mapToGlobal(QPoint(0, 36)));
 }
+
+KitAccessibility TaskListSortMenu::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ButtonMenu;
+    facts.name = label();
+    facts.pressable = true;
+    return facts;
+}

@@ -85,3 +85,13 @@ void HomeProjectFilterMenuRow::tapped(const QPointF &)
 {
     _filters.toggleProjectFilter(_projectId);
 }
+
+KitAccessibility HomeProjectFilterMenuRow::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::CheckBox;
+    facts.name = name();
+    facts.checked = isSelected();
+    facts.pressable = true;
+    return facts;
+}

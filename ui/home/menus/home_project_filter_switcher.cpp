@@ -153,3 +153,12 @@ void HomeProjectFilterSwitcher::tapped(const QPointF &point)
     }
     popUp();
 }
+
+KitAccessibility HomeProjectFilterSwitcher::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ButtonMenu;
+    facts.name = model().label;
+    facts.pressable = true;
+    return facts;
+}

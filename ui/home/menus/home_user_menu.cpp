@@ -263,3 +263,12 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
     if (self && calls.goToAuth)
         calls.goToAuth();
 }
+
+KitAccessibility HomeUserMenu::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ButtonMenu;
+    facts.name = model().name;
+    facts.pressable = true;
+    return facts;
+}

@@ -48,3 +48,12 @@ void HomeUserMenuRow::tapped(const QPointF &)
     if (_onTap)
         _onTap();
 }
+
+KitAccessibility HomeUserMenuRow::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::MenuItem;
+    facts.name = _label;
+    facts.pressable = isTappable();
+    return facts;
+}

@@ -134,3 +134,12 @@ void WorkspaceSwitcher::choose(const QString &value)
         return;
     _shell.switchWorkspace(value);
 }
+
+KitAccessibility WorkspaceSwitcher::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ButtonMenu;
+    facts.name = model().name;
+    facts.pressable = true;
+    return facts;
+}

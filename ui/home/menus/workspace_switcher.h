@@ -25,6 +25,8 @@ public:
 
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void lookChanged() override { _follow(); }

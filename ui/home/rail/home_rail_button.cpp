@@ -94,3 +94,14 @@ void HomeRailButton::tapped(const QPointF &point)
     if (square().adjusted(-2, -2, 2, 2).contains(point) && _onTap)
         _onTap();
 }
+
+KitAccessibility HomeRailButton::accessibility() const
+{
+    // The section shown is the pressed one; the others, and the actions, are plain buttons.
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.name = _label;
+    facts.checked = _active ? std::optional<bool>(true) : std::nullopt;
+    facts.pressable = true;
+    return facts;
+}

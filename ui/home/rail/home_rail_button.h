@@ -26,6 +26,8 @@ public:
     // The 40 px tap square inside the widget.
     QRectF square() const;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

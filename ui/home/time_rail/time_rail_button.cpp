@@ -133,3 +133,13 @@ void TimeRailButton::paintEvent(QPaintEvent *)
         p.drawText(QRectF(left, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 }
+
+KitAccessibility TimeRailButton::accessibility() const
+{
+    // Named by its text, or by its tooltip when it shows an icon alone.
+    KitAccessibility facts;
+    facts.role = isTappable() ? QAccessible::Button : QAccessible::StaticText;
+    facts.name = _parts.text;
+    facts.pressable = isTappable();
+    return facts;
+}

@@ -73,3 +73,14 @@ void TimeRailRangeOption::paintEvent(QPaintEvent *)
     p.drawText(QRectF(0, 0, width() - 16, height()), Qt::AlignRight | Qt::AlignVCenter,
                _parts.hours);
 }
+
+KitAccessibility TimeRailRangeOption::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::RadioButton;
+    facts.name = _parts.label;
+    facts.description = _parts.hours;
+    facts.checked = _parts.selected;
+    facts.pressable = true;
+    return facts;
+}

@@ -34,6 +34,8 @@ public:
     static void paintChoiceFrame(QPainter &painter, const QRectF &box, bool selected,
                                  const QColor &accent, qreal tint, const KitLook &look);
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

@@ -125,3 +125,12 @@ void HomeCreateSplitButton::tapped(const QPointF &point)
     if (_inputs.onPressed)
         _inputs.onPressed();
 }
+
+KitAccessibility HomeCreateSplitButton::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = hasMenu() ? QAccessible::ButtonMenu : QAccessible::Button;
+    facts.name = _inputs.label;
+    facts.pressable = true;
+    return facts;
+}

@@ -13,6 +13,8 @@ HomeSearchField::HomeSearchField(const QString &key, const QString &hint, const 
 {
     setObjectName(key);
     setPlaceholderText(hint);
+    // The hint is all the field says of itself: assistive technology reads it as its name.
+    setAccessibleName(hint);
     setFixedHeight(34);
     setMinimumWidth(180);
     setMaximumWidth(340);
@@ -27,8 +29,10 @@ HomeSearchField::HomeSearchField(const QString &key, const QString &hint, const 
 
 void HomeSearchField::setHint(const QString &hint)
 {
-    if (placeholderText() != hint)
+    if (placeholderText() != hint) {
         setPlaceholderText(hint);
+        setAccessibleName(hint);
+    }
 }
 
 void HomeSearchField::_restyle(const KitLook &look)

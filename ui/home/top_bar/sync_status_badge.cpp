@@ -61,3 +61,12 @@ void SyncStatusBadge::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, _model.countText);
 }
+
+KitAccessibility SyncStatusBadge::accessibility() const
+{
+    // Named by its tooltip; the number of pending writes describes it.
+    KitAccessibility facts;
+    facts.role = QAccessible::StaticText;
+    facts.description = _model.countText;
+    return facts;
+}

@@ -19,6 +19,8 @@ public:
     const SyncBadgeModel &model() const { return _model; }
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void lookChanged() override;

@@ -372,3 +372,12 @@ void UiDatePicker::paintEvent(QPaintEvent *)
         painter.drawText(box, Qt::AlignCenter, QString::number(day.day()));
     }
 }
+
+KitAccessibility UiDatePicker::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Grouping;
+    facts.name = monthTitle();
+    facts.description = _chosen.toString(Qt::ISODate);
+    return facts;
+}

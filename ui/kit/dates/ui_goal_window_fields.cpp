@@ -214,3 +214,13 @@ void UiGoalWindowFields::setDatePicker(DatePicker *picker)
     _start->setDatePicker(picker);
     _end->setDatePicker(picker);
 }
+
+KitAccessibility GoalDateField::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.name = _label;
+    facts.description = _date ? boxText() : QString();
+    facts.pressable = true;
+    return facts;
+}

@@ -49,6 +49,8 @@ public:
     QSize minimumSizeHint() const override;
     bool event(QEvent *event) override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

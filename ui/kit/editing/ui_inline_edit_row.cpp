@@ -45,6 +45,17 @@ public:
         return QSize(260, int(std::ceil(2 * inset + std::max<qreal>(text, 16))));
     }
 
+    KitAccessibility accessibility() const override
+    {
+        const UiInlineEditRow::Parts parts = _row->parts();
+        KitAccessibility facts;
+        facts.role = QAccessible::Button;
+        facts.name = _row->_label;
+        facts.description = parts.showPlaceholder ? QString() : parts.shownValue;
+        facts.pressable = true;
+        return facts;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void hoverChanged() override { _row->_lineHovered(isHovered()); }

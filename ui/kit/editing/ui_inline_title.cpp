@@ -234,3 +234,13 @@ void UiInlineTitle::resizeEvent(QResizeEvent *event)
     KitWidget::resizeEvent(event);
     _field->setGeometry(rect());
 }
+
+KitAccessibility UiInlineTitle::accessibility() const
+{
+    // Pressed, it turns into its edit field, which then speaks for itself.
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.name = shown().text;
+    facts.pressable = !_editing;
+    return facts;
+}

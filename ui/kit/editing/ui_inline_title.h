@@ -47,6 +47,8 @@ public:
     QSize sizeHint() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

@@ -127,3 +127,19 @@ void UiBarToggle::tapped(const QPointF &)
     if (_onTap)
         _onTap();
 }
+
+KitAccessibility UiBarToggle::accessibility() const
+{
+    QStringList about;
+    if (_count && *_count > 0)
+        about.append(QString::number(*_count));
+    if (!toolTip().isEmpty() && toolTip() != _label)
+        about.append(toolTip());
+    KitAccessibility facts;
+    facts.role = _showSwitch ? QAccessible::CheckBox : QAccessible::Button;
+    facts.name = _label;
+    facts.description = about.join(QStringLiteral(" · "));
+    facts.checked = _active;
+    facts.pressable = true;
+    return facts;
+}

@@ -45,6 +45,8 @@ public:
     qreal activeShare() const { return _share->value(); }
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

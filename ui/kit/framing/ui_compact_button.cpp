@@ -80,3 +80,13 @@ void UiCompactButton::tapped(const QPointF &)
     if (_onPressed)
         _onPressed();
 }
+
+KitAccessibility UiCompactButton::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.name = _label;
+    facts.unavailable = !_onPressed;
+    facts.pressable = true;
+    return facts;
+}

@@ -26,6 +26,8 @@ public:
     void setOnPressed(std::function<void()> onPressed);
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

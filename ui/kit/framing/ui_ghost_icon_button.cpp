@@ -112,3 +112,14 @@ void UiGhostIconButton::tapped(const QPointF &)
     if (_onPressed)
         _onPressed();
 }
+
+KitAccessibility UiGhostIconButton::accessibility() const
+{
+    // Named by its tooltip; the count it shows describes it.
+    KitAccessibility facts;
+    facts.role = QAccessible::Button;
+    facts.description = _parts.showCount ? _parts.countText : QString();
+    facts.unavailable = !_onPressed;
+    facts.pressable = true;
+    return facts;
+}

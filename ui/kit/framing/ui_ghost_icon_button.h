@@ -34,6 +34,8 @@ public:
     const Parts &parts() const { return _parts; }
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

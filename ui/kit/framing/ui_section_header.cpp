@@ -64,3 +64,18 @@ void UiSectionDivider::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(QRectF(4, 0, std::max(0, width() - 8), 1), colourFor(look()));
 }
+
+KitAccessibility UiSectionHeader::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Heading;
+    facts.name = _text;
+    return facts;
+}
+
+KitAccessibility UiSectionDivider::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Separator;
+    return facts;
+}

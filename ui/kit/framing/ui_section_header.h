@@ -14,6 +14,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -34,6 +36,8 @@ public:
 
     static QColor colourFor(const KitLook &look);
     QSize sizeHint() const override { return QSize(40, 1); }
+
+    KitAccessibility accessibility() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

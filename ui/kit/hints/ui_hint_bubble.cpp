@@ -204,6 +204,7 @@ void UiHintBubble::_render()
     _dismiss->setIcon(icon_cache::icon(Icon::Close, 16,
                                        QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
     _dismiss->setToolTip(_texts(QStringLiteral("hint_dismiss")));
+    _dismiss->setAccessibleName(_dismiss->toolTip());
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))
         shadow->setColor(KitColors::alpha(_colors.accent, _colors.dark ? 0.45 : 0.30));
     _card->setVisible(_key.has_value());

@@ -127,3 +127,28 @@ void KitWidget::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
     update();
 }
+
+KitAccessibility KitWidget::accessibility() const
+{
+    KitAccessibility facts;
+    if (_tappable) {
+        facts.role = QAccessible::Button;
+        facts.pressable = true;
+    }
+    return facts;
+}
+
+bool KitWidget::accessiblePress()
+{
+    if (!_tappable || !isEnabled())
+        return false;
+    tapped(QRectF(rect()).center());
+    return true;
+}
+
+bool KitWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        noteAccessibleChange(this);
+    return QWidget::event(event);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/kit_accessible.h"
 #include "look/kit_look.h"
 
 #include <QWidget>
@@ -7,7 +8,7 @@
 // The base of the painted shared controls: it follows the kit's look provider (theme, language,
 // text scale), tracks the pointer, and turns a click or Enter/Space into tapped(). The controls
 // paint from look() and lay out from pure functions.
-class KitWidget : public QWidget
+class KitWidget : public QWidget, public KitAccessibleFacts
 {
     Q_OBJECT
 
@@ -22,6 +23,11 @@ public:
     // A rounded box with its border drawn inside the box (a transparent border draws nothing).
     static void paintFrame(QPainter &painter, const QRectF &box, qreal radius, const QColor &fill,
                            const QColor &border, qreal borderWidth = 1);
+
+    // A tappable control is a button named by its tooltip unless it says more; others are
+    // plain containers.
+    KitAccessibility accessibility() const override;
+    bool accessiblePress() override;
 
 protected:
     // A tap at a point of the control (keyboard taps come at the centre).
@@ -42,6 +48,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Before each paint: assistive technology hears what the repaint shows anew.
+    bool event(QEvent *event) override;
 
 private:
     void _refreshLook(const KitLook &look);

@@ -50,3 +50,10 @@ void UiDeferArrows::paintEvent(QPaintEvent *)
     paintInto(painter, QPointF(0, (height() - _size) / 2), _deferCount, _colour, look().warning,
               _size);
 }
+
+KitAccessibility UiDeferArrows::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Graphic;
+    return facts;
+}

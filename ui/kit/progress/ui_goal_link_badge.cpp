@@ -103,3 +103,12 @@ void UiGoalLinkBadge::paintEvent(QPaintEvent *)
     paintInto(painter, QPointF(0, 0), _goalTitle, std::min<qreal>(_maxWidth, width()), _plain,
               look());
 }
+
+KitAccessibility UiGoalLinkBadge::accessibility() const
+{
+    // The tooltip names the goal in a sentence; the title alone when there is none.
+    KitAccessibility facts;
+    facts.role = QAccessible::StaticText;
+    facts.name = toolTip().isEmpty() ? _goalTitle : QString();
+    return facts;
+}

@@ -117,3 +117,12 @@ void UiGoalProgressBar::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(bar.width() + gap, 0, textWidth + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, _parts.percentText);
 }
+
+KitAccessibility UiGoalProgressBar::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ProgressBar;
+    facts.name = _parts.percentText;
+    facts.description = _parts.tooltip;
+    return facts;
+}

@@ -170,3 +170,11 @@ void UiProgressRing::paintEvent(QPaintEvent *)
     paintInto(painter, QPointF(0, (height() - sizeFor(_label, look(), _size).height()) / 2),
               _progress, _pace, _behind, _label, look(), _size);
 }
+
+KitAccessibility UiProgressRing::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ProgressBar;
+    facts.name = _label;
+    return facts;
+}

@@ -74,3 +74,11 @@ void UiSubtaskProgressBar::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(width() - textWidth - 1, 0, textWidth + 1, height()),
                      Qt::AlignRight | Qt::AlignVCenter, _parts.label);
 }
+
+KitAccessibility UiSubtaskProgressBar::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ProgressBar;
+    facts.name = _parts.label;
+    return facts;
+}

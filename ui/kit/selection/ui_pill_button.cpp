@@ -67,3 +67,13 @@ void UiPillButton::tapped(const QPointF &)
     if (_onTap)
         _onTap();
 }
+
+KitAccessibility UiPillButton::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::RadioButton;
+    facts.name = _label;
+    facts.checked = _selected;
+    facts.pressable = true;
+    return facts;
+}

@@ -35,6 +35,8 @@ public:
     void setSelected(bool selected);
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

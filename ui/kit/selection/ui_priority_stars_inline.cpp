@@ -96,3 +96,41 @@ void UiPriorityStarsInline::keyPressEvent(QKeyEvent *event)
     }
     KitWidget::keyPressEvent(event);
 }
+
+KitAccessibility UiPriorityStarsInline::accessibility() const
+{
+    // Named by its tooltip; each star is a choice of its own.
+    KitAccessibility facts;
+    facts.role = QAccessible::Grouping;
+    facts.description = QString::number(_value);
+    return facts;
+}
+
+int UiPriorityStarsInline::accessiblePartCount() const
+{
+    return 3;
+}
+
+KitAccessibility UiPriorityStarsInline::accessiblePart(int index) const
+{
+    const int n = index + 1;
+    KitAccessibility facts;
+    facts.role = QAccessible::RadioButton;
+    facts.name = QString::number(n);
+    facts.checked = _value == n;
+    facts.pressable = true;
+    return facts;
+}
+
+QRect UiPriorityStarsInline::accessiblePartRect(int index) const
+{
+    return starBox(index + 1).toAlignedRect();
+}
+
+bool UiPriorityStarsInline::accessiblePressPart(int index)
+{
+    if (index < 0 || index > 2 || !_onChanged)
+        return false;
+    _onChanged(tapResult(_value, index + 1));
+    return true;
+}

@@ -29,6 +29,12 @@ public:
     QRectF starBox(int n) const;
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+    int accessiblePartCount() const override;
+    KitAccessibility accessiblePart(int index) const override;
+    QRect accessiblePartRect(int index) const override;
+    bool accessiblePressPart(int index) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

@@ -251,3 +251,12 @@ void UiProjectChip::_openMenu()
     _menu = menu;
     menu->popup(mapToGlobal(QPoint(0, height() + 4)));
 }
+
+KitAccessibility UiProjectChip::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::ButtonMenu;
+    facts.name = shownLabel();
+    facts.pressable = true;
+    return facts;
+}

@@ -66,6 +66,8 @@ public:
     QMenu *openMenu() const { return _menu; }
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void tapped(const QPointF &point) override;

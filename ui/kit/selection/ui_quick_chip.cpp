@@ -64,3 +64,11 @@ void UiQuickChip::paintEvent(QPaintEvent *)
                             width() - 2 * chipPadX - chipIconPx - chipIconGap + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
 }
+
+KitAccessibility UiQuickChip::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::StaticText;
+    facts.name = _label;
+    return facts;
+}

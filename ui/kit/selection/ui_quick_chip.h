@@ -28,6 +28,8 @@ public:
     QString shownLabel() const;
     QSize sizeHint() const override;
 
+    KitAccessibility accessibility() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -234,3 +234,42 @@ void UiRelationTypeSelector::keyPressEvent(QKeyEvent *event)
     }
     KitWidget::keyPressEvent(event);
 }
+
+KitAccessibility UiRelationTypeSelector::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Grouping;
+    facts.description = hintFor(_type, look());
+    return facts;
+}
+
+int UiRelationTypeSelector::accessiblePartCount() const
+{
+    return int(types().size());
+}
+
+KitAccessibility UiRelationTypeSelector::accessiblePart(int index) const
+{
+    const QList<Chip> chips = chipsFor(_type, look());
+    if (index < 0 || index >= chips.size())
+        return {};
+    KitAccessibility facts;
+    facts.role = QAccessible::RadioButton;
+    facts.name = chips.at(index).label;
+    facts.checked = chips.at(index).selected;
+    facts.pressable = true;
+    return facts;
+}
+
+QRect UiRelationTypeSelector::accessiblePartRect(int index) const
+{
+    return chipBoxes().value(index).toAlignedRect();
+}
+
+bool UiRelationTypeSelector::accessiblePressPart(int index)
+{
+    if (index < 0 || index >= types().size())
+        return false;
+    _choose(types().at(index));
+    return true;
+}

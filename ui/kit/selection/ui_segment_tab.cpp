@@ -59,3 +59,13 @@ void UiSegmentTab::tapped(const QPointF &)
     if (_onTap)
         _onTap();
 }
+
+KitAccessibility UiSegmentTab::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::PageTab;
+    facts.name = _label;
+    facts.selected = _selected;
+    facts.pressable = true;
+    return facts;
+}

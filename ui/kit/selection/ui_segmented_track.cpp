@@ -177,3 +177,46 @@ void UiSegmentedTrack::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+KitAccessibility UiSegmentedTrack::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::PageTabList;
+    return facts;
+}
+
+int UiSegmentedTrack::accessiblePartCount() const
+{
+    return int(_input.keys.size());
+}
+
+KitAccessibility UiSegmentedTrack::accessiblePart(int index) const
+{
+    const QList<Segment> segments = segmentsFor(_input, look());
+    if (index < 0 || index >= segments.size())
+        return {};
+    const Segment &segment = segments.at(index);
+    KitAccessibility facts;
+    facts.role = QAccessible::PageTab;
+    facts.name = segment.label;
+    facts.description = segment.showCount ? segment.countText : QString();
+    facts.selected = segment.selected;
+    facts.pressable = true;
+    return facts;
+}
+
+QRect UiSegmentedTrack::accessiblePartRect(int index) const
+{
+    const QList<QRectF> boxes = segmentBoxes();
+    if (index < 0 || index >= boxes.size())
+        return {};
+    return boxes.at(index).translated(0, (height() - trackTrackHeight) / 2).toAlignedRect();
+}
+
+bool UiSegmentedTrack::accessiblePressPart(int index)
+{
+    if (index < 0 || index >= _input.keys.size() || !_onChanged)
+        return false;
+    _onChanged(_input.keys.at(index));
+    return true;
+}

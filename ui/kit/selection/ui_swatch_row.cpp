@@ -127,3 +127,39 @@ void UiSwatchRow::keyPressEvent(QKeyEvent *event)
     _choose(_selected < 0 ? 0 : (_selected + step + count()) % count());
     event->accept();
 }
+
+KitAccessibility UiSwatchRow::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::List;
+    return facts;
+}
+
+int UiSwatchRow::accessiblePartCount() const
+{
+    return count();
+}
+
+KitAccessibility UiSwatchRow::accessiblePart(int index) const
+{
+    // A colour has no words of its own here: its code names it.
+    KitAccessibility facts;
+    facts.role = QAccessible::RadioButton;
+    facts.name = _colours.value(index).name();
+    facts.checked = index == _selected;
+    facts.pressable = true;
+    return facts;
+}
+
+QRect UiSwatchRow::accessiblePartRect(int index) const
+{
+    return swatchRect(index, width());
+}
+
+bool UiSwatchRow::accessiblePressPart(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    _choose(index);
+    return true;
+}

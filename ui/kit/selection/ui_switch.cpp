@@ -95,3 +95,13 @@ void UiSwitch::tapped(const QPointF &)
     if (_onChanged)
         _onChanged(_on);
 }
+
+KitAccessibility UiSwitch::accessibility() const
+{
+    // Named by its owner (a label beside it, or the tooltip).
+    KitAccessibility facts;
+    facts.role = QAccessible::CheckBox;
+    facts.checked = _on;
+    facts.pressable = true;
+    return facts;
+}
