@@ -2,10 +2,13 @@
 
 #include "app_state/app_state.h"
 #include "app_state/backend_facade.h"
+#include "auth/auth_error_utils.h"
 #include "board/board_store.h"
 #include "client/backend_client.h"
 #include "links/deep_link_source.h"
+#include "look/kit_look.h"
 #include "look/kit_look_provider.h"
+#include "messages/state_messages.h"
 #include "placeholders/not_found_page.h"
 #include "preferences/preferences.h"
 #include "router/app_router.h"
@@ -98,27 +101,49 @@ void MyApp::_listenForSignInLinks(const AppStateOptions &seams)
     connect(client, &BackendClient::authStateChanged, this, [this](const AuthState &state) {
         if (state.event == AuthState::Event::PasswordRecovery)
             _openRecovery();
+        else if (state.event == AuthState::Event::Error && state.error &&
+                 _router->path() != QLatin1String("/auth"))
+            // The sign-in screen says it itself; anywhere else a snack bar does.
+            _state->messages().show(
+                auth_error_utils::signInLinkMessage(*state.error, kit_look::current().translator()),
+                SnackTone::Danger);
     });
     DeepLinkSource *links = seams.deepLinks;
     if (!links)
         return;
-    connect(links, &DeepLinkSource::linkReceived, client, [client](const QUrl &link) {
+    _linkClient = client;
+    _launchLinks = links;
+    connect(links, &DeepLinkSource::linkReceived, client, [this, client](const QUrl &link) {
         if (isSignInLink(link))
-            client->handleIncomingLink(link);
+            _takeSignInLink(client, link);
     });
-    _handOverLaunchLink(links, client);
 }
 
 QCoro::Task<> MyApp::_handOverLaunchLink(DeepLinkSource *links, BackendClient *client)
 {
     QPointer<BackendClient> alive(client);
+    QPointer<MyApp> self(this);
     try {
         const std::optional<QUrl> link = co_await links->initialLink();
-        if (alive && link && isSignInLink(*link))
-            co_await alive->handleIncomingLink(*link);
+        if (self && alive && link && isSignInLink(*link))
+            co_await self->_takeSignInLink(alive, *link);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Reading the launch link failed: " + QString::fromUtf8(error.what());
     }
+}
+
+QCoro::Task<> MyApp::_takeSignInLink(BackendClient *client, QUrl link)
+{
+    QPointer<MyApp> self(this);
+    QPointer<BackendClient> alive(client);
+    co_await client->handleIncomingLink(link);
+    if (!self || !alive || !alive->currentSession() || self->_router->recoveryPending())
+        co_return;
+    // A confirmation link signed the user in: the board follows, as after a typed sign-in (the
+    // router reads the session only when it navigates).
+    const QString path = self->_router->path();
+    if (path == QLatin1String("/auth") || path == QLatin1String("/demo"))
+        self->_router->go(QStringLiteral("/home-page"));
 }
 
 void MyApp::_openRecovery()
@@ -157,6 +182,9 @@ void MyApp::start(const QString &platformRoute)
     else
         _window->show();
     _started = true;
+    // Handed over once the first page listens, so what the link ends in shows there.
+    if (_launchLinks)
+        _handOverLaunchLink(std::exchange(_launchLinks, nullptr), _linkClient);
 }
 
 void MyApp::raiseWindow()

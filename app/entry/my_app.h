@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ public:
 private:
     void _listenForSignInLinks(const AppStateOptions &seams);
     QCoro::Task<> _handOverLaunchLink(DeepLinkSource *links, BackendClient *client);
+    QCoro::Task<> _takeSignInLink(BackendClient *client, QUrl link);
     void _openRecovery();
     void _applyLook(bool fade);
     void _applyStateSettings();
@@ -69,5 +71,7 @@ private:
     QString _appliedFamily;
     int _themeFadeMs = 200;
     PageFactory _pageFactory;
+    DeepLinkSource *_launchLinks = nullptr; // until start() hands the launch link over
+    BackendClient *_linkClient = nullptr;
     bool _started = false; // the window was shown; its placement is kept for the next run
 };

@@ -7,6 +7,7 @@
 #include "entry/my_app.h"
 #include "entry/process_clock.h"
 #include "entry/program_pages.h"
+#include "entry/second_start_notice.h"
 #include "entry/service_session.h"
 #include "front/local_backend.h"
 #include "front/quit_signals.h"
@@ -56,6 +57,10 @@ int Program::run()
                      "wexo: Wexo is already running but did not answer within %d seconds. "
                      "It may still take the link once it responds; else try again then.\n",
                      SingleInstance::handOffBoundMs / 1000);
+        if (second_start_notice::hasDisplay()) {
+            const bool german = QLocale::system().language() == QLocale::German;
+            second_start_notice::make(german, SingleInstance::handOffBoundMs / 1000)->exec();
+        }
         return noAnswerExitCode;
     case SingleInstance::HandOff::NoneRunning:
         break;

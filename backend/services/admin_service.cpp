@@ -129,6 +129,9 @@ QCoro::Task<Result<QJsonObject>> AdminService::_call(QString action, QJsonObject
         text = failureText(action, status);
     BackendFailure failure = BackendFailure::local(text);
     failure.status = status;
+    // The refusal's own code, for a caller that answers one case in its own words.
+    if (const QJsonValue code = reply.value(QLatin1String("code")); code.isString())
+        failure.code = code.toString();
     if (!called)
         failure.relayError = called.error().relayError;
     co_return logFailure(lcBackend(), logPrefix(action), failure);

@@ -440,8 +440,11 @@ ApiReply AdminDashboard::revenue(const Caller &caller)
 ApiReply AdminDashboard::syncBilling(const Caller &caller)
 {
     if (!_options.dashboard.billingConfigured())
-        throw dashboardRefusal(503, QStringLiteral("Payment provider not configured: start "
-                                                   "wexo-server with --billing-file."));
+        // The server built into the desktop program never has a billing file: the console tells
+        // its users by this code, in their language, that the sync needs a separate server.
+        throw ApiError::rest(503, QStringLiteral("billing_not_configured"),
+                             QStringLiteral("Revenue sync needs a separate wexo-server started "
+                                            "with --billing-file."));
     QFile file(_options.dashboard.billingFile);
     if (!file.open(QIODevice::ReadOnly))
         throw dashboardRefusal(500, QStringLiteral("The billing file cannot be read"));

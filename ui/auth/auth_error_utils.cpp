@@ -151,6 +151,14 @@ QString authErrorMessage(const std::exception &error, const Translator &texts)
     return authErrorMessage(factsOf(error), texts);
 }
 
+QString signInLinkMessage(const std::exception &error, const Translator &texts)
+{
+    const AuthErrorFacts facts = factsOf(error);
+    if (facts.hasMembers && facts.code == QLatin1String("pkce_verifier_not_found"))
+        return texts(QStringLiteral("auth_error_link_not_requested_here"));
+    return authErrorMessage(facts, texts);
+}
+
 bool isEmailNotConfirmed(const AuthErrorFacts &error)
 {
     if (error.hasMembers && (error.code == QLatin1String("email_not_confirmed") ||

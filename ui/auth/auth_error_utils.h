@@ -34,6 +34,10 @@ QString authErrorMessage(const AuthErrorFacts &error, const Translator &texts);
 QString authErrorMessage(const BackendFailure &failure, const Translator &texts);
 QString authErrorMessage(const std::exception &error, const Translator &texts);
 
+// The message for a sign-in link that failed. A link asked for elsewhere (another device, a
+// cleared profile) cannot sign in here, though it may have confirmed the address already.
+QString signInLinkMessage(const std::exception &error, const Translator &texts);
+
 bool isEmailNotConfirmed(const AuthErrorFacts &error);
 bool isEmailNotConfirmed(const BackendFailure &failure);
 bool isEmailNotConfirmed(const std::exception &error);

@@ -250,7 +250,9 @@ void AuthFormController::onAuthState(const AuthState &state)
     if (state.event == AuthState::Event::PasswordRecovery) {
         switchMode(AuthMode::setNewPassword);
     } else if (state.event == AuthState::Event::Error && state.error) {
-        _error = auth_error_utils::authErrorMessage(*state.error, kit_look::current().translator());
+        // Errors are announced only for links: the screen's own calls report theirs directly.
+        _error =
+            auth_error_utils::signInLinkMessage(*state.error, kit_look::current().translator());
         _info.clear();
         emit changed();
     }

@@ -318,8 +318,13 @@ QCoro::Task<> AdminDashboardController::_syncPaddle()
     }
 
     if (failure) {
+        // The only advice the server could give (a billing file) cannot be acted on in the app.
+        const bool noBilling =
+            failure->codeOrFunctionCode() == QLatin1String("billing_not_configured");
         if (messages)
-            messages->show(failureText(*failure), SnackTone::Danger);
+            messages->show(noBilling ? texts(QStringLiteral("admin_revenue_sync_needs_server"))
+                                     : failureText(*failure),
+                           SnackTone::Danger);
     } else {
         const AppTranslations::Args count{{QStringLiteral("count"), payments}};
         if (messages && !adjustmentsError.isEmpty())

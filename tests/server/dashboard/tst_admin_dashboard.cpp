@@ -492,9 +492,7 @@ void TestAdminDashboard::revenueWithoutBillingFile()
 
     const BackendFailure unconfigured = failureOf(awaitTask(_admin->syncPaddle()));
     QCOMPARE(unconfigured.status, 503);
-    QCOMPARE(unconfigured.message,
-             QStringLiteral("Payment provider not configured: start wexo-server with "
-                            "--billing-file."));
+    QCOMPARE(unconfigured.codeOrFunctionCode(), QStringLiteral("billing_not_configured"));
 }
 
 void TestAdminDashboard::revenueFromBillingFile()

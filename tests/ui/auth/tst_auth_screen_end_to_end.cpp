@@ -3,6 +3,7 @@
 #include "auth/auth_notice_box.h"
 #include "auth/auth_screen.h"
 #include "backend_fixture.h"
+#include "client/backend_client.h"
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
@@ -32,13 +33,16 @@ QString e2eEn(const char *key, const QString &email = {})
 // link source, the state in English.
 struct AuthProgram
 {
-    explicit AuthProgram(BackendFixture &fixture)
+    explicit AuthProgram(BackendFixture &fixture, std::optional<QUrl> launchLink = std::nullopt)
         : session(fixture.service())
+        , links(std::move(launchLink))
         , app(nullptr, programSeams(fixture, session, links))
     {
         app.setPageFactory(program_pages::pagesOver(*fixture.backend));
         app.setThemeFadeMs(0);
         app.state().settings().setLanguage(QStringLiteral("en"));
+        // The controls speak English before anything can say something.
+        app.state().settings().flushChanges();
         app.start(QString());
     }
 
@@ -78,7 +82,7 @@ struct AuthProgram
     }
 
     ServiceSession session;
-    AppLinkSource links{std::nullopt};
+    AppLinkSource links;
     MyApp app;
 };
 
@@ -126,6 +130,55 @@ private slots:
         QCOMPARE(program.path(), QStringLiteral("/auth"));
         QTest::mouseClick(resend, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(program.notice(1), e2eEn("auth_confirm_mail_sent", email), 20000);
+    }
+
+    // The sign-up's mailed link, given to the program at its start or to the running one: it
+    // signs in when this app asked for it, and else says why not on the sign-in screen, where the
+    // password then works since the link confirmed the address.
+    void confirmationLink_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<bool>("requestedHere");
+        QTest::newRow("at start") << true << true;
+        QTest::newRow("handed over") << false << true;
+        QTest::newRow("at start, asked for elsewhere") << true << false;
+        QTest::newRow("handed over, asked for elsewhere") << false << false;
+    }
+
+    void confirmationLink()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(bool, requestedHere);
+        BackendFixture fixture(false);
+        const QString email = BackendFixture::uniqueEmail(QStringLiteral("auth-link"));
+        test_support::ok(test_support::awaitTask(
+            fixture.service().signUp(email, password, QStringLiteral("en"))));
+        QVERIFY(!fixture.client().currentSession());
+        if (!requestedHere)
+            fixture.prefs().remove(BackendClient::verifierKey);
+        const QJsonObject mail = fixture.server.latestMail(email, QStringLiteral("signup"));
+        QVERIFY(!mail.isEmpty());
+        const QUrl back = test_support::awaitTask(
+            test_support::ServerProcess::openMailLink(QUrl(mail.value(u"link").toString())));
+        QVERIFY2(back.toString().startsWith(QLatin1String("wexo://login-callback")),
+                 qPrintable(back.toString()));
+
+        AuthProgram program(fixture, atStart ? std::optional<QUrl>(back) : std::nullopt);
+        QCOMPARE(program.path(), QStringLiteral("/auth"));
+        if (!atStart)
+            program.links.deliver(back.toString());
+        if (requestedHere) {
+            QTRY_COMPARE_WITH_TIMEOUT(program.path(), QStringLiteral("/home-page"), 20000);
+            QCOMPARE(fixture.client().currentUser()->email, email);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(program.notice(0), e2eEn("auth_error_link_not_requested_here"),
+                                  20000);
+        QCOMPARE(program.path(), QStringLiteral("/auth"));
+        program.type("email", email);
+        program.type("password", password);
+        program.submit();
+        QTRY_COMPARE_WITH_TIMEOUT(program.path(), QStringLiteral("/home-page"), 20000);
     }
 
     void resetLinkOpenedOnTheBoardAsksForTheNewPassword()

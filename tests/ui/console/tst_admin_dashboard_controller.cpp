@@ -484,11 +484,12 @@ void TestAdminDashboardController::paymentSync_data()
                           << 4000 << 1;
     QTest::newRow("no count") << QJsonObject{} << "" << consoleEn("admin_revenue_sync_done", 0)
                               << int(SnackTone::Neutral) << 4000 << 1;
-    QTest::newRow("refused")
-        << QJsonObject{}
-        << "Payment provider not configured: start wexo-server with --billing-file."
-        << "Payment provider not configured: start wexo-server with --billing-file."
-        << int(SnackTone::Danger) << 0 << 0;
+    QTest::newRow("refused") << QJsonObject{} << "The billing file cannot be read"
+                             << "The billing file cannot be read" << int(SnackTone::Danger) << 0
+                             << 0;
+    QTest::newRow("no billing file")
+        << QJsonObject{} << "billing_not_configured"
+        << consoleEn("admin_revenue_sync_needs_server", 0) << int(SnackTone::Danger) << 0 << 0;
     QTest::newRow("count of the wrong type") << QJsonObject{{"payments", "12"}} << ""
                                              << "" << int(SnackTone::Danger) << 0 << 0;
 }
@@ -503,9 +504,13 @@ void TestAdminDashboardController::paymentSync()
     QFETCH(int, loads);
     ConsoleFixture fx;
     fx.calls.syncReply = reply;
-    if (!failure.isEmpty())
-        fx.calls.failures.insert(QStringLiteral("sync_paddle"),
-                                 FakeAdminConsoleCalls::failure(failure));
+    if (!failure.isEmpty()) {
+        BackendFailure refused = FakeAdminConsoleCalls::failure(failure);
+        // A code alone stands for the server's machine-read answer.
+        if (!failure.contains(u' '))
+            refused.code = failure;
+        fx.calls.failures.insert(QStringLiteral("sync_paddle"), refused);
+    }
     fx.calls.hold(QStringLiteral("sync_paddle"));
     fx.controller->syncPaddle();
     QVERIFY(fx.controller->isSyncing());

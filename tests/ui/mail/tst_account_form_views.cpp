@@ -25,10 +25,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,6 +39,13 @@ QCoro::Task<Result<void>> viewsStored(bool refused)
     if (refused)
         co_return BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
     co_return Result<void>();
+}
+
+// A save that answers only once the test fires the timer.
+QCoro::Task<Result<void>> viewsHeldStore(QTimer *answer, bool refused)
+{
+    co_await qCoro(answer, &QTimer::timeout);
+    co_return co_await viewsStored(refused);
 }
 
 // What the calendar function answers when the server's certificate has no known authority.
@@ -169,6 +178,45 @@ private slots:
                  QStringLiteral("pw"));
         refuse = false;
         QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(closed);
+    }
+
+    // The result line of a failed save goes as soon as the next save starts: it spoke of the
+    // values before.
+    void newSaveClearsTheLastError()
+    {
+        ViewsWindow w;
+        QTimer answer;
+        answer.setSingleShot(true);
+        bool refuse = true;
+        CalendarAccountFormCalls calls;
+        calls.save = [&](QString, QString, QString, QString, QString, QString) {
+            return viewsHeldStore(&answer, refuse);
+        };
+        bool closed = false;
+        CalendarAccountModal modal(std::nullopt, calls, [&closed] { closed = true; });
+        modal.show();
+        CalendarAccountForm *form = modal.form();
+        const auto type = [form](const char *name, const QString &text) {
+            QTest::keyClicks(form->findChild<QLineEdit *>(QString::fromLatin1(name)), text);
+        };
+        type("calendarAccountName", QStringLiteral("Work"));
+        type("calendarAccountServer", QStringLiteral("https://dav.example.com/"));
+        type("calendarAccountUsername", QStringLiteral("lena"));
+        QTest::keyClicks(form->findChild<AccountPasswordField *>(), QStringLiteral("pw"));
+        auto *save = form->findChild<QPushButton *>(QStringLiteral("accountFormSave"));
+        auto *result =
+            form->findChild<AccountFormNotice *>(QStringLiteral("calendarAccountResult"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        answer.start(0);
+        QTRY_VERIFY(result->isVisible());
+        QCOMPARE(result->bodyText(), viewsEn("app_state_error_add_email_account"));
+
+        refuse = false;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!result->isVisible());
+        answer.start(0);
         QTRY_VERIFY(closed);
     }
 

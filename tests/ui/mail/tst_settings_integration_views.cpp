@@ -6,6 +6,7 @@
 #include "fake_prompter.h"
 #include "framing/kit_window_host.h"
 #include "integration_fixture.h"
+#include "look/kit_look.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/calendar_availability_toggle.h"
 #include "mail/settings_sections/settings_account_row.h"
@@ -23,6 +24,8 @@
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -224,6 +227,61 @@ private slots:
         QCOMPARE(rows.at(3)->lastSyncLabel()->text(),
                  integrationEn("settings_calendars_last_sync") + u' ' +
                      integrationEn("settings_calendars_never"));
+    }
+
+    // A failed sync shows its error in the danger colour, whether it arrives while the settings
+    // are open or is there when they open, and also after the program's style sheet was applied
+    // again (a new look, a reopened window), which gives labels back the palette they were first
+    // shown with.
+    void rowErrorInTheDangerColour_data()
+    {
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("arrives while open") << true;
+        QTest::newRow("there on opening") << false;
+    }
+
+    void rowErrorInTheDangerColour()
+    {
+        QFETCH(bool, whileOpen);
+        qApp->setStyleSheet(QStringLiteral("QLabel[role=\"muted\"] { color: gray; }"));
+        Sources sources;
+        sources.mails = {integration_fixture::mail(QStringLiteral("m-1"), "Work")};
+        EmailAccount failed = sources.mails.first();
+        failed.syncStatus = QStringLiteral("error");
+        failed.errorMessage = QStringLiteral("IMAP login refused");
+        if (!whileOpen)
+            sources.mails = {failed};
+        State s(sources);
+        FakePrompter prompter;
+        IntegrationShown<SettingsEmailSection> shown(s.sections(), prompter);
+        if (whileOpen) {
+            s.accounts().setLoadedAccounts(QList<CalendarAccount>(), QList<EmailAccount>{failed});
+            s.settle();
+        }
+        QLabel *error = shown.section->rows().first()->errorLabel();
+        QVERIFY(error->isVisible());
+        QVERIFY(error->text().contains(QStringLiteral("IMAP login refused")));
+        const QColor danger = kit_look::current().danger;
+        const auto shownColour = [error] {
+            QImage picture(error->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            error->render(&picture);
+            // The darkest pixel is the text's.
+            QColor darkest = Qt::white;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (const QColor c = picture.pixelColor(x, y);
+                        c.alpha() == 255 && c.lightness() < darkest.lightness())
+                        darkest = c;
+            return darkest;
+        };
+        QCOMPARE(error->palette().color(QPalette::WindowText), danger);
+        const QColor before = shownColour();
+        qApp->setStyleSheet(qApp->styleSheet() + QLatin1Char(' '));
+        QCoreApplication::processEvents();
+        QCOMPARE(shownColour(), before);
+        QCOMPARE(error->palette().color(QPalette::WindowText), danger);
+        qApp->setStyleSheet(QString());
     }
 
     void chipTapAndLock()

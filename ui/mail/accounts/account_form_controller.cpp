@@ -52,6 +52,8 @@ void AccountFormController::_refuseTest(const QString &messageKey)
 void AccountFormController::_beginSave()
 {
     _saving = true;
+    // What the last test or save said belongs to the values before this save.
+    _outcome = {};
     emit changed();
 }
 

@@ -79,6 +79,11 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     if (!error.isEmpty()) {
         _error->setText(look.text(QStringLiteral("sync_error_detail"), {{"error", error}}));
         integration_parts::styleLabel(_error, look, 12, 500, look.danger);
+        // The program's style sheet gives a label back the palette it was first shown with
+        // whenever it is applied again (a new look, the window opened anew): the error keeps its
+        // colour through a sheet of its own.
+        _error->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; }").arg(look.danger.name(QColor::HexArgb)));
         // At most three lines.
         _error->setMaximumHeight(_error->fontMetrics().lineSpacing() * 3 + 2);
     }
