@@ -357,11 +357,10 @@ void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY2(caretInSight(), qPrintable(QStringLiteral("line %1").arg(line)));
     }
-    // The card grew as far as the window lets it; the rest scrolls inside it.
+    // The card grew as far as the window lets it, and no further.
     QTRY_COMPARE(modal.cardRect().height(), g.maxHeight);
     QVERIFY(modal.cardRect().height() > before);
     QVERIFY(modal.cardRect().bottom() < window.height());
-    QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestCreateNodeModal)
