@@ -345,12 +345,15 @@ void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
     QTRY_VERIFY(edit->hasFocus());
     const int before = modal.cardRect().height();
     const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, false);
-    // Where the caret is, seen from the window: inside the card and above the footer.
+    // Where the caret is, seen from the window: inside the editor's visible part, inside the
+    // card and above the footer; and the form fills the card it grew.
     const auto caretInSight = [&] {
         const QRect caret = edit->cursorRect();
         const QRect inModal(edit->viewport()->mapTo(&modal, caret.topLeft()), caret.size());
         const int footerTop = form->footer()->mapTo(&modal, QPoint(0, 0)).y();
-        return modal.cardRect().contains(inModal) && inModal.bottom() <= footerTop;
+        const QRect formInModal(form->mapTo(&modal, QPoint(0, 0)), form->size());
+        return edit->viewport()->rect().contains(caret) && modal.cardRect().contains(inModal) &&
+               inModal.bottom() <= footerTop && formInModal == modal.cardRect();
     };
     for (int line = 1; line <= 40; ++line) {
         QTest::keyClicks(edit, QStringLiteral("Packing list, line %1").arg(line));
