@@ -525,6 +525,9 @@ void CreateNodeForm::_bodyChanged()
         if (!self)
             return;
         self->_bodyChangePending = false;
+        // The card's layout holds the form's old hint until told; the form would keep its old
+        // height inside a card that grew.
+        self->updateGeometry();
         emit self->heightChanged();
         // The host grows the card first; what is left over scrolls to the caret.
         QTimer::singleShot(0, self, [self] {
@@ -540,10 +543,14 @@ void CreateNodeForm::keepTypingInSight()
     if (!focus || !_body->isAncestorOf(focus))
         return;
     QRect spot(QPoint(0, 0), focus->size());
-    if (auto *edit = qobject_cast<QTextEdit *>(focus))
+    // An editor the form could not give its whole height scrolls to the caret itself first.
+    if (auto *edit = qobject_cast<QTextEdit *>(focus)) {
+        edit->ensureCursorVisible();
         spot = edit->cursorRect().translated(edit->viewport()->pos());
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus)) {
+        plain->ensureCursorVisible();
         spot = plain->cursorRect().translated(plain->viewport()->pos());
+    }
     const QRect inBody(focus->mapTo(_body, spot.topLeft()), spot.size());
     // A line of room under the caret, so the next line typed shows too.
     _scroll->ensureVisible(inBody.center().x(), inBody.center().y(), 0,

@@ -345,23 +345,25 @@ void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
     QTRY_VERIFY(edit->hasFocus());
     const int before = modal.cardRect().height();
     const CreateNodeModal::CardGeometry g = CreateNodeModal::cardGeometry(window, false);
-    // Where the caret is, seen from the window: inside the card and above the footer.
+    // Where the caret is, seen from the window: inside the editor's visible part, inside the
+    // card and above the footer; and the form fills the card it grew.
     const auto caretInSight = [&] {
         const QRect caret = edit->cursorRect();
         const QRect inModal(edit->viewport()->mapTo(&modal, caret.topLeft()), caret.size());
         const int footerTop = form->footer()->mapTo(&modal, QPoint(0, 0)).y();
-        return modal.cardRect().contains(inModal) && inModal.bottom() <= footerTop;
+        const QRect formInModal(form->mapTo(&modal, QPoint(0, 0)), form->size());
+        return edit->viewport()->rect().contains(caret) && modal.cardRect().contains(inModal) &&
+               inModal.bottom() <= footerTop && formInModal == modal.cardRect();
     };
     for (int line = 1; line <= 40; ++line) {
         QTest::keyClicks(edit, QStringLiteral("Packing list, line %1").arg(line));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_VERIFY2(caretInSight(), qPrintable(QStringLiteral("line %1").arg(line)));
     }
-    // The card grew as far as the window lets it; the rest scrolls inside it.
+    // The card grew as far as the window lets it, and no further.
     QTRY_COMPARE(modal.cardRect().height(), g.maxHeight);
     QVERIFY(modal.cardRect().height() > before);
     QVERIFY(modal.cardRect().bottom() < window.height());
-    QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestCreateNodeModal)

@@ -88,8 +88,10 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     column->addWidget(_readingView, _params.expands ? 1 : 0);
     if (!_params.expands)
         column->addStretch(0);
+    // Not capped at the size hint: the reading view's height depends on the width it is given
+    // (a note's pictures take the line's width), and a hint taken at another width would cut it.
     setSizePolicy(QSizePolicy::Preferred,
-                  _params.expands ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+                  _params.expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 
     _readingView->formattedText()->setUrlOpener(_params.urlOpener);
     _readingView->formattedText()->setNoteBody(_params.noteBody);
