@@ -2,9 +2,11 @@
 // with every migration applied: the scoring function alone, the first page of 1,000 rows as
 // the client asks for it, and the whole board in such pages.
 //
-//   bench_hosted_scores [--plan] [nodes...]     default: 1000 3000 10000
+//   bench_hosted_scores [--plan] [--chain] [nodes...]     default: 1000 3000 10000
 //
 // --plan prints the plan of the first and the last page as the database ran them.
+// --chain makes each board one chain of parents, each node the parent of the next, written as
+// an older board would hold it (a write may no longer nest nodes that deep).
 //
 // WEXO_SOURCE_DIR names another tree's migrations (to compare with an older set).
 
@@ -24,7 +26,7 @@ namespace {
 
 // The shape of bench_node_scores: a tenth containers of nine children each, a seventh done,
 // due over the coming weeks.
-QJsonArray boardRows(int count, const QString &workspace)
+QJsonArray boardRows(int count, const QString &workspace, bool chain)
 {
     QJsonArray rows;
     const int containers = count / 10;
@@ -42,7 +44,9 @@ QJsonArray boardRows(int count, const QString &workspace)
                          QDateTime(QDate(2025, 3, 1).addDays(i % 60), QTime(9, 0), Qt::UTC)
                              .toString(Qt::ISODate)},
                         {QStringLiteral("sort_order"), double(i)}};
-        if (i >= containers)
+        if (chain && i > 0)
+            row.insert(QStringLiteral("parent_id"), QStringLiteral("n%1-%2").arg(count).arg(i - 1));
+        else if (!chain && i >= containers)
             row.insert(QStringLiteral("parent_id"),
                        QStringLiteral("n%1-%2").arg(count).arg(i % containers));
         rows.append(row);
@@ -78,9 +82,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QList<int> sizes;
     bool plan = false;
+    bool chain = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--plan")
             plan = true;
+        else if (QByteArray(argv[i]) == "--chain")
+            chain = true;
         else
             sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
     }
@@ -97,14 +104,18 @@ int main(int argc, char **argv)
         const PostgresCluster::Member member =
             pg.addMember(QStringLiteral("bench-%1@example.org").arg(size));
         pg.actAsOwner();
+        if (chain)
+            pg.run(QStringLiteral("set session_replication_role = replica"));
         const QString failed = pg.tryRun(
             QStringLiteral("insert into public.nodes (id, workspace_id, title, kind, status, "
                            "stars, estimate_min, due_date, sort_order, parent_id) "
                            "select id, workspace_id, title, kind, status, stars, estimate_min, "
                            "due_date, sort_order, parent_id from "
                            "jsonb_populate_recordset(null::public.nodes, ?::jsonb)"),
-            {QString::fromUtf8(
-                QJsonDocument(boardRows(size, member.workspace)).toJson(QJsonDocument::Compact))});
+            {QString::fromUtf8(QJsonDocument(boardRows(size, member.workspace, chain))
+                                   .toJson(QJsonDocument::Compact))});
+        if (chain)
+            pg.run(QStringLiteral("reset session_replication_role"));
         if (!failed.isEmpty()) {
             std::fprintf(stderr, "insert refused: %s\n", qPrintable(failed));
             return 1;

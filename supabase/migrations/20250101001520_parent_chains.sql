@@ -132,6 +132,11 @@ declare
   -- tasks' estimates below.
   first_open integer[];
   task_est bigint[];
+  -- Per node, whether an open descendant has no deadline, no due date of its own, and the
+  -- fewest stars among them: a container's own value matters to none of them otherwise.
+  lacks_dl boolean[];
+  lacks_due boolean[];
+  min_stars bigint[];
   -- Per node, the fold of its descendants under the pass's container values.
   p_node integer[];
   p_score double precision[];
@@ -321,6 +326,9 @@ begin
   -- Children before their parents: the first open descendant and the open tasks' estimates.
   first_open := array_fill(null::integer, array[n]);
   task_est := array_fill(0::bigint, array[n]);
+  lacks_dl := array_fill(false, array[n]);
+  lacks_due := array_fill(false, array[n]);
+  min_stars := array_fill(null::bigint, array[n]);
   for k in reverse n .. 1 loop
     v := top_down[k];
     for j in kid_from[v] .. kid_from[v] + kid_count[v] - 1 loop
@@ -340,6 +348,10 @@ begin
         task_est[v] := task_est[v] + coalesce(est[d], 0);
       end if;
       task_est[v] := task_est[v] + task_est[d];
+      lacks_dl[v] := lacks_dl[v] or lacks_dl[d] or (is_open[d] and dl_days[d] is null);
+      lacks_due[v] := lacks_due[v] or lacks_due[d] or (is_open[d] and due_days[d] is null);
+      min_stars[v] := least(min_stars[v], min_stars[d],
+                            case when is_open[d] then stars[d] end);
     end loop;
   end loop;
 
@@ -348,9 +360,16 @@ begin
          coalesce(array_agg(g.key order by g.key, g.at), '{}')
     into group_order, group_key
   from (select u.ix, u.at,
-               concat_ws('|', coalesce(dl_days[u.ix]::text, '-'),
-                         coalesce(due_days[u.ix]::text, '-'), stars[u.ix]::text,
-                         hold[u.ix]::text, critical[u.ix]::text) as key
+               -- Only what reaches a descendant tells containers apart.
+               concat_ws('|',
+                         case when lacks_dl[u.ix] then coalesce(dl_days[u.ix]::text, '-')
+                              else '*' end,
+                         case when lacks_due[u.ix] then coalesce(due_days[u.ix]::text, '-')
+                              else '*' end,
+                         case when stars[u.ix] > min_stars[u.ix] then stars[u.ix]::text
+                              else '*' end,
+                         hold[u.ix]::text,
+                         case when lacks_dl[u.ix] then critical[u.ix]::text else '*' end) as key
         from unnest(top_down) with ordinality as u(ix, at)
         where first_open[u.ix] is not null) g;
 
@@ -370,11 +389,12 @@ begin
     if g_key is distinct from group_key[i] then
       g_key := group_key[i];
       covered := 0;
-      h_dl := dl_days[c];
-      h_due := due_days[c];
-      h_stars := stars[c];
+      -- A value no descendant reads is left out, as the group's key leaves it out.
+      h_dl := case when lacks_dl[c] then dl_days[c] end;
+      h_due := case when lacks_due[c] then due_days[c] end;
+      h_stars := case when stars[c] > min_stars[c] then stars[c] else 0 end;
       h_hold := hold[c];
-      h_crit := critical[c];
+      h_crit := lacks_dl[c] and critical[c];
     end if;
     if pos[c] >= covered then
       -- The container's subtree, bottom-up: open children as candidates, then each child's
