@@ -136,8 +136,9 @@ bool invalidUtf8(GMimePart *part)
     g_mime_data_wrapper_write_to_stream(content, decoded);
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded));
     QStringDecoder decoder(QStringDecoder::Utf8);
-    decoder(QByteArrayView(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
-    const bool invalid = decoder.hasError();
+    const QString text = decoder.decode(
+        QByteArrayView(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len)));
+    const bool invalid = decoder.hasError() || text.contains(QChar::ReplacementCharacter);
     g_object_unref(decoded);
     return invalid;
 }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzz_input::require(!control_characters::isControl(c.unicode()),
                                 "no control character in a line");
     for (const QChar c : message.bodyText)
-        fuzz_input::require(!control_characters::isControl(c.unicode()) || c == u'\n' ||
-                                c == u'\t',
+        fuzz_input::require(!control_characters::isControl(c.unicode()) || c == u'\n' || c == u'\t',
                             "the body keeps only tab and line feed");
     return 0;
 }

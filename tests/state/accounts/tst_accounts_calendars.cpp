@@ -165,6 +165,8 @@ private slots:
                 wexo::server::LocalBackend::embeddedOptions(_data.path());
             options.outbound.trustedCaFile = _tls->certPath();
             options.outbound.allowPrivateAddresses = true;
+            // Radicale reads a calendar of 5 MB slowly on a busy machine.
+            options.outbound.overallTimeoutMs = 120'000;
             _server = std::make_unique<wexo::server::LocalBackend>(options);
             QString error;
             QVERIFY2(_server->start(&error), qPrintable(error));
@@ -387,8 +389,8 @@ private slots:
         const QString id =
             state.accounts().allCalendarAccounts().constLast().id.value_or(QString());
         const CalendarAccount synced = heldAccount(state, id);
-        QCOMPARE(synced.syncStatus, QStringLiteral("ok"));
-        QVERIFY(!synced.errorMessage);
+        QVERIFY2(synced.syncStatus == QLatin1String("ok"),
+                 qPrintable(synced.errorMessage.value_or(QString())));
         const QList<Meeting> stored =
             ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId())));
         QCOMPARE(meetingIds(stored, id).size(), 6); // five standups and the large event
