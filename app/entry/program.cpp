@@ -17,6 +17,7 @@
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
 #include "services/backend.h"
+#include "shell/desktop_notifier.h"
 #include "shell/main_window.h"
 #include "shell/qt_file_dialogs.h"
 #include "sync/sync_coordinator.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -90,10 +92,26 @@ QCoro::Task<> Program::_start()
         // The configured administrator may use the console against the embedded backend too,
         // and a private authority vouches for the user's calendar and mail servers there.
         const BackendConfig configured = BackendConfig::current();
+        wexo::server::MailOptions mail;
+        QString error;
+        if (!_mailOptions(configured, &mail, &error)) {
+            _fail(error);
+            co_return;
+        }
         _localBackend = std::make_unique<wexo::server::LocalBackend>(
             wexo::server::LocalBackend::embeddedOptions(dataDir, configured.adminEmail,
-                                                        configured.trustedCaFile));
-        QString error;
+                                                        configured.trustedCaFile, mail));
+        // Without a mail server the reminders come to this desktop; they may fall due while
+        // the backend starts, before any window.
+        if (!mail.enabled()) {
+            _notifier = std::make_unique<DesktopNotifier>();
+            connect(_localBackend.get(), &wexo::server::LocalBackend::reminderDue, _notifier.get(),
+                    [this](const QString &nodeId, const QString &title, const QString &text) {
+                        _notifier->show(title, text, nodeId);
+                    });
+            connect(_notifier.get(), &DesktopNotifier::activated, this,
+                    &Program::_openNotifiedNode);
+        }
         if (!_localBackend->start(&error)) {
             _localBackend.reset();
             _fail(error);
@@ -138,6 +156,40 @@ QCoro::Task<> Program::_start()
     // Counted from the process's start, so loading the libraries is in the figure.
     qCInfo(lcUi).noquote() << "First window after"
                            << process_clock::msSinceStart().value_or(_sinceStart.elapsed()) << "ms";
+}
+
+bool Program::_mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
+                           QString *error)
+{
+    if (config.smtpUrl.isEmpty())
+        return true;
+    mail->server = QUrl(config.smtpUrl, QUrl::StrictMode);
+    mail->user = config.smtpUser;
+    mail->from = config.mailFrom.trimmed();
+    mail->trustedCaFile = config.trustedCaFile;
+    if (!config.smtpPasswordFile.isEmpty()) {
+        QFile file(config.smtpPasswordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the mail server's password file %1")
+                         .arg(config.smtpPasswordFile);
+            return false;
+        }
+        mail->password = file.read(64 * 1024).trimmed();
+    } else {
+        mail->password = qgetenv("WEXO_SMTP_PASSWORD");
+    }
+    *error = mail->enabled() ? mail->problem()
+                             : QStringLiteral("not a mail server address: %1").arg(config.smtpUrl);
+    return error->isEmpty();
+}
+
+void Program::_openNotifiedNode(const QString &nodeId)
+{
+    if (!_app)
+        return;
+    _app->raiseWindow();
+    if (const NodePtr node = _app->state().board().findNodeById(nodeId))
+        _app->state().board().selectNode(node);
 }
 
 void Program::_fail(const QString &detail)

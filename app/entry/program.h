@@ -10,13 +10,16 @@
 
 class AppLinkSource;
 class BackendFacade;
+class DesktopNotifier;
 class MyApp;
 class QtFileDialogs;
 class SingleInstance;
 class UrlOpener;
+struct BackendConfig;
 namespace wexo::server {
 class LocalBackend;
-}
+struct MailOptions;
+} // namespace wexo::server
 
 // The run of the program, strictly in order: one instance per user, the preferences store, the
 // backend (the embedded one when no address is configured), the backend client with the stored
@@ -41,12 +44,18 @@ private:
     QCoro::Task<> _start();
     void _fail(const QString &detail);
     void _shutDown();
+    void _openNotifiedNode(const QString &nodeId);
+    // The embedded backend's mail server from the backend settings; false with a message when
+    // they cannot be used.
+    static bool _mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
+                             QString *error);
 
     LaunchOptions _options;
     QElapsedTimer _sinceStart;
     int _exitCode = 0;
     std::unique_ptr<SingleInstance> _instance;
     std::unique_ptr<wexo::server::LocalBackend> _localBackend;
+    std::unique_ptr<DesktopNotifier> _notifier;
     std::unique_ptr<AppLinkSource> _links;
     std::unique_ptr<BackendFacade> _backend;
     std::unique_ptr<UrlOpener> _urlOpener;

@@ -88,6 +88,11 @@ BackendConfig BackendConfig::load(const QProcessEnvironment &env, const QString 
     config.legacyCredentialSalt =
         pick(env, file.get(), {"WEXO_LEGACY_CREDENTIAL_SALT", "legacy_credential_salt"});
     config.trustedCaFile = pick(env, file.get(), {"WEXO_TRUSTED_CA", "trusted_ca"});
+    config.smtpUrl = pick(env, file.get(), {"WEXO_SMTP_URL", "smtp_url"});
+    config.smtpUser = pick(env, file.get(), {"WEXO_SMTP_USER", "smtp_user"});
+    config.smtpPasswordFile =
+        pick(env, file.get(), {"WEXO_SMTP_PASSWORD_FILE", "smtp_password_file"});
+    config.mailFrom = pick(env, file.get(), {"WEXO_MAIL_FROM", "mail_from"});
     return config;
 }
 

@@ -17,6 +17,12 @@
 //   WEXO_LEGACY_CREDENTIAL_SALT   legacy_credential_salt   salt of the old stored credentials
 //   WEXO_TRUSTED_CA               trusted_ca               PEM authorities the embedded backend
 //                                                          trusts for calendar and mail servers
+//   WEXO_SMTP_URL                 smtp_url                 the mail server the embedded backend
+//                                                          submits to (smtp:// STARTTLS, smtps://)
+//   WEXO_SMTP_USER                smtp_user                its user
+//   WEXO_SMTP_PASSWORD_FILE       smtp_password_file       a file holding its password (or the
+//                                                          variable WEXO_SMTP_PASSWORD itself)
+//   WEXO_MAIL_FROM                mail_from                the sender address of its mail
 //
 // A variable wins over the file. Without an address the program starts its embedded backend and
 // hands its address and key over through setEmbeddedBackend().
@@ -30,6 +36,10 @@ struct BackendConfig
     QString adminEmail;
     QString legacyCredentialSalt;
     QString trustedCaFile;
+    QString smtpUrl;
+    QString smtpUser;
+    QString smtpPasswordFile;
+    QString mailFrom;
 
     // The region the hosted project runs in, used when none is configured.
     static constexpr const char *defaultRegion = "eu-central-1";

@@ -30,6 +30,9 @@ public:
     bool openHosted(const ServerOptions &options, QString *error);
     // The number of guests deleted.
     int run();
+    // The connection to the hosted project's database, which the server's other periodic work
+    // shares; none over the local store.
+    PgConnection *hostedConnection() const { return _pg.get(); }
 
 private:
     const ServerOptions *_options = nullptr;

@@ -1,6 +1,7 @@
 #include "front/local_backend.h"
 
 #include "front/wexo_server.h"
+#include "mail/reminder_mail.h"
 
 namespace wexo::server {
 
@@ -15,7 +16,7 @@ LocalBackend::~LocalBackend()
 }
 
 ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QString &adminEmail,
-                                            const QString &trustedCaFile)
+                                            const QString &trustedCaFile, const MailOptions &mail)
 {
     ServerOptions options;
     options.adminEmail = adminEmail.trimmed().toLower();
@@ -26,6 +27,7 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     // It acts for its one local user, whose calendar or mail server may well be on the LAN.
     options.outbound.allowPrivateAddresses = true;
     options.outbound.trustedCaFile = trustedCaFile;
+    options.mail = mail;
     return options;
 }
 
@@ -33,6 +35,11 @@ bool LocalBackend::start(QString *error)
 {
     if (_server)
         return true;
+    _options.onReminder = [this](const ReminderNotice &notice) {
+        QMetaObject::invokeMethod(
+            this, [this, notice] { emit reminderDue(notice.nodeId, notice.title, notice.text); },
+            Qt::QueuedConnection);
+    };
     auto server = std::make_unique<WexoServer>(_options);
     QString message;
     if (!server->start(&message)) {

@@ -32,8 +32,15 @@ public:
     // Defaults for the embedded use: loopback, a free port, accounts confirmed at once except
     // the administrator's (adminEmail; none: no administrator), whose link goes to the outbox.
     // trustedCaFile adds an authority for the user's calendar and mail servers.
+    // mail: the mail server its mail goes to; none: the reminders come as reminderDue instead.
     static ServerOptions embeddedOptions(const QString &dataDir, const QString &adminEmail = {},
-                                         const QString &trustedCaFile = {});
+                                         const QString &trustedCaFile = {},
+                                         const MailOptions &mail = {});
+
+signals:
+    // A task's reminder or the overdue digest fell due with no mail server to send it: the
+    // program shows it on the desktop. nodeId: the task a click opens.
+    void reminderDue(const QString &nodeId, const QString &title, const QString &text);
 
 private:
     ServerOptions _options;

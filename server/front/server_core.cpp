@@ -118,7 +118,18 @@ bool ServerCore::openHosted(QString *error)
     _signer = std::make_unique<JwtSigner>(_options.hosted.jwtSecret);
     // Fails early on a database that cannot be reached; the workers open their own.
     PgConnection probe;
-    return probe.open(_options.hosted.conninfo, error);
+    if (!probe.open(_options.hosted.conninfo, error))
+        return false;
+    // The reminders' mail waits in a queue in the data folder, when there is one.
+    if (_options.dataDir.isEmpty())
+        return true;
+    if (!QDir().mkpath(_options.dataDir) ||
+        !QFile::setPermissions(_options.dataDir,
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *error = QStringLiteral("cannot use the data folder \"%1\"").arg(_options.dataDir);
+        return false;
+    }
+    return openMail(error);
 }
 
 qint64 ServerCore::bodyLimit(const QString &path) const

@@ -40,6 +40,8 @@ public:
     const std::shared_ptr<ScoredBoards> &scoredBoards() const { return _scoredBoards; }
     SignInLimiter &limiter() { return _limiter; }
     MailOutbox &outbox() { return *_outbox; }
+    // Beside a hosted project without a data folder there is no outbox.
+    bool hasOutbox() const { return _outbox != nullptr; }
     MailQueue *mailQueue() { return _mailQueue.get(); }
 
     // The largest body a request to path may carry: files may be larger than other requests.

@@ -57,9 +57,11 @@ bool WexoServer::start(QString *error)
     _sweepTimer.setInterval(std::chrono::hours(1));
     connect(&_sweepTimer, &QTimer::timeout, this, &WexoServer::sweepGuests);
     _sweepTimer.start();
-    if (!hosted) {
+    if (_core->hasOutbox()) {
         _reminders = std::make_unique<ReminderJob>(_core->options(), _core->outbox());
-        if (!_reminders->open(_core->storePath(), _core->writer(), error))
+        if (hosted)
+            _reminders->openHosted(*_sweep->hostedConnection());
+        else if (!_reminders->open(_core->storePath(), _core->writer(), error))
             return false;
     }
     runReminders();
@@ -69,9 +71,10 @@ bool WexoServer::start(QString *error)
     int threads =
         _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount());
     // Beside a hosted project every request thread holds a connection to its database, and the
-    // sweep one more.
+    // sweep and the reminders one more each.
     if (hosted)
-        threads = std::min(threads, std::max(1, _options.hosted.maxConnections - 1));
+        threads =
+            std::min(threads, std::max(1, _options.hosted.maxConnections - (_reminders ? 2 : 1)));
     return _http->startWorkers(threads, error);
 }
 

@@ -83,12 +83,6 @@ bool ReminderJob::open(const QString &storePath, StoreWriter &writer, QString *e
     return _db->open(storePath, error, &writer);
 }
 
-bool ReminderJob::openHosted(QString *error)
-{
-    _pg = std::make_unique<PgConnection>();
-    return _pg->open(_options.hosted.conninfo, error);
-}
-
 QList<ReminderOwner> ReminderJob::ownersOf(Database &db)
 {
     // The owner of a task is the owner of its workspace; only confirmed accounts get mail.
@@ -114,7 +108,11 @@ QList<ReminderOwner> ReminderJob::ownersOf(Database &db)
 
 QList<ReminderOwner> ReminderJob::ownersOf(PgConnection &pg)
 {
-    return group(pg.exec(QStringLiteral("SELECT * FROM internal.reminder_rows()")));
+    PgServiceTransaction transaction(pg);
+    const QList<ReminderOwner> owners =
+        group(pg.exec(QStringLiteral("SELECT * FROM internal.reminder_rows()")));
+    transaction.commit();
+    return owners;
 }
 
 int ReminderJob::run()

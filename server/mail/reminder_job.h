@@ -26,7 +26,8 @@ public:
     ~ReminderJob();
 
     bool open(const QString &storePath, StoreWriter &writer, QString *error);
-    bool openHosted(QString *error);
+    // Reads through the connection of the server's other periodic work, on the same thread.
+    void openHosted(PgConnection &shared) { _pg = &shared; }
     // How many reminders and digests went out.
     int run();
 
@@ -38,7 +39,7 @@ private:
     const ServerOptions &_options;
     MailOutbox &_outbox;
     std::unique_ptr<Database> _db;
-    std::unique_ptr<PgConnection> _pg;
+    PgConnection *_pg = nullptr;
 };
 
 } // namespace wexo::server

@@ -731,6 +731,32 @@ private slots:
                      .toString(),
                  _ann.workspace);
     }
+
+    // The functions' server reads the reminders as the service role: open tasks with a
+    // deadline of confirmed owners, with the owner's zone; a finished task is left out.
+    void reminderRowsForTheServiceRole()
+    {
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("update auth.users set email_confirmed_at = now() where id = "
+                                "?::uuid"),
+                 {_ann.id});
+        _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id, title, status, "
+                                "deadline, reminder_days) values "
+                                "('rem-open', ?, 'Taxes', 'open', '2026-03-30T10:00:00Z', 1), "
+                                "('rem-done', ?, 'Filed', 'done', '2026-03-30T10:00:00Z', 1)"),
+                 {_ann.workspace, _ann.workspace});
+        _pg->run(QStringLiteral("insert into public.user_preferences (user_id, time_zone) "
+                                "values (?::uuid, 'Europe/Berlin') on conflict (user_id) do "
+                                "update set time_zone = excluded.time_zone"),
+                 {_ann.id});
+        _pg->run(QStringLiteral("set role service_role"));
+        QCOMPARE(_pg->value(QStringLiteral("select string_agg(node_id || ' ' || time_zone || ' ' "
+                                           "|| deadline, ',') from internal.reminder_rows() "
+                                           "where node_id like 'rem-%'"))
+                     .toString(),
+                 QStringLiteral("rem-open Europe/Berlin 2026-03-30T10:00:00.000+00:00"));
+        _pg->actAsOwner();
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestHostedProcedures)

@@ -1,5 +1,6 @@
 #include "dovecot_server.h"
 #include "free_port.h"
+#include "mail/reminder_mail.h"
 #include "smtp_sink.h"
 #include "test_registry.h"
 #include "test_server.h"
@@ -98,6 +99,52 @@ int relayedTo(const SmtpSink &sink, const QByteArray &address)
     return count;
 }
 
+// An owner in Berlin, mailed in English at 07:00, with an open and a finished task due on 30
+// March 2026 with a reminder a day before; the server's clock at 06:30 on the 29th. Answers
+// the owner's access token.
+QString plantReminder(TestServer &server)
+{
+    server.setNow(QDateTime(QDate(2026, 3, 29), QTime(4, 30), Qt::UTC));
+    const QString token = server.signUp(QStringLiteral("ada@example.org"))
+                              .value(QStringLiteral("access_token"))
+                              .toString();
+    const QString workspace =
+        QJsonDocument::fromJson("[" +
+                                server
+                                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"),
+                                          QJsonObject{}, token)
+                                    .body +
+                                "]")
+            .array()
+            .first()
+            .toString();
+    if (workspace.isEmpty())
+        return {};
+    server.post(QStringLiteral("/rest/v1/user_preferences"),
+                QJsonObject{{QStringLiteral("language"), QStringLiteral("en")},
+                            {QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin")},
+                            {QStringLiteral("email_notify_hour"), 7}},
+                token, {{"Prefer", "resolution=merge-duplicates"}});
+    const auto node = [&](const char *id, const char *title, const char *status) {
+        return server
+            .post(
+                QStringLiteral("/rest/v1/nodes"),
+                QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                            {QStringLiteral("workspace_id"), workspace},
+                            {QStringLiteral("title"), QLatin1String(title)},
+                            {QStringLiteral("status"), QLatin1String(status)},
+                            {QStringLiteral("deadline"), QStringLiteral("2026-03-30T10:00:00Z")},
+                            {QStringLiteral("reminder_days"), 1},
+                            {QStringLiteral("created_at"), QStringLiteral("2026-03-01T10:00:00Z")}},
+                token)
+            .status;
+    };
+    if (node("open-task", "File the taxes", "open") != 201 ||
+        node("done-task", "Already filed", "done") != 201)
+        return {};
+    return token;
+}
+
 } // namespace
 
 class tst_mail_delivery : public QObject
@@ -179,48 +226,8 @@ private slots:
             options.mail.from = QStringLiteral("wexo@localhost");
             options.mail.trustedCaFile = _tls->certPath();
         });
-        server.setNow(QDateTime(QDate(2026, 3, 29), QTime(4, 30), Qt::UTC));
-        const QString token = server.signUp(QStringLiteral("ada@example.org"))
-                                  .value(QStringLiteral("access_token"))
-                                  .toString();
-        const QString workspace =
-            QJsonDocument::fromJson(
-                "[" +
-                server
-                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject{},
-                          token)
-                    .body +
-                "]")
-                .array()
-                .first()
-                .toString();
-        QVERIFY(!workspace.isEmpty());
-        QCOMPARE(
-            server
-                .post(QStringLiteral("/rest/v1/user_preferences"),
-                      QJsonObject{{QStringLiteral("language"), QStringLiteral("en")},
-                                  {QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin")},
-                                  {QStringLiteral("email_notify_hour"), 7}},
-                      token, {{"Prefer", "resolution=merge-duplicates"}})
-                .status,
-            201);
-        const auto node = [&](const char *id, const char *title, const char *status) {
-            return server
-                .post(QStringLiteral("/rest/v1/nodes"),
-                      QJsonObject{
-                          {QStringLiteral("id"), QLatin1String(id)},
-                          {QStringLiteral("workspace_id"), workspace},
-                          {QStringLiteral("title"), QLatin1String(title)},
-                          {QStringLiteral("status"), QLatin1String(status)},
-                          {QStringLiteral("deadline"), QStringLiteral("2026-03-30T10:00:00Z")},
-                          {QStringLiteral("reminder_days"), 1},
-                          {QStringLiteral("created_at"), QStringLiteral("2026-03-01T10:00:00Z")}},
-                      token)
-                .status;
-        };
-        QCOMPARE(node("open-task", "File the taxes", "open"), 201);
-        QCOMPARE(node("done-task", "Already filed", "done"), 201);
-
+        const QString token = plantReminder(server);
+        QVERIFY(!token.isEmpty());
         QCOMPARE(server.runReminders(), 0); // 06:30 in Berlin, before the hour
         server.setNow(QDateTime(QDate(2026, 3, 29), QTime(5, 0), Qt::UTC));
         QCOMPARE(server.runReminders(), 1);
@@ -237,6 +244,27 @@ private slots:
                  204);
         QCOMPARE(server.runReminders(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(relayedTo(*_sink, "ada@example.org"), 2, 20000);
+    }
+
+    // With no mail server the reminder goes to the program's desktop instead, once.
+    void withoutMailServerRemindersComeToTheDesktop()
+    {
+        QList<wexo::server::ReminderNotice> notices;
+        TestServer server(true, 30, {}, {}, [&](wexo::server::ServerOptions &options) {
+            options.onReminder = [&](const wexo::server::ReminderNotice &notice) {
+                notices.append(notice);
+            };
+        });
+        QVERIFY(!plantReminder(server).isEmpty());
+        server.setNow(QDateTime(QDate(2026, 3, 29), QTime(5, 0), Qt::UTC));
+        QCOMPARE(server.runReminders(), 1);
+        QCOMPARE(server.runReminders(), 0);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().nodeId, QStringLiteral("open-task"));
+        QCOMPARE(notices.first().title,
+                 QStringLiteral("Reminder: \"File the taxes\" is due on 30 March 2026"));
+        QCOMPARE(server.lastMail(QStringLiteral("ada@example.org")).value(QStringLiteral("kind")),
+                 QStringLiteral("reminder"));
     }
 
     void wrongPasswordIsRetriedNeverSent()
