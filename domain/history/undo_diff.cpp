@@ -1,6 +1,7 @@
 #include "history/undo_diff.h"
 
 #include "records/node.h"
+#include "records/node_payload.h"
 
 #include <algorithm>
 #include <vector>
@@ -72,9 +73,9 @@ UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &
             continue;
         placed.insert(node->id);
         const Node *before = replaced.value(node->id, nullptr);
-        // After a reload every record is a new value: compare members first, and build the
-        // payloads only for the few that differ (they may differ only in what toJson trims).
-        if (before == kept || (before && (*before == *kept || before->toJson() == kept->toJson())))
+        // After an edit the backend rescored most records: they differ in what it computes,
+        // not in what a write sends.
+        if (before == kept || (before && node_payload::same(*before, *kept)))
             continue;
         order.push_back({nodeDepth(*kept, restored), kept});
     }

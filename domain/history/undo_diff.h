@@ -26,9 +26,10 @@ struct UndoWritePlan
 
 namespace undo_diff {
 
-// Nodes are compared by their whole payload (a node held by both states is equal without
-// looking); relations are keyed by from, to and type, so a changed type is deleted and then
-// inserted. A pair whose delete removes a relation the restored state keeps gets it back.
+// Nodes are compared by what a write sends (a node held by both states is equal without
+// looking; the backend's scores, path and aggregates are not looked at); relations are keyed
+// by from, to and type, so a changed type is deleted and then inserted. A pair whose delete removes
+// a relation the restored state keeps gets it back.
 UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
                    const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges);
 

@@ -1,5 +1,7 @@
 #include "records/node.h"
 
+#include "records/node_payload.h"
+
 #include "records/json_read.h"
 #include "records/json_type_error.h"
 #include "records/node_row.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,6 +53,8 @@ QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
     const std::optional<QString> text = node::formatDateOnly(instant);
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
+
+std::atomic<quint64> payloadCount = 0;
 
 using RowKey = NodeRow::Key;
 using enum NodeRow::Key;
@@ -357,6 +362,7 @@ Node Node::fromRow(const NodeRow &row)
 
 QJsonObject Node::toJson() const
 {
+    payloadCount.fetch_add(1, std::memory_order_relaxed);
     const QString writtenKind = normalisedKind(effectiveKind());
     const bool hasStatus =
         writtenKind != "note"_L1 && writtenKind != "link"_L1 && writtenKind != "file"_L1;
@@ -427,6 +433,80 @@ QJsonObject Node::toJson() const
         json.insert(NodeRow::name(key), values[key]);
     }
     return json;
+}
+
+bool node_payload::same(const Node &a, const Node &b)
+{
+    // Members equal as held write equal values; only a member that differs is written out,
+    // the same way toJson writes it, for the two to be compared.
+    const auto sameText = [](const std::optional<QString> &x, const std::optional<QString> &y) {
+        return x == y || trimmedOrNull(x) == trimmedOrNull(y);
+    };
+    const auto sameDate = [](const std::optional<QDateTime> &x, const std::optional<QDateTime> &y) {
+        return x == y || dateOnlyOrNull(x) == dateOnlyOrNull(y);
+    };
+
+    if (a.id != b.id || a.title != b.title || a.body != b.body || a.hold != b.hold ||
+        a.hardStart != b.hardStart || a.estimateMin != b.estimateMin ||
+        a.reminderDays != b.reminderDays || a.fileSize != b.fileSize ||
+        a.recurrenceInterval != b.recurrenceInterval ||
+        a.stored.stars.value_or(a.stars) != b.stored.stars.value_or(b.stars) ||
+        a.stored.deferCount.value_or(a.deferCount) != b.stored.deferCount.value_or(b.deferCount))
+        return false;
+    if (a.sortOrder != b.sortOrder && QJsonValue(a.sortOrder) != QJsonValue(b.sortOrder))
+        return false;
+    if (a.deferDate != b.deferDate || a.dueDate != b.dueDate || a.deadline != b.deadline ||
+        a.completedAt != b.completedAt)
+        return false; // written in UTC to the millisecond: equal text is an equal instant
+    if (a.createdAt != b.createdAt || a.updatedAt != b.updatedAt || a.touchedAt != b.touchedAt ||
+        !sameDate(a.recurrenceUntil, b.recurrenceUntil))
+        return false;
+    for (const auto member : {&Node::deadlineTime, &Node::laneOverride, &Node::parentId,
+                              &Node::groupId, &Node::goalId, &Node::projectId, &Node::project,
+                              &Node::area, &Node::areaId, &Node::meetingId, &Node::recurrenceFreq,
+                              &Node::seriesId, &Node::filePath, &Node::fileName, &Node::fileMime}) {
+        if (!sameText(a.*member, b.*member))
+            return false;
+    }
+    if (a.recurrenceAnchor != b.recurrenceAnchor) {
+        const QString x = a.recurrenceAnchor.trimmed();
+        const QString y = b.recurrenceAnchor.trimmed();
+        if ((x.isEmpty() ? u"due_date"_s : x) != (y.isEmpty() ? u"due_date"_s : y))
+            return false;
+    }
+
+    if (!sameText(a.workspaceId, b.workspaceId))
+        return false;
+
+    // The kind decides whether status and the goal keys are written at all.
+    const bool sameKind = a.kind == b.kind && a.facets == b.facets;
+    const bool sameGoal = a.goalStart == b.goalStart && a.goalEnd == b.goalEnd &&
+                          a.goalMode == b.goalMode && a.goalCurrent == b.goalCurrent &&
+                          a.goalTarget == b.goalTarget && a.goalUnit == b.goalUnit;
+    if (sameKind && sameGoal && a.status == b.status)
+        return true;
+    const QString writtenKind = normalisedKind(a.effectiveKind());
+    if (!sameKind && writtenKind != normalisedKind(b.effectiveKind()))
+        return false;
+    const bool hasStatus =
+        writtenKind != "note"_L1 && writtenKind != "link"_L1 && writtenKind != "file"_L1;
+    if (hasStatus && a.status != b.status &&
+        (a.status.trimmed().isEmpty() ? u"open"_s : a.status) !=
+            (b.status.trimmed().isEmpty() ? u"open"_s : b.status))
+        return false;
+    if (writtenKind == "goal"_L1 && !sameGoal) {
+        return sameDate(a.goalStart, b.goalStart) && sameDate(a.goalEnd, b.goalEnd) &&
+               a.goalModeOrDefault() == b.goalModeOrDefault() &&
+               valueOrNull(a.goalCurrent) == valueOrNull(b.goalCurrent) &&
+               valueOrNull(a.goalTarget) == valueOrNull(b.goalTarget) &&
+               sameText(a.goalUnit, b.goalUnit);
+    }
+    return true;
+}
+
+quint64 node_payload::built()
+{
+    return payloadCount.load(std::memory_order_relaxed);
 }
 
 Node Node::copyWith(const NodeChanges &c) const

@@ -1,6 +1,7 @@
 #include "history/undo_diff.h"
 #include "node_ids.h"
 #include "records/node.h"
+#include "records/node_payload.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -87,6 +88,33 @@ private slots:
         const QList<Node> stored{padded};
         const QList<Node> alike{trimmed};
         QVERIFY(undo_diff::plan(addressesOf(stored), {}, addressesOf(alike), {}).isEmpty());
+    }
+
+    void rescoredBoardWritesOnlyTheChangedPayload()
+    {
+        // After an edit the backend rescores the board: every record comes back with other
+        // scores, lanes and paths. Undo writes the one node whose payload differs, and builds
+        // no payload to find it.
+        QList<Node> held;
+        for (int i = 0; i < 200; ++i)
+            held.append(make(QStringLiteral("n%1").arg(i),
+                             i ? std::optional<QString>("n0") : std::nullopt));
+        QList<Node> rescored;
+        for (const Node &node : held) {
+            Node copy = node;
+            copy.dbScore = copy.dbScore.value_or(0) + 1;
+            copy.scorePercentile = 0.5;
+            copy.dbLane = QStringLiteral("s");
+            copy.path = QStringLiteral("n0/") + node.id;
+            copy.totalEstimate = 30;
+            rescored.append(copy);
+        }
+        rescored[7].title = QStringLiteral("edited");
+        const quint64 built = node_payload::built();
+        const UndoWritePlan plan =
+            undo_diff::plan(addressesOf(held), {}, addressesOf(rescored), {});
+        QCOMPARE(idsOf(plan.upsertNodes), QStringList{"n7"});
+        QCOMPARE(node_payload::built(), built);
     }
 
     void relationsKeyedByEndsAndType()

@@ -2,6 +2,7 @@
 #include "node_payload_keys.h"
 #include "records/json_type_error.h"
 #include "records/node.h"
+#include "records/node_payload.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/domain_clock.h"
@@ -250,6 +251,89 @@ private slots:
         QCOMPARE(payload.value("sort_order").type(), QJsonValue::Double);
         QCOMPARE(payload.value("created_at"), QJsonValue("2025-03-05T11:00:00.000Z"));
         QCOMPARE(payload.value("workspace_id"), QJsonValue("ws-9"));
+    }
+
+    void samePayloadWithoutWriting_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("rescored: score, lane, percentile, path, aggregates") << "rescored" << true;
+        QTest::newRow("padded text") << "padded group" << true;
+        QTest::newRow("blank text is absent") << "blank project" << true;
+        QTest::newRow("instant in another zone") << "zone" << true;
+        QTest::newRow("blank status is open") << "blank status" << true;
+        QTest::newRow("capitalised kind") << "Goal" << true;
+        QTest::newRow("goal fields of a task") << "task goal target" << true;
+        QTest::newRow("status of a note") << "note status" << true;
+        QTest::newRow("blank anchor is the due date") << "blank anchor" << true;
+        QTest::newRow("title") << "title" << false;
+        QTest::newRow("due a millisecond later") << "due" << false;
+        QTest::newRow("stored stars beyond the range") << "stored stars" << false;
+        QTest::newRow("goal mode") << "goal mode" << false;
+        QTest::newRow("kind") << "kind" << false;
+        QTest::newRow("workspace") << "workspace" << false;
+    }
+    void samePayloadWithoutWriting()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        Node a = fullGoal();
+        Node b = a;
+        if (change == "rescored") {
+            b.dbScore = 7;
+            b.dbLane = QStringLiteral("l");
+            b.scorePercentile = 0.1;
+            b.path = QStringLiteral("x/y");
+            b.minScore = 0;
+            b.maxScore = 3;
+            b.nextStepEstimate = 1;
+            b.totalEstimate = 2;
+        } else if (change == "padded group") {
+            b.groupId = QStringLiteral(" group-1\t");
+        } else if (change == "blank project") {
+            a.project.reset();
+            b.project = QStringLiteral("  ");
+        } else if (change == "zone") {
+            b.dueDate = b.dueDate->toTimeZone(berlin);
+            b.createdAt = b.createdAt.toTimeZone(berlin);
+        } else if (change == "blank status") {
+            a.status = QStringLiteral("open");
+            b.status = QStringLiteral(" ");
+        } else if (change == "Goal") {
+            b.kind = QStringLiteral("Goal ");
+            b.facets = {QStringLiteral("GOAL")};
+        } else if (change == "task goal target") {
+            a.kind = b.kind = QStringLiteral("task");
+            a.facets = b.facets = {};
+            b.goalTarget = 1;
+            b.goalMode = QStringLiteral("manual");
+        } else if (change == "note status") {
+            a.kind = b.kind = QStringLiteral("note");
+            a.facets = b.facets = {};
+            b.status = QStringLiteral("done!");
+        } else if (change == "blank anchor") {
+            a.recurrenceAnchor = QStringLiteral("due_date");
+            b.recurrenceAnchor = QStringLiteral("");
+        } else if (change == "title") {
+            b.title += u'!';
+        } else if (change == "due") {
+            b.dueDate = b.dueDate->addMSecs(1);
+        } else if (change == "stored stars") {
+            b.stored.stars = 7;
+        } else if (change == "goal mode") {
+            b.goalMode = QStringLiteral("manual");
+            a.goalMode = QStringLiteral("metric");
+        } else if (change == "kind") {
+            b.kind = QStringLiteral("note");
+            b.facets = {};
+        } else if (change == "workspace") {
+            b.workspaceId.reset();
+        }
+        QCOMPARE(a.toJson() == b.toJson(), same); // the table itself states what toJson does
+        const quint64 built = node_payload::built();
+        QCOMPARE(node_payload::same(a, b), same);
+        QCOMPARE(node_payload::same(b, a), same);
+        QCOMPARE(node_payload::built(), built);
     }
 
     void readDefaultsAndPlainValues_data()
