@@ -1,11 +1,13 @@
 // The program's start over the embedded backend with a stored session, until the home page
 // shows the board of 1,000 nodes (its tiles built and painted), and the resident memory then and
 // at its peak. Every start is a fresh process over the same prepared profile. Then, on the
-// shown board, one title edit and Ctrl+Z / Ctrl+Y in turn: the time from the key to the
-// repainted board (the state restored, the grid's diff and the paint of what changed).
+// shown board with the program's style sheet and page background in place, as the window does
+// them: one title edit, and Ctrl+Z / Ctrl+Y in turn, each from the key to the window's next
+// paint after the grid's rebuild (the backend's writes and the rescored reload land between the
+// steps), and wheel steps over the board, each from the wheel to the window's paint. With the
+// payloads the program built per undo step (a record serialised to compare it).
 //
 //   bench_home_start [nodes]     default: 1000; five starts
-
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "entry/process_clock.h"
@@ -14,6 +16,10 @@
 #include "home/home_board_area.h"
 #include "home/home_page.h"
 #include "home_profile.h"
+#if __has_include("records/node_payload.h")
+#include "records/node_payload.h"
+#define BENCH_COUNTS_PAYLOADS 1
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -21,12 +27,16 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -34,6 +44,8 @@ namespace {
 constexpr int starts = 5;
 constexpr int giveUpMs = 30'000;
 constexpr int keySteps = 10; // undo and redo, five each
+constexpr int wheelSteps = 40;
+constexpr int stepGiveUpMs = 5'000;
 
 // "VmRSS" or "VmHWM" of this process in MiB.
 double residentMiB(const char *field)
@@ -70,38 +82,137 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// One title edit, then Ctrl+Z and Ctrl+Y in turn as a user presses them; the median time from
-// the key to the board repainted, in milliseconds, or -1 when a key changed nothing.
-double keyToRepaintMs(HomePage &home)
+// The window's paints: a widget window paints its backing store while it handles an update
+// request, whichever object of the window it was sent to.
+class PaintWatch : public QObject
 {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    std::function<void()> onRequest;
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            ++requests;
+            if (onRequest)
+                onRequest();
+        }
+        return false;
+    }
+};
+
+struct Figures
+{
+    double undoMs = -1;
+    double editMs = -1;
+    double wheelMs = -1;
+    double payloadsPerUndo = -1;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the event loop from the given action until the window has painted once after the
+// condition held (or the give-up time); the milliseconds, or -1 when it never did.
+double untilPainted(PaintWatch &watch, const std::function<void()> &action,
+                    const std::function<bool()> &condition)
+{
+    bool painted = false;
+    watch.onRequest = [&] {
+        if (condition())
+            painted = true;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    // The request is handled inside the loop's turn: once it was seen the paint is done.
+    while (!painted && timer.elapsed() < stepGiveUpMs)
+        QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "step %.1f ms painted %d requests %d\n", ms, painted, watch.requests);
+    watch.onRequest = nullptr;
+    return painted ? ms : -1;
+}
+
+// One title edit (from the state's change to the repaint), then Ctrl+Z and Ctrl+Y in turn as a
+// user presses them, then wheel steps back and forth over the board.
+Figures keysAndWheel(HomePage &home)
+{
+    Figures figures;
     MurtaGrid *grid = home.boardArea()->grid();
     BoardStore &board = home.state().board();
+    PaintWatch watch;
     const QList<NodePtr> roots = board.rankedRootNodes();
     if (roots.isEmpty())
-        return -1;
-    Node edited = *roots.first();
-    edited.title += QStringLiteral(" (edited)");
-    board.updateNode(edited);
-    settle(1000); // the edit's own delayed write
+        return figures;
+    std::vector<double> edits;
+    for (int i = 0; i < 3; ++i) {
+        Node edited = *board.rankedRootNodes().first();
+        edited.title += QStringLiteral(" (edited)");
+        const int builds = grid->buildCount();
+        edits.push_back(untilPainted(
+            watch, [&] { board.updateNode(edited); },
+            [&] { return grid->buildCount() != builds; }));
+        settle(1000); // the edit's own delayed write and the rescored reload
+    }
+    figures.editMs = median(edits);
+
     std::vector<double> times;
+    std::vector<double> payloads;
     for (int i = 0; i < keySteps; ++i) {
         const bool undo = i % 2 == 0;
         const int builds = grid->buildCount();
-        QElapsedTimer timer;
-        timer.start();
-        QKeyEvent press(QEvent::KeyPress, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
-        QApplication::sendEvent(grid->window(), &press);
-        // The state tells its screens in the next turn; the paint follows the grid's build.
-        while (grid->buildCount() == builds && timer.elapsed() < giveUpMs)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (grid->buildCount() == builds)
-            return -1;
+#ifdef BENCH_COUNTS_PAYLOADS
+        const quint64 built = node_payload::built();
+#endif
+        const double ms = untilPainted(
+            watch,
+            [&] {
+                QKeyEvent press(QEvent::KeyPress, undo ? Qt::Key_Z : Qt::Key_Y,
+                                Qt::ControlModifier);
+                QApplication::sendEvent(grid->window(), &press);
+            },
+            [&] { return grid->buildCount() != builds; });
+#ifdef BENCH_COUNTS_PAYLOADS
+        payloads.push_back(double(node_payload::built() - built));
+#endif
+        if (ms < 0)
+            return figures;
+        times.push_back(ms);
         settle(300);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    figures.undoMs = median(times);
+    figures.payloadsPerUndo = median(payloads);
+
+    std::vector<double> wheels;
+    QWidget *viewport = grid->viewport();
+    const QPointF at = QRectF(viewport->rect()).center();
+    for (int i = 0; i < wheelSteps; ++i) {
+        const int notch = i % 2 == 0 ? -120 : 120; // back and forth, never against an end
+        const int hValue = grid->horizontalBar()->value();
+        const int vValue = grid->verticalBar()->value();
+        wheels.push_back(untilPainted(
+            watch,
+            [&] {
+                QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, notch), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+            },
+            [&] {
+                return grid->horizontalBar()->value() != hValue ||
+                       grid->verticalBar()->value() != vValue;
+            }));
+    }
+    figures.wheelMs = median(wheels);
+    return figures;
 }
 
 int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
@@ -119,12 +230,13 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
             const qint64 shownMs = process_clock::msSinceStart().value_or(sinceStart.elapsed());
             const double residentMiBNow = residentMiB("VmRSS:");
             const double peakMiB = residentMiB("VmHWM:");
-            const double keyMs = keyToRepaintMs(*home);
+            const Figures figures = keysAndWheel(*home);
             std::printf("shown after %4lld ms: %4d tiles; resident %5.1f MiB, peak %5.1f MiB; "
-                        "Ctrl+Z / Ctrl+Y to repaint %5.1f ms\n",
+                        "edit to paint %5.1f ms; Ctrl+Z / Ctrl+Y to paint %5.1f ms "
+                        "(%.0f payloads built); wheel step to paint %5.1f ms\n",
                         static_cast<long long>(shownMs), grid->tileCount(), residentMiBNow, peakMiB,
-                        keyMs);
-            code = keyMs < 0 ? 1 : 0;
+                        figures.editMs, figures.undoMs, figures.payloadsPerUndo, figures.wheelMs);
+            code = figures.undoMs < 0 || figures.wheelMs < 0 ? 1 : 0;
             QApplication::quit();
         } else if (sinceStart.elapsed() > giveUpMs) {
             std::printf("no board after %d ms\n", giveUpMs);
