@@ -70,3 +70,27 @@ void HomeBackground::paint(QPainter &painter, const QRectF &rect) const
     tint.setColorAt(1, clear);
     painter.fillRect(rect, tint);
 }
+
+void HomeBackgroundCache::paint(QPainter &painter, const HomeBackground &background,
+                                const QSize &size, qreal pixelRatio, const QRect &dirty)
+{
+    if (background.glow.isEmpty()) {
+        // A plain fill costs less than the copy; no pixmap held for it.
+        _pixmap = QPixmap();
+        _background = background;
+        painter.fillRect(dirty, background.base);
+        return;
+    }
+    const QSize pixels = size * pixelRatio;
+    if (_pixmap.isNull() || _pixmap.size() != pixels ||
+        !qFuzzyCompare(_pixmap.devicePixelRatio(), pixelRatio) || !(_background == background)) {
+        _pixmap = QPixmap(pixels);
+        _pixmap.setDevicePixelRatio(pixelRatio);
+        QPainter into(&_pixmap);
+        background.paint(into, QRectF(QPointF(0, 0), QSizeF(size)));
+        _background = background;
+        ++_renders;
+    }
+    const QRectF from(QPointF(dirty.topLeft()) * pixelRatio, QSizeF(dirty.size()) * pixelRatio);
+    painter.drawPixmap(QRectF(dirty), _pixmap, from);
+}

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QGradientStops>
+#include <QPixmap>
 #include <QRgb>
 
 class QPainter;
+class QRect;
 class QRectF;
 
 // The page's background: the scaffold colour, then with glow stops a radial glow from above the
@@ -20,4 +22,20 @@ struct HomeBackground
     static HomeBackground of(int glowCount, bool dark, QColor base, QRgb c1, QRgb c2, QRgb c3);
     friend bool operator==(const HomeBackground &, const HomeBackground &) = default;
     void paint(QPainter &painter, const QRectF &rect) const;
+};
+
+// The background painted once per size, look and pixel ratio: a scroll step or a tile's repaint
+// copies the part it uncovers instead of filling the gradients again.
+class HomeBackgroundCache
+{
+public:
+    void paint(QPainter &painter, const HomeBackground &background, const QSize &size,
+               qreal pixelRatio, const QRect &dirty);
+    // How many times the background was painted into the pixmap (for tests).
+    int renders() const { return _renders; }
+
+private:
+    HomeBackground _background;
+    QPixmap _pixmap;
+    int _renders = 0;
 };

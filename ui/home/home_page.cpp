@@ -39,6 +39,7 @@
 #include "zoom/zoom_view_modal.h"
 
 #include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
@@ -445,11 +446,12 @@ HomeBackground HomePage::_currentBackground() const
                               _state.settings().effectiveGlowColor3());
 }
 
-void HomePage::paintEvent(QPaintEvent *)
+void HomePage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     _paintedBackground = _currentBackground();
-    _paintedBackground->paint(painter, rect());
+    _backgroundCache.paint(painter, *_paintedBackground, size(), devicePixelRatioF(),
+                           event->rect());
 }
 
 void HomePage::showEvent(QShowEvent *event)

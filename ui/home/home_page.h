@@ -143,6 +143,7 @@ private:
     // What the last paint drew; the page repaints only when the settings change it, since its
     // children repaint themselves and a whole-page paint repaints every tile on the board.
     std::optional<HomeBackground> _paintedBackground;
+    HomeBackgroundCache _backgroundCache;
     bool _shownOnce = false;
     bool _seedScheduled = false;
     GuestModeBanner *_guestBanner = nullptr;

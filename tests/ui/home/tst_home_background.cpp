@@ -31,6 +31,7 @@ private slots:
     void stops_data();
     void stops();
     void plainWithoutGlow();
+    void cachedPaintsOncePerSizeAndLook();
 };
 
 void TestHomeBackground::stops_data()
@@ -91,6 +92,40 @@ void TestHomeBackground::plainWithoutGlow()
     const QImage glowing = painted(3);
     QVERIFY(glowing.pixel(120, 0) != base.rgb());
     QVERIFY(qBlue(glowing.pixel(120, 0)) > qBlue(base.rgb()) + 20);
+}
+
+void TestHomeBackground::cachedPaintsOncePerSizeAndLook()
+{
+    // Repaints of parts, as scroll steps make them, copy the one rendering; the result is the
+    // background painted whole.
+    const HomeBackground glowing = HomeBackground::of(3, true, base, c1, c2, c3);
+    HomeBackgroundCache cache;
+    QImage image(200, 120, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    {
+        QPainter painter(&image);
+        cache.paint(painter, glowing, image.size(), 1, QRect(0, 0, 200, 60));
+        cache.paint(painter, glowing, image.size(), 1, QRect(0, 60, 200, 60));
+    }
+    QCOMPARE(cache.renders(), 1);
+    const QImage whole = painted(3);
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                         qAbs(qBlue(a) - qBlue(b)) <= 2,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+
+    // Another size or look renders again.
+    QPainter painter(&image);
+    cache.paint(painter, glowing, QSize(100, 120), 1, QRect(0, 0, 10, 10));
+    QCOMPARE(cache.renders(), 2);
+    cache.paint(painter, HomeBackground::of(1, false, base, c1, c2, c3), QSize(100, 120), 1,
+                QRect(0, 0, 10, 10));
+    QCOMPARE(cache.renders(), 3);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestHomeBackground)

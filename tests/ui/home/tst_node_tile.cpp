@@ -63,6 +63,7 @@ private slots:
     void removedTileCallsNothing();
     void zoomTapCapturesTheOriginFirst();
     void repaintsOnlyWhenTheModelChanges();
+    void keptCardFollowsTheTile();
 
 private:
     std::unique_ptr<NodeTile> _tile;
@@ -188,6 +189,33 @@ void TestNodeTile::repaintsOnlyWhenTheModelChanges()
     renamed.title = QStringLiteral("Pack the books");
     _tile->setInputs(std::make_shared<const Node>(renamed), facts(), look());
     QTRY_VERIFY(_tile->paintCount() > painted);
+}
+
+void TestNodeTile::keptCardFollowsTheTile()
+{
+    // A repaint at rest copies the card painted before; whatever the card shows must paint it
+    // anew.
+    const QImage first = _tile->grab().toImage();
+    QCOMPARE(_tile->grab().toImage(), first);
+
+    Node renamed = *nodeWithStatus(QStringLiteral("open"));
+    renamed.title = QStringLiteral("Pack the books");
+    _tile->setInputs(std::make_shared<const Node>(renamed), facts(), look());
+    const QImage retitled = _tile->grab().toImage();
+    QVERIFY(retitled != first);
+
+    _tile->activateWindow();
+    _tile->setFocus();
+    QTRY_VERIFY(_tile->hasFocus());
+    const QImage focused = _tile->grab().toImage();
+    QVERIFY(focused != retitled);
+
+    // Narrower: the right edge (border and focus ring) lies where the wider card had its inside.
+    _tile->resize(400, 332);
+    const QImage narrower = _tile->grab().toImage();
+    const qreal ratio = narrower.devicePixelRatio();
+    const QPoint edge(int(399 * ratio), int(166 * ratio));
+    QVERIFY(narrower.pixel(edge) != focused.pixel(edge));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNodeTile)

@@ -85,7 +85,10 @@ NodeTile::NodeTile(QWidget *parent)
     connect(_fadeTimer, &QTimer::timeout, this, [this] { _completeAfterFade(); });
 }
 
-NodeTile::~NodeTile() = default;
+NodeTile::~NodeTile()
+{
+    QPixmapCache::remove(_card);
+}
 
 void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts, const NodeTileLook &look)
 {
@@ -314,6 +317,8 @@ const NodeTile::Geometry &NodeTile::_geometry() const
 {
     if (_cache.valid)
         return _cache;
+    QPixmapCache::remove(_card);
+    _card = {};
     Geometry g;
     const NodeTileModel &m = _model;
     const QRectF content(padLeft, padTop, std::max<qreal>(0, width() - padLeft - padRight),
@@ -370,17 +375,40 @@ void NodeTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(opacity);
     const qreal scale = paintedScale();
-    if (std::abs(scale - 1) > 0.0005) {
+    const Geometry &g = _geometry();
+    const bool atRest =
+        std::abs(scale - 1) <= 0.0005 && std::abs(_toggleScale->value() - 1) <= 0.0005;
+    if (!atRest) {
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
         painter.scale(scale, scale);
         painter.translate(-centre);
+        _tips.clear();
+        if (_model.ringShown)
+            _tips.append({g.ring, _model.ringTooltip});
+        _paintCard(painter, g);
+        return;
     }
-    const Geometry &g = _geometry();
-    _tips.clear();
-    if (_model.ringShown)
-        _tips.append({g.ring, _model.ringTooltip});
-    _paintCard(painter, g);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap card;
+    if (!QPixmapCache::find(_card, &card) || _cardFocused != hasFocus() ||
+        !qFuzzyCompare(card.devicePixelRatio(), ratio)) {
+        card = QPixmap(size() * ratio);
+        card.setDevicePixelRatio(ratio);
+        card.fill(Qt::transparent);
+        QPainter into(&card);
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setRenderHint(QPainter::TextAntialiasing);
+        _tips.clear();
+        if (_model.ringShown)
+            _tips.append({g.ring, _model.ringTooltip});
+        _paintCard(into, g);
+        into.end();
+        QPixmapCache::remove(_card);
+        _card = QPixmapCache::insert(card);
+        _cardFocused = hasFocus();
+    }
+    painter.drawPixmap(QPointF(0, 0), card);
 }
 
 void NodeTile::_paintCard(QPainter &painter, const Geometry &g)

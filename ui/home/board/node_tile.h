@@ -7,6 +7,7 @@
 #include "look/kit_look.h"
 
 #include <QCoro/QCoroTask>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QWidget>
 
@@ -111,6 +112,10 @@ private:
     bool _isCompleting = false;
     bool _retired = false;
     mutable Geometry _cache;
+    // The card as last painted at rest, while its geometry holds (dropped with it); a scroll
+    // step copies it instead of laying out and shaping the text again.
+    mutable QPixmapCache::Key _card;
+    bool _cardFocused = false;
     QList<NodeTileTip> _tips; // of the last paint
     Target _pressed = Target::None;
     int _paintCount = 0;
