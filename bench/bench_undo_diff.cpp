@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// One undo after a reload: every record of the board is a new value equal to the one the history
-// holds, and one node's title differs. The write plan is what one Ctrl+Z computes.
+// One undo after an edit: the backend rescored the board, so every record is a new value whose
+// score, lane, percentile and path differ from the one the history holds, and one node's title
+// differs. The write plan is what one Ctrl+Z computes.
 class BenchUndoDiff : public QObject
 {
     Q_OBJECT
@@ -27,8 +28,14 @@ private slots:
         const QList<Node> held = makeBoard(size);
         QList<Node> reloaded;
         reloaded.reserve(held.size());
-        for (const Node &node : held)
-            reloaded.append(Node(node));
+        for (const Node &node : held) {
+            Node rescored(node);
+            rescored.dbScore = rescored.dbScore.value_or(0) + 1;
+            rescored.dbLane = QStringLiteral("s");
+            rescored.scorePercentile = 0.5;
+            rescored.path = QStringLiteral("root/") + node.id;
+            reloaded.append(rescored);
+        }
         NodeChanges retitle;
         retitle.title = QStringLiteral("Renamed");
         reloaded[size / 2] = reloaded[size / 2].copyWith(retitle);

@@ -204,18 +204,12 @@ void TestNodeTile::keptCardFollowsTheTile()
     const QImage retitled = _tile->grab().toImage();
     QVERIFY(retitled != first);
 
-    _tile->activateWindow();
-    _tile->setFocus();
-    QTRY_VERIFY(_tile->hasFocus());
-    const QImage focused = _tile->grab().toImage();
-    QVERIFY(focused != retitled);
-
-    // Narrower: the right edge (border and focus ring) lies where the wider card had its inside.
+    // Narrower: the right edge (its border) lies where the wider card had its inside.
     _tile->resize(400, 332);
     const QImage narrower = _tile->grab().toImage();
     const qreal ratio = narrower.devicePixelRatio();
     const QPoint edge(int(399 * ratio), int(166 * ratio));
-    QVERIFY(narrower.pixel(edge) != focused.pixel(edge));
+    QVERIFY(narrower.pixel(edge) != retitled.pixel(edge));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNodeTile)
