@@ -1069,9 +1069,15 @@ private slots:
         Schema schema;
         RpcRegistry rpc;
         buildCatalogue(schema, rpc);
+        // The store as it stood just before the bound came: every step before it, none after.
+        int bounded = 0;
+        for (const Migration &step : schema.migrations())
+            if (step.name == QLatin1String("bounded node counts"))
+                bounded = step.version;
+        QVERIFY(bounded > 0);
         QList<Migration> earlier;
         for (const Migration &step : schema.migrations())
-            if (step.name != QLatin1String("bounded node counts"))
+            if (step.version < bounded)
                 earlier.append(step);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("store.sqlite3"));

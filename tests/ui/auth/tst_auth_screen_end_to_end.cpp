@@ -133,8 +133,9 @@ private slots:
     }
 
     // The sign-up's mailed link, given to the program at its start or to the running one: it
-    // signs in when this app asked for it, and else says why not on the sign-in screen, where the
-    // password then works since the link confirmed the address.
+    // signs in when this app asked for it, and else says why not on the sign-in screen. A sign-up's
+    // password counts only at the exchange of the app that made it, so there the password alone
+    // still does not sign in: whoever holds the link cannot make the account theirs.
     void confirmationLink_data()
     {
         QTest::addColumn<bool>("atStart");
@@ -178,7 +179,10 @@ private slots:
         program.type("email", email);
         program.type("password", password);
         program.submit();
-        QTRY_COMPARE_WITH_TIMEOUT(program.path(), QStringLiteral("/home-page"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(program.notice(0) != e2eEn("auth_error_link_not_requested_here"),
+                                 20000);
+        QCOMPARE(program.path(), QStringLiteral("/auth"));
+        QVERIFY(!fixture.client().currentSession());
     }
 
     void resetLinkOpenedOnTheBoardAsksForTheNewPassword()
