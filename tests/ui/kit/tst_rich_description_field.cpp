@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
@@ -109,6 +110,8 @@ private slots:
     void longTextStopsAtTheMaximum();
     void followsTheKitLook();
     void linksOpenThroughTheGivenOpener();
+    void hostileBodiesShowAndEditAtOnce_data();
+    void hostileBodiesShowAndEditAtOnce();
 };
 
 void TestRichDescriptionField::clickOpensTheEditorWithTheFocus()
@@ -351,6 +354,34 @@ void TestRichDescriptionField::linksOpenThroughTheGivenOpener()
     const QPointF onLink(line.cursorToX(1), line.y() + line.height() / 2);
     QTest::mouseClick(text, Qt::LeftButton, {}, onLink.toPoint());
     QCOMPARE(_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs/x"))});
+}
+
+void TestRichDescriptionField::hostileBodiesShowAndEditAtOnce_data()
+{
+    QTest::addColumn<QString>("body");
+    const qsizetype length = 200'000;
+    QTest::newRow("open brackets") << QStringLiteral("[").repeated(length);
+    QTest::newRow("stars") << QStringLiteral("*").repeated(length);
+    QTest::newRow("bracket then paren") << QStringLiteral("](").repeated(length / 2);
+    QTest::newRow("nested brackets")
+        << QStringLiteral("[").repeated(length / 2) + QStringLiteral("]").repeated(length / 2);
+}
+
+// Bodies a peer may write to make a pattern backtrack: each shows, and opens for editing, in
+// far less than the minutes a quadratic reader takes. The budget is loose for slow machines;
+// the frame budget is the benchmark's.
+void TestRichDescriptionField::hostileBodiesShowAndEditAtOnce()
+{
+    QFETCH(QString, body);
+    QElapsedTimer timer;
+    timer.start();
+    RichDescriptionField &field = show(body);
+    QCOMPARE(field.readingView()->formattedText()->text(), body);
+    QVERIFY(field.readingView()->isVisible());
+    QVERIFY(startEditing());
+    QCOMPARE(editor()->toPlainText(), body);
+    QApplication::processEvents();
+    QVERIFY2(timer.elapsed() < 15'000, qPrintable(QString::number(timer.elapsed())));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestRichDescriptionField)

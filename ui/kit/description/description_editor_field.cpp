@@ -1,5 +1,7 @@
 #include "description/description_editor_field.h"
 
+#include "formatted_text/wrap_mode.h"
+
 #include "formatted_text/markdown_live_controller.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -56,6 +58,12 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     _edit->setObjectName(QStringLiteral("descriptionEditor"));
     _edit->setAcceptRichText(false);
     _edit->setFrameShape(QFrame::NoFrame);
+    // Chosen before the document arrives, since taking it lays it out.
+    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(controller.document()->toRawText());
+    _edit->setWordWrapMode(wrap);
+    QTextOption option = controller.document()->defaultTextOption();
+    option.setWrapMode(wrap);
+    controller.document()->setDefaultTextOption(option);
     _edit->setDocument(controller.document());
     _edit->document()->setDocumentMargin(0);
     _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,6 +83,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
         if (now == _lastText)
             return;
         _lastText = std::move(now);
+        _followWrap();
         if (onChanged)
             onChanged();
     });
@@ -84,6 +93,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     });
     connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
             this, [this] { updateGeometry(); });
+    _followWrap();
     _applyLineHeights();
     _lastText = text();
 }
@@ -185,8 +195,16 @@ void DescriptionEditorField::setText(const QString &text)
         cursor.insertText(text.mid(prefix, text.size() - prefix - suffix));
     }
     _lastText = this->text();
+    _followWrap();
     _selectionValid = false;
     _settingText = false;
+}
+
+void DescriptionEditorField::_followWrap()
+{
+    const QTextOption::WrapMode mode = wrap_mode::wrapModeFor(_edit->document()->toRawText());
+    if (_edit->wordWrapMode() != mode)
+        _edit->setWordWrapMode(mode);
 }
 
 int DescriptionEditorField::selectionStart() const

@@ -64,6 +64,8 @@ protected:
 private:
     int _heightOfLines(int lines) const;
     void _applyLineHeights();
+    // Breaks anywhere while the text holds a word too long to break at its boundaries.
+    void _followWrap();
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;

@@ -1,5 +1,7 @@
 #include "formatted_text/ui_formatted_text.h"
 
+#include "formatted_text/wrap_mode.h"
+
 #include "formatted_text/code_font.h"
 #include "formatted_text/formatted_text_images.h"
 #include "look/kit_look_provider.h"
@@ -50,7 +52,7 @@ QColor orPalette(const QColor &colour, const QColor &fallback)
 std::pair<qreal, qreal> layOut(QTextLayout &layout, qreal x, qreal y, qreal width, qreal lineHeight)
 {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap_mode::wrapModeFor(layout.text()));
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     qreal height = 0;
