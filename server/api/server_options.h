@@ -3,7 +3,7 @@
 #include "api/connection_options.h"
 #include "api/dashboard_options.h"
 #include "api/hosted_options.h"
-#include "mail/mail_options.h"
+#include "api/mail_options.h"
 #include "outbound/outbound_options.h"
 
 #include <QDateTime>

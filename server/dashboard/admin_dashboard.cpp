@@ -7,11 +7,11 @@
 #include "dashboard/billing_file.h"
 #include "dashboard/dashboard_figures.h"
 #include "log/server_log.h"
+#include "mail/mail_outbox.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 #include "storage/file_store.h"
 #include "users/auth_service.h"
-#include "users/mail_outbox.h"
 #include "users/user_record.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "api/api_reply.h"
 #include "api/api_request.h"
 #include "api/server_options.h"
+#include "mail/mail_outbox.h"
 #include "sql/database.h"
-#include "users/mail_outbox.h"
 #include "users/sign_in_limiter.h"
 
 #include <memory>

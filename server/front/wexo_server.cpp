@@ -2,8 +2,8 @@
 
 #include "front/guest_sweep.h"
 #include "front/http_front.h"
+#include "front/reminder_job.h"
 #include "front/server_core.h"
-#include "mail/reminder_job.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/mail_options.h"
+#include "api/mail_options.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,11 +1,11 @@
-#include "mail/reminder_job.h"
+#include "front/reminder_job.h"
 
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "hosted/pg_connection.h"
 #include "log/server_log.h"
+#include "mail/mail_outbox.h"
 #include "sql/database.h"
-#include "users/mail_outbox.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "users/mail_outbox.h"
+#include "mail/mail_outbox.h"
 
 #include "log/server_log.h"
 #include "mail/mail_message.h"
