@@ -83,7 +83,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
         if (now == _lastText)
             return;
         _lastText = std::move(now);
-        _followWrap();
+        _followWrap(_lastText);
         if (onChanged)
             onChanged();
     });
@@ -93,7 +93,6 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     });
     connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
             this, [this] { updateGeometry(); });
-    _followWrap();
     _applyLineHeights();
     _lastText = text();
 }
@@ -195,14 +194,14 @@ void DescriptionEditorField::setText(const QString &text)
         cursor.insertText(text.mid(prefix, text.size() - prefix - suffix));
     }
     _lastText = this->text();
-    _followWrap();
+    _followWrap(_lastText);
     _selectionValid = false;
     _settingText = false;
 }
 
-void DescriptionEditorField::_followWrap()
+void DescriptionEditorField::_followWrap(const QString &text)
 {
-    const QTextOption::WrapMode mode = wrap_mode::wrapModeFor(_edit->document()->toRawText());
+    const QTextOption::WrapMode mode = wrap_mode::wrapModeFor(text);
     if (_edit->wordWrapMode() != mode)
         _edit->setWordWrapMode(mode);
 }

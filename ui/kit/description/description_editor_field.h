@@ -65,7 +65,7 @@ private:
     int _heightOfLines(int lines) const;
     void _applyLineHeights();
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
-    void _followWrap();
+    void _followWrap(const QString &text);
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;
