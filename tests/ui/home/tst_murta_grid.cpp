@@ -9,6 +9,7 @@
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
+#include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "session/session_store.h"
 #include "settings/settings_store.h"
@@ -17,6 +18,7 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -72,6 +74,9 @@ private slots:
     void rebuildsOnlyForWhatItShows_data();
     void rebuildsOnlyForWhatItShows();
     void shellsLoadEndShowsTheBoard();
+    void widgetsOnlyNearTheView();
+    void arrowKeyReachesATileWithoutWidget();
+    void selectionKeepsTheLayout();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -323,10 +328,9 @@ void TestMurtaGrid::scrollStepPaintsOnlyTheStripComingIntoView()
     const QRect before(QPoint(h->value(), 0), grid.viewport()->size());
     const QRect after = before.translated(40, 0);
     QHash<NodeTile *, int> paints;
-    for (int i = 0; i < 60; ++i) {
-        NodeTile *tile = grid.tileOf(QStringLiteral("t%1").arg(i));
-        paints.insert(tile, tile->paintCount());
-    }
+    for (int i = 0; i < 60; ++i)
+        if (NodeTile *tile = grid.tileOf(QStringLiteral("t%1").arg(i)))
+            paints.insert(tile, tile->paintCount());
     const QPoint thumbAt = along->pos();
 
     h->setValue(h->value() + 40);
@@ -499,6 +503,107 @@ void TestMurtaGrid::shellsLoadEndShowsTheBoard()
     _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Board);
     QCOMPARE(grid.tileCount(), 2);
+}
+
+// A big board makes widgets for the tiles around the view only; a scroll hands them on.
+void TestMurtaGrid::widgetsOnlyNearTheView()
+{
+    _nodes = tasks(500); // a hundred columns
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QCOMPARE(grid.placedCount(), 500);
+    const int atStart = grid.tileCount();
+    QVERIFY2(atStart > 0 && atStart < 100, qPrintable(QString::number(atStart)));
+    QScrollBar *h = grid.horizontalBar();
+    const auto shownHaveWidgets = [&] {
+        const QRectF view(h->value() - 20, grid.verticalBar()->value() - 20, 800, 600);
+        for (const BoardTilePlacement &placement : grid.boardLayout().tiles) {
+            NodeTile *tile = grid.tileOf(placement.id);
+            if (placement.rect.intersects(view) && (!tile || tile->node()->id != placement.id))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(shownHaveWidgets());
+    QVERIFY(!grid.tileOf(QStringLiteral("t499")));
+
+    // Through the board in wheel-sized steps and back: the shown tiles always have their own
+    // widgets, and the count stays that of a few screens.
+    int most = 0;
+    for (int step = 0; h->value() < h->maximum(); ++step) {
+        h->setValue(h->value() + 120);
+        QVERIFY2(shownHaveWidgets(), qPrintable(QString::number(h->value())));
+        most = std::max(most, grid.tileCount());
+    }
+    QVERIFY2(most < 150, qPrintable(QString::number(most)));
+    QVERIFY(grid.tileOf(QStringLiteral("t499")));
+    QVERIFY(!grid.tileOf(QStringLiteral("t0")));
+    h->setValue(0);
+    QVERIFY(shownHaveWidgets());
+    QCOMPARE(grid.tileOf(QStringLiteral("t0"))->model().title, QStringLiteral("Title t0"));
+
+    // A tap on a tile that came back selects its own node.
+    QTest::mouseClick(grid.tileOf(QStringLiteral("t1")), Qt::LeftButton, {}, QPoint(100, 60));
+    QCOMPARE(_selects, QStringList{QStringLiteral("t1")});
+}
+
+void TestMurtaGrid::arrowKeyReachesATileWithoutWidget()
+{
+    kit_motion::setEnabled(false);
+    const auto motion = qScopeGuard([] { kit_motion::setEnabled(true); });
+    _nodes = tasks(500);
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    // The last tile of the first row that has a widget; its right neighbour has none.
+    const qreal firstRow = grid.boardLayout().tiles.first().rect.top();
+    const BoardTilePlacement *last = nullptr;
+    const BoardTilePlacement *beyond = nullptr;
+    for (const BoardTilePlacement &placement : grid.boardLayout().tiles) {
+        if (placement.rect.top() != firstRow)
+            continue;
+        if (grid.tileOf(placement.id))
+            last = &placement;
+        else if (last && !beyond)
+            beyond = &placement;
+    }
+    QVERIFY(last && beyond);
+    NodeTile *from = grid.tileOf(last->id);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Right);
+    NodeTile *to = grid.tileOf(beyond->id);
+    QVERIFY(to);
+    QTRY_VERIFY(to->hasFocus());
+    const QRect shown(QPoint(grid.horizontalBar()->value(), grid.verticalBar()->value()),
+                      grid.viewport()->size());
+    QVERIFY(shown.contains(grid.dropZoneOf(beyond->id)->geometry()));
+}
+
+void TestMurtaGrid::selectionKeepsTheLayout()
+{
+    _nodes = tasks(3);
+    _state->board().setNodes(NodeList(_nodes));
+    MurtaGrid grid(stores(), {});
+    grid.resize(1600, 1000);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    _state->board().flushChanges();
+    _state->flushChanges();
+    const int layouts = grid.layoutCount();
+    NodeTile *tile = grid.tileOf(QStringLiteral("t1"));
+    const QRect place = grid.dropZoneOf(QStringLiteral("t1"))->geometry();
+
+    _state->board().selectNode(_state->board().nodes().ptrAt(1));
+    _state->board().flushChanges();
+    _state->flushChanges();
+    QVERIFY(grid.tileOf(QStringLiteral("t1"))->model().selected);
+    QCOMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 0.35);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1")), tile);
+    QCOMPARE(grid.dropZoneOf(QStringLiteral("t1"))->geometry(), place);
+
+    _state->board().selectNode(nullptr);
+    _state->board().flushChanges();
+    _state->flushChanges();
+    QVERIFY(!grid.tileOf(QStringLiteral("t1"))->model().selected);
+    QCOMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 1.0);
+    QCOMPARE(grid.layoutCount(), layouts);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)

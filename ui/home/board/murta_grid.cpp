@@ -177,6 +177,7 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     for (QScrollBar *bar : {horizontalBar(), verticalBar()}) {
         connect(bar, &QScrollBar::rangeChanged, this, &MurtaGrid::_placeThumbs);
         connect(bar, &QScrollBar::valueChanged, this, &MurtaGrid::_placeThumbs);
+        connect(bar, &QScrollBar::valueChanged, this, &MurtaGrid::_syncTiles);
     }
     _canvas->setAutoFillBackground(true);
     _canvas->setCursor(Qt::OpenHandCursor);
@@ -185,6 +186,8 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     static_cast<BoardCanvas *>(_canvas)->paintBelow = [this](QPainter &painter,
                                                              const QRect &dirty) {
         for (const Entry &entry : std::as_const(_entries)) {
+            if (!entry.tile)
+                continue;
             const qreal strength = entry.tile->glowStrength();
             const QColor glow = entry.tile->model().border.glowColor;
             if (strength <= 0.001 || glow.alpha() == 0)
@@ -216,8 +219,22 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     };
     // Messages, mail, accounts without meetings, sign-in, hints, notes and the shortcut leave the
     // tiles as they are. Loads and switches note every aspect.
-    StateStore::subscribe(_stores.board, this, state_aspects::board | StateAspect::Filters,
+    // A change of the selection alone leaves every tile in its place.
+    StateStore::subscribe(_stores.board, this,
+                          (state_aspects::board & ~StateAspects(StateAspect::Selection)) |
+                              StateAspect::Filters,
                           [this] { build(); });
+    QObject::connect(&_stores.board, &StateStore::changed, this, [this](StateAspects aspects) {
+        constexpr StateAspects relaid =
+            (state_aspects::board & ~StateAspects(StateAspect::Selection)) | StateAspect::Filters;
+        if (!(aspects & StateAspect::Selection) || (aspects & relaid))
+            return;
+        // Nodes set without a notice of their own come with the selection's.
+        if (_view != View::Board || _stores.board.nodeGeneration() != _builtGeneration)
+            build();
+        else
+            _applySelection();
+    });
     constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
                                           StateAspect::Velocity | StateAspect::Workspaces;
     // The shell passes on the working day's and the capacity's changes along with its own
@@ -232,7 +249,10 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
 MurtaGrid::~MurtaGrid()
 {
     for (Entry &entry : _entries)
-        entry.tile->retire();
+        if (entry.tile)
+            entry.tile->retire();
+    for (const Spare &spare : std::as_const(_spares))
+        spare.tile->retire();
     if (_isPanning)
         QGuiApplication::restoreOverrideCursor();
 }
@@ -302,6 +322,7 @@ NodeTileLook MurtaGrid::_tileLook() const
 void MurtaGrid::build()
 {
     ++_buildCount;
+    _builtGeneration = _stores.board.nodeGeneration();
     const Translator texts = kit_look::current().translator();
     if (_facts.isLoading()) {
         _view = View::Loading;
@@ -335,10 +356,7 @@ void MurtaGrid::build()
 void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
 {
     const bool outline = _facts.showTodayCapacityOutline();
-    const std::optional<QString> selectedId =
-        _inputs.selectedNodeId         ? _inputs.selectedNodeId()
-        : _stores.board.selectedNode() ? std::optional<QString>(_stores.board.selectedNode()->id)
-                                       : std::nullopt;
+    const std::optional<QString> selectedId = _selectedId();
 
     QList<BoardLayoutItem> items;
     items.reserve(nodes.size());
@@ -358,18 +376,19 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
                       outline && _facts.isNodeFittingToday(node->id)});
     }
     _layout = layoutBoard(items, QSizeF(_available()));
+    ++_layoutCount;
 
     const NodeTileLook look = _tileLook();
+    _look = look;
     const std::optional<QString> &spotlightId = _stores.board.spotlightNodeId();
     const QDateTime now = DomainClock::now(); // one reading for the whole board
     const QHash<QString, int> comments = _facts.commentCounts();
     QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
     const Translator texts = look.texts;
-    const QString dropLabel = texts(QStringLiteral("file_drop_attach_here"));
 
+    _dropLabel = texts(QStringLiteral("file_drop_attach_here"));
     QSet<QString> placed;
     placed.reserve(_layout.tiles.size());
-    _nodesById.clear();
     const bool animate = kit_motion::enabled() && isVisible();
     // The layout keeps the order of the distinct nodes, so placement i is unique[i].
     for (qsizetype i = 0; i < _layout.tiles.size(); ++i) {
@@ -377,7 +396,6 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         const NodePtr &node = unique.at(i);
         const ContainerScoreRefs &info = infos.at(i);
         placed.insert(node->id);
-        _nodesById.insert(node->id, node);
 
         NodeTileFacts facts;
         facts.selected = selectedId && *selectedId == node->id;
@@ -419,18 +437,20 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         facts.commentCount = comments.value(node->id);
 
         const bool fresh = !_entries.contains(node->id);
-        Entry &entry = _entryFor(node);
-        entry.tile->setInputs(node, facts, look);
-        if (const bool drops = _inputs.files.has_value() && !node->isGoal();
-            entry.zone->dropEnabled() != drops)
-            entry.zone->setDropEnabled(drops);
-        if (entry.zone->label() != dropLabel)
-            entry.zone->setLabel(dropLabel);
-        entry.tile->setFocusOpacity(board_layout::focusOpacity(
-            selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting}));
-        _place(entry, placement.rect, animate && !fresh);
+        Entry &entry = _entries[node->id];
+        entry.node = node;
+        entry.facts = std::move(facts);
+        entry.fitting = placement.fitting;
+        entry.focusOpacity = board_layout::focusOpacity(
+            selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting});
+        if (entry.tile) {
+            _show(entry);
+            _place(entry, placement.rect, animate && !fresh);
+        } else {
+            entry.rect = placement.rect;
+        }
 
-        if (facts.spotlight && _lastRevealedId != node->id) {
+        if (entry.facts.spotlight && _lastRevealedId != node->id) {
             _lastRevealedId = node->id;
             const QRectF rect = placement.rect;
             QTimer::singleShot(0, this, [this, rect] { revealRect(rect); });
@@ -463,22 +483,90 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     } else {
         _hull->hide();
     }
-    _keepAboveTiles(hull);
+    _keepAboveTiles();
     _placeThumbs();
+    _syncTiles();
 }
 
-void MurtaGrid::_keepAboveTiles(bool hull)
+std::optional<QString> MurtaGrid::_selectedId() const
+{
+    if (_inputs.selectedNodeId)
+        return _inputs.selectedNodeId();
+    if (const NodePtr selected = _stores.board.selectedNode())
+        return selected->id;
+    return std::nullopt;
+}
+
+void MurtaGrid::_applySelection()
+{
+    if (_view != View::Board)
+        return;
+    const std::optional<QString> selectedId = _selectedId();
+    const std::optional<QString> &spotlightId = _stores.board.spotlightNodeId();
+    const bool outline = _facts.showTodayCapacityOutline();
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        Entry &entry = *it;
+        entry.facts.selected = selectedId && *selectedId == it.key();
+        entry.facts.spotlight = spotlightId && *spotlightId == it.key();
+        entry.focusOpacity = board_layout::focusOpacity(
+            selectedId, it.key(), {.outlineShown = outline, .fitting = entry.fitting});
+        if (entry.tile)
+            _show(entry);
+        if (entry.facts.spotlight && _lastRevealedId != it.key()) {
+            _lastRevealedId = it.key();
+            const QRectF rect = entry.rect;
+            QTimer::singleShot(0, this, [this, rect] { revealRect(rect); });
+        }
+    }
+}
+
+void MurtaGrid::_show(Entry &entry)
+{
+    entry.tile->setInputs(entry.node, entry.facts, _look);
+    if (const bool drops = _inputs.files.has_value() && !entry.node->isGoal();
+        entry.zone->dropEnabled() != drops)
+        entry.zone->setDropEnabled(drops);
+    if (entry.zone->label() != _dropLabel)
+        entry.zone->setLabel(_dropLabel);
+    entry.tile->setFocusOpacity(entry.focusOpacity);
+}
+
+void MurtaGrid::_syncTiles()
+{
+    if (_view != View::Board)
+        return;
+    // Widgets come half a view before a tile shows and go a view and a half after it left, so
+    // a scroll to and fro does not make and drop the same widgets.
+    const QSize viewSize = _scroll->viewport()->size();
+    const QRectF view(QPointF(horizontalBar()->value() - padX, verticalBar()->value() - padY),
+                      QSizeF(viewSize));
+    const qreal nearX = std::max(viewSize.width() / 2, 240);
+    const qreal nearY = std::max(viewSize.height() / 2, 120);
+    const QRectF near = view.adjusted(-nearX, -nearY, nearX, nearY);
+    const QRectF kept = view.adjusted(-3 * nearX, -3 * nearY, 3 * nearX, 3 * nearY);
+    // Those that go first, so that those that come take their widgets. While the pointer pans
+    // the board, none goes: the pressed tile holds the pointer.
+    for (Entry &entry : _entries) {
+        if (_pressed || !entry.tile || entry.rect.intersects(kept))
+            continue;
+        // A tile with the focus, on its way or fading out keeps its widgets.
+        const bool busy = entry.tile->hasFocus() || entry.tile->isCompleting() ||
+                          (entry.move && entry.move->state() == QAbstractAnimation::Running);
+        if (!busy)
+            _dropWidgets(entry);
+    }
+    for (Entry &entry : _entries)
+        if (!entry.tile && entry.rect.intersects(near))
+            _makeWidgets(entry);
+}
+
+void MurtaGrid::_keepAboveTiles()
 {
     // Raising repaints all the raised widget covers (the hull covers the whole canvas), so only
     // when new tiles came above them.
-    QList<QWidget *> top;
-    if (hull)
-        top.append(_hull);
-    top.append(_thumbs[0]);
-    top.append(_thumbs[1]);
+    QWidget *const top[] = {_hull, _thumbs[0], _thumbs[1]};
     const QObjectList &children = _canvas->children();
-    if (children.size() >= top.size() &&
-        std::equal(top.cbegin(), top.cend(), children.cend() - top.size()))
+    if (children.size() >= 3 && std::equal(std::cbegin(top), std::cend(top), children.cend() - 3))
         return;
     for (QWidget *widget : top)
         widget->raise();
@@ -522,47 +610,84 @@ void MurtaGrid::_placeThumbs()
                 : QRectF());
 }
 
-MurtaGrid::Entry &MurtaGrid::_entryFor(const NodePtr &node)
+void MurtaGrid::_makeWidgets(Entry &entry)
 {
-    auto it = _entries.find(node->id);
-    if (it != _entries.end())
-        return *it;
-    const QString id = node->id;
-    auto *tile = new NodeTile;
-    tile->setCursor(Qt::OpenHandCursor);
-    tile->onTap = [this, id] {
-        if (const NodePtr n = _nodesById.value(id); n && _inputs.onSelect)
-            _inputs.onSelect(n);
-    };
-    tile->onToggleDone = [this, id]() -> QCoro::Task<> {
-        const NodePtr n = _nodesById.value(id);
-        if (!n || !_inputs.onToggleDone)
-            return []() -> QCoro::Task<> { co_return; }();
-        return _inputs.onToggleDone(n);
-    };
-    tile->onZoom = [this, id] {
-        if (const NodePtr n = _nodesById.value(id); n && _inputs.onZoom)
-            _inputs.onZoom(n);
-    };
-    auto *zone = new FileDropZone(
-        tile,
-        [this, id](const QList<DroppedFile> &files) {
-            if (_inputs.files)
-                node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, id);
-        },
-        kit_look::current().text(QStringLiteral("file_drop_attach_here")),
-        _inputs.files.has_value() && !node->isGoal(), 16, nullptr, _canvas);
-    tile->onGlowStep = [this, zone] {
-        _canvas->update(
-            zone->geometry().adjusted(-glowSpread, -glowSpread + 3, glowSpread, glowSpread + 3));
-    };
-    _watch(zone);
-    _watch(tile);
-    zone->show();
-    Entry entry;
-    entry.zone = zone;
-    entry.tile = tile;
-    return *_entries.insert(id, entry);
+    if (!_spares.isEmpty()) {
+        const Spare spare = _spares.takeLast();
+        entry.zone = spare.zone;
+        entry.tile = spare.tile;
+        entry.move = spare.move;
+    } else {
+        // The callbacks ask the tile for its node: a spare tile shows another node later.
+        auto *tile = new NodeTile;
+        tile->setCursor(Qt::OpenHandCursor);
+        const auto nodeOf = [this](const NodeTile *tile) -> NodePtr {
+            if (!tile->node())
+                return nullptr;
+            const auto it = _entries.constFind(tile->node()->id);
+            return it == _entries.cend() || it->tile != tile ? nullptr : it->node;
+        };
+        tile->onTap = [this, tile, nodeOf] {
+            if (const NodePtr n = nodeOf(tile); n && _inputs.onSelect)
+                _inputs.onSelect(n);
+        };
+        tile->onToggleDone = [this, tile, nodeOf]() -> QCoro::Task<> {
+            const NodePtr n = nodeOf(tile);
+            if (!n || !_inputs.onToggleDone)
+                return []() -> QCoro::Task<> { co_return; }();
+            return _inputs.onToggleDone(n);
+        };
+        tile->onZoom = [this, tile, nodeOf] {
+            if (const NodePtr n = nodeOf(tile); n && _inputs.onZoom)
+                _inputs.onZoom(n);
+        };
+        auto *zone = new FileDropZone(
+            tile,
+            [this, tile, nodeOf](const QList<DroppedFile> &files) {
+                if (const NodePtr n = nodeOf(tile); n && _inputs.files)
+                    node_file_actions::dropFilesOnNodeWithFeedback(*_inputs.files, files, n->id);
+            },
+            _dropLabel, _inputs.files.has_value() && !entry.node->isGoal(), 16, nullptr, _canvas);
+        tile->onGlowStep = [this, zone] {
+            _canvas->update(zone->geometry().adjusted(-glowSpread, -glowSpread + 3, glowSpread,
+                                                      glowSpread + 3));
+        };
+        _watch(zone);
+        _watch(tile);
+        entry.zone = zone;
+        entry.tile = tile;
+    }
+    ++_liveCount;
+    // Placed first: the glow's steps repaint around the zone's place.
+    const QRectF rect = std::exchange(entry.rect, QRectF());
+    _place(entry, rect, false);
+    _show(entry);
+    // A tile that scrolls into view shows as it is, not fading to its opacity or glow.
+    entry.tile->settle();
+    // Under the outline and the thumbs (raising them would repaint the whole view), once in its
+    // place: the stacking repaints where the zone stands.
+    if (_canvas->children().indexOf(entry.zone) > _canvas->children().indexOf(_hull))
+        entry.zone->stackUnder(_hull);
+    entry.zone->show();
+}
+
+void MurtaGrid::_dropWidgets(Entry &entry)
+{
+    --_liveCount;
+    entry.zone->hide();
+    // A scroll back and forth reuses them; beyond a screenful they go.
+    constexpr qsizetype keptSpares = 60;
+    if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
+        if (entry.move)
+            entry.move->stop();
+        _spares.append({entry.zone, entry.tile, entry.move});
+    } else {
+        entry.tile->retire();
+        entry.zone->deleteLater();
+    }
+    entry.zone = nullptr;
+    entry.tile = nullptr;
+    entry.move = nullptr;
 }
 
 void MurtaGrid::_place(Entry &entry, const QRectF &rect, bool animate)
@@ -593,7 +718,11 @@ void MurtaGrid::_place(Entry &entry, const QRectF &rect, bool animate)
 
 void MurtaGrid::_dropEntry(const QString &id)
 {
-    const Entry entry = _entries.take(id);
+    Entry entry = _entries.take(id);
+    if (!entry.tile)
+        return;
+    // A node that leaves takes its tile along: it may still be fading out.
+    --_liveCount;
     entry.tile->retire();
     entry.zone->hide();
     entry.zone->deleteLater();
@@ -629,18 +758,24 @@ void MurtaGrid::_panBy(const QPointF &delta)
 bool MurtaGrid::_moveFocus(QObject *from, int key)
 {
     QList<QRectF> rects;
-    QList<NodeTile *> tiles;
+    QList<QString> ids;
+    rects.reserve(_entries.size());
+    ids.reserve(_entries.size());
     qsizetype at = -1;
-    for (const Entry &entry : std::as_const(_entries)) {
-        if (entry.tile == from)
-            at = tiles.size();
-        rects.append(entry.rect);
-        tiles.append(entry.tile);
+    for (auto it = _entries.cbegin(); it != _entries.cend(); ++it) {
+        if (it->tile && it->tile == from)
+            at = ids.size();
+        rects.append(it->rect);
+        ids.append(it.key());
     }
     const std::optional<qsizetype> next = board_layout::focusNeighbour(rects, at, key);
     if (!next)
         return at >= 0;
-    tiles.at(*next)->setFocus(Qt::OtherFocusReason);
+    // The neighbour may lie beyond the tiles that have widgets.
+    Entry &entry = _entries[ids.at(*next)];
+    if (!entry.tile)
+        _makeWidgets(entry);
+    entry.tile->setFocus(Qt::OtherFocusReason);
     revealRect(rects.at(*next));
     return true;
 }
@@ -649,8 +784,10 @@ bool MurtaGrid::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Resize:
-        if (watched == _scroll->viewport())
+        if (watched == _scroll->viewport()) {
             _placeThumbs();
+            _syncTiles();
+        }
         break;
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -689,6 +826,7 @@ bool MurtaGrid::eventFilter(QObject *watched, QEvent *event)
         _pressed = false;
         if (_isPanning) {
             _setPanning(false);
+            _syncTiles();
             return true; // a drag is no tap
         }
         break;

@@ -26,6 +26,8 @@ class TodayCapacityHull;
 // The card board of the home page: the ranked root nodes as tiles in a band of five rows that
 // grows to the right, panned by dragging, with the today-capacity outline over the tiles. It
 // lays out again on every change of the state and repaints only the tiles whose model changed.
+// Only the tiles in and around the view have widgets: a board of thousands costs the widgets
+// of a few screens, and a scroll gives the widgets that leave the view to the tiles that come in.
 class MurtaGrid : public QWidget
 {
     Q_OBJECT
@@ -57,13 +59,18 @@ public:
     void build();
     // How often the grid was built; for tests and measurements.
     int buildCount() const { return _buildCount; }
+    // How often the tiles were placed anew; a change of the selection alone places none.
+    int layoutCount() const { return _layoutCount; }
 
     View view() const { return _view; }
     const BoardLayout &boardLayout() const { return _layout; }
+    // Null while the tile lies too far out of view to have a widget.
     NodeTile *tileOf(const QString &id) const;
     FileDropZone *dropZoneOf(const QString &id) const;
-    // Every tile widget, for counting what a build made.
-    int tileCount() const { return int(_entries.size()); }
+    // The tile widgets that exist now, for counting what a build or a scroll made.
+    int tileCount() const { return _liveCount; }
+    // The tiles on the board, with a widget or not.
+    int placedCount() const { return int(_entries.size()); }
     TodayCapacityHull *hull() const { return _hull; }
     MurtaGridCard *card() const { return _card; }
     QScrollBar *horizontalBar() const;
@@ -89,14 +96,27 @@ protected:
 private:
     struct Entry
     {
+        NodePtr node;
+        NodeTileFacts facts;
+        qreal focusOpacity = 1;
+        bool fitting = false;
+        QRectF rect;
+        // Set while the tile is near the view.
         FileDropZone *zone = nullptr;
         NodeTile *tile = nullptr;
-        QRectF rect;
         QVariantAnimation *move = nullptr;
     };
 
     void _buildBoard(const QList<NodePtr> &nodes);
-    Entry &_entryFor(const NodePtr &node);
+    // The state's selection and spotlight to the tiles, which keep their places.
+    void _applySelection();
+    std::optional<QString> _selectedId() const;
+    // Gives widgets to the tiles near the view and takes them from tiles far from it.
+    void _syncTiles();
+    void _makeWidgets(Entry &entry);
+    void _dropWidgets(Entry &entry);
+    // The entry's model, drop target and focus opacity to its widgets.
+    void _show(Entry &entry);
     void _place(Entry &entry, const QRectF &rect, bool animate);
     void _dropEntry(const QString &id);
     void _watch(QWidget *widget);
@@ -109,8 +129,8 @@ private:
     QSize _available() const;
     // The scroll thumbs to the view's place on the canvas.
     void _placeThumbs();
-    // The capacity outline (when shown), then the thumbs, stay the canvas's topmost children.
-    void _keepAboveTiles(bool hull);
+    // The capacity outline, then the thumbs, stay the canvas's topmost children.
+    void _keepAboveTiles();
 
     BoardStores _stores;
     Inputs _inputs;
@@ -118,7 +138,16 @@ private:
     View _view = View::Loading;
     BoardLayout _layout;
     QHash<QString, Entry> _entries;
-    QHash<QString, NodePtr> _nodesById;
+    // Widgets of tiles that left the view, hidden, for the tiles that come into it.
+    struct Spare
+    {
+        FileDropZone *zone;
+        NodeTile *tile;
+        QVariantAnimation *move;
+    };
+    QList<Spare> _spares;
+    NodeTileLook _look;
+    QString _dropLabel;
 
     QStackedLayout *_stack;
     MurtaGridCard *_card;
@@ -128,6 +157,9 @@ private:
     QWidget *_thumbs[2]; // across (vertical), along (horizontal)
 
     int _buildCount = 0;
+    int _layoutCount = 0;
+    quint64 _builtGeneration = 0;
+    int _liveCount = 0;
     bool _isPanning = false;
     bool _pressed = false;
     QPointF _lastGlobal;

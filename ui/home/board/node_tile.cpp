@@ -156,6 +156,12 @@ qreal NodeTile::glowStrength() const
     return _glow->value() * (1 - _fade->value());
 }
 
+void NodeTile::settle()
+{
+    _focus->jumpTo(_focus->target());
+    _glow->jumpTo(_glow->target());
+}
+
 void NodeTile::retire()
 {
     _retired = true;

@@ -51,6 +51,8 @@ public:
     // 0..1, the glow's share of its colour.
     qreal glowStrength() const;
 
+    // Its focus opacity and glow at their targets at once, as a tile that was there all along.
+    void settle();
     // The board is dropping this tile: no callback reaches the board any more.
     void retire();
 
