@@ -587,6 +587,7 @@ void TestMurtaGrid::selectionKeepsTheLayout()
     _state->board().flushChanges();
     _state->flushChanges();
     const int layouts = grid.layoutCount();
+    const int builds = grid.buildCount();
     NodeTile *tile = grid.tileOf(QStringLiteral("t1"));
     const QRect place = grid.dropZoneOf(QStringLiteral("t1"))->geometry();
 
@@ -604,6 +605,7 @@ void TestMurtaGrid::selectionKeepsTheLayout()
     QVERIFY(!grid.tileOf(QStringLiteral("t1"))->model().selected);
     QCOMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 1.0);
     QCOMPARE(grid.layoutCount(), layouts);
+    QCOMPARE(grid.buildCount(), builds);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)
