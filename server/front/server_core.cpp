@@ -31,6 +31,7 @@ ServerCore::ServerCore(ServerOptions options)
 {
     // The scored boards read again only the nodes a write touched.
     _writer.journal.watch(QByteArrayLiteral("nodes"));
+    _writer.cacheKiB = _options.cacheKiB;
 }
 
 ServerCore::~ServerCore() = default;
