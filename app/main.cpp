@@ -10,8 +10,17 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // The embedded backend's threads would each keep an arena of their own, holding what their
+    // replies freed; for one user two arenas serve as fast and keep a board's worth less.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,4 +1,5 @@
 #include "front/open_files.h"
+#include "front/postgres_link.h"
 #include "front/quit_signals.h"
 #include "front/wexo_server.h"
 
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
     // (a few hundred KiB of nodes) would then be mapped and unmapped again, page by page.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     open_files::raiseToHardLimit();
+    // Only this program serves beside a hosted project; the desktop program's embedded backend
+    // never links PostgreSQL's client.
+    static PostgresLink postgres;
+    HostedLink::install(&postgres);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wexo-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WEXO_VERSION));

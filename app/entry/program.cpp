@@ -3,7 +3,9 @@
 #include "app_state/app_state.h"
 #include "app_state/desktop_url_opener.h"
 #include "app_translations.h"
+#include "board/board_store.h"
 #include "client/backend_config.h"
+#include "entry/heap_trim.h"
 #include "entry/my_app.h"
 #include "entry/process_clock.h"
 #include "entry/program_pages.h"
@@ -152,6 +154,13 @@ QCoro::Task<> Program::_start()
         if (!link.isEmpty())
             _links->deliver(link);
     });
+    // The nodes of a board come and go in one piece; what their load freed goes back after it.
+    _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3));
+    connect(&_app->state().board(), &StateStore::changed, _heapTrim.get(),
+            [trim = _heapTrim.get()](StateAspects aspects) {
+                if (aspects & StateAspect::Nodes)
+                    trim->soon();
+            });
     _app->start(_options.route);
     // Counted from the process's start, so loading the libraries is in the figure.
     qCInfo(lcUi).noquote() << "First window after"

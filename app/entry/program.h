@@ -11,6 +11,7 @@
 class AppLinkSource;
 class BackendFacade;
 class DesktopNotifier;
+class HeapTrim;
 class MyApp;
 class QtFileDialogs;
 class SingleInstance;
@@ -61,4 +62,5 @@ private:
     std::unique_ptr<UrlOpener> _urlOpener;
     std::unique_ptr<QtFileDialogs> _fileDialogs;
     std::unique_ptr<MyApp> _app;
+    std::unique_ptr<HeapTrim> _heapTrim;
 };

@@ -31,6 +31,8 @@ struct ServerOptions
     qint64 maxBodyBytes = 1024 * 1024;
     // Threads answering requests, each with its own connection to the store; 0: one per core.
     int threads = 0;
+    // Each connection's page cache in KiB; 0 keeps SQLite's own (2 MiB).
+    int cacheKiB = 0;
     // A connection silent this long (a body that never comes, an idle keep-alive) is closed.
     int idleTimeoutSeconds = 30;
     // A new connection whose request head has not arrived whole this long is closed, however

@@ -3,7 +3,7 @@
 #include "api/api_error.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/server_catalogue.h"
-#include "front/hosted_worker.h"
+#include "front/hosted_link.h"
 #include "front/server_core.h"
 #include "functions/server_functions.h"
 #include "functions/sqlite_function_store.h"
@@ -43,7 +43,8 @@ bool CoreWorker::open(QString *error)
 {
     const ServerOptions &options = _core.options();
     if (options.hosted.enabled()) {
-        _hosted = std::make_unique<HostedWorker>(_core);
+        // The core opened only with a link installed.
+        _hosted = HostedLink::installed()->thread(_core);
         return _hosted->open(error);
     }
     _db = std::make_unique<Database>();

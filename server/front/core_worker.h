@@ -12,7 +12,7 @@ class AuthService;
 class DataApi;
 class Database;
 class FunctionStore;
-class HostedWorker;
+class HostedThread;
 class RpcRegistry;
 class Schema;
 class ServerCore;
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<FunctionStore> _functionStore;
     std::unique_ptr<ServerFunctions> _functions;
     // The functions-only mode, beside a hosted project, instead of all of the above.
-    std::unique_ptr<HostedWorker> _hosted;
+    std::unique_ptr<HostedThread> _hosted;
 };
 
 } // namespace wexo::server

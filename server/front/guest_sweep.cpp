@@ -3,9 +3,8 @@
 #include "api/api_error.h"
 #include "api/server_options.h"
 #include "dashboard/dashboard_figures.h"
+#include "front/hosted_link.h"
 #include "functions/sqlite_function_store.h"
-#include "hosted/pg_connection.h"
-#include "hosted/postgres_function_store.h"
 #include "log/server_log.h"
 #include "sql/database.h"
 
@@ -20,7 +19,7 @@ GuestSweep::GuestSweep() = default;
 GuestSweep::~GuestSweep()
 {
     // The store speaks through the connection: it goes first.
-    _store.reset();
+    _local.reset();
 }
 
 bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
@@ -30,17 +29,23 @@ bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const Serve
     _db = std::make_unique<Database>();
     if (!_db->open(storePath, error, &writer))
         return false;
-    _store = std::make_unique<SqliteFunctionStore>(*_db, options.dataDir);
+    _local = std::make_unique<SqliteFunctionStore>(*_db, options.dataDir);
+    _store = _local.get();
     return true;
 }
 
 bool GuestSweep::openHosted(const ServerOptions &options, QString *error)
 {
     _options = &options;
-    _pg = std::make_unique<PgConnection>();
-    if (!_pg->open(options.hosted.conninfo, error))
+    HostedLink *link = HostedLink::installed();
+    if (!link) {
+        *error = QStringLiteral("this program cannot serve beside a hosted project");
         return false;
-    _store = std::make_unique<PostgresFunctionStore>(*_pg);
+    }
+    _hosted = link->chores(options.hosted.conninfo, error);
+    if (!_hosted)
+        return false;
+    _store = &_hosted->store();
     return true;
 }
 

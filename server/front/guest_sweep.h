@@ -8,7 +8,7 @@ namespace wexo::server {
 
 class Database;
 class FunctionStore;
-class PgConnection;
+class HostedChores;
 struct StoreWriter;
 struct ServerOptions;
 
@@ -32,13 +32,14 @@ public:
     int run();
     // The connection to the hosted project's database, which the server's other periodic work
     // shares; none over the local store.
-    PgConnection *hostedConnection() const { return _pg.get(); }
+    HostedChores *hostedConnection() const { return _hosted.get(); }
 
 private:
     const ServerOptions *_options = nullptr;
     std::unique_ptr<Database> _db;
-    std::unique_ptr<PgConnection> _pg;
-    std::unique_ptr<FunctionStore> _store;
+    std::unique_ptr<HostedChores> _hosted;
+    std::unique_ptr<FunctionStore> _local;
+    FunctionStore *_store = nullptr;
 };
 
 } // namespace wexo::server

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "api/api_reply.h"
-#include "api/api_request.h"
+#include "front/hosted_link.h"
 
 #include <memory>
 
 namespace wexo::server {
 
-class FunctionStore;
 class PgConnection;
 class PostgresFunctionStore;
 class ServerCore;
@@ -16,16 +14,15 @@ class ServerFunctions;
 // One serving thread of the functions-only mode: its own connection to the hosted database
 // and the functions over it. Only /functions/v1/* is served; the key and the bearer are the
 // platform's own tokens, verified with its secret. Made, used and destroyed on one thread.
-class HostedWorker
+class HostedWorker : public HostedThread
 {
 public:
     explicit HostedWorker(ServerCore &core);
-    ~HostedWorker();
+    ~HostedWorker() override;
 
-    bool open(QString *error);
-    // Throws ApiError for a refused request.
-    ApiReply dispatch(const ApiRequest &request);
-    FunctionStore &store();
+    bool open(QString *error) override;
+    ApiReply dispatch(const ApiRequest &request) override;
+    FunctionStore &store() override;
 
 private:
     ServerCore &_core;

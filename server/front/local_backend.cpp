@@ -3,6 +3,10 @@
 #include "front/wexo_server.h"
 #include "mail/reminder_mail.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 namespace wexo::server {
 
 LocalBackend::LocalBackend(ServerOptions options, QObject *parent)
@@ -28,6 +32,10 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     options.outbound.allowPrivateAddresses = true;
     options.outbound.trustedCaFile = trustedCaFile;
     options.mail = mail;
+    // One user's requests: a few threads answer them as fast, and each thread's connection
+    // caches less, since the system's file cache holds the store anyway.
+    options.threads = std::min(4, std::max(2, QThread::idealThreadCount()));
+    options.cacheKiB = 512;
     return options;
 }
 

@@ -2,7 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/server_options.h"
-#include "hosted/pg_connection.h"
+#include "front/hosted_link.h"
 #include "log/server_log.h"
 #include "mail/mail_outbox.h"
 #include "sql/database.h"
@@ -106,22 +106,18 @@ QList<ReminderOwner> ReminderJob::ownersOf(Database &db)
     return group(rows);
 }
 
-QList<ReminderOwner> ReminderJob::ownersOf(PgConnection &pg)
+QList<ReminderOwner> ReminderJob::ownersOf(const QList<QVariantList> &rows)
 {
-    PgServiceTransaction transaction(pg);
-    const QList<ReminderOwner> owners =
-        group(pg.exec(QStringLiteral("SELECT * FROM internal.reminder_rows()")));
-    transaction.commit();
-    return owners;
+    return group(rows);
 }
 
 int ReminderJob::run()
 {
-    if (!_db && !_pg)
+    if (!_db && !_hosted)
         return 0;
     int sent = 0;
     try {
-        const QList<ReminderOwner> owners = _pg ? ownersOf(*_pg) : ownersOf(*_db);
+        const QList<ReminderOwner> owners = _hosted ? _hosted->reminderOwners() : ownersOf(*_db);
         const QDateTime now = _options.now();
         const auto before = [this](const QString &key) { return _outbox.mailedBefore(key); };
         const bool desktop = !_outbox.submits() && _options.onReminder;

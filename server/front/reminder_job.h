@@ -4,6 +4,7 @@
 #include "mail/reminder_schedule.h"
 
 #include <QList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@ namespace wexo::server {
 
 class Database;
 class MailOutbox;
-class PgConnection;
+class HostedChores;
 struct ServerOptions;
 struct StoreWriter;
 
@@ -27,19 +28,20 @@ public:
 
     bool open(const QString &storePath, StoreWriter &writer, QString *error);
     // Reads through the connection of the server's other periodic work, on the same thread.
-    void openHosted(PgConnection &shared) { _pg = &shared; }
+    void openHosted(HostedChores &shared) { _hosted = &shared; }
     // How many reminders and digests went out.
     int run();
 
     // The owners with their open tasks with a deadline, as the store holds them.
     static QList<ReminderOwner> ownersOf(Database &db);
-    static QList<ReminderOwner> ownersOf(PgConnection &pg);
+    // The owners in rows of the columns both stores answer.
+    static QList<ReminderOwner> ownersOf(const QList<QVariantList> &rows);
 
 private:
     const ServerOptions &_options;
     MailOutbox &_outbox;
     std::unique_ptr<Database> _db;
-    PgConnection *_pg = nullptr;
+    HostedChores *_hosted = nullptr;
 };
 
 } // namespace wexo::server

@@ -5,7 +5,7 @@
 #include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
 #include "dashboard/admin_dashboard.h"
-#include "hosted/pg_connection.h"
+#include "front/hosted_link.h"
 #include "mail/mail_queue.h"
 #include "mail/mail_worker.h"
 #include "sql/database.h"
@@ -31,6 +31,7 @@ ServerCore::ServerCore(ServerOptions options)
 {
     // The scored boards read again only the nodes a write touched.
     _writer.journal.watch(QByteArrayLiteral("nodes"));
+    _writer.cacheKiB = _options.cacheKiB;
 }
 
 ServerCore::~ServerCore() = default;
@@ -116,9 +117,14 @@ bool ServerCore::openHosted(QString *error)
         return false;
     }
     _signer = std::make_unique<JwtSigner>(_options.hosted.jwtSecret);
+    HostedLink *link = HostedLink::installed();
+    if (!link) {
+        *error = QStringLiteral("this program cannot serve beside a hosted project; "
+                                "run wexo-server --functions-only");
+        return false;
+    }
     // Fails early on a database that cannot be reached; the workers open their own.
-    PgConnection probe;
-    if (!probe.open(_options.hosted.conninfo, error))
+    if (!link->probe(_options.hosted.conninfo, error))
         return false;
     // The reminders' mail waits in a queue in the data folder, when there is one.
     if (_options.dataDir.isEmpty())

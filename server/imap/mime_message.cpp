@@ -8,6 +8,8 @@
 // GLib names a member "signals", which Qt's keyword macro would turn into "public".
 #undef signals
 #include <gmime/gmime.h>
+// Back for the files a unity build compiles after this one.
+#define signals Q_SIGNALS
 
 #include <mutex>
 

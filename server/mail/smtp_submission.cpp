@@ -3,10 +3,11 @@
 #include "mail/mail_message.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace wexo::server {
 
@@ -26,6 +27,58 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *user)
     std::memcpy(buffer, reader->data->constData() + reader->offset, n);
     reader->offset += qsizetype(n);
     return n;
+}
+
+// libcurl is loaded on the first submission, not linked: a desktop that mails nothing starts
+// without it and the libraries it brings (LDAP, SSH, RTMP, SASL and more).
+struct Curl
+{
+    decltype(&::curl_easy_init) init = nullptr;
+    decltype(&::curl_easy_cleanup) cleanup = nullptr;
+    decltype(&::curl_easy_setopt) setopt = nullptr;
+    decltype(&::curl_easy_perform) perform = nullptr;
+    decltype(&::curl_easy_getinfo) getinfo = nullptr;
+    decltype(&::curl_easy_strerror) strerror = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    QString problem; // why it could not be loaded; empty once it is
+};
+
+Curl loadCurl()
+{
+    Curl api;
+    // Kept for the process's life: handles and its global state outlive any one submission.
+    void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        api.problem = QStringLiteral("libcurl could not be loaded: %1")
+                          .arg(QString::fromLocal8Bit(dlerror()));
+        return api;
+    }
+    bool found = true;
+    const auto bind = [&](auto &function, const char *name) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        found = found && function;
+    };
+    decltype(&::curl_global_init) globalInit = nullptr;
+    bind(globalInit, "curl_global_init");
+    bind(api.init, "curl_easy_init");
+    bind(api.cleanup, "curl_easy_cleanup");
+    bind(api.setopt, "curl_easy_setopt");
+    bind(api.perform, "curl_easy_perform");
+    bind(api.getinfo, "curl_easy_getinfo");
+    bind(api.strerror, "curl_easy_strerror");
+    bind(api.slistAppend, "curl_slist_append");
+    bind(api.slistFreeAll, "curl_slist_free_all");
+    if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        api.problem = QStringLiteral("libcurl could not start");
+    return api;
+}
+
+const Curl &curl()
+{
+    static const Curl api = loadCurl();
+    return api;
 }
 
 } // namespace
@@ -49,17 +102,16 @@ QString MailOptions::problem() const
 
 SmtpSubmission::SmtpSubmission(const MailOptions &options)
     : _options(options)
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+{}
 
 SmtpSubmission::Result SmtpSubmission::submit(const QString &to, const QByteArray &message,
                                               const std::function<void()> &accepted) const
 {
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                                   &curl_easy_cleanup);
-    if (!curl)
+    const Curl &api = curl();
+    if (!api.problem.isEmpty())
+        return {false, api.problem};
+    const std::unique_ptr<CURL, decltype(api.cleanup)> handle(api.init(), api.cleanup);
+    if (!handle)
         return {false, QStringLiteral("libcurl could not start")};
     QUrl url = _options.server;
     url.setPath(QString());
@@ -68,41 +120,41 @@ SmtpSubmission::Result SmtpSubmission::submit(const QString &to, const QByteArra
     const QByteArray rcpt = '<' + to.toUtf8() + '>';
     const QByteArray user = _options.user.toUtf8();
     const QByteArray authority = _options.trustedCaFile.toLocal8Bit();
-    curl_slist *recipients = curl_slist_append(nullptr, rcpt.constData());
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> ownRecipients(
-        recipients, &curl_slist_free_all);
+    curl_slist *recipients = api.slistAppend(nullptr, rcpt.constData());
+    const std::unique_ptr<curl_slist, decltype(api.slistFreeAll)> ownRecipients(recipients,
+                                                                                api.slistFreeAll);
     Reader reader{&message};
     char errorText[CURL_ERROR_SIZE] = {};
-    CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    CURL *h = handle.get();
+    api.setopt(h, CURLOPT_URL, address.constData());
+    api.setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     // Never fall back to plain text: the password and the mail's links travel in it.
-    curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    api.setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (!authority.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, authority.constData());
+        api.setopt(h, CURLOPT_CAINFO, authority.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, _options.password.constData());
+        api.setopt(h, CURLOPT_USERNAME, user.constData());
+        api.setopt(h, CURLOPT_PASSWORD, _options.password.constData());
     }
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &readMessage);
-    curl_easy_setopt(h, CURLOPT_READDATA, &reader);
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::min(_options.timeoutSeconds, 30)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(_options.timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(h);
+    api.setopt(h, CURLOPT_MAIL_FROM, from.constData());
+    api.setopt(h, CURLOPT_MAIL_RCPT, recipients);
+    api.setopt(h, CURLOPT_READFUNCTION, &readMessage);
+    api.setopt(h, CURLOPT_READDATA, &reader);
+    api.setopt(h, CURLOPT_UPLOAD, 1L);
+    api.setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    api.setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::min(_options.timeoutSeconds, 30)));
+    api.setopt(h, CURLOPT_TIMEOUT, long(_options.timeoutSeconds));
+    api.setopt(h, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode code = api.perform(h);
     if (code == CURLE_OK) {
         // Before the handle's clean-up says goodbye to the server, which may take a while.
         accepted();
         return {true, {}};
     }
     long reply = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
-    QString cause = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    api.getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+    QString cause = QString::fromUtf8(errorText[0] ? errorText : api.strerror(code));
     if (reply > 0)
         cause += QStringLiteral(" (server reply %1)").arg(reply);
     return {false, cause};

@@ -45,6 +45,10 @@ bool Database::open(const QString &path, QString *error, StoreWriter *writer)
             return false;
         }
     }
+    if (_writer->cacheKiB > 0) {
+        QSqlQuery q(_db);
+        q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(_writer->cacheKiB));
+    }
     // Every change of a watched table is seen here, whichever statement or trigger made it.
     sqlite3_update_hook(handle(), &Database::rowTouched, this);
     return true;

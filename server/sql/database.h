@@ -14,8 +14,8 @@ struct sqlite3;
 
 namespace wexo::server {
 
-// What every connection to one store shares: the writer lock, how many writes have ended and
-// which rows of the watched tables they touched.
+// What every connection to one store shares: the writer lock, how many writes have ended,
+// which rows of the watched tables they touched, and how much each may cache.
 // The count moves after each write committed or rolled back, before the lock is let go, so a
 // cache of the store's contents taken while the count was n holds as long as it is still n.
 struct StoreWriter
@@ -23,6 +23,8 @@ struct StoreWriter
     std::mutex lock;
     std::atomic<quint64> writes{0};
     RowJournal journal;
+    // Each connection's page cache in KiB; 0 keeps SQLite's own (2 MiB). Set before any opens.
+    int cacheKiB = 0;
 };
 
 // One connection to the server's SQLite store (WAL mode), used from the one thread that opened

@@ -132,7 +132,8 @@ private slots:
     }
 
     // The web view's engine and the OpenGL stack it needs cost a start far more than the first
-    // window: the program leaves them to the helper that shows a page.
+    // window: the program leaves them to the helper that shows a page, and the server-only
+    // libraries to the server.
     void startLoadsNoWebEngine()
     {
         Profile profile;
@@ -143,6 +144,10 @@ private slots:
         QVERIFY2(!maps.contains("libQt6WebEngine"), "the program loaded the web engine");
         QVERIFY2(!maps.contains("libLLVM") && !maps.contains("_dri.so"),
                  "the program loaded an OpenGL driver");
+        // Only wexo-server beside a hosted project speaks to PostgreSQL; mail loads libcurl
+        // when it first goes out.
+        QVERIFY2(!maps.contains("libpq.so"), "the program loaded PostgreSQL's client");
+        QVERIFY2(!maps.contains("libcurl"), "the program loaded libcurl before any mail");
         QCOMPARE(run.terminate(), 0);
     }
 
