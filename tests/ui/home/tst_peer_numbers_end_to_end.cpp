@@ -19,9 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -36,24 +33,8 @@ struct PeerProgram : EmbeddedProgram
     // Rows as a backend without the bounds kept them: written past the store's own checks.
     bool storeAsPeer(const QStringList &statements)
     {
-        const QString name = QStringLiteral("peer-writer");
-        bool done = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(dir.filePath(QStringLiteral("server/wexo.sqlite3")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-            done = db.open();
-            QSqlQuery q(db);
-            for (const QString &sql :
-                 QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON")} + statements)
-                if (done && !q.exec(sql)) {
-                    qWarning() << q.lastError().text();
-                    done = false;
-                }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return done;
+        return storeRows(QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON")} +
+                         statements);
     }
 };
 
@@ -80,14 +61,8 @@ void TestPeerNumbersEndToEnd::starsBeyondThreeLoadPaintRankAndExportAsThree()
 {
     PeerProgram program;
     QVERIFY(program.started);
-    SupabaseService &service = program.backend.service();
-    QVERIFY(test_support::awaitTask(
-        service.signUp(StateFixture::uniqueEmail(QStringLiteral("peer-numbers")),
-                       QString::fromLatin1(StateFixture::password), QStringLiteral("en"))));
-    const Result<std::optional<QString>> personal =
-        test_support::awaitTask(service.ensurePersonalWorkspace());
-    QVERIFY(personal && personal.value());
-    const QString workspace = *personal.value();
+    const QString workspace = program.signUpWithWorkspace(QStringLiteral("peer-numbers"));
+    QVERIFY(!workspace.isEmpty());
     const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     QVERIFY(program.storeAsPeer({peerNode(QStringLiteral("starry"), workspace,
                                           QStringLiteral("%1, %1, NULL").arg(peerStars)),
