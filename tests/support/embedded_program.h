@@ -4,6 +4,7 @@
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
+#include "home/home_page.h"
 #include "links/app_link_source.h"
 #include "settings/settings_store.h"
 #include "shell/main_window.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -105,6 +107,18 @@ struct EmbeddedProgram
         }
         QSqlDatabase::removeDatabase(name);
         return done;
+    }
+
+    // Starts the program, signed in beforehand, in a shown window; false unless its home page
+    // has loaded the board in time.
+    bool startOnHome()
+    {
+        app.start(QString());
+        app.window().resize(1400, 900);
+        app.window().show();
+        return QTest::qWaitForWindowExposed(&app.window()) &&
+               QTest::qWaitFor([this] { return page<HomePage>() != nullptr; }, 20000) &&
+               test_support::StateFixture::waitLoaded(app.state());
     }
 
     template<typename T> T *page() const { return qobject_cast<T *>(app.window().page()); }

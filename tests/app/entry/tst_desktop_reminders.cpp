@@ -6,10 +6,8 @@
 #include "embedded_program.h"
 #include "entry/desktop_reminders.h"
 #include "fake_notifications.h"
-#include "home/home_page.h"
 #include "settings/features_store.h"
 #include "shell/desktop_notifier.h"
-#include "state_fixture.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 
@@ -22,8 +20,6 @@
 #include <atomic>
 
 namespace {
-
-using test_support::StateFixture;
 
 const QTimeZone berlin("Europe/Berlin");
 
@@ -93,13 +89,8 @@ void TestDesktopReminders::dueReminderIsShownOnceAndOpensItsTask()
                                               "'%3', 0)")
                                    .arg(workspace, created, deadline)}));
 
-    program.app.start(QString());
-    program.app.window().resize(1400, 900);
-    program.app.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.app.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(program.app.window().page()), 20000);
+    QVERIFY(program.startOnHome());
     AppState &state = program.app.state();
-    QVERIFY(StateFixture::waitLoaded(state));
     QVERIFY(state.board().findNodeById(QStringLiteral("taxes")));
     QVERIFY(!state.board().selectedNode());
 

@@ -12,7 +12,6 @@
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
 #include "home/home_page.h"
-#include "state_fixture.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 
@@ -22,8 +21,6 @@
 #include <QTest>
 
 namespace {
-
-using test_support::StateFixture;
 
 constexpr qint64 peerStars = 99'999'999'999;
 
@@ -69,13 +66,8 @@ void TestPeerNumbersEndToEnd::starsBeyondThreeLoadPaintRankAndExportAsThree()
                                  peerNode(QStringLiteral("due-today"), workspace,
                                           QStringLiteral("0, 0, '%1'").arg(today))}));
 
-    program.app.start(QString());
-    program.app.window().resize(1400, 900);
-    program.app.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.app.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(program.app.window().page()), 20000);
+    QVERIFY(program.startOnHome());
     AppState &state = program.app.state();
-    QVERIFY(StateFixture::waitLoaded(state));
     QCOMPARE(state.workspaces().workspaceId(), workspace);
 
     // Read as three stars and the most postponements counted.
