@@ -5,6 +5,7 @@
 #include "app_translations.h"
 #include "board/board_store.h"
 #include "client/backend_config.h"
+#include "entry/desktop_reminders.h"
 #include "entry/heap_trim.h"
 #include "entry/my_app.h"
 #include "entry/process_clock.h"
@@ -19,7 +20,6 @@
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
 #include "services/backend.h"
-#include "shell/desktop_notifier.h"
 #include "shell/main_window.h"
 #include "shell/qt_file_dialogs.h"
 #include "sync/sync_coordinator.h"
@@ -96,7 +96,7 @@ QCoro::Task<> Program::_start()
         const BackendConfig configured = BackendConfig::current();
         wexo::server::MailOptions mail;
         QString error;
-        if (!_mailOptions(configured, &mail, &error)) {
+        if (!mailOptions(configured, &mail, &error)) {
             _fail(error);
             co_return;
         }
@@ -105,15 +105,9 @@ QCoro::Task<> Program::_start()
                                                         configured.trustedCaFile, mail));
         // Without a mail server the reminders come to this desktop; they may fall due while
         // the backend starts, before any window.
-        if (!mail.enabled()) {
-            _notifier = std::make_unique<DesktopNotifier>();
-            connect(_localBackend.get(), &wexo::server::LocalBackend::reminderDue, _notifier.get(),
-                    [this](const QString &nodeId, const QString &title, const QString &text) {
-                        _notifier->show(title, text, nodeId);
-                    });
-            connect(_notifier.get(), &DesktopNotifier::activated, this,
-                    &Program::_openNotifiedNode);
-        }
+        if (!mail.enabled())
+            _reminders =
+                std::make_unique<DesktopReminders>(*_localBackend, [this] { return _app.get(); });
         if (!_localBackend->start(&error)) {
             _localBackend.reset();
             _fail(error);
@@ -167,9 +161,11 @@ QCoro::Task<> Program::_start()
                            << process_clock::msSinceStart().value_or(_sinceStart.elapsed()) << "ms";
 }
 
-bool Program::_mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
-                           QString *error)
+bool Program::mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
+                          QString *error)
 {
+    const QByteArray fromEnvironment = qgetenv("WEXO_SMTP_PASSWORD");
+    qunsetenv("WEXO_SMTP_PASSWORD");
     if (config.smtpUrl.isEmpty())
         return true;
     mail->server = QUrl(config.smtpUrl, QUrl::StrictMode);
@@ -185,20 +181,13 @@ bool Program::_mailOptions(const BackendConfig &config, wexo::server::MailOption
         }
         mail->password = file.read(64 * 1024).trimmed();
     } else {
-        mail->password = qgetenv("WEXO_SMTP_PASSWORD");
+        mail->password = fromEnvironment;
     }
+    // A password written into the address never reaches the message.
     *error = mail->enabled() ? mail->problem()
-                             : QStringLiteral("not a mail server address: %1").arg(config.smtpUrl);
+                             : QStringLiteral("not a mail server address: %1")
+                                   .arg(QUrl(config.smtpUrl).toString(QUrl::RemoveUserInfo));
     return error->isEmpty();
-}
-
-void Program::_openNotifiedNode(const QString &nodeId)
-{
-    if (!_app)
-        return;
-    _app->raiseWindow();
-    if (const NodePtr node = _app->state().board().findNodeById(nodeId))
-        _app->state().board().selectNode(node);
 }
 
 void Program::_fail(const QString &detail)
@@ -223,6 +212,7 @@ void Program::_shutDown()
     _app.reset();
     if (_localBackend)
         _localBackend->stop();
+    _reminders.reset();
     _localBackend.reset();
     if (Preferences *prefs = app_main::sharedPrefsOrNull())
         prefs->sync();

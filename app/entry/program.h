@@ -10,7 +10,7 @@
 
 class AppLinkSource;
 class BackendFacade;
-class DesktopNotifier;
+class DesktopReminders;
 class HeapTrim;
 class MyApp;
 class QtFileDialogs;
@@ -41,22 +41,24 @@ public:
     // Runs the event loop; the exit code.
     int run();
 
+    // The embedded backend's mail server from the backend settings, its password from the named
+    // file or else the variable WEXO_SMTP_PASSWORD, which leaves the environment once read so
+    // that no program started from here inherits it; false with a message when they cannot be
+    // used. No mail server configured: true, with none.
+    static bool mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
+                            QString *error);
+
 private:
     QCoro::Task<> _start();
     void _fail(const QString &detail);
     void _shutDown();
-    void _openNotifiedNode(const QString &nodeId);
-    // The embedded backend's mail server from the backend settings; false with a message when
-    // they cannot be used.
-    static bool _mailOptions(const BackendConfig &config, wexo::server::MailOptions *mail,
-                             QString *error);
 
     LaunchOptions _options;
     QElapsedTimer _sinceStart;
     int _exitCode = 0;
     std::unique_ptr<SingleInstance> _instance;
     std::unique_ptr<wexo::server::LocalBackend> _localBackend;
-    std::unique_ptr<DesktopNotifier> _notifier;
+    std::unique_ptr<DesktopReminders> _reminders;
     std::unique_ptr<AppLinkSource> _links;
     std::unique_ptr<BackendFacade> _backend;
     std::unique_ptr<UrlOpener> _urlOpener;

@@ -61,6 +61,11 @@ bool LocalBackend::start(QString *error)
     return true;
 }
 
+int LocalBackend::runReminders()
+{
+    return _server ? _server->runReminders() : 0;
+}
+
 void LocalBackend::stop()
 {
     _server.reset();

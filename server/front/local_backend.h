@@ -29,6 +29,10 @@ public:
     QUrl url() const { return _url; }
     QString anonKey() const { return _anonKey; }
 
+    // Works out the reminders due now and waits for it; the server does so by itself every
+    // minute on a thread of its own. Answers how many fell due.
+    int runReminders();
+
     // Defaults for the embedded use: loopback, a free port, accounts confirmed at once except
     // the administrator's (adminEmail; none: no administrator), whose link goes to the outbox.
     // trustedCaFile adds an authority for the user's calendar and mail servers.

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSslCertificate>
 #include <QThread>
+#include <QTimer>
 
 namespace wexo::server {
 
@@ -19,10 +20,66 @@ WexoServer::WexoServer(ServerOptions options, QObject *parent)
 
 WexoServer::~WexoServer()
 {
-    _sweepTimer.stop();
-    _reminderTimer.stop();
-    _reminders.reset();
+    if (_periodic) {
+        // The store connections and timers go on the thread that made them.
+        _onPeriodic([this] {
+            qDeleteAll(_periodicContext->children());
+            _reminders.reset();
+            _sweep.reset();
+        });
+        _periodic->quit();
+        _periodic->wait();
+        _periodicContext.reset();
+    }
     _http.reset();
+}
+
+void WexoServer::_onPeriodic(const std::function<void()> &work)
+{
+    if (QThread::currentThread() == _periodic.get())
+        work();
+    else
+        QMetaObject::invokeMethod(_periodicContext.get(), work, Qt::BlockingQueuedConnection);
+}
+
+bool WexoServer::_startPeriodic(bool hosted, QString *error)
+{
+    _periodic = std::make_unique<QThread>();
+    _periodic->setObjectName(QStringLiteral("wexo-periodic"));
+    _periodicContext = std::make_unique<QObject>();
+    _periodicContext->moveToThread(_periodic.get());
+    _periodic->start();
+    bool opened = false;
+    QString message;
+    _onPeriodic([&] {
+        _sweep = std::make_unique<GuestSweep>();
+        if (hosted ? !_sweep->openHosted(_core->options(), &message)
+                   : !_sweep->open(_core->storePath(), _core->writer(), _core->options(), &message))
+            return;
+        if (_core->hasOutbox()) {
+            _reminders = std::make_unique<ReminderJob>(_core->options(), _core->outbox());
+            if (hosted)
+                _reminders->openHosted(*_sweep->hostedConnection());
+            else if (!_reminders->open(_core->storePath(), _core->writer(), &message))
+                return;
+        }
+        opened = true;
+        // What fell due while the server was down goes before it answers anyone.
+        sweepGuests();
+        runReminders();
+        auto *sweepTimer = new QTimer(_periodicContext.get());
+        sweepTimer->setInterval(std::chrono::hours(1));
+        connect(sweepTimer, &QTimer::timeout, _periodicContext.get(), [this] { sweepGuests(); });
+        sweepTimer->start();
+        auto *reminderTimer = new QTimer(_periodicContext.get());
+        reminderTimer->setInterval(std::chrono::minutes(1));
+        connect(reminderTimer, &QTimer::timeout, _periodicContext.get(),
+                [this] { runReminders(); });
+        reminderTimer->start();
+    });
+    if (!opened && error)
+        *error = message;
+    return opened;
 }
 
 bool WexoServer::start(QString *error)
@@ -49,25 +106,8 @@ bool WexoServer::start(QString *error)
     _url = QUrl(QStringLiteral("http://%1:%2").arg(host).arg(port));
     _core->setBaseUrl(_url.toString());
     const bool hosted = _options.hosted.enabled();
-    _sweep = std::make_unique<GuestSweep>();
-    if (hosted ? !_sweep->openHosted(_core->options(), error)
-               : !_sweep->open(_core->storePath(), _core->writer(), _core->options(), error))
+    if (!_startPeriodic(hosted, error))
         return false;
-    sweepGuests();
-    _sweepTimer.setInterval(std::chrono::hours(1));
-    connect(&_sweepTimer, &QTimer::timeout, this, &WexoServer::sweepGuests);
-    _sweepTimer.start();
-    if (_core->hasOutbox()) {
-        _reminders = std::make_unique<ReminderJob>(_core->options(), _core->outbox());
-        if (hosted)
-            _reminders->openHosted(*_sweep->hostedConnection());
-        else if (!_reminders->open(_core->storePath(), _core->writer(), error))
-            return false;
-    }
-    runReminders();
-    _reminderTimer.setInterval(std::chrono::minutes(1));
-    connect(&_reminderTimer, &QTimer::timeout, this, &WexoServer::runReminders);
-    _reminderTimer.start();
     int threads =
         _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount());
     // Beside a hosted project every request thread holds a connection to its database, and the
@@ -80,12 +120,20 @@ bool WexoServer::start(QString *error)
 
 int WexoServer::sweepGuests()
 {
-    return _sweep ? _sweep->run() : 0;
+    if (!_periodic)
+        return 0;
+    int swept = 0;
+    _onPeriodic([&] { swept = _sweep ? _sweep->run() : 0; });
+    return swept;
 }
 
 int WexoServer::runReminders()
 {
-    return _reminders ? _reminders->run() : 0;
+    if (!_periodic)
+        return 0;
+    int sent = 0;
+    _onPeriodic([&] { sent = _reminders ? _reminders->run() : 0; });
+    return sent;
 }
 
 QString WexoServer::anonKey() const

@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+
+class QThread;
 
 namespace wexo::server {
 
@@ -40,15 +42,24 @@ public:
     // Mails the reminders and digests due now; the server does so at start and every minute.
     // Answers how many went.
     int runReminders();
+    // The thread the sweep and the reminders run on, never the one that started the server:
+    // inside the program that is the one that paints.
+    QThread *periodicThread() const { return _periodic.get(); }
 
 private:
+    // Runs the work on the periodic thread and waits for it.
+    void _onPeriodic(const std::function<void()> &work);
+    bool _startPeriodic(bool hosted, QString *error);
+
     ServerOptions _options;
     std::unique_ptr<ServerCore> _core;
     std::unique_ptr<HttpFront> _http;
+    std::unique_ptr<QThread> _periodic;
+    // Lives on the periodic thread, with its timers.
+    std::unique_ptr<QObject> _periodicContext;
+    // Made, used and destroyed on the periodic thread.
     std::unique_ptr<GuestSweep> _sweep;
-    QTimer _sweepTimer;
     std::unique_ptr<ReminderJob> _reminders;
-    QTimer _reminderTimer;
     QUrl _url;
 };
 

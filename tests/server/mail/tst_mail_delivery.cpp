@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -250,9 +251,11 @@ private slots:
     void withoutMailServerRemindersComeToTheDesktop()
     {
         QList<wexo::server::ReminderNotice> notices;
+        QThread *ranOn = nullptr;
         TestServer server(true, 30, {}, {}, [&](wexo::server::ServerOptions &options) {
             options.onReminder = [&](const wexo::server::ReminderNotice &notice) {
                 notices.append(notice);
+                ranOn = QThread::currentThread();
             };
         });
         QVERIFY(!plantReminder(server).isEmpty());
@@ -260,6 +263,8 @@ private slots:
         QCOMPARE(server.runReminders(), 1);
         QCOMPARE(server.runReminders(), 0);
         QCOMPARE(notices.size(), 1);
+        // Worked out away from the caller, which in the program is the one that paints.
+        QVERIFY(ranOn && ranOn != QThread::currentThread());
         QCOMPARE(notices.first().nodeId, QStringLiteral("open-task"));
         QCOMPARE(notices.first().title,
                  QStringLiteral("Reminder: \"File the taxes\" is due on 30 March 2026"));

@@ -12,21 +12,15 @@
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
 #include "home/home_page.h"
-#include "state_fixture.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
-
-using test_support::StateFixture;
 
 constexpr qint64 peerStars = 99'999'999'999;
 
@@ -36,24 +30,8 @@ struct PeerProgram : EmbeddedProgram
     // Rows as a backend without the bounds kept them: written past the store's own checks.
     bool storeAsPeer(const QStringList &statements)
     {
-        const QString name = QStringLiteral("peer-writer");
-        bool done = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(dir.filePath(QStringLiteral("server/wexo.sqlite3")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-            done = db.open();
-            QSqlQuery q(db);
-            for (const QString &sql :
-                 QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON")} + statements)
-                if (done && !q.exec(sql)) {
-                    qWarning() << q.lastError().text();
-                    done = false;
-                }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return done;
+        return storeRows(QStringList{QStringLiteral("PRAGMA ignore_check_constraints = ON")} +
+                         statements);
     }
 };
 
@@ -80,27 +58,16 @@ void TestPeerNumbersEndToEnd::starsBeyondThreeLoadPaintRankAndExportAsThree()
 {
     PeerProgram program;
     QVERIFY(program.started);
-    SupabaseService &service = program.backend.service();
-    QVERIFY(test_support::awaitTask(
-        service.signUp(StateFixture::uniqueEmail(QStringLiteral("peer-numbers")),
-                       QString::fromLatin1(StateFixture::password), QStringLiteral("en"))));
-    const Result<std::optional<QString>> personal =
-        test_support::awaitTask(service.ensurePersonalWorkspace());
-    QVERIFY(personal && personal.value());
-    const QString workspace = *personal.value();
+    const QString workspace = program.signUpWithWorkspace(QStringLiteral("peer-numbers"));
+    QVERIFY(!workspace.isEmpty());
     const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     QVERIFY(program.storeAsPeer({peerNode(QStringLiteral("starry"), workspace,
                                           QStringLiteral("%1, %1, NULL").arg(peerStars)),
                                  peerNode(QStringLiteral("due-today"), workspace,
                                           QStringLiteral("0, 0, '%1'").arg(today))}));
 
-    program.app.start(QString());
-    program.app.window().resize(1400, 900);
-    program.app.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&program.app.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(program.app.window().page()), 20000);
+    QVERIFY(program.startOnHome());
     AppState &state = program.app.state();
-    QVERIFY(StateFixture::waitLoaded(state));
     QCOMPARE(state.workspaces().workspaceId(), workspace);
 
     // Read as three stars and the most postponements counted.
