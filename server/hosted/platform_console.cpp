@@ -137,6 +137,12 @@ HttpResponse PlatformConsole::call(const QString &service, HttpRequest request)
     const QString message = platformMessage(response);
     qCWarning(lcServerDashboard).noquote()
         << "the platform's" << service << "service answered" << response.status << message;
+    // A refused key is this server's configuration, not the administrator's session: passed
+    // on as 401 or 403 it would read as their sign-in having ended.
+    if (response.status == 401 || response.status == 403)
+        throw ApiError::rest(
+            502, QStringLiteral("PGRST502"),
+            QStringLiteral("The platform's %1 service refused the service key").arg(service));
     if (response.status >= 400 && response.status < 500)
         throw ApiError::rest(response.status, QStringLiteral("platform_refused"), message);
     throw ApiError::rest(

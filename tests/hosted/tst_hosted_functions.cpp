@@ -63,8 +63,8 @@ private slots:
     void consoleKeepsItsRowsInTheProject();
     void consoleShowsOneUsersDetail();
     void consoleDeletesAnAccountWithItsRows();
-    void consoleWithoutThePlatformAnswers501_data();
-    void consoleWithoutThePlatformAnswers501();
+    void consoleNeedsThePlatformAndItsKey_data();
+    void consoleNeedsThePlatformAndItsKey();
     void consoleCreatesAccountsThroughThePlatform();
     void consoleResendsAConfirmationThroughThePlatform_data();
     void consoleResendsAConfirmationThroughThePlatform();
@@ -303,6 +303,12 @@ void TestHostedFunctions::initTestCase()
     _anonKey = _platform->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")},
                                            {QStringLiteral("iss"), QStringLiteral("supabase")}});
     QVERIFY(!write("anon-key", _anonKey.toLatin1()).isEmpty());
+    QVERIFY(!write("other-service-key",
+                   _platform
+                       ->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("service_role")},
+                                          {QStringLiteral("ref"), QStringLiteral("another")}})
+                       .toLatin1())
+                 .isEmpty());
     _alice = _pg->addMember(QStringLiteral("alice@example.com"));
     _bob = _pg->addMember(QStringLiteral("bob@example.com"));
     _adminId = _pg->addUser(QStringLiteral("admin@example.com"));
@@ -1072,28 +1078,41 @@ void TestHostedFunctions::consoleDeletesAnAccountWithItsRows()
 }
 
 // Without the platform's address and key, what needs its services is not pretended; the
-// figures do not need them.
-void TestHostedFunctions::consoleWithoutThePlatformAnswers501_data()
+// figures do not need them. A key the platform refuses is this server's fault, never read as
+// the administrator's session having ended.
+void TestHostedFunctions::consoleNeedsThePlatformAndItsKey_data()
 {
     QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("refusedKey");
     QTest::addColumn<int>("status");
     for (const char *action : {"create_user", "resend_confirmation", "upload_announcement_image"})
-        QTest::newRow(action) << QString::fromLatin1(action) << 501;
-    QTest::newRow("metrics") << QStringLiteral("metrics") << 200;
+        QTest::newRow(action) << QString::fromLatin1(action) << false << 501;
+    QTest::newRow("metrics") << QStringLiteral("metrics") << false << 200;
+    QTest::newRow("create_user, key refused") << QStringLiteral("create_user") << true << 502;
+    QTest::newRow("upload_announcement_image, key refused")
+        << QStringLiteral("upload_announcement_image") << true << 502;
 }
 
-void TestHostedFunctions::consoleWithoutThePlatformAnswers501()
+void TestHostedFunctions::consoleNeedsThePlatformAndItsKey()
 {
     QFETCH(QString, action);
+    QFETCH(bool, refusedKey);
     QFETCH(int, status);
+    QStringList platform;
+    if (refusedKey)
+        platform << QStringLiteral("--platform-url") << _standInUrl.toString()
+                 << QStringLiteral("--service-key-file")
+                 << _files.filePath(QStringLiteral("other-service-key"));
     QProcess bare;
     bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bare.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
-               {QStringLiteral("--functions-only"), QStringLiteral("--database"),
-                _files.filePath(QStringLiteral("database")), QStringLiteral("--jwt-secret-file"),
-                _files.filePath(QStringLiteral("jwt")), QStringLiteral("--data"),
-                _files.filePath(QStringLiteral("bare")), QStringLiteral("--port"),
-                QStringLiteral("0"), QStringLiteral("--max-connections"), QStringLiteral("2")});
+               QStringList{
+                   QStringLiteral("--functions-only"), QStringLiteral("--database"),
+                   _files.filePath(QStringLiteral("database")), QStringLiteral("--jwt-secret-file"),
+                   _files.filePath(QStringLiteral("jwt")), QStringLiteral("--data"),
+                   _files.filePath(QStringLiteral("bare")), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--max-connections"), QStringLiteral("2")} +
+                   platform);
     QVERIFY(bare.waitForStarted());
     const QUrl url(announcement(bare).value(u"url").toString());
     QVERIFY(url.isValid() && !url.isEmpty());
