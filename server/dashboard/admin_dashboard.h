@@ -51,7 +51,7 @@ private:
     ApiReply userDetail(const Caller &caller, const QJsonObject &body);
     ApiReply revenue(const Caller &caller);
     ApiReply syncBilling(const Caller &caller);
-    // The local backend's own services, which an action needs; 501 beside a hosted project.
+    // The server's own accounts and outbox, which an action needs; 501 where there are none.
     AuthService &auth(const QString &action);
     MailOutbox &outbox(const QString &action);
     // The platform's services beside a hosted project, when configured; else 501.

@@ -28,7 +28,8 @@ revoke execute on function internal.note_activity(uuid, timestamptz)
   from public, anon, authenticated;
 
 -- A node written by a signed-in user is their activity that day; the service's own writes
--- (imported events, sweeps) are nobody's.
+-- (imported events, sweeps) are nobody's. Once per statement: a change of many nodes is one
+-- moment of one user.
 create or replace function internal.note_node_activity() returns trigger
 language plpgsql security definer set search_path = '' as $$
 begin
@@ -39,7 +40,7 @@ $$;
 revoke execute on function internal.note_node_activity() from public, anon, authenticated;
 drop trigger if exists nodes_note_activity on public.nodes;
 create trigger nodes_note_activity after insert or update on public.nodes
-  for each row execute function internal.note_node_activity();
+  for each statement execute function internal.note_node_activity();
 
 create or replace function internal.note_sign_in_activity() returns trigger
 language plpgsql security definer set search_path = '' as $$
