@@ -143,6 +143,20 @@ int main(int argc, char *argv[])
                        "failure (default 60)."),
         QStringLiteral("seconds"), QStringLiteral("60"));
     parser.addOptions({smtpUrl, smtpUser, smtpPassword, mailFrom, smtpCa, smtpRetry});
+    const QCommandLineOption platformUrl(
+        QStringLiteral("platform-url"),
+        QStringLiteral("With --functions-only: the hosted project's API address, whose auth and "
+                       "storage services the console's accounts, confirmations and pictures go "
+                       "through (with --service-key-file)."),
+        QStringLiteral("url"));
+    const QCommandLineOption serviceKey(
+        QStringLiteral("service-key-file"),
+        QStringLiteral("File holding the platform's service key (else the environment variable "
+                       "WEXO_SERVICE_KEY): with --functions-only the key --platform-url is "
+                       "called with; otherwise the key the administrative auth endpoints ask "
+                       "for."),
+        QStringLiteral("file"));
+    parser.addOptions({platformUrl, serviceKey});
 
     // The apps registered with Google, Microsoft and UserJot; every address has a default.
     ConnectionOptions &connections = options.connections;
@@ -279,6 +293,11 @@ int main(int argc, char *argv[])
     }
     // The password was read; no child process needs it in its environment.
     qunsetenv("WEXO_SMTP_PASSWORD");
+    if (!readSecret(parser.value(serviceKey), &options.serviceKey))
+        return 2;
+    if (!parser.isSet(serviceKey))
+        options.serviceKey = qgetenv("WEXO_SERVICE_KEY").trimmed();
+    qunsetenv("WEXO_SERVICE_KEY");
 
     if (parser.isSet(functionsOnly)) {
         // The administrator is named by the project (internal.set_admin_email), and it keeps
@@ -312,6 +331,24 @@ int main(int argc, char *argv[])
                 return 2;
             }
         }
+        if (parser.isSet(platformUrl)) {
+            options.hosted.platformUrl = QUrl(parser.value(platformUrl), QUrl::StrictMode);
+            if (!ConnectionOptions::endpointAllowed(options.hosted.platformUrl)) {
+                std::fprintf(stderr,
+                             "wexo-server: --platform-url must be https (or http on loopback): "
+                             "%s\n",
+                             qPrintable(parser.value(platformUrl)));
+                return 2;
+            }
+            if (options.serviceKey.isEmpty()) {
+                std::fprintf(stderr, "wexo-server: --platform-url needs the service key "
+                                     "(--service-key-file or WEXO_SERVICE_KEY)\n");
+                return 2;
+            }
+        }
+    } else if (parser.isSet(platformUrl)) {
+        std::fprintf(stderr, "wexo-server: --platform-url goes with --functions-only\n");
+        return 2;
     } else if (parser.isSet(database) || parser.isSet(jwtSecret) || parser.isSet(maxConnections)) {
         std::fprintf(stderr, "wexo-server: --database, --jwt-secret-file and --max-connections "
                              "go with --functions-only\n");

@@ -13,6 +13,8 @@ struct Caller
     QString sessionId;
     bool isAnonymousUser = false;
     bool isAdmin = false;
+    // The configured service key itself: the platform's administrative calls, past every rule.
+    bool isService = false;
 
     bool signedIn() const { return !userId.isEmpty(); }
 };

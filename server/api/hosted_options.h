@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 namespace wexo::server {
 
@@ -14,6 +15,10 @@ struct HostedOptions
     QString conninfo;
     // The project's JWT secret, which signs its access tokens and keys (HS256).
     QByteArray jwtSecret;
+    // Where the project's own auth and storage services answer (its API address). With the
+    // service key it lets the console create accounts, resend confirmations and keep pictures;
+    // without it those actions answer 501.
+    QUrl platformUrl;
     // Connections this server holds to the project's database at most: one per request thread
     // and one for the guest sweep. A project's connection limit is shared with the platform's
     // own services, so this stays small however many cores the machine has.
@@ -22,6 +27,7 @@ struct HostedOptions
     static constexpr int maxConnectionsLimit = 200;
 
     bool enabled() const { return !conninfo.isEmpty(); }
+    bool reachesPlatform() const { return !platformUrl.isEmpty(); }
 };
 
 } // namespace wexo::server

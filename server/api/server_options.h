@@ -63,6 +63,10 @@ struct ServerOptions
     // Called, on the server's thread, for each reminder and digest that had no mail server to
     // go to: the embedded backend's program shows them on the desktop instead.
     std::function<void(const ReminderNotice &)> onReminder;
+    // The platform's service key (from a file or the environment, never logged): beside a
+    // hosted project the key the functions call its auth and storage with; on a local server
+    // the key its administrative auth endpoints ask for, as the platform's do. Empty: neither.
+    QByteArray serviceKey;
     // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
     HostedOptions hosted;
 

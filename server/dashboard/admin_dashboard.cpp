@@ -2,6 +2,7 @@
 
 #include "api/api_error.h"
 #include "api/function_store.h"
+#include "api/hosted_console.h"
 #include "api/json_body.h"
 #include "catalogue/rpc_support.h"
 #include "dashboard/billing_file.h"
@@ -115,12 +116,14 @@ ApiReply dashboardOk(const QJsonObject &object = {})
 } // namespace
 
 AdminDashboard::AdminDashboard(FunctionStore &store, const ServerOptions &options,
-                               AuthService *auth, MailOutbox *outbox, QString baseUrl)
+                               AuthService *auth, MailOutbox *outbox, QString baseUrl,
+                               HostedConsole *hosted)
     : _store(store)
     , _options(options)
     , _auth(auth)
     , _outbox(outbox)
     , _baseUrl(std::move(baseUrl))
+    , _hosted(hosted)
 {}
 
 ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
@@ -143,7 +146,8 @@ ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
     if (action == QLatin1String("list_users"))
         return dashboardOk(_store.users(caller.userId, _options.now()));
     if (action == QLatin1String("metrics"))
-        return dashboardOk(dashboard_figures::metrics(_store.local(), _options.now()));
+        return dashboardOk(_hosted ? _hosted->metrics(caller.userId, _options.now())
+                                   : dashboard_figures::metrics(_store.local(), _options.now()));
     if (action == QLatin1String("user_detail"))
         return userDetail(caller, body);
     if (action == QLatin1String("list_announcements"))
@@ -160,9 +164,9 @@ ApiReply AdminDashboard::handle(const Caller &caller, const QByteArray &rawBody)
     if (action == QLatin1String("delete_user"))
         return deleteUser(caller, body);
     if (action == QLatin1String("resend_confirmation"))
-        return resendConfirmation(body);
+        return resendConfirmation(caller, body);
     if (action == QLatin1String("send_email"))
-        return sendEmail(body);
+        return sendEmail(caller, body);
     if (action == QLatin1String("revenue"))
         return revenue(caller);
     if (action == QLatin1String("sync_paddle"))
@@ -180,8 +184,24 @@ AuthService &AdminDashboard::auth(const QString &action)
 MailOutbox &AdminDashboard::outbox(const QString &action)
 {
     if (!_outbox)
-        throw dashboardElsewhere(action);
+        throw _hosted ? ApiError::rest(501, QStringLiteral("PGRST501"),
+                                       QStringLiteral("The console's \"%1\" needs the server's "
+                                                      "data folder (--data), where mail waits to "
+                                                      "be sent")
+                                           .arg(action))
+                      : dashboardElsewhere(action);
     return *_outbox;
+}
+
+HostedConsole &AdminDashboard::platform(const QString &action)
+{
+    if (!_hosted || !_hosted->reachesPlatform())
+        throw ApiError::rest(501, QStringLiteral("PGRST501"),
+                             QStringLiteral("The console's \"%1\" needs the platform's address "
+                                            "and service key (--platform-url, "
+                                            "--service-key-file)")
+                                 .arg(action));
+    return *_hosted;
 }
 
 QStringList AdminDashboard::ownBases() const
@@ -288,6 +308,10 @@ ApiReply AdminDashboard::uploadImage(const Caller &caller, const QJsonObject &bo
     const QString name = _options.now().toString(QStringLiteral("yyyy-MM")) + QLatin1Char('/') +
                          QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
                          type.mid(6).replace(QStringLiteral("jpeg"), QStringLiteral("jpg"));
+    if (_hosted)
+        return dashboardOk(QJsonObject{
+            {QStringLiteral("url"), platform(QStringLiteral("upload_announcement_image"))
+                                        .putPublic(FileStore::publicBucket, name, bytes, type)}});
     Database &db = _store.local();
     Transaction tx(db);
     FileStore(db, _options.dataDir)
@@ -305,6 +329,18 @@ ApiReply AdminDashboard::createUser(const QJsonObject &body)
     const QJsonValue password = body.value(u"password");
     if (!password.isString())
         throw dashboardRefusal(400, QStringLiteral("\"password\" must be a text"));
+    if (_hosted) {
+        HostedConsole &hosted = platform(QStringLiteral("create_user"));
+        // The platform checks the address and the password by its own rules, and answers
+        // a refusal in its own words; these only keep obvious nonsense from it.
+        const QString email = dashboardRequired(body, "email").toLower();
+        if (password.toString().size() < 6 || password.toString().size() > 1024)
+            throw dashboardRefusal(422, QStringLiteral("The password must be 6 to 1024 "
+                                                       "characters long"));
+        const QString id = hosted.createUser(email, password.toString());
+        qCInfo(lcServerDashboard).noquote() << "the administrator created account" << id;
+        return dashboardOk(QJsonObject{{QStringLiteral("id"), id}});
+    }
     const UserRecord user = auth(QStringLiteral("create_user"))
                                 .createConfirmedUser(body.value(u"email"), password.toString());
     qCInfo(lcServerDashboard).noquote() << "the administrator created account" << user.id;
@@ -323,26 +359,39 @@ ApiReply AdminDashboard::deleteUser(const Caller &caller, const QJsonObject &bod
     return dashboardOk();
 }
 
-ApiReply AdminDashboard::resendConfirmation(const QJsonObject &body)
+ApiReply AdminDashboard::resendConfirmation(const Caller &caller, const QJsonObject &body)
 {
-    auth(QStringLiteral("resend_confirmation"));
+    HostedConsole *hosted = _hosted ? &platform(QStringLiteral("resend_confirmation")) : nullptr;
+    if (!hosted)
+        auth(QStringLiteral("resend_confirmation"));
     // The link in the mail leads back into the application; the only return address a request
-    // may name is this server's own callback, so the console cannot be made to send elsewhere.
+    // may name is the backend's own callback, so the console cannot be made to send elsewhere.
     const QString redirect = dashboardText(body, "redirect_to", 2048).trimmed();
-    bool own = false;
-    for (const QString &base : ownBases())
+    bool own = hosted && redirect == hosted->authCallback();
+    for (const QString &base : hosted ? QStringList() : ownBases())
         own = own || redirect == base + QStringLiteral("/auth/v1/callback");
     if (!own)
-        throw dashboardRefusal(400, QStringLiteral("\"redirect_to\" must be this server's "
+        throw dashboardRefusal(400, QStringLiteral("\"redirect_to\" must be the backend's "
                                                    "/auth/v1/callback"));
+    if (hosted) {
+        // The platform answers a resend for any address alike; the console says what it found.
+        const QString email = dashboardRequired(body, "email").toLower();
+        const auto account = hosted->account(caller.userId, email);
+        if (!account || account->guest)
+            throw dashboardRefusal(404, QStringLiteral("No account has this address"));
+        if (account->confirmed)
+            throw ApiError::auth(409, QStringLiteral("email_already_confirmed"),
+                                 QStringLiteral("This address is already confirmed"));
+        hosted->resendConfirmation(email, redirect);
+        return dashboardOk();
+    }
     auth(QStringLiteral("resend_confirmation")).resendConfirmation(body.value(u"email"));
     return dashboardOk();
 }
 
-ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
+ApiReply AdminDashboard::sendEmail(const Caller &caller, const QJsonObject &body)
 {
     MailOutbox &mail = outbox(QStringLiteral("send_email"));
-    Database &db = _store.local();
     const QString subject = dashboardText(body, "subject");
     // A line break in a subject would write header lines of its own once this leaves by mail;
     // other control characters and the Unicode line and paragraph separators break it in mail
@@ -368,48 +417,64 @@ ApiReply AdminDashboard::sendEmail(const QJsonObject &body)
             recipients.append(id.toString());
     }
 
+    QList<HostedConsole::Recipient> found;
+    if (_hosted) {
+        found = _hosted->recipients(caller.userId, recipients);
+    } else {
+        for (const QString &id : recipients) {
+            QSqlQuery q = _store.local().exec(
+                QStringLiteral("SELECT u.email, u.is_anonymous, p.display_name, u.user_metadata"
+                               " FROM auth_users u LEFT JOIN user_preferences p ON"
+                               " p.user_id = u.id WHERE u.id = ?"),
+                {id});
+            HostedConsole::Recipient recipient;
+            recipient.userId = id;
+            recipient.known = q.next();
+            if (recipient.known) {
+                recipient.guest = q.value(1).toLongLong() != 0;
+                recipient.email = q.value(0).toString();
+                recipient.name = q.value(2).toString().trimmed();
+                const QJsonObject meta =
+                    QJsonDocument::fromJson(q.value(3).toString().toUtf8()).object();
+                for (const char *key : {"display_name", "full_name", "name"})
+                    if (recipient.name.isEmpty())
+                        recipient.name = meta.value(QLatin1String(key)).toString().trimmed();
+            }
+            found.append(recipient);
+        }
+    }
+
     qint64 sent = 0;
     QJsonArray failed;
     const auto fail = [&](const QString &id, const char *reason) {
         failed.append(QJsonObject{{QStringLiteral("user_id"), id},
                                   {QStringLiteral("reason"), QLatin1String(reason)}});
     };
-    for (const QString &id : recipients) {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT u.email, u.is_anonymous, NULL, p.display_name,"
-                           " u.user_metadata FROM auth_users u LEFT JOIN user_preferences p ON"
-                           " p.user_id = u.id WHERE u.id = ?"),
-            {id});
-        if (!q.next()) {
-            fail(id, "unknown_user");
+    for (const HostedConsole::Recipient &recipient : found) {
+        if (!recipient.known) {
+            fail(recipient.userId, "unknown_user");
             continue;
         }
-        if (q.value(1).toLongLong() != 0) {
-            fail(id, "guest");
+        if (recipient.guest) {
+            fail(recipient.userId, "guest");
             continue;
         }
-        const QString to = q.value(0).toString();
-        if (to.isEmpty()) {
-            fail(id, "no_address");
+        if (recipient.email.isEmpty()) {
+            fail(recipient.userId, "no_address");
             continue;
-        }
-        QString name = q.value(3).toString().trimmed();
-        if (name.isEmpty()) {
-            const QJsonObject meta =
-                QJsonDocument::fromJson(q.value(4).toString().toUtf8()).object();
-            for (const char *key : {"display_name", "full_name", "name"})
-                if (name.isEmpty())
-                    name = meta.value(QLatin1String(key)).toString().trimmed();
         }
         QString personal = text;
-        personal.replace(QStringLiteral("{name}"), name);
-        if (!mail.sendMessage(to, subject, personal, _options.now())) {
-            fail(id, "not_written");
+        personal.replace(QStringLiteral("{name}"), recipient.name);
+        if (!mail.sendMessage(recipient.email, subject, personal, _options.now())) {
+            fail(recipient.userId, "not_written");
             continue;
         }
-        db.exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject, sent_at) VALUES "
-                               "(?, ?, ?)"),
-                {id, subject, rpc_support::stamp(_options.now())});
+        if (_hosted)
+            _hosted->noteMail(caller.userId, recipient.userId, subject, _options.now());
+        else
+            _store.local().exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject,"
+                                               " sent_at) VALUES (?, ?, ?)"),
+                                {recipient.userId, subject, rpc_support::stamp(_options.now())});
         ++sent;
     }
     return dashboardOk(

@@ -18,6 +18,8 @@
 
 #include <QtDebug>
 
+#include <sodium.h>
+
 #include <exception>
 
 namespace wexo::server {
@@ -118,13 +120,19 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
     if (functions && ServerFunctions::isCallback(path))
         return _functions->callback(request, path);
 
+    // The configured service key stands for the platform's own: as the key and as the bearer.
+    const QByteArray &serviceKey = _core.options().serviceKey;
+    const auto isServiceKey = [&serviceKey](const QByteArray &given) {
+        return !serviceKey.isEmpty() && given.size() == serviceKey.size() &&
+               sodium_memcmp(given.constData(), serviceKey.constData(), size_t(given.size())) == 0;
+    };
     Caller apiKeyCaller;
     const QByteArray apiKey = request.header("apikey");
     if (apiKey.isEmpty())
         throw unauthorized(QStringLiteral("no_api_key"), QStringLiteral("PGRST301"),
                            QStringLiteral("No API key found in request"), auth);
-    if (_sessions->check(QString::fromLatin1(apiKey), &apiKeyCaller) !=
-        SessionIssuer::BearerState::AnonKey)
+    if (!isServiceKey(apiKey) && _sessions->check(QString::fromLatin1(apiKey), &apiKeyCaller) !=
+                                     SessionIssuer::BearerState::AnonKey)
         throw unauthorized(QStringLiteral("invalid_api_key"), QStringLiteral("PGRST301"),
                            QStringLiteral("Invalid API key"), auth);
 
@@ -134,7 +142,10 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
         if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer "))
             throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),
                                QStringLiteral("Authorization must be a Bearer token"), auth);
-        switch (_sessions->check(QString::fromLatin1(authorization.mid(7).trimmed()), &caller)) {
+        const QByteArray bearer = authorization.mid(7).trimmed();
+        caller.isService = isServiceKey(bearer);
+        switch (caller.isService ? SessionIssuer::BearerState::AnonKey
+                                 : _sessions->check(QString::fromLatin1(bearer), &caller)) {
         case SessionIssuer::BearerState::User:
         case SessionIssuer::BearerState::AnonKey:
             break;

@@ -5,6 +5,7 @@
 #include "front/server_core.h"
 #include "functions/server_functions.h"
 #include "hosted/pg_connection.h"
+#include "hosted/platform_console.h"
 #include "hosted/postgres_function_store.h"
 #include "users/jwt_signer.h"
 
@@ -33,7 +34,10 @@ bool HostedWorker::open(QString *error)
     if (!_db->open(_core.options().hosted.conninfo, error))
         return false;
     _store = std::make_unique<PostgresFunctionStore>(*_db);
-    _functions = std::make_unique<ServerFunctions>(*_store, _core.options(), _core.baseUrl());
+    _console = std::make_unique<PlatformConsole>(*_db, _core.options());
+    _functions =
+        std::make_unique<ServerFunctions>(*_store, _core.options(), _core.baseUrl(), *_console,
+                                          _core.hasOutbox() ? &_core.outbox() : nullptr);
     return true;
 }
 

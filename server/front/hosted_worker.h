@@ -7,6 +7,7 @@
 namespace wexo::server {
 
 class PgConnection;
+class PlatformConsole;
 class PostgresFunctionStore;
 class ServerCore;
 class ServerFunctions;
@@ -28,6 +29,7 @@ private:
     ServerCore &_core;
     std::unique_ptr<PgConnection> _db;
     std::unique_ptr<PostgresFunctionStore> _store;
+    std::unique_ptr<PlatformConsole> _console;
     std::unique_ptr<ServerFunctions> _functions;
 };
 

@@ -117,6 +117,15 @@ bool ServerCore::openHosted(QString *error)
         return false;
     }
     _signer = std::make_unique<JwtSigner>(_options.hosted.jwtSecret);
+    // A key of another project or role would only fail at the console's first call.
+    if (_options.hosted.reachesPlatform()) {
+        const auto claims =
+            _signer->verify(QString::fromLatin1(_options.serviceKey), _options.now());
+        if (!claims || claims->value(u"role").toString() != QLatin1String("service_role")) {
+            *error = QStringLiteral("the service key is not the project's service_role key");
+            return false;
+        }
+    }
     HostedLink *link = HostedLink::installed();
     if (!link) {
         *error = QStringLiteral("this program cannot serve beside a hosted project; "

@@ -41,11 +41,12 @@ ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &opti
 {}
 
 ServerFunctions::ServerFunctions(FunctionStore &store, const ServerOptions &options,
-                                 const QString &baseUrl)
+                                 const QString &baseUrl, HostedConsole &console, MailOutbox *outbox)
     : _store(store)
     , _options(options)
     , _baseUrl(baseUrl)
-    , _dashboard(std::make_unique<AdminDashboard>(store, options, nullptr, nullptr, baseUrl))
+    , _dashboard(
+          std::make_unique<AdminDashboard>(store, options, nullptr, outbox, baseUrl, &console))
 {}
 
 ServerFunctions::~ServerFunctions() = default;

@@ -12,6 +12,7 @@ namespace wexo::server {
 class AdminDashboard;
 class AuthService;
 class FunctionStore;
+class HostedConsole;
 class MailOutbox;
 
 // The server functions under /functions/v1/<name>: those that reach a user's own servers, the
@@ -23,9 +24,11 @@ public:
     // a public address is configured.
     ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl,
                     AuthService &auth, MailOutbox &outbox);
-    // Beside a hosted project, where every row is the project's: the console's actions that
-    // need the local backend's own services answer 501.
-    ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl);
+    // Beside a hosted project, where every row is the project's: the console reaches the
+    // platform's services through the hosted console, and mails through the outbox when the
+    // server has one.
+    ServerFunctions(FunctionStore &store, const ServerOptions &options, const QString &baseUrl,
+                    HostedConsole &console, MailOutbox *outbox);
     ~ServerFunctions();
 
     // Throws ApiError for a request that is no function call at all (unknown name, bad JSON).

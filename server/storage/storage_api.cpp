@@ -153,7 +153,10 @@ ApiReply StorageApi::dispatch(const ApiRequest &request, const Caller &caller, c
 
 void StorageApi::requireReach(const Caller &caller, const QString &bucket, const QString &path)
 {
-    // The public bucket is written by the administrator's console alone, never through here.
+    // The service key reaches every object, as the platform's does.
+    if (caller.isService)
+        return;
+    // The public bucket is written by the administrator's console alone (or the service).
     if (!caller.signedIn() || bucket == FileStore::publicBucket)
         throw storageUnauthorized();
     const QString folder = FileStore::folderOf(path);

@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 #include "api/json_body.h"
 #include "api/server_options.h"
+#include "log/server_log.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 #include "users/session_issuer.h"
@@ -177,6 +178,8 @@ ApiReply AuthService::handle(const ApiRequest &request, const Caller &caller, co
         return recover(request);
     if (path == QLatin1String("resend") && m == "POST")
         return resend(request);
+    if (path == QLatin1String("admin/users") && m == "POST")
+        return adminCreateUser(request, caller);
     if (path == QLatin1String("verify") && m == "GET")
         return verify(request);
     if (path == QLatin1String("user") && m == "GET")
@@ -334,6 +337,23 @@ UserRecord AuthService::createConfirmedUser(const QJsonValue &emailValue, const 
         sendLink(user, QStringLiteral("signup"), email, {}, ApiRequest{}, passwordHash);
     tx.commit();
     return user;
+}
+
+ApiReply AuthService::adminCreateUser(const ApiRequest &request, const Caller &caller)
+{
+    if (!caller.isService)
+        throw ApiError::auth(403, QStringLiteral("not_admin"), QStringLiteral("User not allowed"));
+    const QJsonObject body = parseBody(request.body);
+    // Only accounts ready to sign in are made here; nothing else asks for one.
+    if (body.value(u"email_confirm").toBool() != true)
+        throw validation(QStringLiteral("Only confirmed accounts are created here "
+                                        "(\"email_confirm\": true)"));
+    const QJsonValue password = body.value(u"password");
+    if (!password.isString())
+        throw validation(QStringLiteral("\"password\" must be a string"));
+    const UserRecord user = createConfirmedUser(body.value(u"email"), password.toString());
+    qCInfo(lcServerAccounts).noquote() << "the platform's service created account" << user.id;
+    return ApiReply::json(200, user.toJson());
 }
 
 void AuthService::resendConfirmation(const QJsonValue &emailValue)

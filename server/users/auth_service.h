@@ -49,6 +49,8 @@ private:
     ApiReply codeGrant(const QJsonObject &body);
     ApiReply recover(const ApiRequest &request);
     ApiReply resend(const ApiRequest &request);
+    // The platform's administrative account creation, for the service key alone.
+    ApiReply adminCreateUser(const ApiRequest &request, const Caller &caller);
     ApiReply verify(const ApiRequest &request);
     ApiReply updateUser(const ApiRequest &request, const Caller &caller);
     ApiReply logout(const ApiRequest &request, const Caller &caller);

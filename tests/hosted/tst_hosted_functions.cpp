@@ -5,6 +5,7 @@
 #include "postgres_cluster.h"
 #include "provider_fixtures.h"
 #include "radicale_server.h"
+#include "smtp_sink.h"
 #include "test_registry.h"
 #include "tls_certificate.h"
 #include "users/jwt_signer.h"
@@ -26,13 +27,15 @@
 using test_support::DovecotServer;
 using test_support::FakeOAuthProvider;
 using test_support::RadicaleServer;
+using test_support::SmtpSink;
 using test_support::TlsCertificate;
 using wexo::server::JwtSigner;
 
 // The server functions beside a hosted project: every migration on a throw-away PostgreSQL,
 // the `wexo-server` program serving only the functions over it with the project's JWT secret,
 // and real calendar and mail servers. What the functions read and write is checked in the database,
-// as each user sees it under the row rules.
+// as each user sees it under the row rules. A local `wexo-server` given the service key stands in
+// for the platform's auth and storage services, and its mail leaves through Dovecot's submission.
 class TestHostedFunctions : public QObject
 {
     Q_OBJECT
@@ -60,8 +63,15 @@ private slots:
     void consoleKeepsItsRowsInTheProject();
     void consoleShowsOneUsersDetail();
     void consoleDeletesAnAccountWithItsRows();
-    void consoleActionsOfTheLocalBackendAnswer501_data();
-    void consoleActionsOfTheLocalBackendAnswer501();
+    void consoleNeedsThePlatformAndItsKey_data();
+    void consoleNeedsThePlatformAndItsKey();
+    void consoleCreatesAccountsThroughThePlatform();
+    void consoleResendsAConfirmationThroughThePlatform_data();
+    void consoleResendsAConfirmationThroughThePlatform();
+    void consoleKeepsPicturesInThePlatformsStorage();
+    void consoleFiguresComeFromTheActivityRecord();
+    void bulkMailLeavesThroughTheMailServer();
+    void remindersLeaveThroughTheMailServer();
 
 private:
     struct Reply
@@ -88,9 +98,14 @@ private:
     std::unique_ptr<PostgresCluster> _pg;
     std::unique_ptr<TlsCertificate> _tls;
     std::unique_ptr<RadicaleServer> _radicale;
+    std::unique_ptr<SmtpSink> _sink;
     std::unique_ptr<DovecotServer> _dovecot;
     std::unique_ptr<FakeOAuthProvider> _providers;
     QTemporaryDir _files;
+    // The local server standing in for the platform's auth and storage services.
+    QProcess _standIn;
+    QUrl _standInUrl;
+    QByteArray _standInKey;
     QProcess _server;
     QUrl _url;
     std::unique_ptr<JwtSigner> _platform;
@@ -98,6 +113,7 @@ private:
     QString _anonKey;
     PostgresCluster::Member _alice;
     PostgresCluster::Member _bob;
+    PostgresCluster::Member _rita; // has a task due today, reminded at midnight UTC
     QString _adminId;
 };
 
@@ -108,6 +124,26 @@ const QString calendarUser = QStringLiteral("alice@example.org");
 const QString calendarPassword = QStringLiteral("open sesame");
 const QString mailPassword = QStringLiteral("mail-secret");
 const QByteArray userjotSecret = "the-feedback-service-identity-secret";
+const QString ritasTask = QStringLiteral("File the quarterly report");
+
+// The program on its first line names where it answers and its anonymous key.
+QJsonObject announcement(QProcess &program)
+{
+    while (!program.canReadLine())
+        if (!program.waitForReadyRead(20000))
+            return {};
+    return QJsonDocument::fromJson(program.readLine()).object();
+}
+
+// Mails the sink took for the address.
+QList<SmtpSink::Mail> mailsTo(const SmtpSink &sink, const QString &address)
+{
+    QList<SmtpSink::Mail> found;
+    for (const SmtpSink::Mail &mail : sink.mails())
+        if (mail.to.contains('<' + address.toUtf8() + '>'))
+            found.append(mail);
+    return found;
+}
 
 // What an operator exported from the payment provider: one subscription, paid once and
 // refunded in part.
@@ -145,10 +181,12 @@ void TestHostedFunctions::initTestCase()
             QList<RadicaleServer::Item>{
                 {QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
                 {QStringLiteral("all-day.ics"), calendar_fixtures::allDay}});
+        _sink = std::make_unique<SmtpSink>();
         _dovecot = std::make_unique<DovecotServer>(
             *_tls, calendarUser, mailPassword,
             QList<DovecotServer::Message>{{mail_fixtures::bare, false},
-                                          {mail_fixtures::quotedLatin1, true}});
+                                          {mail_fixtures::quotedLatin1, true}},
+            _sink->port());
     } catch (const std::exception &e) {
         QFAIL(e.what());
     }
@@ -158,6 +196,29 @@ void TestHostedFunctions::initTestCase()
     // The functions' own login: no superuser, only the platform's roles to act in.
     _pg->run(QStringLiteral("create role wexo_functions login noinherit"));
     _pg->run(QStringLiteral("grant authenticated, service_role to wexo_functions"));
+    _platform = std::make_unique<JwtSigner>(platformSecret);
+    _standInKey = _platform
+                      ->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("service_role")},
+                                         {QStringLiteral("iss"), QStringLiteral("supabase")}})
+                      .toLatin1();
+
+    // Rita's task is due today (UTC), reminded on the day from midnight: the server's first
+    // round of reminders mails it.
+    _rita = _pg->addMember(QStringLiteral("rita@example.com"));
+    _pg->run(
+        QStringLiteral("insert into public.nodes (id, workspace_id, title, status, deadline,"
+                       " reminder_days) values ('rita-task', ?, ?, 'open',"
+                       " date_trunc('day', now(), 'UTC') + interval '23 hours 59 minutes', 0)"),
+        {_rita.workspace, ritasTask});
+    _pg->run(QStringLiteral("insert into public.user_preferences (user_id, time_zone, language,"
+                            " email_notify_hour, email_task_reminders) values (?::uuid, 'UTC',"
+                            " 'en', 0, true) on conflict (user_id) do update set time_zone ="
+                            " excluded.time_zone, language = excluded.language,"
+                            " email_notify_hour = 0, email_task_reminders = true"),
+             {_rita.id});
+    _pg->actAsOwner();
+    _pg->run(QStringLiteral("update auth.users set email_confirmed_at = now() where id = ?::uuid"),
+             {_rita.id});
 
     const auto write = [this](const char *name, const QByteArray &content) {
         QFile file(_files.filePath(QLatin1String(name)));
@@ -165,6 +226,17 @@ void TestHostedFunctions::initTestCase()
             return QString();
         return file.fileName();
     };
+    const QString serviceKeyFile = write("service-key", _standInKey);
+    _standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _standIn.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                    _files.filePath(QStringLiteral("platform")), QStringLiteral("--kdf-ops"),
+                    QStringLiteral("1"), QStringLiteral("--kdf-mem-kib"), QStringLiteral("8"),
+                    QStringLiteral("--service-key-file"), serviceKeyFile});
+    QVERIFY(_standIn.waitForStarted());
+    _standInUrl = QUrl(announcement(_standIn).value(u"url").toString());
+    QVERIFY2(_standInUrl.isValid() && !_standInUrl.isEmpty(), "the stand-in did not start");
+
     QStringList arguments{
         QStringLiteral("--functions-only"),
         QStringLiteral("--database"),
@@ -191,7 +263,25 @@ void TestHostedFunctions::initTestCase()
         QStringLiteral("--m365-client-secret-file"),
         write("m365", _providers->clientSecret.toUtf8()),
         QStringLiteral("--billing-file"),
-        write("billing", QJsonDocument(billingExport()).toJson())};
+        write("billing", QJsonDocument(billingExport()).toJson()),
+        QStringLiteral("--data"),
+        _files.filePath(QStringLiteral("functions")),
+        QStringLiteral("--smtp-url"),
+        QStringLiteral("smtp://127.0.0.1:%1").arg(_dovecot->submissionPort()),
+        QStringLiteral("--smtp-user"),
+        calendarUser,
+        QStringLiteral("--smtp-password-file"),
+        write("smtp-password", mailPassword.toUtf8()),
+        QStringLiteral("--mail-from"),
+        QStringLiteral("console@example.com"),
+        QStringLiteral("--smtp-trusted-ca"),
+        _tls->certPath(),
+        QStringLiteral("--smtp-retry-seconds"),
+        QStringLiteral("1"),
+        QStringLiteral("--platform-url"),
+        _standInUrl.toString(),
+        QStringLiteral("--service-key-file"),
+        serviceKeyFile};
     const QString fake = _providers->url();
     for (const auto &[option, path] : {std::pair{"google-auth-url", "/google/auth"},
                                        {"google-token-url", "/google/token"},
@@ -210,9 +300,15 @@ void TestHostedFunctions::initTestCase()
     _url = QUrl(QJsonDocument::fromJson(_server.readLine()).object().value(u"url").toString());
     QVERIFY(_url.isValid());
 
-    _platform = std::make_unique<JwtSigner>(platformSecret);
     _anonKey = _platform->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")},
                                            {QStringLiteral("iss"), QStringLiteral("supabase")}});
+    QVERIFY(!write("anon-key", _anonKey.toLatin1()).isEmpty());
+    QVERIFY(!write("other-service-key",
+                   _platform
+                       ->sign(QJsonObject{{QStringLiteral("role"), QStringLiteral("service_role")},
+                                          {QStringLiteral("ref"), QStringLiteral("another")}})
+                       .toLatin1())
+                 .isEmpty());
     _alice = _pg->addMember(QStringLiteral("alice@example.com"));
     _bob = _pg->addMember(QStringLiteral("bob@example.com"));
     _adminId = _pg->addUser(QStringLiteral("admin@example.com"));
@@ -226,6 +322,8 @@ void TestHostedFunctions::cleanupTestCase()
 {
     _server.terminate();
     _server.waitForFinished();
+    _standIn.terminate();
+    _standIn.waitForFinished();
 }
 
 // The mode needs both files and takes its administrator from the project, not the command line.
@@ -264,6 +362,24 @@ void TestHostedFunctions::programRefusesAnIncompleteMode_data()
                                     << 2;
     QTest::newRow("connections without the mode")
         << QStringList{QStringLiteral("--max-connections"), QStringLiteral("4")} << 2;
+    const QString platform = QStringLiteral("http://127.0.0.1:9");
+    const QStringList mode{QStringLiteral("--functions-only"), QStringLiteral("--database"),
+                           database, QStringLiteral("--jwt-secret-file"), jwt};
+    QTest::newRow("platform without the mode")
+        << QStringList{QStringLiteral("--platform-url"), platform} << 2;
+    QTest::newRow("platform without the service key")
+        << mode + QStringList{QStringLiteral("--platform-url"), platform} << 2;
+    QTest::newRow("platform in the clear")
+        << mode + QStringList{QStringLiteral("--platform-url"),
+                              QStringLiteral("http://platform.example.com"),
+                              QStringLiteral("--service-key-file"),
+                              _files.filePath(QStringLiteral("service-key"))}
+        << 2;
+    QTest::newRow("a key not of the service")
+        << mode + QStringList{QStringLiteral("--platform-url"), platform,
+                              QStringLiteral("--service-key-file"),
+                              _files.filePath(QStringLiteral("anon-key"))}
+        << 1;
     QTest::newRow("secret too short")
         << QStringList{QStringLiteral("--functions-only"), QStringLiteral("--database"), database,
                        QStringLiteral("--jwt-secret-file"),
@@ -961,35 +1077,284 @@ void TestHostedFunctions::consoleDeletesAnAccountWithItsRows()
     QCOMPARE(remove(admin, QStringLiteral("not-a-user")), 404);
 }
 
-// What needs the local backend's own accounts, mail or files is not pretended beside a
-// hosted project.
-void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501_data()
+// Without the platform's address and key, what needs its services is not pretended; the
+// figures do not need them. A key the platform refuses is this server's fault, never read as
+// the administrator's session having ended.
+void TestHostedFunctions::consoleNeedsThePlatformAndItsKey_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char *action : {"metrics", "create_user", "resend_confirmation", "send_email",
-                               "upload_announcement_image"})
-        QTest::newRow(action) << QString::fromLatin1(action);
+    QTest::addColumn<bool>("refusedKey");
+    QTest::addColumn<int>("status");
+    for (const char *action : {"create_user", "resend_confirmation", "upload_announcement_image"})
+        QTest::newRow(action) << QString::fromLatin1(action) << false << 501;
+    QTest::newRow("metrics") << QStringLiteral("metrics") << false << 200;
+    QTest::newRow("create_user, key refused") << QStringLiteral("create_user") << true << 502;
+    QTest::newRow("upload_announcement_image, key refused")
+        << QStringLiteral("upload_announcement_image") << true << 502;
 }
 
-void TestHostedFunctions::consoleActionsOfTheLocalBackendAnswer501()
+void TestHostedFunctions::consoleNeedsThePlatformAndItsKey()
 {
     QFETCH(QString, action);
+    QFETCH(bool, refusedKey);
+    QFETCH(int, status);
+    QStringList platform;
+    if (refusedKey)
+        platform << QStringLiteral("--platform-url") << _standInUrl.toString()
+                 << QStringLiteral("--service-key-file")
+                 << _files.filePath(QStringLiteral("other-service-key"));
+    QProcess bare;
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bare.start(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/server/wexo-server"),
+               QStringList{
+                   QStringLiteral("--functions-only"), QStringLiteral("--database"),
+                   _files.filePath(QStringLiteral("database")), QStringLiteral("--jwt-secret-file"),
+                   _files.filePath(QStringLiteral("jwt")), QStringLiteral("--data"),
+                   _files.filePath(QStringLiteral("bare")), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--max-connections"), QStringLiteral("2")} +
+                   platform);
+    QVERIFY(bare.waitForStarted());
+    const QUrl url(announcement(bare).value(u"url").toString());
+    QVERIFY(url.isValid() && !url.isEmpty());
+    const QUrl main = std::exchange(_url, url);
     const Reply reply =
         call(QStringLiteral("admin-dashboard"),
              QJsonObject{{QStringLiteral("action"), action},
-                         {QStringLiteral("user_id"), _bob.id},
                          {QStringLiteral("email"), QStringLiteral("new@example.com")},
                          {QStringLiteral("password"), QStringLiteral("long enough 1")},
+                         {QStringLiteral("redirect_to"),
+                          QStringLiteral("http://127.0.0.1:9/auth/v1/callback")},
                          {QStringLiteral("subject"), QStringLiteral("Hello")},
                          {QStringLiteral("user_ids"), QJsonArray{_bob.id}},
                          {QStringLiteral("mime_type"), QStringLiteral("image/png")},
                          {QStringLiteral("data_base64"), QStringLiteral("iVBORw0KGgo=")}},
              tokenFor(_adminId, QStringLiteral("admin@example.com")));
-    QCOMPARE(reply.status, 501);
-    QCOMPARE(
-        _pg->value(QStringLiteral("select count(*) from auth.users where id = ?::uuid"), {_bob.id})
-            .toInt(),
-        1);
+    _url = main;
+    bare.terminate();
+    bare.waitForFinished();
+    QCOMPARE(reply.status, status);
+}
+
+// The account is made by the platform's auth service, confirmed, with the password given; the
+// platform's refusal comes back in its own words.
+void TestHostedFunctions::consoleCreatesAccountsThroughThePlatform()
+{
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    const auto create = [&](const QString &token, const QString &email) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("create_user")},
+                                {QStringLiteral("email"), email},
+                                {QStringLiteral("password"), QStringLiteral("made by console")}},
+                    token);
+    };
+    QCOMPARE(create(tokenFor(_bob.id, QStringLiteral("bob@example.com")),
+                    QStringLiteral("sneaky@example.com"))
+                 .status,
+             403);
+    const Reply made = create(admin, QStringLiteral("Carla@Example.com"));
+    QCOMPARE(made.status, 200);
+    QVERIFY(!QUuid(made.body.value(u"id").toString()).isNull());
+
+    // The stand-in lets the new account sign in with its password at once.
+    QNetworkRequest signIn(
+        _standInUrl.resolved(QUrl(QStringLiteral("/auth/v1/token?grant_type=password"))));
+    signIn.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    signIn.setRawHeader("apikey", _standInKey);
+    QNetworkReply *reply = _http.post(
+        signIn,
+        QJsonDocument(QJsonObject{{QStringLiteral("email"), QStringLiteral("carla@example.com")},
+                                  {QStringLiteral("password"), QStringLiteral("made by console")}})
+            .toJson());
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(QJsonDocument::fromJson(reply->readAll()).object()[u"user"][u"id"].toString(),
+             made.body.value(u"id").toString());
+    reply->deleteLater();
+
+    const Reply again = create(admin, QStringLiteral("carla@example.com"));
+    QCOMPARE(again.status, 409);
+    QVERIFY(!again.body.value(u"message").toString().isEmpty());
+}
+
+// The project's record decides what the console says; only an unconfirmed account is sent a
+// new link, and only back to the platform's own callback.
+void TestHostedFunctions::consoleResendsAConfirmationThroughThePlatform_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<int>("status");
+    QTest::newRow("unconfirmed") << QStringLiteral("dora@example.com") << QString() << 200;
+    QTest::newRow("another return address") << QStringLiteral("dora@example.com")
+                                            << QStringLiteral("https://evil.example.com/cb") << 400;
+    QTest::newRow("confirmed") << QStringLiteral("rita@example.com") << QString() << 409;
+    QTest::newRow("unknown") << QStringLiteral("nobody@example.com") << QString() << 404;
+}
+
+void TestHostedFunctions::consoleResendsAConfirmationThroughThePlatform()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, redirect);
+    QFETCH(int, status);
+    const QDir outbox(_files.filePath(QStringLiteral("platform/outbox")));
+    const auto mailedTo = [&] {
+        int count = 0;
+        for (const QString &name : outbox.entryList(QDir::Files)) {
+            QFile file(outbox.filePath(name));
+            count += file.open(QIODevice::ReadOnly) &&
+                             QJsonDocument::fromJson(file.readAll())[u"to"].toString() == email
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    // Dora signed up with the platform and has not confirmed; the project has her row.
+    if (email == QLatin1String("dora@example.com") && mailedTo() == 0) {
+        _pg->addUser(email);
+        QNetworkRequest signUp(_standInUrl.resolved(QUrl(QStringLiteral("/auth/v1/signup"))));
+        signUp.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        signUp.setRawHeader("apikey", _standInKey);
+        QNetworkReply *reply = _http.post(
+            signUp,
+            QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                      {QStringLiteral("password"), QStringLiteral("dora's own")}})
+                .toJson());
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+    }
+    const int before = mailedTo();
+    const Reply reply =
+        call(QStringLiteral("admin-dashboard"),
+             QJsonObject{{QStringLiteral("action"), QStringLiteral("resend_confirmation")},
+                         {QStringLiteral("email"), email},
+                         {QStringLiteral("redirect_to"),
+                          redirect.isEmpty()
+                              ? _standInUrl.toString() + QStringLiteral("/auth/v1/callback")
+                              : redirect}},
+             tokenFor(_adminId, QStringLiteral("admin@example.com")));
+    QCOMPARE(reply.status, status);
+    QCOMPARE(mailedTo(), status == 200 ? before + 1 : before);
+}
+
+// The picture lands in the platform's public bucket, where anyone reads it back.
+void TestHostedFunctions::consoleKeepsPicturesInThePlatformsStorage()
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p');
+    const auto upload = [&](const QString &token, const QByteArray &bytes) {
+        return call(
+            QStringLiteral("admin-dashboard"),
+            QJsonObject{{QStringLiteral("action"), QStringLiteral("upload_announcement_image")},
+                        {QStringLiteral("mime_type"), QStringLiteral("image/png")},
+                        {QStringLiteral("data_base64"), QString::fromLatin1(bytes.toBase64())}},
+            token);
+    };
+    const QString admin = tokenFor(_adminId, QStringLiteral("admin@example.com"));
+    QCOMPARE(upload(admin, "not a picture").status, 400);
+    QCOMPARE(upload(tokenFor(_bob.id, QStringLiteral("bob@example.com")), png).status, 403);
+    const Reply stored = upload(admin, png);
+    QCOMPARE(stored.status, 200);
+    const QUrl url(stored.body.value(u"url").toString());
+    QVERIFY2(
+        url.toString().startsWith(_standInUrl.toString() +
+                                  QStringLiteral("/storage/v1/object/public/announcement-images/")),
+        qPrintable(url.toString()));
+    QNetworkReply *reply = _http.get(QNetworkRequest(url));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(reply->readAll(), png);
+    reply->deleteLater();
+}
+
+// Usage figures from the project's record of who was active, for the administrator only; the
+// record and its procedures are the service's alone.
+void TestHostedFunctions::consoleFiguresComeFromTheActivityRecord()
+{
+    _pg->actAs(_bob.id);
+    _pg->run(QStringLiteral("insert into public.nodes (id, workspace_id, title) values"
+                            " ('bob-figures', ?, 'Counted')"),
+             {_bob.workspace});
+    QCOMPARE(_pg->tryRun(QStringLiteral("select internal.console_metrics(now())")),
+             QStringLiteral("42501"));
+    QCOMPARE(_pg->tryRun(QStringLiteral("select * from internal.user_activity")),
+             QStringLiteral("42501"));
+    _pg->actAsOwner();
+
+    const auto metrics = [this](const QString &token) {
+        return call(QStringLiteral("admin-dashboard"),
+                    QJsonObject{{QStringLiteral("action"), QStringLiteral("metrics")}}, token);
+    };
+    QCOMPARE(metrics(tokenFor(_bob.id, QStringLiteral("bob@example.com"))).status, 403);
+    const Reply reply = metrics(tokenFor(_adminId, QStringLiteral("admin@example.com")));
+    QCOMPARE(reply.status, 200);
+    const QJsonObject figures = reply.body.value(u"metrics").toObject();
+    QCOMPARE(figures.value(u"total_users").toInt(),
+             _pg->value(QStringLiteral("select count(*) from auth.users where not is_anonymous"))
+                 .toInt());
+    QCOMPARE(figures.value(u"total_nodes").toInt(),
+             _pg->value(QStringLiteral("select count(*) from public.nodes")).toInt());
+    QVERIFY(figures.value(u"active_users_24h").toInt() >= 2); // Bob and Rita wrote nodes today
+    const QJsonArray series = reply.body.value(u"series").toArray();
+    QVERIFY(!series.isEmpty());
+    const QJsonObject today = series.last().toObject();
+    QCOMPARE(today.value(u"day").toString(),
+             QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate));
+    QVERIFY(today.value(u"active_users").toInt() >= 2);
+    QVERIFY(today.value(u"items_created").toInt() >= 2);
+}
+
+// The console's mail goes through the server's queue to the mail server, once to each account
+// with an address; the project records what each was sent.
+void TestHostedFunctions::bulkMailLeavesThroughTheMailServer()
+{
+    const QString guest = _pg->addUser(QString());
+    _pg->run(QStringLiteral("update auth.users set is_anonymous = true, email = null where id ="
+                            " ?::uuid"),
+             {guest});
+    const Reply reply =
+        call(QStringLiteral("admin-dashboard"),
+             QJsonObject{{QStringLiteral("action"), QStringLiteral("send_email")},
+                         {QStringLiteral("subject"), QStringLiteral("News from the console")},
+                         {QStringLiteral("body"), QStringLiteral("Hello {name}, all is new.")},
+                         {QStringLiteral("user_ids"), QJsonArray{_alice.id, _bob.id, _alice.id,
+                                                                 guest, QStringLiteral("nobody")}}},
+             tokenFor(_adminId, QStringLiteral("admin@example.com")));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.body.value(u"sent").toInt(), 2);
+    QStringList reasons;
+    for (const QJsonValue &failure : reply.body.value(u"failed").toArray())
+        reasons.append(failure[u"reason"].toString());
+    QCOMPARE(reasons, (QStringList{QStringLiteral("guest"), QStringLiteral("unknown_user")}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(mailsTo(*_sink, QStringLiteral("bob@example.com")).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mailsTo(*_sink, QStringLiteral("alice@example.com")).size(), 1,
+                              30000);
+    QVERIFY(mailsTo(*_sink, QStringLiteral("bob@example.com"))
+                .first()
+                .data.contains("News from the console"));
+    QCOMPARE(_pg->value(QStringLiteral("select count(*) from internal.admin_mail_log where"
+                                       " subject = 'News from the console'"))
+                 .toInt(),
+             2);
+}
+
+// Beside the project the server mails the reminders of its tasks itself: Rita's task, due
+// today, reaches her through the mail server, once.
+void TestHostedFunctions::remindersLeaveThroughTheMailServer()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!mailsTo(*_sink, QStringLiteral("rita@example.com")).isEmpty(), 90000);
+    const auto mails = mailsTo(*_sink, QStringLiteral("rita@example.com"));
+    QCOMPARE(mails.size(), 1);
+    QVERIFY2(mails.first().data.contains("Subject: Reminder: \"" + ritasTask.toUtf8() + '"'),
+             mails.first().data.left(600).constData());
 }
 
 WEXO_TEST_GUILESS_MAIN(TestHostedFunctions)

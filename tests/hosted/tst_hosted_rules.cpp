@@ -475,13 +475,14 @@ private slots:
         _pg->run(QStringLiteral("delete from storage.objects"));
     }
 
-    void bucketsLimitObjectsToTenMebibytes()
+    void bucketsLimitObjectSizes()
     {
         QCOMPARE(_pg->value(QStringLiteral("select string_agg(id || '=' || file_size_limit, ',' "
                                            "order by id) from storage.buckets where id <> "
                                            "'public'"))
                      .toString(),
-                 QStringLiteral("avatars=10485760,node-files=10485760"));
+                 QStringLiteral("announcement-images=3145728,avatars=10485760,"
+                                "node-files=10485760"));
     }
 };
 

@@ -10,6 +10,7 @@ using namespace wexo::server;
 namespace {
 
 const QString verifier = QStringLiteral("verifier-0123456789-0123456789-0123456789-abcdef");
+const char serviceKey[] = "the-platform-service-key-of-this-test-0123456789";
 
 QJsonObject claimsOf(const QString &token)
 {
@@ -882,6 +883,65 @@ private slots:
                      .toObject()
                      .value(QStringLiteral("needs_password")),
                  QJsonValue(true));
+    }
+
+    // The platform's administrative account creation answers its service key only, as the key
+    // and as the bearer; what it makes can sign in at once.
+    void adminCreatesAccountsWithTheServiceKeyOnly_data()
+    {
+        QTest::addColumn<QByteArray>("apiKey"); // empty: the anonymous key
+        QTest::addColumn<QByteArray>("bearer"); // empty: the anonymous key
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        const QByteArray key = serviceKey;
+        QByteArray forged = key;
+        forged[forged.size() - 1] = 'X';
+        QTest::newRow("service key") << key << key << true << 200;
+        QTest::newRow("service key unconfirmed") << key << key << false << 400;
+        QTest::newRow("anonymous key") << QByteArray() << QByteArray() << true << 403;
+        QTest::newRow("service key as bearer only") << QByteArray() << key << true << 200;
+        QTest::newRow("service key as apikey only") << key << QByteArray() << true << 403;
+        QTest::newRow("forged as bearer") << QByteArray() << forged << true << 403;
+        QTest::newRow("forged as apikey") << forged << key << true << 401;
+    }
+
+    void adminCreatesAccountsWithTheServiceKeyOnly()
+    {
+        QFETCH(QByteArray, apiKey);
+        QFETCH(QByteArray, bearer);
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        TestServer server(false, 30, {}, {},
+                          [](ServerOptions &options) { options.serviceKey = serviceKey; });
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!apiKey.isEmpty())
+            headers.append({"apikey", apiKey});
+        const auto created =
+            server.post(QStringLiteral("/auth/v1/admin/users"),
+                        QJsonObject{{QStringLiteral("email"), QStringLiteral("Made@Example.com")},
+                                    {QStringLiteral("password"), QStringLiteral("made-by-service")},
+                                    {QStringLiteral("email_confirm"), confirm}},
+                        QString::fromLatin1(bearer), headers);
+        QCOMPARE(created.status, status);
+        const auto signIn = passwordSignIn(server, QStringLiteral("made@example.com"),
+                                           QStringLiteral("made-by-service"));
+        QCOMPARE(signIn.status, status == 200 ? 200 : 400);
+        if (status == 200)
+            QCOMPARE(created.object().value(QStringLiteral("id")).toString(),
+                     claimsOf(accessToken(signIn)).value(QStringLiteral("sub")).toString());
+    }
+
+    // A server given no service key takes no key for one.
+    void noServiceKeyNoAdministration()
+    {
+        TestServer server(false);
+        const auto created =
+            server.post(QStringLiteral("/auth/v1/admin/users"),
+                        QJsonObject{{QStringLiteral("email"), QStringLiteral("made@example.com")},
+                                    {QStringLiteral("password"), QStringLiteral("made-by-service")},
+                                    {QStringLiteral("email_confirm"), true}},
+                        {}, {{"apikey", QByteArray(serviceKey)}});
+        QCOMPARE(created.status, 401);
     }
 };
 
