@@ -154,9 +154,9 @@ int main(int argc, char **argv)
         qsizetype pagedRows = 0;
         for (int offset = 0;; offset += 1000) {
             qsizetype got = 0;
-            const qint64 ms = timed(pg.db(),
-                                    QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
-                                    {member.workspace, offset, 1000}, &got);
+            const qint64 ms =
+                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
+                      {member.workspace, offset, 1000}, &got);
             if (ms < 0)
                 return 1;
             paged += ms;
