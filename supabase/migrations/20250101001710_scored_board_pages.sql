@@ -43,9 +43,10 @@ declare
   first_at integer := greatest(coalesce(p_offset, 0), 0);
   size integer := least(greatest(coalesce(p_limit, 1000), 1), 1000);
 begin
-  -- Members read every node of their workspace; the scoring below reads them as its definer.
+  -- As "node_scores" answers: no rows of a workspace the caller is no member of. Members read
+  -- every node of theirs, which the scoring below reads as its definer.
   if not internal.is_member(p_workspace_id) then
-    perform internal.refuse('P0002', 'workspace not found');
+    return;
   end if;
   if first_at = 0 then
     delete from internal.board_score_pages b
