@@ -1,6 +1,8 @@
 // The hosted database's "node_scores" on boards of growing size, in a throw-away PostgreSQL
 // with every migration applied: the scoring function alone, the first page of 1,000 rows as
-// the client asks for it, and the whole board in such pages.
+// the client asks for it, and the whole board in such pages: read from the view (every page
+// scores the board) and through "node_scores_page" as the program reads it (the first page
+// scores the board once, the rest page through those scores).
 //
 //   bench_hosted_scores [--plan] [--chain] [nodes...]     default: 1000 3000 10000
 //
@@ -146,11 +148,32 @@ int main(int argc, char **argv)
             if (got < 1000)
                 break;
         }
+        // As the program pages: until a page comes back empty.
+        qint64 paged = 0;
+        qint64 pagedFirst = 0;
+        qsizetype pagedRows = 0;
+        for (int offset = 0;; offset += 1000) {
+            qsizetype got = 0;
+            const qint64 ms =
+                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
+                      {member.workspace, offset, 1000}, &got);
+            if (ms < 0)
+                return 1;
+            paged += ms;
+            if (offset == 0)
+                pagedFirst = ms;
+            pagedRows += got;
+            if (got == 0)
+                break;
+        }
         std::printf("%6d nodes: workspace_scores %6lld ms (%5.1f us a node), first page %6lld ms, "
-                    "last full page %6lld ms, whole board in pages %7lld ms\n",
+                    "last full page %6lld ms, whole board in pages %7lld ms\n"
+                    "              node_scores_page: first page %6lld ms, whole board %6lld ms "
+                    "(%5.1f us a node)\n",
                     size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
                     static_cast<long long>(first), static_cast<long long>(last),
-                    static_cast<long long>(all));
+                    static_cast<long long>(all), static_cast<long long>(pagedFirst),
+                    static_cast<long long>(paged), 1000.0 * double(paged) / size);
         if (plan) {
             for (const int offset : {0, (size - 1) / 1000 * 1000}) {
                 // EXPLAIN takes no bound values: the benchmark's own workspace id and offset.
@@ -167,7 +190,7 @@ int main(int argc, char **argv)
             }
         }
         std::fflush(stdout);
-        if (rows != size || read != size || firstRows != std::min(size, 1000))
+        if (rows != size || read != size || pagedRows != size || firstRows != std::min(size, 1000))
             return 1;
     }
     return 0;

@@ -55,25 +55,27 @@ Result<QJsonArray> listOf(const Result<QJsonValue> &answer, const QString &what)
 
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
 {
+    // The first page scores the board once and the backend keeps those scores for the pages
+    // after it; reading "node_scores" page by page scored the whole board for every page.
     const QString table = QStringLiteral("node_scores");
     const QString prefix = QStringLiteral("Error loading nodes: ");
     QList<Node> all;
     for (int first = 0;; first += nodePageSize) {
-        QueryBuilder page = QueryBuilder::from(table);
-        page.select()
-            .eq(kWorkspaceId, workspaceId)
-            .order(QStringLiteral("sort_order"), true, false)
-            .order(QStringLiteral("created_at"), true, false)
-            .range(first, first + nodePageSize - 1);
-        const Result<QByteArray> text = co_await page.executeText(_client);
+        const QJsonObject params{{QStringLiteral("p_workspace_id"), workspaceId},
+                                 {QStringLiteral("p_offset"), first},
+                                 {QStringLiteral("p_limit"), nodePageSize}};
+        const Result<QByteArray> text =
+            co_await QueryBuilder::rpc(QStringLiteral("node_scores_page"), params)
+                .executeText(_client);
         if (!text)
             co_return logFailure(lcBackend(), prefix, text.error());
         Result<record_rows::Page<Node>> read = record_rows::nodes(text.value(), table);
         if (!read)
             co_return logFailure(lcBackend(), prefix, read.error());
         all.append(std::move(read.value().records));
-        // Skipped rows still count: the backend sent a full page, so more may follow.
-        if (read.value().rowCount < nodePageSize)
+        // Skipped rows still count. A node deleted since the first page leaves its page short,
+        // so only an empty page ends the board.
+        if (read.value().rowCount == 0)
             break;
     }
     co_return all;

@@ -6,6 +6,9 @@
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
 #include "sql/database.h"
+#include "sql/row_reader.h"
+#include "sql/schema.h"
+#include "sql/value_codec.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -22,6 +25,8 @@ using namespace rpc_support;
 namespace {
 
 const QString open = QStringLiteral("open");
+// The most rows one page of "node_scores_page" answers, as the hosted platform's.
+constexpr qint64 maxNodePage = 1000;
 
 std::optional<QDateTime> instantOf(const QJsonValue &value)
 {
@@ -445,6 +450,49 @@ QJsonValue seedGuestBoard(RpcCall &call)
     return made;
 }
 
+// Rows of "node_scores" for a workspace of the caller, in board order. The hosted database keeps
+// the scores its first page computed for the pages after it; here the view keeps a workspace's
+// scores until the store is written or the minute turns, so every page reads the view itself.
+QJsonValue nodeScoresPage(RpcCall &call)
+{
+    call.requireUser();
+    const QString workspaceId = call.param(QStringLiteral("p_workspace_id")).toString();
+    // As the view answers: no rows of a workspace the caller is no member of.
+    if (!isMember(call, workspaceId))
+        return QJsonArray();
+    const qint64 offset = std::max<qint64>(0, call.param(QStringLiteral("p_offset")).toInteger());
+    const QJsonValue limitParam = call.param(QStringLiteral("p_limit"));
+    const qint64 limit = limitParam.isNull() || limitParam.isUndefined()
+                             ? maxNodePage
+                             : std::clamp<qint64>(limitParam.toInteger(), 1, maxNodePage);
+    const TableDef *table = call.schema.table(QStringLiteral("node_scores"));
+    const auto stored = row_reader::storedColumns(*table);
+    const QString view = table->quotedName();
+    SqlFragment where = table->rowAccess().condition(call.caller, RowAccess::Select, view);
+    where.append({QStringLiteral("%1.\"workspace_id\" = ?").arg(view), {workspaceId}});
+    where.binds << limit << offset;
+    QSqlQuery q = call.db.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\" ASC NULLS LAST, "
+                       "%4.\"created_at\" ASC NULLS LAST, %4.\"id\" LIMIT ? OFFSET ?")
+            .arg(row_reader::columnList(*table, stored), table->source(), where.sql, view),
+        where.binds);
+    QList<QVariantList> rows;
+    while (q.next())
+        rows.append(row_reader::values(q, *table));
+    table->decorate(rows, ViewContext{call.db, call.caller, call.now});
+    QJsonArray page;
+    for (const QVariantList &row : rows) {
+        QJsonObject object;
+        for (qsizetype i = 0; i < table->columns().size(); ++i) {
+            if (row.at(i).isValid())
+                object.insert(table->columns().at(i).name,
+                              value_codec::toJson(table->columns().at(i).type, row.at(i)));
+        }
+        page.append(object);
+    }
+    return page;
+}
+
 } // namespace
 
 void addNodeProcedures(RpcRegistry &rpc)
@@ -462,6 +510,11 @@ void addNodeProcedures(RpcRegistry &rpc)
             createTaskFromEvent);
     rpc.add(QStringLiteral("seed_guest_board"), {{QStringLiteral("p_lang"), T::Text, false}},
             seedGuestBoard);
+    rpc.add(QStringLiteral("node_scores_page"),
+            {{QStringLiteral("p_workspace_id"), T::Text, true},
+             {QStringLiteral("p_offset"), T::Integer, true},
+             {QStringLiteral("p_limit"), T::Integer, false}},
+            nodeScoresPage);
 }
 
 } // namespace wexo::server

@@ -129,7 +129,8 @@ void TestTwoClients::eachSeesOnlyItsOwnSessionAndRows()
     QVERIFY(!_bob->backend->client().currentSession());
     QVERIFY(_ann->backend->client().currentSession());
     QCOMPARE(_ann->nodeTitles(_ann->workspace), QStringList{"Ann's task"});
-    QVERIFY(_bob->nodeTitles(_bob->workspace).isEmpty()); // signed out: no rows
+    // Signed out, the board is not read at all.
+    QVERIFY(!awaitTask(_bob->service().loadNodes(_bob->workspace)));
 }
 
 void TestTwoClients::offlineWriteWaitsInItsOwnDevicesQueue()
@@ -158,7 +159,8 @@ void TestTwoClients::offlineWriteWaitsInItsOwnDevicesQueue()
     QCOMPARE(_ann->backend->sync().pendingCount(), 0);
     QVERIFY(_ann->storedQueue().isEmpty());
     QVERIFY(_ann->nodeTitles(_ann->workspace).contains("Written offline"));
-    QVERIFY(!_bob->nodeTitles(_ann->workspace).contains("Written offline"));
+    // Bob, signed out since, reads none of Ann's board.
+    QVERIFY(!awaitTask(_bob->service().loadNodes(_ann->workspace)));
 }
 
 WEXO_TEST_GUILESS_MAIN(TestTwoClients)

@@ -449,6 +449,48 @@ private slots:
         QCOMPARE(_bob->send("POST", QStringLiteral("/rest/v1/node_scores"), "{}").status, 405);
     }
 
+    void nodeScoresPageAnswersTheViewInPages()
+    {
+        // Ties in the board order, which the id breaks.
+        for (const auto &[id, order] :
+             {std::pair{"p-c", 1}, {"p-a", 1}, {"p-e", 0}, {"p-b", 2}, {"p-d", 1}}) {
+            QCOMPARE(_ann->insert(QStringLiteral("nodes"),
+                                  _ann->node(QString::fromLatin1(id),
+                                             {{QStringLiteral("sort_order"), order},
+                                              {QStringLiteral("created_at"), utc(_now)}})),
+                     201);
+        }
+        const QJsonArray whole =
+            _ann->rows(QStringLiteral("node_scores?workspace_id=eq.") + _ann->workspace +
+                       QStringLiteral("&order=sort_order,created_at,id"));
+        QCOMPARE(whole.size(), 5);
+        QJsonArray paged;
+        for (int offset = 0;; offset += 2) {
+            int status = 0;
+            const QJsonArray page = _ann->rpc(QStringLiteral("node_scores_page"),
+                                              {{QStringLiteral("p_workspace_id"), _ann->workspace},
+                                               {QStringLiteral("p_offset"), offset},
+                                               {QStringLiteral("p_limit"), 2}},
+                                              &status)
+                                        .toArray();
+            QCOMPARE(status, 200);
+            if (page.isEmpty())
+                break;
+            for (const QJsonValue &row : page)
+                paged.append(row);
+        }
+        QCOMPARE(paged, whole);
+
+        // Another's workspace answers no rows, as the view does.
+        int status = 0;
+        const QJsonValue foreign = _bob->rpc(
+            QStringLiteral("node_scores_page"),
+            {{QStringLiteral("p_workspace_id"), _ann->workspace}, {QStringLiteral("p_offset"), 0}},
+            &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(foreign, QJsonValue(QJsonArray()));
+    }
+
     void referencesStayInsideTheWorkspace_data()
     {
         QTest::addColumn<QString>("table");
