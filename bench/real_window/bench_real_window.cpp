@@ -1,10 +1,10 @@
 // The real program in a real window: `wexo` started on an X display with a window manager, over
 // the embedded backend and a signed-in account whose board holds N nodes, measured from outside
 // as a user sees it. Each run is a fresh process over the same prepared profile:
-// - the start: from starting the process until its window has stopped repainting (no damage
-//   for a second) after the log says the home page shows;
+// - the start: from starting the process to the window's last damage before the program rests
+//   (idle for 300 ms) after its log says the home page shows;
 // - the resident memory after the given seconds idle from there;
-// - one edit made as a user makes it (by default the second tile of the board completed with a
+// - one edit made as a user makes it (by default the first tile of the board completed with a
 //   click on its round toggle), then Ctrl+Z and Ctrl+Y in turn: the key to the window's next
 //   damage, and to its last before it rests (300 ms without damage);
 // - wheel steps (buttons 5 and 4 in turn) over the window's centre, each to the next damage.
@@ -17,7 +17,7 @@
 // --xvfb N starts Xvfb on display :N (1440x900) with openbox and stops both at the end; without
 // it the display of the environment is used and must have a window manager. STEPS is a comma list
 // of X key names ("Tab", "space") and clicks ("click:X Y", in the window) made in turn (default
-// "click:342 252"). PROGRAM defaults to the wexo built beside this benchmark.
+// "click:100 254"). PROGRAM defaults to the wexo built beside this benchmark.
 
 #include "home_profile.h"
 #include "x_probe.h"
@@ -94,6 +94,17 @@ public:
         QFile file(_log);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
     }
+    // The processor time of all its threads so far, in clock ticks.
+    long long cpuTicks() const
+    {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        // After the name in parentheses: state is field 3, utime and stime fields 14 and 15.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
     double residentMiB() const
     {
         QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid()));
@@ -111,6 +122,24 @@ private:
     QProcess _process;
     std::int64_t _started = 0;
 };
+
+// Until the program has idled (at most 2 of 30 ticks busy) for 300 ms, or 60 s have gone, the
+// window's damage read meanwhile: a write's rescored reload can take seconds without painting.
+// The stamp of the last damage, or -1.
+std::int64_t untilIdle(x_probe::Screen &screen, const Run &run)
+{
+    const std::int64_t giveUp = x_probe::nowNs() + std::int64_t(giveUpMs) * 1'000'000;
+    long long before = run.cpuTicks();
+    std::int64_t last = -1;
+    while (x_probe::nowNs() < giveUp) {
+        last = std::max(last, screen.untilQuiet(300, 5'000));
+        const long long now = run.cpuTicks();
+        if (now - before <= 2)
+            break;
+        before = now;
+    }
+    return last;
+}
 
 bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvironment &env,
              const QString &log, int idleSeconds, const QStringList &editSteps, Figures &out)
@@ -136,8 +165,7 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         if (stamp >= 0)
             lastDamage = stamp;
     }
-    const std::int64_t rested = screen.untilQuiet(1000, giveUpMs);
-    const std::int64_t shown = std::max(rested, lastDamage);
+    const std::int64_t shown = std::max(untilIdle(screen, run), lastDamage);
     out.shownMs = msBetween(run.started(), shown);
 
     while (x_probe::nowNs() < shown + std::int64_t(idleSeconds) * 1'000'000'000)
@@ -154,12 +182,12 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         }
         screen.untilQuiet(300, 5'000);
     }
-    screen.untilQuiet(1000, 10'000); // the edit's write and the rescored reload
+    untilIdle(screen, run); // the edit's write and the rescored reload
     screen.pointerTo(screen.width() / 2, screen.height() / 2);
 
     std::vector<double> first, resting, wheels;
     for (int i = 0; i < keySteps; ++i) {
-        screen.untilQuiet(300, 5'000);
+        untilIdle(screen, run);
         const std::int64_t sent = screen.key(i % 2 == 0 ? "z" : "y", true);
         const std::int64_t next = screen.nextDamage(5'000);
         const std::int64_t last = next < 0 ? -1 : std::max(next, screen.untilQuiet(300, 5'000));
@@ -252,9 +280,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     int nodes = 1000, runs = 7, idleSeconds = 10, xvfb = -1;
-    // The second tile's round toggle in the window the program opens at first (1100x720): a
-    // task without subtasks completed.
-    QStringList editSteps{QStringLiteral("click:342 252")};
+    // The first tile's round toggle in the window the program opens at first (1100x720); on the
+    // benchmark's boards a task completed with its open subtasks.
+    QStringList editSteps{QStringLiteral("click:100 254")};
     QStringList programs;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
