@@ -1,0 +1,386 @@
+// The real program in a real window: `wexo` started on an X display with a window manager, over
+// the embedded backend and a signed-in account whose board holds N nodes, measured from outside
+// as a user sees it. Each run is a fresh process over the same prepared profile:
+// - the start: from starting the process to the window's last damage before the program rests
+//   (idle for 300 ms) after its log says the home page shows;
+// - the resident memory after the given seconds idle from there;
+// - one edit made as a user makes it (by default the first tile of the board completed with a
+//   click on its round toggle), then Ctrl+Z and Ctrl+Y in turn: the key to the window's next
+//   damage, and to its last before it rests (300 ms without damage);
+// - wheel steps (buttons 5 and 4 in turn) over the window's centre, each to the next damage.
+// Medians of each run, then the median of the runs. Given two programs it starts them in turn
+// (A B A B …) and gives the ratio of each pair, so a drift in the machine's speed touches both.
+//
+//   bench_real_window [--nodes N] [--runs N] [--idle SECONDS] [--xvfb N] [--edit STEPS]
+//                     [PROGRAM [PROGRAM_B]]
+//
+// --xvfb N starts Xvfb on display :N (1440x900) with openbox and stops both at the end; without
+// it the display of the environment is used and must have a window manager. STEPS is a comma list
+// of X key names ("Tab", "space") and clicks ("click:X Y", in the window) made in turn (default
+// "click:100 254"). PROGRAM defaults to the wexo built beside this benchmark.
+
+#include "home_profile.h"
+#include "x_probe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int giveUpMs = 60'000;
+constexpr int keySteps = 10; // undo and redo, five each
+constexpr int wheelSteps = 20;
+
+double median(std::vector<double> values)
+{
+    values.erase(std::remove(values.begin(), values.end(), -1.0), values.end());
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double msBetween(std::int64_t from, std::int64_t to)
+{
+    return from < 0 || to < 0 ? -1 : double(to - from) / 1e6;
+}
+
+struct Figures
+{
+    double shownMs = -1;
+    double rssMiB = -1;
+    double undoMs = -1;        // to the next damage
+    double undoRestingMs = -1; // to the last damage before the window rests
+    double wheelMs = -1;
+};
+
+class Run
+{
+public:
+    Run(const QString &program, QProcessEnvironment env, const QString &log)
+        : _log(log)
+    {
+        QFile::remove(log);
+        _process.setProcessEnvironment(env);
+        _process.setStandardOutputFile(log);
+        _process.setProcessChannelMode(QProcess::MergedChannels);
+        _started = x_probe::nowNs();
+        _process.start(program, {});
+        _process.waitForStarted();
+    }
+    ~Run()
+    {
+        _process.terminate();
+        if (!_process.waitForFinished(10'000))
+            _process.kill();
+        _process.waitForFinished();
+    }
+
+    bool running() const { return _process.state() == QProcess::Running; }
+    qint64 pid() const { return _process.processId(); }
+    std::int64_t started() const { return _started; }
+    bool logged(const char *text) const
+    {
+        QFile file(_log);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    }
+    // The processor time of all its threads so far, in clock ticks.
+    long long cpuTicks() const
+    {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        // After the name in parentheses: state is field 3, utime and stime fields 14 and 15.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    double residentMiB() const
+    {
+        QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid()));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("Rss:"))
+                return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024;
+        }
+        return -1;
+    }
+
+private:
+    QString _log;
+    QProcess _process;
+    std::int64_t _started = 0;
+};
+
+// Until the program has idled (at most 2 of 30 ticks busy) for 300 ms, or 60 s have gone, the
+// window's damage read meanwhile: a write's rescored reload can take seconds without painting.
+// The stamp of the last damage, or -1.
+std::int64_t untilIdle(x_probe::Screen &screen, const Run &run)
+{
+    const std::int64_t giveUp = x_probe::nowNs() + std::int64_t(giveUpMs) * 1'000'000;
+    long long before = run.cpuTicks();
+    std::int64_t last = -1;
+    while (x_probe::nowNs() < giveUp) {
+        last = std::max(last, screen.untilQuiet(300, 5'000));
+        const long long now = run.cpuTicks();
+        if (now - before <= 2)
+            break;
+        before = now;
+    }
+    return last;
+}
+
+bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvironment &env,
+             const QString &log, int idleSeconds, const QStringList &editSteps, Figures &out)
+{
+    Run run(program, env, log);
+    unsigned long window = 0;
+    const std::int64_t giveUp = run.started() + std::int64_t(giveUpMs) * 1'000'000;
+    while (!(window = screen.windowOf(run.pid()))) {
+        if (!run.running() || x_probe::nowNs() > giveUp) {
+            std::fprintf(stderr, "no window; the program's log is in %s\n", qPrintable(log));
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    screen.watch(window);
+    std::int64_t lastDamage = -1;
+    while (!run.logged("Showing /home-page")) {
+        if (!run.running() || x_probe::nowNs() > giveUp) {
+            std::fprintf(stderr, "no home page; the program's log is in %s\n", qPrintable(log));
+            return false;
+        }
+        const std::int64_t stamp = screen.nextDamage(5);
+        if (stamp >= 0)
+            lastDamage = stamp;
+    }
+    const std::int64_t shown = std::max(untilIdle(screen, run), lastDamage);
+    out.shownMs = msBetween(run.started(), shown);
+
+    while (x_probe::nowNs() < shown + std::int64_t(idleSeconds) * 1'000'000'000)
+        screen.nextDamage(100);
+    out.rssMiB = run.residentMiB();
+
+    screen.focus();
+    for (const QString &step : editSteps) {
+        if (step.startsWith(QLatin1String("click:"))) {
+            const QStringList at = step.mid(6).split(QLatin1Char(' '));
+            screen.click(at.value(0).toInt(), at.value(1).toInt());
+        } else {
+            screen.key(step.toStdString());
+        }
+        screen.untilQuiet(300, 5'000);
+    }
+    untilIdle(screen, run); // the edit's write and the rescored reload
+    screen.pointerTo(screen.width() / 2, screen.height() / 2);
+
+    std::vector<double> first, resting, wheels;
+    for (int i = 0; i < keySteps; ++i) {
+        untilIdle(screen, run);
+        const std::int64_t sent = screen.key(i % 2 == 0 ? "z" : "y", true);
+        const std::int64_t next = screen.nextDamage(5'000);
+        const std::int64_t last = next < 0 ? -1 : std::max(next, screen.untilQuiet(300, 5'000));
+        first.push_back(msBetween(sent, next));
+        resting.push_back(msBetween(sent, last));
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "%s %.1f ms, resting %.1f ms\n", i % 2 ? "redo" : "undo",
+                         first.back(), resting.back());
+    }
+    out.undoMs = median(first);
+    out.undoRestingMs = median(resting);
+    for (int i = 0; i < wheelSteps; ++i) {
+        screen.untilQuiet(150, 5'000);
+        const std::int64_t sent = screen.wheel(i % 2 == 0);
+        wheels.push_back(msBetween(sent, screen.nextDamage(2'000)));
+    }
+    out.wheelMs = median(wheels);
+    screen.unwatch();
+    return out.undoMs >= 0;
+}
+
+void print(char name, const Figures &f)
+{
+    std::printf("%c: shown after %6.0f ms; idle resident %6.1f MiB; Ctrl+Z / Ctrl+Y to damage "
+                "%6.1f ms, to rest %6.1f ms; wheel step to damage %5.1f ms\n",
+                name, f.shownMs, f.rssMiB, f.undoMs, f.undoRestingMs, f.wheelMs);
+    std::fflush(stdout);
+}
+
+// Xvfb and openbox on display :N for as long as this lives.
+class VirtualScreen
+{
+public:
+    explicit VirtualScreen(int number)
+        : _name(QStringLiteral(":%1").arg(number))
+    {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        if (QFileInfo::exists(socket)) {
+            _why = QStringLiteral("display %1 is taken").arg(_name);
+            return;
+        }
+        _server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _server.start(QStringLiteral("Xvfb"), {_name, QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        for (int i = 0; i < 500 && !QFileInfo::exists(socket); ++i)
+            QThread::msleep(10);
+        if (!QFileInfo::exists(socket)) {
+            _why = QStringLiteral("Xvfb did not start on %1").arg(_name);
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), _name);
+        _manager.setProcessEnvironment(env);
+        _manager.setStandardOutputFile(QProcess::nullDevice());
+        _manager.setStandardErrorFile(QProcess::nullDevice());
+        _manager.start(QStringLiteral("openbox"), {});
+        if (!_manager.waitForStarted())
+            _why = QStringLiteral("openbox did not start");
+        QThread::msleep(1000); // until it manages the screen
+    }
+    ~VirtualScreen()
+    {
+        for (QProcess *process : {&_manager, &_server}) {
+            process->terminate();
+            if (!process->waitForFinished(5'000))
+                process->kill();
+            process->waitForFinished();
+        }
+    }
+    const QString &name() const { return _name; }
+    const QString &why() const { return _why; }
+
+private:
+    QString _name;
+    QString _why;
+    QProcess _server;
+    QProcess _manager;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    int qtArgc = 1;
+    if (mode == QLatin1String("--prepare"))
+        return home_profile::prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
+                                     qtArgc, argv);
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    int nodes = 1000, runs = 7, idleSeconds = 10, xvfb = -1;
+    // The first tile's round toggle in the window the program opens at first (1100x720); on the
+    // benchmark's boards a task completed with its open subtasks.
+    QStringList editSteps{QStringLiteral("click:100 254")};
+    QStringList programs;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--nodes") && !args.isEmpty())
+            nodes = args.takeFirst().toInt();
+        else if (arg == QLatin1String("--runs") && !args.isEmpty())
+            runs = args.takeFirst().toInt();
+        else if (arg == QLatin1String("--idle") && !args.isEmpty())
+            idleSeconds = args.takeFirst().toInt();
+        else if (arg == QLatin1String("--xvfb") && !args.isEmpty())
+            xvfb = args.takeFirst().toInt();
+        else if (arg == QLatin1String("--edit") && !args.isEmpty())
+            editSteps = args.takeFirst().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else
+            programs << arg;
+    }
+    if (programs.isEmpty())
+        programs << QCoreApplication::applicationDirPath() + QStringLiteral("/../app/wexo");
+
+    std::unique_ptr<VirtualScreen> virtualScreen;
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (xvfb >= 0) {
+        virtualScreen = std::make_unique<VirtualScreen>(xvfb);
+        if (!virtualScreen->why().isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(virtualScreen->why()));
+            return 1;
+        }
+        display = virtualScreen->name();
+    }
+    x_probe::Screen screen(display.toStdString());
+    if (!screen.ok()) {
+        std::fprintf(stderr, "%s\n", screen.why().c_str());
+        return 1;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment env = home_profile::environment(home, true);
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess prepare;
+    prepare.setProcessEnvironment(env);
+    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
+    prepare.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--prepare"), QString::number(nodes)});
+    if (!prepare.waitForFinished(300'000) || prepare.exitCode() != 0) {
+        std::fprintf(stderr, "preparing the profile failed\n");
+        return 1;
+    }
+    std::printf("%d nodes, %d runs each, %d s idle, display %s, edit %s\n", nodes, runs,
+                idleSeconds, qPrintable(display), qPrintable(editSteps.join(QLatin1Char(','))));
+    for (qsizetype p = 0; p < programs.size(); ++p)
+        std::printf("%c = %s\n", char('A' + p), qPrintable(programs.at(p)));
+
+    std::vector<std::vector<Figures>> results(size_t(programs.size()));
+    for (int i = 0; i < runs; ++i) {
+        for (qsizetype p = 0; p < programs.size(); ++p) {
+            Figures figures;
+            const QString log = home.filePath(QStringLiteral("wexo-%1.log").arg(char('a' + p)));
+            if (!measure(screen, programs.at(p), env, log, idleSeconds, editSteps, figures)) {
+                std::fprintf(stderr, "run %d of %c failed\n", i + 1, char('A' + p));
+                home.setAutoRemove(false);
+                return 1;
+            }
+            print(char('A' + p), figures);
+            results[size_t(p)].push_back(figures);
+            // The previous program's folders and socket are let go before the next start.
+            QThread::msleep(300);
+        }
+    }
+    const auto medianOf = [](const std::vector<Figures> &all, double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures &f : all)
+            values.push_back(f.*field);
+        return median(values);
+    };
+    std::printf("medians of %d runs:\n", runs);
+    for (size_t p = 0; p < results.size(); ++p) {
+        Figures m;
+        for (double Figures::*field : {&Figures::shownMs, &Figures::rssMiB, &Figures::undoMs,
+                                       &Figures::undoRestingMs, &Figures::wheelMs})
+            m.*field = medianOf(results[p], field);
+        print(char('A' + p), m);
+    }
+    if (results.size() == 2) {
+        // Pair by pair, so the ratio holds while the machine's speed drifts.
+        std::printf("A/B, median of the pairs:");
+        for (const auto &[name, field] :
+             std::initializer_list<std::pair<const char *, double Figures::*>>{
+                 {"shown", &Figures::shownMs},
+                 {"resident", &Figures::rssMiB},
+                 {"undo", &Figures::undoMs},
+                 {"undo to rest", &Figures::undoRestingMs},
+                 {"wheel", &Figures::wheelMs}}) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < results[0].size(); ++i)
+                ratios.push_back(results[0][i].*field / results[1][i].*field);
+            std::printf(" %s %.2f;", name, median(ratios));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
