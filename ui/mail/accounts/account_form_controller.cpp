@@ -1,5 +1,7 @@
 #include "mail/accounts/account_form_controller.h"
 
+#include <QPointer>
+
 AccountFormController::AccountFormController(QString colour, QObject *parent)
     : QObject(parent)
     , _colour(std::move(colour))
@@ -7,26 +9,51 @@ AccountFormController::AccountFormController(QString colour, QObject *parent)
 
 void AccountFormController::setName(const QString &text)
 {
-    _name = text;
-    emit changed();
+    _edit(_name, text);
 }
 
 void AccountFormController::setPassword(const QString &text)
 {
-    _password = text;
-    emit changed();
+    _edit(_password, text);
 }
 
 void AccountFormController::chooseColour(const QString &colour)
 {
-    _colour = colour;
-    emit changed();
+    _edit(_colour, colour);
 }
 
 void AccountFormController::togglePasswordHidden()
 {
     _passwordHidden = !_passwordHidden;
     emit changed();
+}
+
+void AccountFormController::_edit(QString &field, const QString &text)
+{
+    field = text;
+    emit changed();
+}
+
+QCoro::Task<>
+AccountFormController::_runTest(std::function<QCoro::Task<ConnectionTestResult>()> test)
+{
+    _beginTest();
+    QPointer<AccountFormController> self(this);
+    const ConnectionTestResult result = co_await test();
+    if (self)
+        _endTest(result);
+}
+
+QCoro::Task<> AccountFormController::_runSave(QString failureKey,
+                                              std::function<QCoro::Task<Result<void>>()> store)
+{
+    _beginSave();
+    QPointer<AccountFormController> self(this);
+    Result<void> stored = BackendFailure::local(failureKey);
+    if (store)
+        stored = co_await store();
+    if (self)
+        _endSave(stored);
 }
 
 void AccountFormController::_beginTest()
