@@ -1,7 +1,5 @@
 #include "mail/accounts/account_form_controller.h"
 
-#include <QPointer>
-
 AccountFormController::AccountFormController(QString colour, QObject *parent)
     : QObject(parent)
     , _colour(std::move(colour))
@@ -9,51 +7,26 @@ AccountFormController::AccountFormController(QString colour, QObject *parent)
 
 void AccountFormController::setName(const QString &text)
 {
-    _edit(_name, text);
+    _name = text;
+    emit changed();
 }
 
 void AccountFormController::setPassword(const QString &text)
 {
-    _edit(_password, text);
+    _password = text;
+    emit changed();
 }
 
 void AccountFormController::chooseColour(const QString &colour)
 {
-    _edit(_colour, colour);
+    _colour = colour;
+    emit changed();
 }
 
 void AccountFormController::togglePasswordHidden()
 {
     _passwordHidden = !_passwordHidden;
     emit changed();
-}
-
-void AccountFormController::_edit(QString &field, const QString &text)
-{
-    field = text;
-    emit changed();
-}
-
-QCoro::Task<>
-AccountFormController::_runTest(std::function<QCoro::Task<ConnectionTestResult>()> test)
-{
-    _beginTest();
-    QPointer<AccountFormController> self(this);
-    const ConnectionTestResult result = co_await test();
-    if (self)
-        _endTest(result);
-}
-
-QCoro::Task<> AccountFormController::_runSave(QString failureKey,
-                                              std::function<QCoro::Task<Result<void>>()> store)
-{
-    _beginSave();
-    QPointer<AccountFormController> self(this);
-    Result<void> stored = BackendFailure::local(failureKey);
-    if (store)
-        stored = co_await store();
-    if (self)
-        _endSave(stored);
 }
 
 void AccountFormController::_beginTest()

@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 // What every account form keeps besides its kind's fields: the name, the password and whether
 // it shows, the badge colour, the running test or save, and the result line.
 class AccountFormController : public QObject
@@ -45,26 +43,19 @@ signals:
 protected:
     AccountFormController(QString colour, QObject *parent);
 
-    // Keeps the typed text and tells the form.
-    void _edit(QString &field, const QString &text);
-    // Shows the test running until it answers; a form closed meanwhile is left alone.
-    QCoro::Task<> _runTest(std::function<QCoro::Task<ConnectionTestResult>()> test);
+    void _beginTest();
+    void _endTest(const ConnectionTestResult &result);
     // A test that could not be sent: the line says what is missing.
     void _refuseTest(const QString &messageKey);
-    // Shows the save running until the store answers; without a store it fails with the key.
+    void _beginSave();
     // A store that failed keeps every field and says why on the line.
-    QCoro::Task<> _runSave(QString failureKey, std::function<QCoro::Task<Result<void>>()> store);
+    void _endSave(const Result<void> &stored);
 
     QString _name;
     QString _password;
     QString _colour;
 
 private:
-    void _beginTest();
-    void _endTest(const ConnectionTestResult &result);
-    void _beginSave();
-    void _endSave(const Result<void> &stored);
-
     bool _passwordHidden = true;
     bool _testing = false;
     bool _saving = false;

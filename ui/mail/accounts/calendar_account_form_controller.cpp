@@ -1,5 +1,7 @@
 #include "mail/accounts/calendar_account_form_controller.h"
 
+#include <QPointer>
+
 const QStringList &CalendarAccountFormController::badgeColours()
 {
     static const QStringList colours{QStringLiteral("#0284C7"), QStringLiteral("#06B6D4"),
@@ -48,12 +50,14 @@ QString CalendarAccountFormController::passwordLabelKey() const
 
 void CalendarAccountFormController::setServerUrl(const QString &text)
 {
-    _edit(_serverUrl, text);
+    _serverUrl = text;
+    emit changed();
 }
 
 void CalendarAccountFormController::setUsername(const QString &text)
 {
-    _edit(_username, text);
+    _username = text;
+    emit changed();
 }
 
 QCoro::Task<> CalendarAccountFormController::save()
@@ -74,11 +78,16 @@ QCoro::Task<> CalendarAccountFormController::save()
             _calls.showSnack(QStringLiteral("form_need_password"));
         co_return;
     }
-    const auto store = [this, name, serverUrl, username, password] {
-        return _calls.save(name, serverUrl, username, password, _accountType, _colour);
-    };
-    co_await _runSave(QStringLiteral("app_state_error_add_calendar_account"),
-                      _calls.save ? store : std::function<QCoro::Task<Result<void>>()>());
+    _beginSave();
+    QPointer<CalendarAccountFormController> self(this);
+    Result<void> stored =
+        BackendFailure::local(QStringLiteral("app_state_error_add_calendar_account"));
+    const QString accountType = _accountType;
+    const QString colour = _colour;
+    if (_calls.save)
+        stored = co_await _calls.save(name, serverUrl, username, password, accountType, colour);
+    if (self)
+        _endSave(stored);
 }
 
 QCoro::Task<> CalendarAccountFormController::testConnection()
@@ -93,7 +102,10 @@ QCoro::Task<> CalendarAccountFormController::testConnection()
         _refuseTest(QStringLiteral("conn_missing_url_credentials"));
         co_return;
     }
-    co_await _runTest([test = _calls.testConnection, serverUrl, username, password] {
-        return test(serverUrl, username, password);
-    });
+    _beginTest();
+    QPointer<CalendarAccountFormController> self(this);
+    const ConnectionTestResult result =
+        co_await _calls.testConnection(serverUrl, username, password);
+    if (self)
+        _endTest(result);
 }

@@ -2,6 +2,8 @@
 
 #include "time/domain_clock.h"
 
+#include <QPointer>
+
 namespace {
 
 struct EmailHintRow
@@ -112,12 +114,14 @@ void EmailAccountFormController::setEmailAddress(const QString &text)
 
 void EmailAccountFormController::setServerHost(const QString &text)
 {
-    _edit(_serverHost, text);
+    _serverHost = text;
+    emit changed();
 }
 
 void EmailAccountFormController::setPort(const QString &text)
 {
-    _edit(_port, text);
+    _port = text;
+    emit changed();
 }
 
 void EmailAccountFormController::setUsername(const QString &text)
@@ -148,17 +152,8 @@ QCoro::Task<> EmailAccountFormController::save()
             _calls.showSnack(QStringLiteral("form_need_token"));
         co_return;
     }
-    const auto store = [this, name, address, host, port, username, password] {
-        return _calls.save(_valueFor(name, address, host, port, username), password);
-    };
-    co_await _runSave(QStringLiteral("app_state_error_add_email_account"),
-                      _calls.save ? store : std::function<QCoro::Task<Result<void>>()>());
-}
+    _beginSave();
 
-EmailAccount EmailAccountFormController::_valueFor(const QString &name, const QString &address,
-                                                   const QString &host, int port,
-                                                   const QString &username) const
-{
     const QDateTime now = DomainClock::now();
     EmailAccount value;
     if (_account) {
@@ -185,7 +180,14 @@ EmailAccount EmailAccountFormController::_valueFor(const QString &name, const QS
     value.passwordSecretId.reset();
     value.lastSyncedAt.reset();
     value.errorMessage.reset();
-    return value;
+
+    QPointer<EmailAccountFormController> self(this);
+    Result<void> stored =
+        BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
+    if (_calls.save)
+        stored = co_await _calls.save(value, password);
+    if (self)
+        _endSave(stored);
 }
 
 QCoro::Task<> EmailAccountFormController::testConnection()
@@ -201,7 +203,10 @@ QCoro::Task<> EmailAccountFormController::testConnection()
         _refuseTest(QStringLiteral("conn_missing_server_credentials"));
         co_return;
     }
-    co_await _runTest(
-        [test = _calls.testConnection, accountType = _accountType, host, port, useSsl = _useSsl,
-         username, password] { return test(accountType, host, port, useSsl, username, password); });
+    _beginTest();
+    QPointer<EmailAccountFormController> self(this);
+    const ConnectionTestResult result =
+        co_await _calls.testConnection(_accountType, host, port, _useSsl, username, password);
+    if (self)
+        _endTest(result);
 }

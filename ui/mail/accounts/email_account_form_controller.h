@@ -83,10 +83,6 @@ public:
     QCoro::Task<> testConnection() override;
 
 private:
-    // The account the form stands for, as it goes to the save: no secret, no sync outcome.
-    EmailAccount _valueFor(const QString &name, const QString &address, const QString &host,
-                           int port, const QString &username) const;
-
     std::optional<EmailAccount> _account;
     EmailAccountFormCalls _calls;
     QString _emailAddress;
