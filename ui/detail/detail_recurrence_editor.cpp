@@ -7,7 +7,6 @@
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_pill_button.h"
-#include "time/local_calendar.h"
 #include "time/recurrence_utils.h"
 
 #include <QFontMetricsF>
@@ -84,26 +83,15 @@ QWidget *recurrenceLine(QWidget *parent, int spacing, QHBoxLayout **layout)
 } // namespace
 
 DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorHost host, QWidget *parent)
-    : QWidget(parent)
-    , _host(std::move(host))
+    : DetailEditorFrame(std::move(host), -1, parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    // Another look or language: everything is drawn anew.
-    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
-        _shown = false;
-        refresh();
-    });
-    kit_look::againWhenShown(this, [this] {
-        _shown = false;
-        refresh();
-    });
+    redrawOnLookChange();
     refresh();
 }
 
 void DetailRecurrenceEditor::refresh()
 {
-    const NodePtr node = _host.node ? _host.node() : nullptr;
+    const NodePtr node = hostNode();
     if (!node)
         return;
     const DetailRecurrenceModel::Parts parts = DetailRecurrenceModel::partsFor(
@@ -136,7 +124,7 @@ void DetailRecurrenceEditor::refresh()
         parts.endText,
         parts.hasEnd ? DetailChipButton::accented(accent, _dark)
                      : DetailChipButton::neutral(muted, _dark),
-        parts.hasEnd ? std::function<void()>([this] { _hand(&DetailRecurrenceModel::withoutEnd); })
+        parts.hasEnd ? std::function<void()>([this] { hand(&DetailRecurrenceModel::withoutEnd); })
                      : nullptr);
 }
 
@@ -180,7 +168,7 @@ void DetailRecurrenceEditor::_build()
         const QString value = frequency.value;
         auto *pill =
             new UiPillButton(frequency.label, {.selected = false, .isDark = dark}, [this, value] {
-                _hand([value](const Node &node) {
+                hand([value](const Node &node) {
                     return DetailRecurrenceModel::withFrequency(node, value);
                 });
             });
@@ -204,7 +192,7 @@ void DetailRecurrenceEditor::_build()
     _minus = new DetailGlyphButton(
         Icon::Remove, muted, QString(),
         [this] {
-            _hand(
+            hand(
                 [](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, -1); });
         },
         stepStyle);
@@ -220,8 +208,7 @@ void DetailRecurrenceEditor::_build()
     _plus = new DetailGlyphButton(
         Icon::Add, muted, QString(),
         [this] {
-            _hand(
-                [](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, 1); });
+            hand([](const Node &node) { return DetailRecurrenceModel::withIntervalStep(node, 1); });
         },
         stepStyle);
     _plus->setObjectName(QStringLiteral("intervalPlus"));
@@ -238,7 +225,7 @@ void DetailRecurrenceEditor::_build()
           std::pair{_parts.completionLabel, recurrenceCompletionAnchor}}) {
         const QString value = anchor;
         auto *pill = new UiPillButton(label, {.selected = false, .isDark = dark}, [this, value] {
-            _hand([value](const Node &node) {
+            hand([value](const Node &node) {
                 return DetailRecurrenceModel::withAnchor(node, value);
             });
         });
@@ -264,18 +251,7 @@ void DetailRecurrenceEditor::_build()
     _content->show();
 }
 
-void DetailRecurrenceEditor::_hand(const std::function<Node(const Node &)> &copy)
-{
-    if (const NodePtr node = _host.node())
-        _host.onUpdate(copy(*node));
-}
-
 void DetailRecurrenceEditor::_pickEnd()
 {
-    const NodePtr node = _host.node();
-    if (!node)
-        return;
-    const DatePickRequest request = DetailRecurrenceModel::endRequest(
-        *node, local_calendar::today(), kit_look::current().translator());
-    _host.pickDay(this, request, &DetailRecurrenceModel::withEnd);
+    pickDay(&DetailRecurrenceModel::endRequest, &DetailRecurrenceModel::withEnd);
 }

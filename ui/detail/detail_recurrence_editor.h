@@ -1,9 +1,7 @@
 #pragma once
 
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_frame.h"
 #include "detail/detail_recurrence_model.h"
-
-#include <QWidget>
 
 class DetailChipButton;
 class DetailGlyphButton;
@@ -13,14 +11,14 @@ class UiPillButton;
 // The repeat rule under its row: a note when a parent repeats the node, the frequency pills and,
 // while it repeats, the interval with minus and plus, the anchor pills and the end date. Every
 // action hands one copy to the host, also a pill that is already selected.
-class DetailRecurrenceEditor : public QWidget
+class DetailRecurrenceEditor : public DetailEditorFrame
 {
     Q_OBJECT
 
 public:
     explicit DetailRecurrenceEditor(DetailEditorHost host, QWidget *parent = nullptr);
 
-    void refresh();
+    void refresh() override;
 
     const DetailRecurrenceModel::Parts &parts() const { return _parts; }
     QWidget *ancestorBox() const { return _ancestorBox; }
@@ -34,12 +32,9 @@ public:
 
 private:
     void _build();
-    void _hand(const std::function<Node(const Node &)> &copy);
     void _pickEnd();
 
-    DetailEditorHost _host;
     DetailRecurrenceModel::Parts _parts;
-    bool _shown = false;
     bool _dark = false;
     QWidget *_content = nullptr;
     QWidget *_ancestorBox = nullptr;

@@ -9,28 +9,16 @@
 #include <QVBoxLayout>
 
 DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *parent)
-    : QWidget(parent)
-    , _host(std::move(host))
+    : DetailEditorFrame(std::move(host), 6, parent)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(6);
     _pillLine = new QWidget(this);
     new UiWrapLayout(6, 6, _pillLine);
-    column->addWidget(_pillLine);
+    column()->addWidget(_pillLine);
     _hint = new QLabel(this);
     _hint->setObjectName(QStringLiteral("reminderHint"));
     _hint->setWordWrap(true);
-    column->addWidget(_hint);
-    // Another look or language: everything is drawn anew.
-    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
-        _shown = false;
-        refresh();
-    });
-    kit_look::againWhenShown(this, [this] {
-        _shown = false;
-        refresh();
-    });
+    column()->addWidget(_hint);
+    redrawOnLookChange();
     // Whether e-mail reminders are on shows in the hint.
     if (_host.settings)
         connect(_host.settings, &StateStore::changed, this, &DetailReminderEditor::refresh);
@@ -39,7 +27,7 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
 
 void DetailReminderEditor::refresh()
 {
-    const NodePtr node = _host.node ? _host.node() : nullptr;
+    const NodePtr node = hostNode();
     if (!node)
         return;
     const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(
@@ -76,8 +64,9 @@ void DetailReminderEditor::_rebuildPills()
         const std::optional<int> days = pill.days;
         auto *button =
             new UiPillButton(pill.label, {.selected = pill.selected, .isDark = dark}, [this, days] {
-                if (const NodePtr node = _host.node())
-                    _host.onUpdate(DetailReminderModel::withReminder(*node, days));
+                hand([days](const Node &node) {
+                    return DetailReminderModel::withReminder(node, days);
+                });
             });
         _pillLine->layout()->addWidget(button);
         button->show();

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_frame.h"
 #include "detail/detail_reminder_model.h"
-
-#include <QWidget>
 
 class QLabel;
 class UiPillButton;
 
 // The reminder under its row: one pill per choice, and a hint while reminder mails are off (the
 // choice is kept all the same). A pill hands on its copy even when it is already selected.
-class DetailReminderEditor : public QWidget
+class DetailReminderEditor : public DetailEditorFrame
 {
     Q_OBJECT
 
 public:
     explicit DetailReminderEditor(DetailEditorHost host, QWidget *parent = nullptr);
 
-    void refresh();
+    void refresh() override;
 
     const DetailReminderModel::Parts &parts() const { return _parts; }
     const QList<UiPillButton *> &pills() const { return _pills; }
@@ -26,9 +24,7 @@ public:
 private:
     void _rebuildPills();
 
-    DetailEditorHost _host;
     DetailReminderModel::Parts _parts;
-    bool _shown = false;
     QStringList _labels;
     bool _dark = false;
     QWidget *_pillLine;

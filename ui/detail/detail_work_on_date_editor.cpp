@@ -8,7 +8,6 @@
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
-#include "time/local_calendar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +20,9 @@ constexpr qreal workOnSwitchScale = 0.75;
 
 DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showPostpone,
                                                QWidget *parent)
-    : QWidget(parent)
-    , _host(std::move(host))
+    : DetailEditorFrame(std::move(host), 7, parent)
     , _showPostpone(showPostpone)
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(7);
     auto *line = new QWidget(this);
     auto *wrap = new UiWrapLayout(8, 6, line);
     _chip = new DetailChipButton(
@@ -49,7 +44,7 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
         Icon::SendLater, [this] { _postpone(); }, line);
     _postponeButton->setObjectName(QStringLiteral("postpone"));
     wrap->addWidget(_postponeButton);
-    column->addWidget(line);
+    column()->addWidget(line);
 
     _deferredLine = new QWidget(this);
     auto *deferredRow = new QHBoxLayout(_deferredLine);
@@ -59,21 +54,14 @@ DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showP
     deferredRow->addWidget(_deferredIcon);
     _deferred = new QLabel(_deferredLine);
     deferredRow->addWidget(_deferred, 1);
-    column->addWidget(_deferredLine);
-    connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
-        _shown = false;
-        refresh();
-    });
-    kit_look::againWhenShown(this, [this] {
-        _shown = false;
-        refresh();
-    });
+    column()->addWidget(_deferredLine);
+    redrawOnLookChange();
     refresh();
 }
 
 void DetailWorkOnDateEditor::refresh()
 {
-    const NodePtr node = _host.node ? _host.node() : nullptr;
+    const NodePtr node = hostNode();
     if (!node)
         return;
     const bool dark = kit_look::current().dark;
@@ -113,24 +101,17 @@ void DetailWorkOnDateEditor::refresh()
 
 void DetailWorkOnDateEditor::_pick()
 {
-    const NodePtr node = _host.node();
-    if (!node)
-        return;
-    const DatePickRequest request = DetailWorkOnDateModel::pickRequest(
-        *node, local_calendar::today(), kit_look::current().translator());
-    _host.pickDay(this, request, &DetailSidebarModel::withWorkOn);
+    pickDay(&DetailWorkOnDateModel::pickRequest, &DetailSidebarModel::withWorkOn);
 }
 
 void DetailWorkOnDateEditor::_clear()
 {
-    if (const NodePtr node = _host.node())
-        _host.onUpdate(DetailSidebarModel::clearedWorkOn(*node));
+    hand(&DetailSidebarModel::clearedWorkOn);
 }
 
 void DetailWorkOnDateEditor::_setFixedStart(bool on)
 {
-    if (const NodePtr node = _host.node())
-        _host.onUpdate(DetailWorkOnDateModel::withFixedStart(*node, on));
+    hand([on](const Node &node) { return DetailWorkOnDateModel::withFixedStart(node, on); });
 }
 
 void DetailWorkOnDateEditor::_postpone()

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_frame.h"
 #include "detail/detail_work_on_date_model.h"
-
-#include <QWidget>
 
 class UiWrapLayout;
 class DetailChipButton;
@@ -14,7 +12,7 @@ class UiSwitch;
 // The work-on date under its row: the date chip (a tap picks a day, the cross clears it and
 // fixed start with it), the fixed-start switch and, in the panel, the postpone button; under
 // them how often the node was postponed. It writes nothing: every change goes to the host.
-class DetailWorkOnDateEditor : public QWidget
+class DetailWorkOnDateEditor : public DetailEditorFrame
 {
     Q_OBJECT
 
@@ -22,7 +20,7 @@ public:
     DetailWorkOnDateEditor(DetailEditorHost host, bool showPostpone, QWidget *parent = nullptr);
 
     // Shows the host's node as it is now; only what changed is redrawn.
-    void refresh();
+    void refresh() override;
 
     const DetailWorkOnDateModel::Parts &parts() const { return _parts; }
     DetailChipButton *chip() const { return _chip; }
@@ -37,10 +35,8 @@ private:
     void _setFixedStart(bool on);
     void _postpone();
 
-    DetailEditorHost _host;
     bool _showPostpone;
     DetailWorkOnDateModel::Parts _parts;
-    bool _shown = false;
     DetailChipButton *_chip;
     QWidget *_switchBox;
     UiSwitch *_switch;

@@ -21,56 +21,19 @@
 
 #include <algorithm>
 
-namespace {
-
-QLabel *goalLinkLabel(const QString &text, const QColor &colour, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
-
 GoalTaskLinkDialog::GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *parent)
-    : QWidget(parent)
+    : SearchableNodeList(parent)
     , _board(board)
     , _goal(std::move(goal))
-    , _search(new QLineEdit)
     , _create(new QLineEdit)
 {
     const Translator texts = kit_look::current().translator();
     const KitLook look = kit_look::current();
     const QColor accent = kit_look::current().accent;
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(12);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(ui_search_list::tintedIcon(Icon::Link, accent, 20, 32));
-    titleRow->addWidget(goalLinkLabel(texts(QStringLiteral("zoom_goal_link_dialog_title")),
-                                      look.onSurface, look.font(16, 700)),
-                        1);
-    auto *close = new DetailGlyphButton(Icon::Close, look.muted,
-                                        texts(QStringLiteral("file_preview_close")), [this] {
-                                            if (onDone)
-                                                onDone();
-                                        });
-    close->setObjectName(QStringLiteral("close"));
-    titleRow->addWidget(close);
-    column->addLayout(titleRow);
-    ui_search_list::setUpSearch(_search, texts(QStringLiteral("zoom_goal_link_search_hint")),
-                                look.font(14, 400));
-    connect(_search, &QLineEdit::textChanged, this, &GoalTaskLinkDialog::_rebuild);
-    column->addWidget(_search);
-    const ui_search_list::Rows rows = ui_search_list::makeRows();
-    _list = rows.list;
-    _listLayout = rows.layout;
-    column->addWidget(rows.scroll, 1);
+    QVBoxLayout *column = buildFrame(
+        {Icon::Link, 0.12, texts(QStringLiteral("zoom_goal_link_dialog_title")),
+         texts(QStringLiteral("file_preview_close"))},
+        nullptr, texts(QStringLiteral("zoom_goal_link_search_hint")), [this] { _rebuild(); });
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(look.border().name()));
@@ -94,13 +57,7 @@ GoalTaskLinkDialog::GoalTaskLinkDialog(BoardStore &board, Node goal, QWidget *pa
 
 QSize GoalTaskLinkDialog::sizeFor(const QSize &window)
 {
-    return QSize(std::clamp(window.width() - 48, 280, 400),
-                 std::clamp(int(window.height() * 0.6), 320, 460));
-}
-
-QSize GoalTaskLinkDialog::sizeHint() const
-{
-    return sizeFor(window() && window() != this ? window()->size() : QSize(1280, 800));
+    return clampedSize(window, 320, 460);
 }
 
 void GoalTaskLinkDialog::_rebuild()
@@ -158,20 +115,12 @@ void GoalTaskLinkDialog::_rebuild()
     }
     _noCandidates = _shown.open.isEmpty() && _shown.done.isEmpty();
     if (_noCandidates) {
-        auto *empty = new QWidget;
-        auto *layout = new QVBoxLayout(empty);
-        layout->setContentsMargins(0, 24, 0, 24);
-        layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
-                          0, Qt::AlignHCenter);
-        QFont font = look.font(13, 400);
-        font.setItalic(true);
-        auto *text =
-            goalLinkLabel(texts(QStringLiteral("zoom_goal_link_no_candidates")), look.muted, font);
+        auto *text = plainLabel(texts(QStringLiteral("zoom_goal_link_no_candidates")), look.muted,
+                                emptyFont());
         text->setObjectName(QStringLiteral("noCandidates"));
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);
-        layout->addWidget(text);
-        _listLayout->addWidget(empty);
+        _listLayout->addWidget(emptyNote(text, {}));
     }
     _listLayout->addStretch(1);
 }
@@ -185,16 +134,6 @@ void GoalTaskLinkDialog::_createTask()
     _create->clear();
 }
 
-void GoalTaskLinkDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = kit_look::current();
-    painter.setPen(QPen(look.border(), 1));
-    painter.setBrush(look.dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-}
-
 namespace goal_task_link_dialog {
 
 GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, BoardStore &board, const Node &goal)
@@ -203,15 +142,7 @@ GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, BoardStore &board, 
     if (!host)
         return nullptr;
     auto *dialog = new GoalTaskLinkDialog(board, goal);
-    dialog->onDone = [host = QPointer<KitWindowHost>(host), dialog] {
-        if (host)
-            host->close(dialog);
-    };
-    if (!host->open(dialog, {}))
-        return nullptr;
-    dialog->setFixedSize(GoalTaskLinkDialog::sizeFor(context->window()->size()));
-    dialog->searchField()->setFocus();
-    return dialog;
+    return SearchableNodeList::openOver(host, context, dialog) ? dialog : nullptr;
 }
 
 } // namespace goal_task_link_dialog

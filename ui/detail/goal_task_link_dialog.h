@@ -2,16 +2,13 @@
 
 #include "board_data/node_list.h"
 #include "detail/goal_task_link_model.h"
-
-#include <QWidget>
+#include "detail/searchable_node_list.h"
 
 class BoardStore;
-class DetailListRow;
 class QLineEdit;
-class QVBoxLayout;
 
 // Links existing tasks to a goal or creates new ones linked to it; stays open for several.
-class GoalTaskLinkDialog : public QWidget
+class GoalTaskLinkDialog : public SearchableNodeList
 {
     Q_OBJECT
 
@@ -22,19 +19,13 @@ public:
     static QSize sizeFor(const QSize &window);
 
     const goal_task_link_model::Candidates &shown() const { return _shown; }
-    // Open rows first, then done rows.
-    const QList<DetailListRow *> &rowWidgets() const { return _rowWidgets; }
-    QLineEdit *searchField() const { return _search; }
+    // Open rows first, then done rows: rowWidgets().
     QLineEdit *createField() const { return _create; }
     QString doneHeaderText() const { return _doneHeader; }
     bool showsNoCandidates() const { return _noCandidates; }
-    QSize sizeHint() const override;
-
-    // Runs when the close button is pressed.
-    std::function<void()> onDone;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    QSize sizeWithin(const QSize &window) const override { return sizeFor(window); }
 
 private:
     void _createTask();
@@ -43,11 +34,7 @@ private:
 
     BoardStore &_board;
     Node _goal;
-    QLineEdit *_search;
     QLineEdit *_create;
-    QWidget *_list = nullptr;
-    QVBoxLayout *_listLayout;
-    QList<DetailListRow *> _rowWidgets;
     goal_task_link_model::Candidates _shown;
     QString _doneHeader;
     bool _noCandidates = false;

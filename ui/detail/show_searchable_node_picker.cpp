@@ -20,55 +20,21 @@
 
 #include <algorithm>
 
-namespace {} // namespace
-
 SearchableNodePicker::SearchableNodePicker(QList<NodePtr> candidates, bool isDark,
                                            const Translator &texts,
                                            std::function<void(const QString &)> onPick,
                                            const QString &title, NodePickerOptions options,
                                            QWidget *parent)
-    : QWidget(parent)
+    : SearchableNodeList(parent)
     , _candidates(std::move(candidates))
     , _dark(isDark)
     , _texts(texts)
     , _onPick(std::move(onPick))
     , _options(std::move(options))
-    , _search(new QLineEdit)
 {
-    const KitLook look = kit_look::current();
-    const QColor accent = kit_look::current().accent;
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(12);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(ui_search_list::tintedIcon(Icon::AccountTree, accent, 20, 32, 0.14));
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(look.font(16, 700));
-    QPalette palette = titleLabel->palette();
-    palette.setColor(QPalette::WindowText, look.onSurface);
-    titleLabel->setPalette(palette);
-    titleRow->addWidget(titleLabel, 1);
-    auto *close =
-        new DetailGlyphButton(Icon::Close, look.muted, _texts(QStringLiteral("file_preview_close")),
-                              [this] { _finish(); });
-    close->setObjectName(QStringLiteral("close"));
-    titleRow->addWidget(close);
-    column->addLayout(titleRow);
-    if (_options.header) {
-        _options.header->setParent(this);
-        column->addWidget(_options.header);
-    }
-    ui_search_list::setUpSearch(_search,
-                                _texts(QStringLiteral("show_searchable_node_picker_search_nodes")),
-                                look.font(14, 400));
-    connect(_search, &QLineEdit::textChanged, this, &SearchableNodePicker::_rebuild);
-    column->addWidget(_search);
-    const ui_search_list::Rows rows = ui_search_list::makeRows();
-    _list = rows.list;
-    _listLayout = rows.layout;
-    column->addWidget(rows.scroll, 1);
+    buildFrame({Icon::AccountTree, 0.14, title, _texts(QStringLiteral("file_preview_close"))},
+               _options.header, _texts(QStringLiteral("show_searchable_node_picker_search_nodes")),
+               [this] { _rebuild(); });
     _rebuild();
     setFocusProxy(_search);
 }
@@ -96,13 +62,7 @@ QList<NodePtr> SearchableNodePicker::filtered(const QList<NodePtr> &candidates,
 
 QSize SearchableNodePicker::sizeFor(const QSize &window)
 {
-    return QSize(std::clamp(window.width() - 48, 280, 400),
-                 std::clamp(int(window.height() * 0.6), 300, 420));
-}
-
-QSize SearchableNodePicker::sizeHint() const
-{
-    return sizeFor(window() && window() != this ? window()->size() : QSize(1280, 800));
+    return clampedSize(window, 300, 420);
 }
 
 void SearchableNodePicker::_rebuild()
@@ -144,7 +104,7 @@ void SearchableNodePicker::_rebuild()
                        _options.onClear();
                    else if (_onPick)
                        _onPick(QString());
-                   _finish();
+                   finish();
                });
     }
     for (const NodePtr &node : _shown) {
@@ -153,44 +113,20 @@ void SearchableNodePicker::_rebuild()
                node->id == _options.selectedId, [this, id = node->id] {
                    if (_onPick)
                        _onPick(id);
-                   _finish();
+                   finish();
                });
     }
     _nothingFound = _shown.isEmpty() && !_options.allowNone;
     if (_nothingFound) {
-        auto *empty = new QWidget;
-        auto *layout = new QVBoxLayout(empty);
-        layout->setContentsMargins(0, 24, 0, 24);
-        layout->addWidget(new IconView(Icon::SearchOff, 40, kit_look::withAlpha(look.muted, 0.6)),
-                          0, Qt::AlignHCenter);
         auto *text = new QLabel(_texts(QStringLiteral("show_searchable_node_picker_nodes_found")));
         text->setObjectName(QStringLiteral("nothingFound"));
-        QFont font = look.font(13, 400);
-        font.setItalic(true);
-        text->setFont(font);
+        text->setFont(emptyFont());
         QPalette palette = text->palette();
         palette.setColor(QPalette::WindowText, look.muted);
         text->setPalette(palette);
-        layout->addWidget(text, 0, Qt::AlignHCenter);
-        _listLayout->addWidget(empty);
+        _listLayout->addWidget(emptyNote(text, Qt::AlignHCenter));
     }
     _listLayout->addStretch(1);
-}
-
-void SearchableNodePicker::_finish()
-{
-    if (onDone)
-        onDone();
-}
-
-void SearchableNodePicker::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const KitLook look = kit_look::current();
-    painter.setPen(QPen(look.border(), 1));
-    painter.setBrush(_dark ? QColor(0x1B, 0x1E, 0x2E) : QColor(Qt::white));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 namespace show_searchable_node_picker {
@@ -205,15 +141,7 @@ SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> 
         return nullptr;
     auto *picker = new SearchableNodePicker(std::move(candidates), isDark, texts, std::move(onPick),
                                             title, std::move(options));
-    picker->onDone = [host = QPointer<KitWindowHost>(host), picker] {
-        if (host)
-            host->close(picker);
-    };
-    if (!host->open(picker, {}))
-        return nullptr;
-    picker->setFixedSize(SearchableNodePicker::sizeFor(context->window()->size()));
-    picker->searchField()->setFocus();
-    return picker;
+    return SearchableNodeList::openOver(host, context, picker) ? picker : nullptr;
 }
 
 } // namespace show_searchable_node_picker

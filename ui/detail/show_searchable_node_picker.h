@@ -1,15 +1,10 @@
 #pragma once
 
 #include "board_data/node_list.h"
+#include "detail/searchable_node_list.h"
 #include "translator.h"
 
-#include <QWidget>
-
 #include <functional>
-
-class DetailListRow;
-class QLineEdit;
-class QVBoxLayout;
 
 // What the caller adds to the picker beyond its candidates.
 struct NodePickerOptions
@@ -22,7 +17,7 @@ struct NodePickerOptions
 };
 
 // Picks one node of the candidates, narrowed by typing. It decides nothing about eligibility.
-class SearchableNodePicker : public QWidget
+class SearchableNodePicker : public SearchableNodeList
 {
     Q_OBJECT
 
@@ -36,32 +31,23 @@ public:
     // 0.6 of the window's height in 300..420, its width less 48 in 280..400.
     static QSize sizeFor(const QSize &window);
 
-    QLineEdit *searchField() const { return _search; }
-    // The rows shown: the none row first when allowed, then the candidates.
-    const QList<DetailListRow *> &rowWidgets() const { return _rowWidgets; }
+    // rowWidgets() are the rows shown: the none row first when allowed, then the candidates.
     QList<NodePtr> shown() const { return _shown; }
     bool showsNothingFound() const { return _nothingFound; }
-    QSize sizeHint() const override;
-
-    // Runs after a pick or a close: the window goes.
-    std::function<void()> onDone;
+    // onDone runs after a pick or a close: the window goes.
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    QSize sizeWithin(const QSize &window) const override { return sizeFor(window); }
+    bool paintsDark() const override { return _dark; }
 
 private:
     void _rebuild();
-    void _finish();
 
     QList<NodePtr> _candidates;
     bool _dark;
     Translator _texts;
     std::function<void(const QString &)> _onPick;
     NodePickerOptions _options;
-    QLineEdit *_search;
-    QWidget *_list = nullptr;
-    QVBoxLayout *_listLayout;
-    QList<DetailListRow *> _rowWidgets;
     QList<NodePtr> _shown;
     bool _nothingFound = false;
 };

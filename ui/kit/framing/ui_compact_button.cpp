@@ -21,8 +21,7 @@ UiCompactButton::Colours UiCompactButton::coloursFor(const KitLook &look)
 
 UiCompactButton::UiCompactButton(const QString &label, Icon icon, std::function<void()> onPressed,
                                  QWidget *parent)
-    : KitWidget(parent)
-    , _label(label)
+    : UiSelectableButton(label, false, nullptr, parent)
     , _icon(icon)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -31,17 +30,17 @@ UiCompactButton::UiCompactButton(const QString &label, Icon icon, std::function<
 
 void UiCompactButton::setOnPressed(std::function<void()> onPressed)
 {
-    _onPressed = std::move(onPressed);
-    setTappable(bool(_onPressed));
-    setEnabled(bool(_onPressed));
+    setAction(std::move(onPressed));
+    setTappable(hasAction());
+    setEnabled(hasAction());
     update();
 }
 
 QSize UiCompactButton::sizeHint() const
 {
-    const qreal text = QFontMetricsF(look().font(11, 600)).horizontalAdvance(_label);
+    const qreal text = QFontMetricsF(look().font(11, 600)).horizontalAdvance(label());
     const qreal icon =
-        _icon == Icon::None ? 0 : compactIconPx + (_label.isEmpty() ? 0 : compactIconGap);
+        _icon == Icon::None ? 0 : compactIconPx + (label().isEmpty() ? 0 : compactIconGap);
     return QSize(int(std::ceil(2 * compactPadX + icon + text)), int(compactButtonHeight));
 }
 
@@ -50,7 +49,7 @@ void UiCompactButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     Colours colours = coloursFor(look());
-    if (!_onPressed) {
+    if (!hasAction()) {
         // The disabled look: the control's colours faded onto its surroundings.
         colours.background = kit_look::withAlpha(look().onSurface, 0.12);
         colours.foreground = kit_look::withAlpha(look().onSurface, 0.38);
@@ -72,21 +71,12 @@ void UiCompactButton::paintEvent(QPaintEvent *)
     painter.setPen(colours.foreground);
     painter.drawText(
         QRectF(x, box.top(), std::max<qreal>(0, width() - x - compactPadX), box.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, _label);
-}
-
-void UiCompactButton::tapped(const QPointF &)
-{
-    if (_onPressed)
-        _onPressed();
+        Qt::AlignLeft | Qt::AlignVCenter, label());
 }
 
 KitAccessibility UiCompactButton::accessibility() const
 {
-    KitAccessibility facts;
-    facts.role = QAccessible::Button;
-    facts.name = _label;
-    facts.unavailable = !_onPressed;
-    facts.pressable = true;
+    KitAccessibility facts = labelFacts(QAccessible::Button);
+    facts.unavailable = !hasAction();
     return facts;
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "icons/icon.h"
-#include "look/kit_widget.h"
-
-#include <functional>
+#include "selection/ui_selectable_button.h"
 
 // A compact filled button, 28 px high, in the user's primary colour.
-class UiCompactButton : public KitWidget
+class UiCompactButton : public UiSelectableButton
 {
     Q_OBJECT
 
@@ -30,10 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void tapped(const QPointF &point) override;
 
 private:
-    QString _label;
     Icon _icon;
-    std::function<void()> _onPressed;
 };

@@ -1,9 +1,6 @@
 #include "selection/ui_pill_button.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-
-#include <cmath>
 
 using kit_look::argb;
 using kit_look::withAlpha;
@@ -23,10 +20,7 @@ UiPillButton::Parts UiPillButton::partsFor(PillButtonOptions options,
 UiPillButton::UiPillButton(const QString &label, PillButtonOptions options,
                            std::function<void()> onTap, std::optional<QColor> colour,
                            QWidget *parent)
-    : KitWidget(parent)
-    , _label(label)
-    , _selected(options.selected)
-    , _onTap(std::move(onTap))
+    : UiSelectableButton(label, options.selected, std::move(onTap), parent)
     , _isDark(options.isDark)
     , _colour(colour)
 {
@@ -36,44 +30,23 @@ UiPillButton::UiPillButton(const QString &label, PillButtonOptions options,
     setTappable(true);
 }
 
-void UiPillButton::setSelected(bool selected)
-{
-    _selected = selected;
-    update();
-}
-
 QSize UiPillButton::sizeHint() const
 {
-    const QFontMetricsF metrics(look().font(11, 700));
-    return QSize(int(std::ceil(20 + metrics.horizontalAdvance(_label))),
-                 int(std::ceil(12 + metrics.height())));
+    return labelSize(look().font(11, 700), 20, 12);
 }
 
 void UiPillButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Parts parts = partsFor({.selected = _selected, .isDark = _isDark}, _colour, look());
-    const QRectF box(rect());
-    paintFrame(painter, box, 8, parts.fill, parts.border, parts.borderWidth);
-    paintFocusFrame(painter, box, 8);
-    painter.setFont(look().font(11, parts.weight));
-    painter.setPen(parts.text);
-    painter.drawText(box, Qt::AlignCenter, _label);
-}
-
-void UiPillButton::tapped(const QPointF &)
-{
-    if (_onTap)
-        _onTap();
+    const Parts parts = partsFor({.selected = isSelected(), .isDark = _isDark}, _colour, look());
+    paintLabelled(painter, QRectF(rect()), 8, parts.fill, parts.border, parts.borderWidth,
+                  look().font(11, parts.weight), parts.text);
 }
 
 KitAccessibility UiPillButton::accessibility() const
 {
-    KitAccessibility facts;
-    facts.role = QAccessible::RadioButton;
-    facts.name = _label;
-    facts.checked = _selected;
-    facts.pressable = true;
+    KitAccessibility facts = labelFacts(QAccessible::RadioButton);
+    facts.checked = isSelected();
     return facts;
 }

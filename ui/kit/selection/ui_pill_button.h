@@ -1,8 +1,7 @@
 #pragma once
 
-#include "look/kit_widget.h"
+#include "selection/ui_selectable_button.h"
 
-#include <functional>
 #include <optional>
 
 struct PillButtonOptions
@@ -13,7 +12,7 @@ struct PillButtonOptions
 
 // A pill that can be selected, in the accent or a given colour. Its owner rebuilds it; it does
 // not follow the state by itself.
-class UiPillButton : public KitWidget
+class UiPillButton : public UiSelectableButton
 {
     Q_OBJECT
 
@@ -32,19 +31,14 @@ public:
     UiPillButton(const QString &label, PillButtonOptions options, std::function<void()> onTap,
                  std::optional<QColor> colour = {}, QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
     QSize sizeHint() const override;
 
     KitAccessibility accessibility() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void tapped(const QPointF &point) override;
 
 private:
-    QString _label;
-    bool _selected;
-    std::function<void()> _onTap;
     bool _isDark;
     std::optional<QColor> _colour;
 };

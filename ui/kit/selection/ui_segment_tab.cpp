@@ -1,9 +1,6 @@
 #include "selection/ui_segment_tab.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-
-#include <cmath>
 
 using kit_look::argb;
 
@@ -18,54 +15,30 @@ UiSegmentTab::Parts UiSegmentTab::partsFor(SegmentTabOptions options, const KitL
 
 UiSegmentTab::UiSegmentTab(const QString &label, SegmentTabOptions options,
                            std::function<void()> onTap, QWidget *parent)
-    : KitWidget(parent)
-    , _label(label)
-    , _selected(options.selected)
-    , _onTap(std::move(onTap))
+    : UiSelectableButton(label, options.selected, std::move(onTap), parent)
     , _isDark(options.isDark)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTappable(true);
 }
 
-void UiSegmentTab::setSelected(bool selected)
-{
-    _selected = selected;
-    update();
-}
-
 QSize UiSegmentTab::sizeHint() const
 {
-    const QFontMetricsF metrics(look().font(12, 600));
-    return QSize(int(std::ceil(28 + metrics.horizontalAdvance(_label))),
-                 int(std::ceil(12 + metrics.height())));
+    return labelSize(look().font(12, 600), 28, 12);
 }
 
 void UiSegmentTab::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Parts parts = partsFor({.selected = _selected, .isDark = _isDark}, look());
-    const QRectF box(rect());
-    paintFrame(painter, box, 8, parts.fill, parts.border);
-    paintFocusFrame(painter, box, 8);
-    painter.setFont(look().font(12, 600));
-    painter.setPen(parts.text);
-    painter.drawText(box, Qt::AlignCenter, _label);
-}
-
-void UiSegmentTab::tapped(const QPointF &)
-{
-    if (_onTap)
-        _onTap();
+    const Parts parts = partsFor({.selected = isSelected(), .isDark = _isDark}, look());
+    paintLabelled(painter, QRectF(rect()), 8, parts.fill, parts.border, 1, look().font(12, 600),
+                  parts.text);
 }
 
 KitAccessibility UiSegmentTab::accessibility() const
 {
-    KitAccessibility facts;
-    facts.role = QAccessible::PageTab;
-    facts.name = _label;
-    facts.selected = _selected;
-    facts.pressable = true;
+    KitAccessibility facts = labelFacts(QAccessible::PageTab);
+    facts.selected = isSelected();
     return facts;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "look/kit_widget.h"
-
-#include <functional>
+#include "selection/ui_selectable_button.h"
 
 struct SegmentTabOptions
 {
@@ -11,7 +9,7 @@ struct SegmentTabOptions
 };
 
 // One tab pill: framed and in the accent colour while selected, bare text otherwise.
-class UiSegmentTab : public KitWidget
+class UiSegmentTab : public UiSelectableButton
 {
     Q_OBJECT
 
@@ -27,18 +25,13 @@ public:
     UiSegmentTab(const QString &label, SegmentTabOptions options, std::function<void()> onTap,
                  QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
     QSize sizeHint() const override;
 
     KitAccessibility accessibility() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void tapped(const QPointF &point) override;
 
 private:
-    QString _label;
-    bool _selected;
-    std::function<void()> _onTap;
     bool _isDark;
 };
