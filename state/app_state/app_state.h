@@ -46,8 +46,9 @@ struct AuthUser;
 // fills them for the signed-in user and the active workspace, and the reload the write path runs
 // after a given-up node write. Each store notes its own changes (StateStore) and screens subscribe
 // to the stores they read; the state notes only its own: a load's start and end, a node reload.
-// Most stores read one another through their hosts (app_state_hosts.h), which the state answers; the board reads the settings store
-// directly, and the capacity store the stores named in its sources (capacity_seams.h).
+// Most stores read one another through their hosts (app_state_hosts.h), which the state answers;
+// the board reads the settings store directly, and the capacity store the stores named in its
+// sources (capacity_seams.h).
 //
 // Everything runs on the UI thread.
 class AppState : public StateStore, public AppStateSyncHost, public ShellActions
