@@ -31,11 +31,6 @@
 namespace {
 Q_LOGGING_CATEGORY(lcState, "wexo.state")
 
-// What a settings change touches of the other stores; the settings' own aspects reach the
-// screens from the settings.
-constexpr StateAspects kPassedOn = StateAspect::Capacity | StateAspect::Accounts |
-                                   StateAspect::Mail | StateAspect::WorkHours |
-                                   StateAspect::Messages;
 } // namespace
 
 AppState::AppState(AppStateOptions options, QObject *parent)
@@ -54,22 +49,12 @@ AppState::AppState(AppStateOptions options, QObject *parent)
                              .rowColumns = [this] { return _settingsRowColumns(); }},
                             this))
 {
-    // Screens that show everything still hear of a new error through the state.
-    StateStore::subscribe(*_messages, this, StateAspect::Messages,
-                          [this] { notify(StateAspect::Messages); });
-    connect(_settingsStore, &StateStore::changed, this, [this](StateAspects aspects) {
-        const StateAspects passed = aspects & kPassedOn;
-        if (passed & StateAspect::Capacity)
-            _board->invalidateNodeDerived();
-        if (passed)
-            notify(passed);
-    });
+    // The day's capacity weighs the board's urgency.
+    StateStore::subscribe(*_settingsStore, this, StateAspect::Capacity,
+                          [this] { _board->invalidateNodeDerived(); });
     WorkspacesHost &workspacesHost = *_hosts;
     _workspacesStore = std::make_unique<WorkspacesStore>(
         options.service, options.preferences, *_messages, *_settingsStore, _scope, workspacesHost);
-    // Whole-state listeners still hear of the workspaces and the working day through the state.
-    connect(_workspacesStore.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { notify(aspects); });
     _initSession();
     _initBoard();
     _initAccounts();
@@ -101,12 +86,6 @@ void AppState::_initBoard()
     _relations = std::make_unique<RelationsStore>();
     _projects = std::make_unique<ProjectsStore>();
     _completion = std::make_unique<CompletionStore>();
-    // Screens that show everything still hear of these through the state.
-    const std::initializer_list<StateStore *> parts{
-        _filters.get(), _history.get(), _relations.get(), _projects.get(), _completion.get()};
-    for (StateStore *store : parts)
-        connect(store, &StateStore::changed, this,
-                [this](StateAspects aspects) { notify(aspects); });
     _board =
         std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
                                                 .nodeStore = _options.nodeStore,
@@ -114,9 +93,6 @@ void AppState::_initBoard()
                                                 .files = _options.files},
                                      _scope, host, *_filters, *_history, *_relations, *_projects,
                                      *_completion, *_messages, *_settingsStore, timers);
-    // Screens that show everything still hear of the board through the state.
-    connect(_board.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { notify(aspects); });
 }
 
 void AppState::_initSession()
@@ -125,9 +101,6 @@ void AppState::_initSession()
     _session =
         std::make_unique<SessionStore>(_scope, host, _options.service, _options.syncCoordinator,
                                        _options.preferences, *_settingsStore, *_messages);
-    // Screens that show everything still hear of the profile and the hints through the state.
-    connect(_session.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { notify(aspects); });
 }
 
 void AppState::_initAccounts()
@@ -141,11 +114,6 @@ void AppState::_initAccounts()
     _accounts = _options.makeAccounts
                     ? _options.makeAccounts(parts, _scope, host, *_messages, timers)
                     : std::make_unique<AccountsStore>(parts, _scope, host, *_messages, timers);
-    // Meetings count against the day: the capacity shown here follows them.
-    connect(_accounts.get(), &StateStore::changed, this, [this](StateAspects aspects) {
-        if (aspects & state_aspects::accounts)
-            notify(StateAspect::Capacity);
-    });
 }
 
 void AppState::_initNotes()
@@ -153,9 +121,6 @@ void AppState::_initNotes()
     NotesHost &host = *_hosts;
     _notes = std::make_unique<NotesStore>(_scope, host, _options.service, _options.preferences,
                                           *_settingsStore, *_messages);
-    // The board shows the folders and the uploads under way.
-    connect(_notes.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { notify(aspects); });
     _notes->loadCustomFolders();
     ExportHost &exportHost = *_hosts;
     _exporter = std::make_unique<ExportStore>(_scope, exportHost, _options.service,
@@ -173,9 +138,6 @@ void AppState::_initCapacity()
     _capacity = _options.makeCapacity
                     ? _options.makeCapacity(capacityParts, capacityHost, sources)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
-    // Whole-state listeners still hear of the capacity and the velocity through the state.
-    connect(_capacity.get(), &StateStore::changed, this,
-            [this](StateAspects aspects) { notify(aspects); });
 }
 
 AppState::~AppState()

@@ -44,10 +44,11 @@ struct AuthUser;
 
 // What the program makes once and every screen receives: the area stores, the staged load that
 // fills them for the signed-in user and the active workspace, and the reload the write path runs
-// after a given-up node write. Each store notes its own changes (StateStore); the state passes
-// them on one turn later for screens that show everything. Most stores read one another through
-// their hosts (app_state_hosts.h), which the state answers; the board reads the settings store
-// directly, and the capacity store the stores named in its sources (capacity_seams.h).
+// after a given-up node write. Each store notes its own changes (StateStore) and screens subscribe
+// to the stores they read; the state notes only its own: a load's start and end, a node reload.
+// Most stores read one another through their hosts (app_state_hosts.h), which the state answers;
+// the board reads the settings store directly, and the capacity store the stores named in its
+// sources (capacity_seams.h).
 //
 // Everything runs on the UI thread.
 class AppState : public StateStore, public AppStateSyncHost, public ShellActions
@@ -97,8 +98,7 @@ public:
 
     // The write coordinator, whose `offline` and `pendingCount` properties signal their changes;
     // nullptr without one.
-    SyncCoordinator *syncIsOfflineListenable() const { return _options.syncCoordinator; }
-    SyncCoordinator *syncPendingCountListenable() const { return _options.syncCoordinator; }
+    SyncCoordinator *syncCoordinator() const { return _options.syncCoordinator; }
 
     // The desktop's link opener and the stored files the program gave; nullptr without.
     UrlOpener *urlOpener() const { return _options.urlOpener; }
@@ -121,7 +121,7 @@ public:
     QCoro::Task<> switchWorkspace(QString id) override;
 
     // --- Write failures, node reload and resume (app_state_sync.cpp) -------------------------
-    bool isReloadingNodes() const { return _isReloadingNodes; }
+    bool isReloadingNodes() const;
     const std::optional<QDateTime> &lastResumeReloadAt() const { return _lastResumeReloadAt; }
     void handlePermanentSyncFailure(const QString &kind, const QString &error);
     static QString errorKeyForSyncKind(const QString &kind);
@@ -173,7 +173,6 @@ private:
     QCoro::Task<> _loadStages(int epoch, AuthUser user);
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
-    QCoro::Task<> _reloadAfterFailedWrite();
     QCoro::Task<> _reloadOnResume();
     SupabaseService *_service() const;
     // Empty without one.
@@ -196,7 +195,6 @@ private:
     bool _isLoadingUserData = false;
     bool _isLoading = false;
 
-    bool _isReloadingNodes = false;
     std::optional<QDateTime> _lastResumeReloadAt;
     QMetaObject::Connection _authSubscription;
 

@@ -70,12 +70,6 @@ void AppStateHosts::boardNodesRemoved(const QSet<QString> &ids)
     _state.accounts().forgetNodeLinks(ids);
 }
 
-void AppStateHosts::boardWriteFailed(const QString &context, const QString &error,
-                                     const QString &key)
-{
-    _state.recoverFromFailedNodeWrite(context, error, key);
-}
-
 QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
 {
     return _state.reloadNodesFromServer();

@@ -43,8 +43,6 @@ public:
     QString commentAuthorName() const override;
     void raiseBoardHint(const QString &hintId) override;
     void boardNodesRemoved(const QSet<QString> &ids) override;
-    void boardWriteFailed(const QString &context, const QString &error,
-                          const QString &key) override;
 
     // NotesHost
     NodeFileService *noteFiles() const override;

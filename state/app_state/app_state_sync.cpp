@@ -71,26 +71,15 @@ void AppState::showSyncedConfirmation(int count)
         AppTranslations::t(QStringLiteral("sync_queue_drained"), settings().isGerman(), args));
 }
 
+bool AppState::isReloadingNodes() const
+{
+    return _board->isReloadingAfterFailedWrite();
+}
+
 void AppState::recoverFromFailedNodeWrite(const QString &context, const QString &error,
                                           const QString &key)
 {
-    reportError(context, error, key);
-    if (_isReloadingNodes || workspaces().workspaceId().isEmpty())
-        return;
-    _isReloadingNodes = true;
-    QMetaObject::invokeMethod(
-        this, [this] { _reloadAfterFailedWrite(); }, Qt::QueuedConnection);
-}
-
-QCoro::Task<> AppState::_reloadAfterFailedWrite()
-{
-    QPointer<AppState> self(this);
-    const Result<void> reloaded = co_await reloadNodesFromServer();
-    if (!self)
-        co_return;
-    if (!reloaded)
-        reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
-    _isReloadingNodes = false;
+    board().recoverFromFailedWrite(context, error, key);
 }
 
 QCoro::Task<Result<void>> AppState::reloadNodesFromServer()

@@ -320,7 +320,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
     board._history.fileRemovalWritten(files, !failure);
     // Some chunks may be gone already: the reload shows what the backend still holds.
     if (failure)
-        board._host.boardWriteFailed(QStringLiteral("deleting completed nodes"), failure->text,
+        board.recoverFromFailedWrite(QStringLiteral("deleting completed nodes"), failure->text,
                                      QStringLiteral("app_state_error_clear_completed"));
 }
 

@@ -92,7 +92,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
             co_return;
         if (!written) {
             _history.fileRemovalWritten(files, false);
-            _host.boardWriteFailed(QStringLiteral("deleting node from Supabase"),
+            recoverFromFailedWrite(QStringLiteral("deleting node from Supabase"),
                                    written.error().text,
                                    QStringLiteral("app_state_error_delete_item"));
             co_return;
@@ -106,7 +106,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
         co_return;
     if (!gone) {
         _history.fileRemovalWritten(files, false);
-        _host.boardWriteFailed(QStringLiteral("deleting node from Supabase"), gone.error().text,
+        recoverFromFailedWrite(QStringLiteral("deleting node from Supabase"), gone.error().text,
                                QStringLiteral("app_state_error_delete_item"));
         co_return;
     }

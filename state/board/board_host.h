@@ -25,7 +25,4 @@ public:
     virtual void raiseBoardHint(const QString &hintId) = 0;
     // Removed nodes leave what other areas link to them.
     virtual void boardNodesRemoved(const QSet<QString> &ids) = 0;
-    // Reports a failed node write and reloads the nodes (once at a time).
-    virtual void boardWriteFailed(const QString &context, const QString &error,
-                                  const QString &key) = 0;
 };

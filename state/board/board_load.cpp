@@ -124,6 +124,28 @@ QCoro::Task<> BoardLoad::_uploadDeviceProjects()
     }
 }
 
+void BoardStore::recoverFromFailedWrite(const QString &context, const QString &error,
+                                        const QString &key)
+{
+    _reportError(context, error, key);
+    if (_reloadingAfterFailedWrite || _scope.workspaceId().isEmpty())
+        return;
+    _reloadingAfterFailedWrite = true;
+    QMetaObject::invokeMethod(
+        this, [this] { _reloadAfterFailedWrite(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> BoardStore::_reloadAfterFailedWrite()
+{
+    QPointer<BoardStore> self(this);
+    const Result<void> reloaded = co_await reloadNodes();
+    if (!self)
+        co_return;
+    if (!reloaded)
+        _reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
+    _reloadingAfterFailedWrite = false;
+}
+
 QCoro::Task<Result<void>> BoardStore::reloadNodes()
 {
     WriteTrackingNodeStore *store = _seams.nodeStore;

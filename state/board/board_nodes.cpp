@@ -84,7 +84,7 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     const Result<void> written = co_await _writeNode(std::move(inWorkspace));
     if (!self || written)
         co_return written;
-    _host.boardWriteFailed(QStringLiteral("inserting node into Supabase"), written.error().text,
+    recoverFromFailedWrite(QStringLiteral("inserting node into Supabase"), written.error().text,
                            QStringLiteral("app_state_error_create_item"));
     co_return written;
 }
@@ -129,7 +129,7 @@ QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
         co_await _writeNode(node_write_rules::inWorkspace(*node, _workspaceId()));
     if (!self || written)
         co_return;
-    _host.boardWriteFailed(QStringLiteral("updating node in Supabase"), written.error().text,
+    recoverFromFailedWrite(QStringLiteral("updating node in Supabase"), written.error().text,
                            QStringLiteral("app_state_error_update_item"));
 }
 

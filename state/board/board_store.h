@@ -103,6 +103,10 @@ public:
     // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
     // for a workspace or session that is no longer current is dropped (board_load.cpp).
     QCoro::Task<Result<void>> reloadNodes();
+    // A node write the backend refused or gave up on: says so, then reloads the nodes (once at
+    // a time) so the board shows what is stored.
+    void recoverFromFailedWrite(const QString &context, const QString &error, const QString &key);
+    bool isReloadingAfterFailedWrite() const { return _reloadingAfterFailedWrite; }
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Notes what went.
     void clearWorkspaceData(bool alsoFacetFilter);
@@ -214,6 +218,7 @@ private:
     StateMessages &_messages;
     SettingsStore &_settings;
     bool _disposed = false;
+    bool _reloadingAfterFailedWrite = false;
 
     NodeList _nodeList;
     QString _nodesWorkspaceId;
@@ -236,6 +241,7 @@ private:
     std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
     QMetaObject::Connection _signingOutSubscription;
 
+    QCoro::Task<> _reloadAfterFailedWrite();
     // Drops removed nodes from comments, mail links, selection and zoom.
     void _forgetRemovedNodes(const QSet<QString> &removed);
     // Without an active workspace (or nothing to write through) the change stays in memory:

@@ -38,7 +38,15 @@ CapacityStore::CapacityStore(CapacitySeams seams, CapacityHost &host, CapacitySo
     , _settings(sources.settings)
     , _workspaces(sources.workspaces)
     , _accounts(sources.accounts)
-{}
+{
+    // The day's capacity follows the meetings, the working day and the settings it is made of.
+    StateStore::subscribe(_accounts, this, state_aspects::accounts,
+                          [this] { notify(StateAspect::Capacity); });
+    StateStore::subscribe(_workspaces, this, StateAspect::WorkHours | StateAspect::Workspaces,
+                          [this] { notify(StateAspect::Capacity); });
+    StateStore::subscribe(_settings, this, StateAspect::Capacity,
+                          [this] { notify(StateAspect::Capacity); });
+}
 
 CapacityStore::~CapacityStore() = default;
 

@@ -122,8 +122,12 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
 
     _railTimer->setInterval(railRefreshMs);
     connect(_railTimer, &QTimer::timeout, this, &HomeBoardArea::_refreshRail);
-    connect(&state, &AppState::changed, this, &HomeBoardArea::_refresh);
     connect(&state.settings(), &StateStore::changed, this, &HomeBoardArea::_refresh);
+    StateStore::subscribe(state.session(), this, StateAspect::Session | StateAspect::Onboarding,
+                          [this] { _refresh(); });
+    StateStore::subscribe(state.board(), this, StateAspect::Nodes | StateAspect::Selection,
+                          [this] { _refresh(); });
+    StateStore::subscribe(state.notices(), this, StateAspect::Session, [this] { _refresh(); });
     _refresh();
 }
 

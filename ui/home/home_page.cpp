@@ -162,7 +162,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     top.onNewNote = [this] { createNewNoteInNotesStudio(); };
     top.onNotesQueryChanged = [this](const QString &text) { _controller.setNotesQuery(text); };
     _topBar = new HomeTopBar({state.settings(), state.workspaces(), state.board(), state.accounts(),
-                              state, state.syncIsOfflineListenable()},
+                              state, state.syncCoordinator()},
                              std::move(top), _topBarSlot);
     fillSlot(_topBarSlot, _topBar);
 
@@ -182,8 +182,12 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         OpenQuickCaptureAction([this] { openQuickCaptureModal(); }),
         [this] { return _modals->isOpen(); }, [this] { return _boardArea->closePanel(); });
     _controller.onChanged = [this] { _refresh(); };
-    connect(&state, &AppState::changed, this, &HomePage::_refresh);
     connect(&state.settings(), &StateStore::changed, this, &HomePage::_refresh);
+    StateStore::subscribe(state.session(), this, StateAspect::Session | StateAspect::Onboarding,
+                          [this] { _refresh(); });
+    StateStore::subscribe(state.board(), this, StateAspect::Nodes | StateAspect::Selection,
+                          [this] { _refresh(); });
+    StateStore::subscribe(state.notices(), this, StateAspect::Session, [this] { _refresh(); });
     // The backdrop's scaffold colour is the look's, which follows the settings at the end of
     // their turn.
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {

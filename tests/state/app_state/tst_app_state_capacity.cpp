@@ -232,7 +232,7 @@ private slots:
         QVERIFY(!state.capacity().isNodeFittingToday("a"));
 
         QTRY_VERIFY(!state.notifyScheduled());
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.capacity(), &StateStore::changed);
         state.capacity().toggleTodayCapacityOutline();
         QVERIFY(state.capacity().showTodayCapacityOutline());
         QVERIFY(state.capacity().isNodeFittingToday("a"));

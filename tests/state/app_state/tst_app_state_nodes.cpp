@@ -80,7 +80,7 @@ private slots:
         awaitTask(state.board().addNode(second));
         Node fresh = task("c", "C");
         fresh.parentId = "p";
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.board(), &StateStore::changed);
         auto adding = state.board().addNode(fresh, {.spotlight = true});
         QCOMPARE(state.board().nodes().at(0).id, QStringLiteral("c")); // before the write ends
         QCOMPARE(state.board().nodes().at(0).sortOrder, 8.0);

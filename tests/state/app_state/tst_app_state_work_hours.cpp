@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(state.workspaces().railStartHour(), 0);
         QCOMPARE(state.workspaces().railEndHour(), 24);
         QTRY_VERIFY(!state.notifyScheduled());
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.workspaces(), &StateStore::changed);
 
         // Work days belong to a workspace: nothing changes.
         state.workspaces().setWorkspaceWorkDays({1, 2});

@@ -1,6 +1,8 @@
 // Workspaces: the active id, its repair, switching (also in the middle of a load), creating,
 // updating and deleting, against the backend.
 #include "accounts/accounts_store.h"
+#include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
@@ -78,7 +80,7 @@ private slots:
                 state.switchWorkspace(ws.b);
             }
         });
-        QObject::connect(&state, &AppState::changed, &state, [&] {
+        QObject::connect(&state.board(), &StateStore::changed, &state, [&] {
             for (const NodePtr &node : state.board().nodes())
                 seenNodes.append(node->id);
         });
@@ -142,12 +144,17 @@ private slots:
         // capacity follows the accounts store's one turn later).
         QCoreApplication::processEvents();
         state.accounts().flushChanges();
+        state.capacity().flushChanges();
         state.flushChanges();
         QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy boardChanged(&state.board(), &StateStore::changed);
+        QSignalSpy workspacesChanged(&state.workspaces(), &StateStore::changed);
         QSignalSpy stages(&state, &AppState::loadStage);
         awaitTask(state.switchWorkspace(ws.a));
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(boardChanged.count(), 0);
+        QCOMPARE(workspacesChanged.count(), 0);
         QCOMPARE(stages.count(), 0);
 
         // A switch is silent: a message shown before it stays.

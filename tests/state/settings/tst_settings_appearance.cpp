@@ -24,7 +24,7 @@ private slots:
         DeviceState device;
         AppState &state = *device.state;
         QSignalSpy theme(&state.settings().themeNotifier(), &ThemeNotifier::valueChanged);
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.settings(), &StateStore::changed);
 
         state.settings().setDarkMode(false); // unchanged: no rebuild, no save
         QCOMPARE(theme.count(), 0);

@@ -242,7 +242,7 @@ private slots:
         // Another device changed the row meanwhile; the same hour again writes nothing.
         ok(awaitTask(fx.service().saveUserPreferences(QJsonObject{{"email_notify_hour", 5}})));
         QCoreApplication::processEvents();
-        QSignalSpy changed(&state, &AppState::changed);
+        QSignalSpy changed(&state.settings(), &StateStore::changed);
         state.settings().features().setEmailNotifyHour(23);
         state.settings().setDarkMode(false);
         flushRowSaves(state);

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "messages/state_messages.h"
 #include "preferences/preferences.h"
 #include "settings/settings_store.h"
@@ -99,8 +100,8 @@ private slots:
         QVERIFY(!prefs.containsKey(QStringLiteral("quick_capture_shortcut")));
     }
 
-    // Each change notes its own aspects and those of the areas it bears on; the state passes the
-    // latter on, never the store's own.
+    // Each change notes its own aspects and those of the areas it bears on; the capacity hears of
+    // what counts against the day from the settings, and the state passes nothing on.
     void changesNoteTheirAspects_data()
     {
         QTest::addColumn<Change>("change");
@@ -142,6 +143,7 @@ private slots:
         state.flushChanges();
         QSignalSpy fromSettings(&settings, &StateStore::changed);
         QSignalSpy fromState(&state, &StateStore::changed);
+        QSignalSpy fromCapacity(&state.capacity(), &StateStore::changed);
         const quint64 generation = state.board().nodeGeneration();
 
         change(settings);
@@ -150,9 +152,9 @@ private slots:
         QCOMPARE(fromSettings.count(), 1);
         QCOMPARE(fromSettings.at(0).at(0).value<StateAspects>(), noted);
         state.flushChanges();
-        QCOMPARE(fromState.count(), passedOn ? 1 : 0);
-        if (passedOn)
-            QCOMPARE(fromState.at(0).at(0).value<StateAspects>(), passedOn);
+        QCOMPARE(fromState.count(), 0);
+        state.capacity().flushChanges();
+        QCOMPARE(fromCapacity.count(), bool(passedOn & StateAspect::Capacity) ? 1 : 0);
         // What counts against the day's capacity was computed from the old switch.
         QCOMPARE(state.board().nodeGeneration() > generation,
                  bool(passedOn & StateAspect::Capacity));

@@ -162,7 +162,7 @@ void TestHomeBoardArea::tapOnEmptyBoardDeselects()
     QWidget *under = grid->viewport()->childAt(empty);
     QVERIFY(under == grid->canvas() || under == nullptr);
 
-    QSignalSpy changed(_state.get(), &AppState::changed);
+    QSignalSpy changed(&_state->board(), &StateStore::changed);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
     settle();
     QCOMPARE(changed.size(), 0);

@@ -151,7 +151,7 @@ void TestInsightsCards::cardsFollowTheBoard()
     goal.goalCurrent = 50;
     _state->board().setNodes(NodeList::fromNodes({goal}));
     _state->board().notify(StateAspect::Nodes);
-    QSignalSpy changed(_state.get(), &StateStore::changed);
+    QSignalSpy changed(&_state->board(), &StateStore::changed);
     QVERIFY(changed.wait());
     QCOMPARE(goals.values().open.size(), 1);
     QCOMPARE(goals.values().open.first().percent, QStringLiteral("50%"));

@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/board/node_tile.h"
 #include "home/board/today_capacity_hull.h"
@@ -235,11 +236,10 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
         else
             _applySelection();
     });
-    constexpr StateAspects shownOfState = StateAspect::Capacity | StateAspect::WorkHours |
-                                          StateAspect::Velocity | StateAspect::Workspaces;
-    // The shell passes on the working day's and the capacity's changes along with its own
-    // notices (a load's end shows the board).
-    StateStore::subscribe(_stores.shell.notices(), this, shownOfState, [this] { build(); });
+    StateStore::subscribe(_stores.capacity, this, StateAspect::Capacity | StateAspect::Velocity,
+                          [this] { build(); });
+    // A load's end shows the board.
+    StateStore::subscribe(_stores.shell.notices(), this, StateAspect::Session, [this] { build(); });
     StateStore::subscribe(_stores.settings, this, StateAspect::Appearance | StateAspect::Features,
                           [this] { build(); });
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] { build(); });
