@@ -1,6 +1,6 @@
 #include "services/record_rows.h"
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 #include "client/log.h"
 #include "insights/completion_history.h"
 #include "records/json_type_error.h"

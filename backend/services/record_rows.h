@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 #include "client/query_builder.h"
 #include "client/result.h"
 #include "records/calendar_account.h"

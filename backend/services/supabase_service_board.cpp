@@ -2,8 +2,8 @@
 // completions and the free minutes per day.
 #include "services/supabase_service.h"
 
+#include "base/backend_error.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "client/log.h"
 #include "records/json_read.h"
 #include "services/record_rows.h"

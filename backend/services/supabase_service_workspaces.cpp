@@ -1,8 +1,8 @@
 // The user's workspaces and the sample items of a guest board.
 #include "services/supabase_service.h"
 
+#include "base/backend_error.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "client/log.h"
 #include "records/json_read.h"
 #include "records/json_type_error.h"
