@@ -3,8 +3,8 @@
 #include "base/backend_error.h"
 #include "client/log.h"
 #include "insights/completion_history.h"
-#include "records/json_type_error.h"
 #include "records/node_rows.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,10 +5,10 @@
 #include "base/backend_error.h"
 #include "client/backend_client.h"
 #include "client/log.h"
-#include "records/json_read.h"
 #include "services/record_rows.h"
 #include "sync/node_write_requests.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 
