@@ -3,7 +3,7 @@
 #include "hostile_bodies.h"
 #include "markdown/inline_markdown.h"
 #include "markdown/markdown_editing.h"
-#include "rules/note_markdown_codec.h"
+#include "markdown/note_markdown_codec.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
+#include "markdown/note_markdown_codec.h"
 #include "note_sample.h"
-#include "rules/note_markdown_codec.h"
 
 #include <QTest>
 

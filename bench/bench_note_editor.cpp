@@ -1,8 +1,8 @@
+#include "markdown/note_markdown_codec.h"
 #include "note_body/note_text_document.h"
 #include "note_sample.h"
 #include "notes_studio/note_rich_text_controller.h"
 #include "notes_studio/note_rich_text_view.h"
-#include "rules/note_markdown_codec.h"
 
 #include <QApplication>
 #include <QTest>

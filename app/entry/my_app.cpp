@@ -1,7 +1,6 @@
 #include "entry/my_app.h"
 
 #include "app_state/app_state.h"
-#include "app_state/backend_facade.h"
 #include "auth/auth_error_utils.h"
 #include "board/board_store.h"
 #include "client/backend_client.h"
@@ -21,6 +20,7 @@
 #include "shell/theme_fader.h"
 #include "shell/window_placement.h"
 #include "state_bridge/state_look_feed.h"
+#include "store/backend_facade.h"
 #include "sync/sync_coordinator.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_state/app_state_options.h"
-#include "app_state/snack_tone.h"
+#include "messages/snack_tone.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

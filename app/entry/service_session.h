@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/backend_facade.h"
+#include "store/backend_facade.h"
 
 class SupabaseService;
 

@@ -3,10 +3,10 @@
 #include "calendar_mail/function_answer.h"
 #include "client/edge_invoke.h"
 #include "client/log.h"
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>

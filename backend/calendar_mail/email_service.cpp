@@ -3,7 +3,7 @@
 #include "calendar_mail/function_answer.h"
 #include "client/edge_invoke.h"
 #include "client/log.h"
-#include "records/json_type_error.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 

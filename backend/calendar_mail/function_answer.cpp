@@ -1,6 +1,6 @@
 #include "calendar_mail/function_answer.h"
 
-#include "records/json_read.h"
+#include "json/json_read.h"
 
 #include <QJsonValue>
 

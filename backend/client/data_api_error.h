@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 #include "client/backend_failure.h"
 #include "client/http_response.h"
 

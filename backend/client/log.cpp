@@ -1,9 +1,5 @@
 #include "client/log.h"
 
-Q_LOGGING_CATEGORY(lcBackend, "wexo.backend")
-Q_LOGGING_CATEGORY(lcSync, "wexo.sync")
-Q_LOGGING_CATEGORY(lcFiles, "wexo.files")
-
 BackendFailure logFailure(const QLoggingCategory &category, const QString &prefix,
                           const std::exception &error)
 {

@@ -1,6 +1,6 @@
 #include "preferences/preferences.h"
 
-#include "client/log.h"
+#include "base/log_categories.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "client/edge_invoke.h"
 #include "client/log.h"
 #include "files/storage_address.h"
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "rules/file_utils.h"
 #include "time/domain_clock.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 

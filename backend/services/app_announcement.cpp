@@ -1,7 +1,7 @@
 #include "services/app_announcement.h"
 
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "client/log.h"
 #include "client/query_builder.h"
 #include "files/storage_address.h"
-#include "records/json_read.h"
 #include "services/record_rows.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 

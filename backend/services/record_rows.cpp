@@ -1,10 +1,10 @@
 #include "services/record_rows.h"
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 #include "client/log.h"
 #include "insights/completion_history.h"
-#include "records/json_type_error.h"
 #include "records/node_rows.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

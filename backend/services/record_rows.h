@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 #include "client/query_builder.h"
 #include "client/result.h"
 #include "records/calendar_account.h"
@@ -9,13 +9,13 @@
 #include "records/email_account.h"
 #include "records/email_message.h"
 #include "records/google_connection.h"
-#include "records/json_type_error.h"
 #include "records/meeting.h"
 #include "records/node.h"
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
 #include "records/workspace_account_link.h"
+#include "json/json_type_error.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -13,8 +13,8 @@
 #include "records/node_comment.h"
 #include "records/project.h"
 #include "records/workspace.h"
-#include "services/node_store.h"
 #include "sign_in/auth_response.h"
+#include "sync/node_store.h"
 #include "sync/sync_coordinator.h"
 
 #include <QByteArray>

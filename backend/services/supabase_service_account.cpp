@@ -1,8 +1,8 @@
 // Sign-in and the user's own account.
 #include "services/supabase_service.h"
 
+#include "base/backend_error.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "client/log.h"
 #include "files/storage_address.h"
 #include "files/storage_bucket.h"

@@ -2,13 +2,13 @@
 // completions and the free minutes per day.
 #include "services/supabase_service.h"
 
+#include "base/backend_error.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "client/log.h"
-#include "records/json_read.h"
 #include "services/record_rows.h"
 #include "sync/node_write_requests.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 

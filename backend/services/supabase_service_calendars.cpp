@@ -5,10 +5,10 @@
 #include "calendars/caldav_meeting_rows.h"
 #include "client/backend_client.h"
 #include "client/log.h"
-#include "records/json_read.h"
 #include "services/record_rows.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 

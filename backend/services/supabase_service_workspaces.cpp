@@ -1,12 +1,12 @@
 // The user's workspaces and the sample items of a guest board.
 #include "services/supabase_service.h"
 
+#include "base/backend_error.h"
 #include "client/backend_client.h"
-#include "client/backend_error.h"
 #include "client/log.h"
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "services/record_rows.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 
 // An error of the sign-in service, kept as the platform gives it: its code (such as
 // "invalid_credentials", "email_not_confirmed", "user_already_exists", "weak_password",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/node_store.h"
+#include "sync/node_store.h"
 #include "sync/node_writer.h"
 
 #include <QHash>

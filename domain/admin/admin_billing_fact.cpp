@@ -1,7 +1,7 @@
 #include "admin/admin_billing_fact.h"
 
 #include "admin/admin_json.h"
-#include "records/json_read.h"
+#include "json/json_read.h"
 
 #include <QLoggingCategory>
 

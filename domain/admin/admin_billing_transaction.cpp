@@ -1,8 +1,8 @@
 #include "admin/admin_billing_transaction.h"
 
 #include "admin/admin_json.h"
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 AdminBillingTransaction AdminBillingTransaction::fromJson(const QJsonObject &map)
 {

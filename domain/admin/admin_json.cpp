@@ -1,8 +1,8 @@
 #include "admin/admin_json.h"
 
-#include "records/json_read.h"
 #include "time/instants.h"
 #include "time/local_calendar.h"
+#include "json/json_read.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "admin/admin_user_detail.h"
 
 #include "admin/admin_json.h"
-#include "records/json_read.h"
 #include "rules/money_utils.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "calendars/caldav_meeting_rows.h"
 
-#include "records/json_write.h"
 #include "time/instants.h"
+#include "json/json_write.h"
 
 #include <QHash>
 #include <QSet>

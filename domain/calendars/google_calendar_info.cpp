@@ -1,6 +1,6 @@
 #include "calendars/google_calendar_info.h"
 
-#include "records/json_read.h"
+#include "json/json_read.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "insights/completion_history.h"
 
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "markdown/body_reading.h"
 
 #include "markdown/inline_markdown.h"
+#include "markdown/note_markdown_codec.h"
 #include "records/node.h"
-#include "rules/note_markdown_codec.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "records/json_read.h"
-#include "records/json_write.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
+#include "json/json_write.h"
 
 #include <QDateTime>
 #include <QJsonObject>

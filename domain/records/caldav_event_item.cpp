@@ -1,8 +1,8 @@
 #include "records/caldav_event_item.h"
 
 #include "records/client_id.h"
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

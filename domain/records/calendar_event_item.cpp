@@ -1,8 +1,8 @@
 #include "records/calendar_event_item.h"
 
-#include "records/json_read.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 std::optional<QDateTime> CalendarEventItem::eventTime(const QJsonValue &value)
 {

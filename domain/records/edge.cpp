@@ -1,6 +1,6 @@
 #include "records/edge.h"
 
-#include "records/json_read.h"
+#include "json/json_read.h"
 
 Edge::Edge(const QString &fromNode, const QString &toNode, const QString &type)
     : fromNode(fromNode)

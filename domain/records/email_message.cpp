@@ -1,10 +1,10 @@
 #include "records/email_message.h"
 
 #include "records/client_id.h"
-#include "records/json_read.h"
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "records/google_connection.h"
 
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 #include <QJsonArray>
 

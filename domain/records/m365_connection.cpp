@@ -1,7 +1,7 @@
 #include "records/m365_connection.h"
 
-#include "records/json_read.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 M365Connection M365Connection::fromMap(const QJsonObject &row)
 {

@@ -1,8 +1,8 @@
 #include "records/meeting.h"
 
-#include "records/json_read.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 namespace {
 

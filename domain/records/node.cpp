@@ -2,12 +2,12 @@
 
 #include "records/node_payload.h"
 
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "records/node_row.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 
@@ -56,8 +56,9 @@ QJsonValue dateOnlyOrNull(const std::optional<QDateTime> &instant)
 
 std::atomic<quint64> payloadCount = 0;
 
+// The key names come in per function: a file-wide `using enum` would reach the files compiled
+// after this one in the same batch, where a key such as Project hides the class.
 using RowKey = NodeRow::Key;
-using enum NodeRow::Key;
 using Plain = NodeRow::Plain;
 
 // Two to the 63rd: the first double that no longer fits in a qint64.
@@ -187,17 +188,21 @@ private:
 // The keys of the payload in their documented order: 38 for every node, six for goals only,
 // then the workspace. All of them are also read back.
 // clang-format off
-constexpr std::array kPayloadKeys {
+constexpr std::array kPayloadKeys = [] {
+    using enum NodeRow::Key;
+    return std::array {
     Id, Title, Body, Kind, Stars, Status, DeferCount, DeferDate, DueDate, Deadline, DeadlineTime,
     EstimateMin, LaneOverride, Hold, HardStart, ParentId, GroupId, GoalId, ReminderDays,
     ProjectIdKey, Project, Area, AreaId, MeetingId, RecurrenceFreq, RecurrenceInterval,
     RecurrenceAnchor, RecurrenceUntil, SeriesId, SortOrder, CompletedAt, CreatedAt, UpdatedAt,
     TouchedAt, FilePath, FileName, FileMime, FileSize, GoalStart, GoalEnd, GoalMode, GoalCurrent,
     GoalTarget, GoalUnit, WorkspaceId};
+}();
 // clang-format on
 
 bool isGoalKey(RowKey key)
 {
+    using enum NodeRow::Key;
     return key == GoalStart || key == GoalEnd || key == GoalMode || key == GoalCurrent ||
            key == GoalTarget || key == GoalUnit;
 }
@@ -277,6 +282,7 @@ Node Node::fromJson(const QJsonObject &row)
 
 Node Node::fromRow(const NodeRow &row)
 {
+    using enum NodeRow::Key;
     const RowValues v(row);
     Node n{Unstamped{}};
     n.id = v.requiredText(Id);
@@ -362,6 +368,7 @@ Node Node::fromRow(const NodeRow &row)
 
 QJsonObject Node::toJson() const
 {
+    using enum NodeRow::Key;
     payloadCount.fetch_add(1, std::memory_order_relaxed);
     const QString writtenKind = normalisedKind(effectiveKind());
     const bool hasStatus =

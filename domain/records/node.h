@@ -1,8 +1,8 @@
 #pragma once
 
+#include "records/attention_parent_values.h"
+#include "records/attention_score_breakdown.h"
 #include "records/node_changes.h"
-#include "urgency/attention_parent_values.h"
-#include "urgency/attention_score_breakdown.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "records/node_comment.h"
 
-#include "records/json_read.h"
 #include "time/domain_clock.h"
 #include "time/instants.h"
+#include "json/json_read.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "records/node_rows.h"
 
-#include "records/json_type_error.h"
 #include "records/node_row.h"
 #include "time/instants.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "records/project.h"
 
-#include "records/json_read.h"
-#include "records/json_write.h"
+#include "json/json_read.h"
+#include "json/json_write.h"
 
 using json_write::textOrNull;
 

@@ -1,8 +1,8 @@
 #include "records/workspace.h"
 
-#include "records/json_read.h"
-#include "records/json_write.h"
 #include "time/instants.h"
+#include "json/json_read.h"
+#include "json/json_write.h"
 
 #include <QJsonValue>
 

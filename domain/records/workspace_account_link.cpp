@@ -1,6 +1,6 @@
 #include "records/workspace_account_link.h"
 
-#include "records/json_read.h"
+#include "json/json_read.h"
 
 WorkspaceAccountLink WorkspaceAccountLink::fromJson(const QJsonObject &row)
 {

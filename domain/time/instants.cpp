@@ -1,7 +1,7 @@
 #include "time/instants.h"
 
-#include "records/json_read.h"
 #include "time/domain_clock.h"
+#include "json/json_read.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "urgency/attention_parent_values.h"
-#include "urgency/attention_score_breakdown.h"
+#include "records/attention_parent_values.h"
+#include "records/attention_score_breakdown.h"
 
 #include <QDateTime>
 #include <QString>

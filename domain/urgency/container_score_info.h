@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/attention_score_breakdown.h"
 #include "records/node.h"
-#include "urgency/attention_score_breakdown.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "urgency/attention_score_breakdown.h"
+#include "records/attention_score_breakdown.h"
 
 #include <QList>
 #include <QString>

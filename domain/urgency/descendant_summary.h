@@ -1,6 +1,6 @@
 #pragma once
 
-#include "urgency/attention_parent_values.h"
+#include "records/attention_parent_values.h"
 #include "urgency/container_score_refs.h"
 
 #include <QDateTime>

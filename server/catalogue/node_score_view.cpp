@@ -2,7 +2,6 @@
 
 #include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "sql/database.h"
 #include "sql/plain_rows.h"
@@ -12,6 +11,7 @@
 #include "urgency/attention_score.h"
 #include "urgency/board_scores.h"
 #include "urgency/node_tree.h"
+#include "json/json_type_error.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "imap/mime_message.h"
 
 #include "imap/html_text.h"
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 
 #include <QStringDecoder>
 

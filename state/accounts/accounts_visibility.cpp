@@ -3,10 +3,10 @@
 #include "accounts/accounts_store.h"
 
 #include "accounts/accounts_host.h"
-#include "app_state/backend_facade.h"
 #include "calendars/workspace_account_links.h"
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
+#include "store/backend_facade.h"
 
 #include <QPointer>
 

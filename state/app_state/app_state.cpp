@@ -13,11 +13,11 @@
 #include "notes/notes_store.h"
 #include "session/session_store.h"
 
-#include "app_state/backend_facade.h"
 #include "app_translations.h"
 #include "preferences/shared_prefs.h"
 #include "services/supabase_service.h"
 #include "settings/settings_store.h"
+#include "store/backend_facade.h"
 #include "sync/sync_coordinator.h"
 #include "sync/sync_timers.h"
 #include "time/domain_clock.h"

@@ -1,6 +1,6 @@
 #include "board_data/node_removal.h"
 
-#include "rules/note_markdown_codec.h"
+#include "markdown/note_markdown_codec.h"
 
 #include <QHash>
 

@@ -3,12 +3,12 @@
 #include "capacity/capacity_store.h"
 
 #include "accounts/accounts_store.h"
+#include "calendars/capacity_math.h"
 #include "messages/state_messages.h"
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
 #include "settings/settings_store.h"
 #include "store/state_log.h"
-#include "time/capacity_math.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "tree/node_tree_index.h"

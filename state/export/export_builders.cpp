@@ -1,7 +1,7 @@
 #include "export/export_builders.h"
 
 #include "export/export_reading.h"
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 #include "time/instants.h"
 #include "time/local_calendar.h"
 

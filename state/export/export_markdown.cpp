@@ -2,8 +2,8 @@
 
 #include "app_translations.h"
 #include "export/export_reading.h"
+#include "records/control_characters.h"
 #include "records/node.h"
-#include "rules/control_characters.h"
 #include "time/instants.h"
 
 #include <QHash>

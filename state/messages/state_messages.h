@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_state/snack_tone.h"
+#include "messages/snack_tone.h"
 #include "store/state_store.h"
 
 #include <QString>

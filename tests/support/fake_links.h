@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_state/backend_facade.h"
 #include "links/deep_link_source.h"
+#include "store/backend_facade.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>

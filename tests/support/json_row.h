@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/json_type_error.h"
+#include "json/json_type_error.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 // Nodes as comparable lists of texts, for tests that hold two ways of reading a row to the same
 // result.
 
-#include "records/json_type_error.h"
 #include "records/node.h"
+#include "json/json_type_error.h"
 
 #include <QStringList>
 #include <QTimeZone>

@@ -4,8 +4,8 @@
 #include "console/admin_console_calls.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
-#include "records/json_read.h"
 #include "session/session_store.h"
+#include "json/json_read.h"
 
 #include <QPointer>
 

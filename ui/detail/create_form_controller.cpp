@@ -6,10 +6,10 @@
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "look/kit_look_provider.h"
 #include "records/client_id.h"
+#include "rules/recurrence_utils.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
-#include "time/recurrence_utils.h"
 #include "time/reminder_utils.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
+#include "rules/recurrence_utils.h"
 #include "selection/ui_pill_button.h"
-#include "time/recurrence_utils.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

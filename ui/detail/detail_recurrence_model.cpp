@@ -1,9 +1,9 @@
 #include "detail/detail_recurrence_model.h"
 
+#include "rules/recurrence_utils.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
-#include "time/recurrence_utils.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "detail/detail_sidebar_model.h"
 
+#include "rules/recurrence_utils.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
-#include "time/recurrence_utils.h"
 #include "time/reminder_utils.h"
 
 #include <algorithm>

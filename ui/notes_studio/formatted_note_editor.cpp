@@ -2,6 +2,7 @@
 
 #include "attachments/file_drop_zone.h"
 #include "look/kit_look_provider.h"
+#include "markdown/note_markdown_codec.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_image_host.h"
 #include "notes/notes_store.h"
@@ -11,7 +12,6 @@
 #include "notes_studio/note_status_line.h"
 #include "prompts/window_prompter.h"
 #include "rules/file_utils.h"
-#include "rules/note_markdown_codec.h"
 #include "theme/theme_notifier.h"
 #include "urls/url_opener.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "file_drop/file_drop_target.h"
+#include "markdown/note_document.h"
 #include "notes_studio/note_editor_look.h"
-#include "rules/note_document.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

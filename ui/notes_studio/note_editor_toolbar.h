@@ -1,7 +1,7 @@
 #pragma once
 
+#include "markdown/note_document.h"
 #include "notes_studio/note_editor_look.h"
-#include "rules/note_document.h"
 
 #include <QWidget>
 

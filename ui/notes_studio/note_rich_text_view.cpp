@@ -1,10 +1,10 @@
 #include "notes_studio/note_rich_text_view.h"
 
 #include "look/kit_look.h"
+#include "markdown/note_markdown_codec.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/note_text_document.h"
 #include "notes_studio/note_rich_text_controller.h"
-#include "rules/note_markdown_codec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

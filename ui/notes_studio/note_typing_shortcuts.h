@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/note_document.h"
+#include "markdown/note_document.h"
 
 #include <QString>
 #include <QStringView>

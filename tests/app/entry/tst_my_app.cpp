@@ -1,5 +1,4 @@
 #include "app_state/app_state.h"
-#include "app_state/backend_facade.h"
 #include "entry/my_app.h"
 #include "look/kit_look_provider.h"
 #include "placeholders/not_found_page.h"
@@ -10,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "shell/window_placement.h"
+#include "store/backend_facade.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"
 #include "theme/themes.h"

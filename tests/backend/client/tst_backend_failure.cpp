@@ -1,9 +1,9 @@
 #include "client/data_api_error.h"
 #include "client/edge_function_error.h"
 #include "client/result.h"
-#include "records/json_type_error.h"
 #include "sign_in/auth_error.h"
 #include "test_registry.h"
+#include "json/json_type_error.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "records/json_type_error.h"
 #include "services/app_announcement.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -2,10 +2,10 @@
 #include "client/data_api_error.h"
 #include "manual_sync_timers.h"
 #include "preferences/preferences.h"
-#include "records/json_type_error.h"
 #include "sync/pending_writes_store.h"
 #include "sync/sync_coordinator.h"
 #include "test_registry.h"
+#include "json/json_type_error.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "records/calendar_account.h"
 #include "records/email_account.h"
-#include "records/json_type_error.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonObject>
 #include <QTest>

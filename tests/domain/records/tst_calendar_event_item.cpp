@@ -1,9 +1,9 @@
 #include "json_row.h"
 #include "records/calendar_event_item.h"
-#include "records/json_type_error.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "records/email_message.h"
-#include "records/json_type_error.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonObject>
 #include <QTest>

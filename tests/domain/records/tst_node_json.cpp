@@ -1,12 +1,12 @@
 #include "node_fixtures.h"
 #include "node_payload_keys.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "records/node_payload.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

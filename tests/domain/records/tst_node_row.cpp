@@ -2,13 +2,13 @@
 #include "node_fixtures.h"
 #include "node_row_of.h"
 #include "odd_node_rows.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "records/node_row.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "admin/admin_user.h"
 #include "admin/admin_user_detail.h"
 #include "fuzz_input.h"
-#include "records/json_type_error.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

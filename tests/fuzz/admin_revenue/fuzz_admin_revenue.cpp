@@ -3,10 +3,10 @@
 #include "admin/admin_revenue_summary.h"
 #include "dashboard/billing_file.h"
 #include "fuzz_input.h"
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "admin/admin_billing_transaction.h"
 #include "dashboard/billing_file.h"
 #include "fuzz_input.h"
-#include "records/json_type_error.h"
+#include "json/json_type_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,9 +3,9 @@
 // stand in for what cannot be read, and a text that names a whole day starts at local midnight.
 #include "fuzz_input.h"
 #include "records/caldav_event_item.h"
-#include "records/json_read.h"
-#include "records/json_type_error.h"
 #include "time/scoped_clock.h"
+#include "json/json_read.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

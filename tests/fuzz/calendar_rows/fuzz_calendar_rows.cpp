@@ -7,13 +7,13 @@
 #include "fuzz_input.h"
 #include "records/calendar_event_item.h"
 #include "records/google_connection.h"
-#include "records/json_type_error.h"
 #include "records/m365_connection.h"
 #include "records/meeting.h"
 #include "records/workspace_account_link.h"
 #include "test_zones.h"
 #include "time/instants.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

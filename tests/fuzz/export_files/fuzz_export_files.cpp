@@ -3,7 +3,7 @@
 // most three stars.
 #include "export/export_builders.h"
 #include "fuzz_input.h"
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 #include "time/scoped_clock.h"
 
 #include <QJsonArray>

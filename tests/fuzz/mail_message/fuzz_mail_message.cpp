@@ -4,8 +4,8 @@
 // message with their account, never with the answer's.
 #include "fuzz_input.h"
 #include "records/email_message.h"
-#include "records/json_type_error.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

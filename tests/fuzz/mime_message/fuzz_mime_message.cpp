@@ -3,7 +3,7 @@
 // line feed).
 #include "fuzz_input.h"
 #include "imap/mime_message.h"
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 
 using namespace wexo::server;
 

@@ -3,9 +3,9 @@
 // as the year's plain digits and an instant outside the years 1 to 9999 as "", both of which read
 // as absent.)
 #include "fuzz_input.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 // A node row as JSON, also taken apart into a NodeRow (texts as texts): both readings agree.
 #include "fuzz_input.h"
 #include "node_row_of.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

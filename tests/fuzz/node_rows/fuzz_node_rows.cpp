@@ -1,10 +1,10 @@
 // A page of node rows read by the streaming reader: never a crash, and on a page that the JSON
 // document also reads whole, the same nodes as Node::fromJson row by row.
 #include "fuzz_input.h"
-#include "records/json_type_error.h"
 #include "records/node.h"
 #include "records/node_rows.h"
 #include "time/scoped_clock.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // finds, and writing keeps every image. Nothing is escaped, so a run holding its own marker can
 // read back otherwise; the written form is only required stable when it has no such marker.
 #include "fuzz_input.h"
-#include "rules/note_markdown_codec.h"
+#include "markdown/note_markdown_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

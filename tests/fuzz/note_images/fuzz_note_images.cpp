@@ -1,7 +1,7 @@
 // A note body: every path the image scan finds is non-empty, trimmed and from the body, and a lone
 // surrogate (here made well-formed for comparison) changes nothing of what is found.
 #include "fuzz_input.h"
-#include "rules/note_markdown_codec.h"
+#include "markdown/note_markdown_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,8 +2,8 @@
 // attributes the note format stores, and the kept note survives the editor's own document form
 // unchanged.
 #include "fuzz_input.h"
+#include "markdown/note_markdown_codec.h"
 #include "note_body/note_text_document.h"
-#include "rules/note_markdown_codec.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,11 +1,11 @@
 // The velocity history against the backend: the free minutes of past work days are stored once
 // and then read back, whatever changes later; the switch that applies the velocity is the
 // user's own.
-#include "app_state/backend_facade.h"
 #include "capacity/capacity_store.h"
 #include "capacity/velocity_store.h"
 #include "session/session_store.h"
 #include "state_fixture.h"
+#include "store/backend_facade.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"

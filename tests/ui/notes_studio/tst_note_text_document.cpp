@@ -1,8 +1,8 @@
 // The QTextDocument form of a note: every written form of the note codec read into a document
 // and written back gives the text the codec alone gives, images keep their data, and what the
 // dialect cannot store never comes out of a document.
+#include "markdown/note_markdown_codec.h"
 #include "note_body/note_text_document.h"
-#include "rules/note_markdown_codec.h"
 #include "widget_test_environment.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 // The today card's switch through the application state against the project's own server: the
 // user's "throughput_enabled" is stored, and the next start of the program shows it on.
-#include "app_state/backend_facade.h"
 #include "capacity/capacity_store.h"
 #include "selection/ui_switch.h"
 #include "settings/settings_store.h"
 #include "state_fixture.h"
 #include "statistics/velocity_today_card.h"
+#include "store/backend_facade.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
 

@@ -4,9 +4,9 @@
 #include "insights/goal_progress.h"
 #include "look/kit_look.h"
 #include "markdown/body_reading.h"
+#include "rules/recurrence_utils.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
-#include "time/recurrence_utils.h"
 
 #include <cmath>
 

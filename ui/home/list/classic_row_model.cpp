@@ -2,9 +2,9 @@
 
 #include "app_translations.h"
 #include "detail/score_why_card.h"
+#include "rules/recurrence_utils.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
-#include "time/recurrence_utils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/menus/home_filter_models.h"
-#include "home/top_bar/home_menu_switcher.h"
+#include "home/menus/home_menu_switcher.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "urgency/attention_score_breakdown.h"
+#include "records/attention_score_breakdown.h"
 
 const AttentionScoreBreakdown &AttentionScoreBreakdown::inactiveBreakdown()
 {

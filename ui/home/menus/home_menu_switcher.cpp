@@ -1,4 +1,4 @@
-#include "home/top_bar/home_menu_switcher.h"
+#include "home/menus/home_menu_switcher.h"
 
 #include "home/menus/home_popup_menu.h"
 #include "icons/icon.h"

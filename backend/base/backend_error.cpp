@@ -1,4 +1,4 @@
-#include "client/backend_error.h"
+#include "base/backend_error.h"
 
 BackendError::BackendError(const QString &message, int status)
     : _message(message)

@@ -1,4 +1,4 @@
-#include "records/json_type_error.h"
+#include "json/json_type_error.h"
 
 JsonTypeError::JsonTypeError(const QString &key, const QString &expected)
     : _key(key)

@@ -1,4 +1,4 @@
-#include "rules/note_markdown_codec.h"
+#include "markdown/note_markdown_codec.h"
 #include "test_registry.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "records/json_read.h"
+#include "json/json_read.h"
 
-#include "records/json_type_error.h"
+#include "json/json_type_error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "records/json_write.h"
+#include "json/json_write.h"
 
 namespace json_write {
 

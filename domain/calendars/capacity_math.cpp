@@ -1,4 +1,4 @@
-#include "time/capacity_math.h"
+#include "calendars/capacity_math.h"
 
 #include "time/instants.h"
 #include "time/local_calendar.h"

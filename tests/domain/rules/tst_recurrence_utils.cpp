@@ -1,5 +1,5 @@
+#include "rules/recurrence_utils.h"
 #include "test_registry.h"
-#include "time/recurrence_utils.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>

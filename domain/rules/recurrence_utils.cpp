@@ -1,4 +1,4 @@
-#include "time/recurrence_utils.h"
+#include "rules/recurrence_utils.h"
 
 #include "app_translations.h"
 

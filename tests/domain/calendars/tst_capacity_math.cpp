@@ -1,6 +1,6 @@
+#include "calendars/capacity_math.h"
 #include "test_registry.h"
 #include "test_zones.h"
-#include "time/capacity_math.h"
 #include "time/scoped_clock.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "rules/note_document.h"
+#include "markdown/note_document.h"
 
 namespace note_attribute {
 

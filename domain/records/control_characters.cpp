@@ -1,4 +1,4 @@
-#include "rules/control_characters.h"
+#include "records/control_characters.h"
 
 #include <algorithm>
 
