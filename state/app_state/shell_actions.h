@@ -14,8 +14,8 @@ public:
     virtual ~ShellActions() = default;
 
     virtual bool isLoading() const = 0;
-    // The shell's own notices: a load's start and end, and every store's changes passed on one
-    // turn later for screens that show everything.
+    // The shell's own notices: a load's start and end (every aspect), a node reload. A store's
+    // changes come from that store.
     virtual const StateStore &notices() const = 0;
     // Clears what belongs to the old workspace and loads the new one's.
     virtual QCoro::Task<> switchWorkspace(QString id) = 0;
