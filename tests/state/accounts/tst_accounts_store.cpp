@@ -4,6 +4,7 @@
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "app_state/app_state.h"
+#include "capacity/capacity_store.h"
 #include "await_task.h"
 #include "board/board_store.h"
 #include "preferences/preferences.h"
@@ -71,7 +72,8 @@ private slots:
         QCOMPARE(delivered.count(), 1);
         QCOMPARE(delivered.first().at(0).value<StateAspects>(), noted);
         QCOMPARE(shown, 1);
-        QCOMPARE(bool(state.pendingAspects() & StateAspect::Capacity), capacity);
+        // The day's capacity follows the meetings from the store that holds it.
+        QCOMPARE(bool(state.capacity().pendingAspects() & StateAspect::Capacity), capacity);
         QCOMPARE(bool(state.pendingAspects() & StateAspect::Mail), false);
     }
 

@@ -80,10 +80,13 @@ private slots:
                 state.switchWorkspace(ws.b);
             }
         });
-        QObject::connect(&state.board(), &StateStore::changed, &state, [&] {
+        // What a screen sees: the board's own notices and the load's.
+        const auto see = [&] {
             for (const NodePtr &node : state.board().nodes())
                 seenNodes.append(node->id);
-        });
+        };
+        QObject::connect(&state.board(), &StateStore::changed, &state, see);
+        QObject::connect(&state, &AppState::changed, &state, see);
         QVERIFY(QTest::qWaitFor([&] { return switched && workspacesSettled(state); }, 30000));
         QCoreApplication::processEvents(); // the last change notice
         QCOMPARE(state.workspaces().workspaceId(), ws.b);
