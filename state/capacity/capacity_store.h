@@ -50,8 +50,8 @@ public:
     void dispose();
 
     // --- Day capacity and today's fitting tasks (capacity_store.cpp) -------------------------
-    // Minutes are local clock minutes of a day (calendars/capacity_math.h); the busy time is that of
-    // availabilityMeetings().
+    // Minutes are local clock minutes of a day (calendars/capacity_math.h); the busy time is that
+    // of availabilityMeetings().
     int busyMinutesOnDay(const QDateTime &day, int fromMinute, int toMinute) const;
     // The free minutes of the day's whole work window; 0 on a day off.
     int freeMinutesOnDay(const QDateTime &day) const;

@@ -4,9 +4,9 @@
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "app_state/app_state.h"
-#include "capacity/capacity_store.h"
 #include "await_task.h"
 #include "board/board_store.h"
+#include "capacity/capacity_store.h"
 #include "preferences/preferences.h"
 #include "test_registry.h"
 
