@@ -133,11 +133,11 @@ void AppState::_initCapacity()
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;
-    const CapacitySources sources{_scope, *_messages, *_settingsStore, *_workspacesStore,
+    const CapacityStores stores{_scope, *_messages, *_settingsStore, *_workspacesStore,
                                   *_accounts};
     _capacity = _options.makeCapacity
-                    ? _options.makeCapacity(capacityParts, capacityHost, sources)
-                    : std::make_unique<CapacityStore>(capacityParts, capacityHost, sources);
+                    ? _options.makeCapacity(capacityParts, capacityHost, stores)
+                    : std::make_unique<CapacityStore>(capacityParts, capacityHost, stores);
 }
 
 AppState::~AppState()

@@ -25,7 +25,7 @@ struct CapacitySeams
 };
 
 // What the capacity store reads besides its host.
-struct CapacitySources
+struct CapacityStores
 {
     const LoadScope &scope;
     StateMessages &messages;
@@ -36,4 +36,4 @@ struct CapacitySources
 
 // Makes the capacity store of a state; tests hand in one that brings its own meetings.
 using CapacityStoreFactory = std::function<std::unique_ptr<CapacityStore>(
-    CapacitySeams seams, CapacityHost &host, CapacitySources sources)>;
+    CapacitySeams seams, CapacityHost &host, CapacityStores stores)>;

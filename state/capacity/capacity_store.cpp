@@ -30,14 +30,14 @@ QList<CapacityMath::BusySpan> busySpansOf(const CapacityStore &store, const Sett
 
 } // namespace
 
-CapacityStore::CapacityStore(CapacitySeams seams, CapacityHost &host, CapacitySources sources)
+CapacityStore::CapacityStore(CapacitySeams seams, CapacityHost &host, CapacityStores stores)
     : _seams(seams)
-    , _scope(sources.scope)
+    , _scope(stores.scope)
     , _host(host)
-    , _messages(sources.messages)
-    , _settings(sources.settings)
-    , _workspaces(sources.workspaces)
-    , _accounts(sources.accounts)
+    , _messages(stores.messages)
+    , _settings(stores.settings)
+    , _workspaces(stores.workspaces)
+    , _accounts(stores.accounts)
 {
     // The day's capacity follows the meetings, the working day and the settings it is made of.
     StateStore::subscribe(_accounts, this, state_aspects::accounts,

@@ -34,15 +34,15 @@ class CapacityStore : public StateStore
     Q_OBJECT
 
 public:
-    CapacityStore(CapacitySeams seams, CapacityHost &host, CapacitySources sources);
+    CapacityStore(CapacitySeams seams, CapacityHost &host, CapacityStores stores);
     ~CapacityStore() override;
 
     // A factory for a subclass with the same constructor.
     template<typename Store> static CapacityStoreFactory factory()
     {
         return [](CapacitySeams seams, CapacityHost &host,
-                  CapacitySources sources) -> std::unique_ptr<CapacityStore> {
-            return std::make_unique<Store>(seams, host, sources);
+                  CapacityStores stores) -> std::unique_ptr<CapacityStore> {
+            return std::make_unique<Store>(seams, host, stores);
         };
     }
 

@@ -146,12 +146,12 @@ VelocityTodayCard::VelocityTodayCard(const StatisticsStores &stores,
     _show();
 }
 
-VelocityTodayInputs VelocityTodayCard::inputsOf(const StatisticsStores &stores)
+VelocityTodayFacts VelocityTodayCard::inputsOf(const StatisticsStores &stores)
 {
     const QDateTime now = DomainClock::now();
     const WorkspacesStore &workspaces = stores.workspaces;
     const CapacityStore &capacity = stores.capacity;
-    VelocityTodayInputs inputs;
+    VelocityTodayFacts inputs;
     inputs.workStartHour = workspaces.workStartHour();
     inputs.workEndHour = workspaces.workEndHour();
     inputs.workDay = workspaces.isWorkDay(now);

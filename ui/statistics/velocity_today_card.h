@@ -26,7 +26,7 @@ public:
     UiSwitch *applySwitch() const { return _switch; }
 
     // What the card reads of the stores at this moment.
-    static VelocityTodayInputs inputsOf(const StatisticsStores &stores);
+    static VelocityTodayFacts inputsOf(const StatisticsStores &stores);
 
 protected:
     void lookChanged() override;

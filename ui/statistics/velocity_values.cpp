@@ -138,7 +138,7 @@ VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Transl
     return series;
 }
 
-VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
+VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
                                 const KitLook &look)
 {
     const Translator texts = look.translator();

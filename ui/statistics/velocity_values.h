@@ -32,7 +32,7 @@ struct VelocityChartSeries
 };
 
 // What the today card reads of the state; minutes are whole local clock minutes.
-struct VelocityTodayInputs
+struct VelocityTodayFacts
 {
     int workStartHour = 9;
     int workEndHour = 17;
@@ -122,7 +122,7 @@ QString trendDelta(double trend);
 
 VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look);
 VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Translator &texts);
-VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayInputs &inputs,
+VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
                                 const KitLook &look);
 QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Translator &texts);
 

@@ -202,7 +202,7 @@ void TestVelocityValues::chartRepaintsByContent()
 
 void TestVelocityValues::today_data()
 {
-    QTest::addColumn<VelocityTodayInputs>("inputs");
+    QTest::addColumn<VelocityTodayFacts>("inputs");
     QTest::addColumn<QList<VelocityWeekFigures>>("weeks");
     QTest::addColumn<qint64>("doable");
     QTest::addColumn<double>("freeFraction");
@@ -215,42 +215,42 @@ void TestVelocityValues::today_data()
     const QList<VelocityWeekFigures> early{{1000, 800, 4}};
     const QString off510 =
         QStringLiteral("Off: the board counts ") + date_utils::formatMinutes(510);
-    VelocityTodayInputs day{8, 18, true, 510, 510, true, false};
+    VelocityTodayFacts day{8, 18, true, 510, 510, true, false};
     QTest::newRow("8 to 18 with 90 meeting minutes")
         << day << ready << qint64(408) << 0.85 << 0.68 << 90 << "" << off510;
-    VelocityTodayInputs empty{9, 9, true, 0, 0, true, false};
+    VelocityTodayFacts empty{9, 9, true, 0, 0, true, false};
     QTest::newRow("end equal to start")
         << empty << ready << qint64(0) << 0.0 << 0.0 << 0 << ""
         << QStringLiteral("Off: the board counts ") + date_utils::formatMinutes(0);
-    VelocityTodayInputs dayOff{8, 18, false, 0, 0, true, false};
+    VelocityTodayFacts dayOff{8, 18, false, 0, 0, true, false};
     QTest::newRow("day off") << dayOff << ready << qint64(0) << 0.0 << 0.0 << 0 << ""
                              << QStringLiteral("Off: the board counts ") +
                                     date_utils::formatMinutes(0);
     QTest::newRow("no finished tasks")
         << day << QList<VelocityWeekFigures>{} << qint64(510) << 0.85 << 0.0 << 90 << "" << off510;
-    VelocityTodayInputs waiting = day;
+    VelocityTodayFacts waiting = day;
     waiting.enabled = true;
     QTest::newRow("switched on before five days")
         << waiting << early << qint64(408) << 0.85 << 0.68 << 90 << ""
         << QStringLiteral("Applies from 5 days, until then the board counts ") +
                date_utils::formatMinutes(510);
-    VelocityTodayInputs applied = waiting;
+    VelocityTodayFacts applied = waiting;
     QTest::newRow("switched on and ready")
         << applied << ready << qint64(408) << 0.85 << 0.68 << 90 << ""
         << "";
-    VelocityTodayInputs over = waiting;
+    VelocityTodayFacts over = waiting;
     over.freeMinutesFromNow = 0;
     QTest::newRow("after work hours")
         << over << ready << qint64(408) << 0.85 << 0.68 << 90 << "Work hours are over for today"
         << "";
-    VelocityTodayInputs rest = waiting;
+    VelocityTodayFacts rest = waiting;
     rest.freeMinutesFromNow = 200;
     QTest::newRow("part of the day left")
         << rest << ready << qint64(408) << 0.85 << 0.68 << 90
         << date_utils::formatMinutes(200) + QStringLiteral(" left now, ") +
                date_utils::formatMinutes(160) + QStringLiteral(" of it doable")
         << "";
-    VelocityTodayInputs otherDay = over;
+    VelocityTodayFacts otherDay = over;
     otherDay.viewsToday = false;
     QTest::newRow("the board views another day")
         << otherDay << ready << qint64(408) << 0.85 << 0.68 << 90 << ""
@@ -259,7 +259,7 @@ void TestVelocityValues::today_data()
 
 void TestVelocityValues::today()
 {
-    QFETCH(VelocityTodayInputs, inputs);
+    QFETCH(VelocityTodayFacts, inputs);
     QFETCH(QList<VelocityWeekFigures>, weeks);
     const KitLook look = velocityLook();
     const ThroughputSummary summary = velocitySummary(weeks);
