@@ -133,8 +133,7 @@ void AppState::_initCapacity()
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;
-    const CapacityStores stores{_scope, *_messages, *_settingsStore, *_workspacesStore,
-                                  *_accounts};
+    const CapacityStores stores{_scope, *_messages, *_settingsStore, *_workspacesStore, *_accounts};
     _capacity = _options.makeCapacity
                     ? _options.makeCapacity(capacityParts, capacityHost, stores)
                     : std::make_unique<CapacityStore>(capacityParts, capacityHost, stores);
