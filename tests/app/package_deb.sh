@@ -34,7 +34,9 @@ done
 ! grep -q 'wexo-web-view$' "$work/contents" || fail "the web view's browser is in the main package"
 case "$(dpkg-deb -f "$deb" Recommends)" in *wexo-web-view*) ;; *) fail "wexo does not recommend wexo-web-view";; esac
 if [ -n "$web_deb" ]; then
-  dpkg-deb -c "$web_deb" | grep -q './usr/bin/wexo-web-view$' || fail "wexo-web-view lacks its program"
+  # Listed to a file first: grep -q leaving early would end dpkg-deb with SIGPIPE mid-list.
+  dpkg-deb -c "$web_deb" | awk '{print $NF}' >"$work/web-contents"
+  grep -qxF './usr/bin/wexo-web-view' "$work/web-contents" || fail "wexo-web-view lacks its program"
   case "$(dpkg-deb -f "$deb" Depends)" in *qt6-webengine*|*libqt6webengine*) fail "wexo depends on the web engine";; esac
 fi
 case "$(dpkg-deb -f "$deb" Maintainer)" in *localhost*) fail "the maintainer's address is on localhost";; esac
