@@ -154,11 +154,8 @@ void print(char name, const Start &s)
 
 int main(int argc, char **argv)
 {
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    int qtArgc = 1;
-    if (mode == QLatin1String("--prepare"))
-        return home_profile::prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
-                                     qtArgc, argv);
+    if (const std::optional<int> prepared = home_profile::prepareIfAsked(argc, argv))
+        return *prepared;
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     int nodes = 1000, starts = 5, idleSeconds = 10;

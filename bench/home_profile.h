@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace home_profile {
 
@@ -57,6 +58,16 @@ inline int prepare(int size, int &argc, char **argv)
     prefs.sync();
     server.stop();
     return 0;
+}
+
+// `PROGRAM --prepare [NODES]`, as the benchmark runs itself inside the profile: fills it (a
+// thousand nodes unless told) and gives the exit code; nothing when not asked.
+inline std::optional<int> prepareIfAsked(int argc, char **argv)
+{
+    if (argc < 2 || QString::fromLocal8Bit(argv[1]) != QLatin1String("--prepare"))
+        return std::nullopt;
+    int qtArgc = 1;
+    return prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000, qtArgc, argv);
 }
 
 // One person's folders, as the program finds them on a desktop; off screen unless asked for the
