@@ -88,14 +88,11 @@ int main(int argc, char *argv[])
 {
     const bench_setup::WidgetApp app(argc, argv);
 
-    AppState state({});
-    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
-                                  state.accounts(), state.settings()};
-    const bench_setup::EnglishLook look(state);
+    bench_setup::StatisticsState statistics;
+    AppState &state = statistics.state;
+    const StatisticsStores &stores = statistics.stores;
     constexpr int gone = 3000;
-    QList<Node> all = yearOfWork(gone);
-    state.board().setNodes(NodeList::fromNodes(all));
-    all.remove(0, gone);
+    const QList<Node> all = bench_setup::seedWithLeavers(state, yearOfWork(gone), gone);
     state.board().setNodes(NodeList::fromNodes(all));
     std::printf("nodes %lld, tombstones %lld\n", qint64(state.board().nodes().size()),
                 qint64(state.board().completionTombstones().size()));
@@ -109,7 +106,7 @@ int main(int argc, char *argv[])
     cards.emplace_back("adherence", std::make_unique<InsightsAdherenceCard>(stores));
     cards.emplace_back("projects", std::make_unique<InsightsProjectsCard>(stores));
 
-    const KitLook &kit = look.look();
+    const KitLook &kit = statistics.look.look();
     const std::vector<std::pair<const char *, std::function<void()>>> values{
         {"values: outlook",
          [&] { insights_values::outlookValues(state.capacity().outlook(), kit); }},

@@ -11,6 +11,7 @@
 #include "look/kit_motion.h"
 #include "settings/settings_store.h"
 #include "state_bridge/state_look_feed.h"
+#include "statistics/statistics_stores.h"
 #include "theme/font_manager.h"
 
 #include <QApplication>
@@ -62,6 +63,30 @@ public:
 private:
     KitLookProvider _provider;
 };
+
+// An English state with the kit's look, and the statistics' view of its stores.
+struct StatisticsState
+{
+    StatisticsState()
+        : state({})
+        , stores{state.board(), state.capacity(), state.workspaces(), state.accounts(),
+                 state.settings()}
+        , look(state)
+    {}
+
+    AppState state;
+    const StatisticsStores stores;
+    const EnglishLook look;
+};
+
+// Puts every node on the board and gives back all but the first `gone`: once the rest is put on the
+// board, those have left it, as deleted work leaves its finished tasks behind.
+inline QList<Node> seedWithLeavers(AppState &state, QList<Node> all, int gone)
+{
+    state.board().setNodes(NodeList::fromNodes(all));
+    all.remove(0, gone);
+    return all;
+}
 
 // The state in English with the benchmark board of the given size on it.
 inline void seedBoard(AppState &state, int size)

@@ -52,14 +52,12 @@ int main(int argc, char *argv[])
 {
     const bench_setup::WidgetApp app(argc, argv);
 
-    AppState state({});
-    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
-                                  state.accounts(), state.settings()};
-    const bench_setup::EnglishLook look(state);
+    bench_setup::StatisticsState statistics;
+    AppState &state = statistics.state;
+    const StatisticsStores &stores = statistics.stores;
     constexpr int gone = 3000;
-    QList<Node> all = velocityBenchYear(10000 + gone);
-    state.board().setNodes(NodeList::fromNodes(all));
-    all.remove(0, gone);
+    const QList<Node> all =
+        bench_setup::seedWithLeavers(state, velocityBenchYear(10000 + gone), gone);
     std::printf("nodes %lld\n", qint64(all.size()));
 
     QImage image(QSize(1320, 1800), QImage::Format_ARGB32_Premultiplied);

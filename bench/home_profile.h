@@ -13,11 +13,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace home_profile {
@@ -89,6 +92,45 @@ inline QProcessEnvironment environment(const QTemporaryDir &home, bool onDisplay
     env.remove(QStringLiteral("WEXO_BACKEND_URL"));
     env.remove(QStringLiteral("WEXO_ANON_KEY"));
     return env;
+}
+
+// Fills the profile behind `env` by running this program with --prepare in it; false, and said
+// why, when that fails or takes longer than `timeoutMs`.
+inline bool prepareIn(const QProcessEnvironment &env, int nodes, int timeoutMs)
+{
+    QProcess prepare;
+    prepare.setProcessEnvironment(env);
+    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
+    prepare.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--prepare"), QString::number(nodes)});
+    if (!prepare.waitForFinished(timeoutMs) || prepare.exitCode() != 0) {
+        std::fprintf(stderr, "preparing the profile failed\n");
+        return false;
+    }
+    return true;
+}
+
+using ValueOptions = std::map<QString, std::function<void(const QString &)>>;
+using FlagOptions = std::map<QString, std::function<void()>>;
+
+// Reads the command line: `--name value` options and flags to their handlers, every other word a
+// program to compare. The programs, or else the one built beside the benchmark.
+inline QStringList readArguments(const ValueOptions &withValue, const FlagOptions &flags = {})
+{
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList programs;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (const auto option = withValue.find(arg); option != withValue.end() && !args.isEmpty())
+            option->second(args.takeFirst());
+        else if (const auto flag = flags.find(arg); flag != flags.end())
+            flag->second();
+        else
+            programs << arg;
+    }
+    if (programs.isEmpty())
+        programs << QCoreApplication::applicationDirPath() + QStringLiteral("/../app/wexo");
+    return programs;
 }
 
 } // namespace home_profile
