@@ -6,8 +6,6 @@
 
 #include "bench_account.h"
 #include "board_fixture.h"
-#include "client/backend_config.h"
-#include "front/local_backend.h"
 #include "preferences/preferences.h"
 
 #include <QCoreApplication>
@@ -33,18 +31,11 @@ inline int prepare(int size, int &argc, char **argv)
                             QStringLiteral("/wexo");
     QDir().mkpath(dataDir);
     wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(dataDir));
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    if (!startEmbedded(server))
         return 1;
-    }
     Preferences prefs(Preferences::defaultFilePath());
-    BackendConfig config;
-    config.backendUrl = server.url();
-    config.anonKey = server.anonKey();
-    config.region = QString::fromLatin1(BackendConfig::defaultRegion);
     {
-        Backend backend(config, prefs);
+        Backend backend(embeddedConfig(server), prefs);
         const std::optional<QString> seeded = signUpWithBoard(
             backend, QStringLiteral("bench-home@example.org"), [size](const QString &workspace) {
                 QJsonArray rows;
