@@ -1,6 +1,8 @@
 #pragma once
 
+#include "client/backend_config.h"
 #include "client/query_builder.h"
+#include "front/local_backend.h"
 #include "run_task.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
@@ -11,6 +13,26 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+
+// Starts the embedded backend; false after a message on stderr.
+inline bool startEmbedded(wexo::server::LocalBackend &server)
+{
+    QString error;
+    if (server.start(&error))
+        return true;
+    std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    return false;
+}
+
+// The client's settings for talking to the embedded backend.
+inline BackendConfig embeddedConfig(const wexo::server::LocalBackend &server)
+{
+    BackendConfig config;
+    config.backendUrl = server.url();
+    config.anonKey = server.anonKey();
+    config.region = QString::fromLatin1(BackendConfig::defaultRegion);
+    return config;
+}
 
 // Starts the backend client, signs a new account up (the session stays in the client's store)
 // and writes the rows made for its personal workspace, 500 at a time. The workspace id, or none

@@ -5,14 +5,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_admin_chart
 
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "console/admin_chart_tooltip.h"
 #include "console/admin_line_chart.h"
-#include "look/kit_look_provider.h"
-#include "look/kit_motion.h"
-#include "theme/font_manager.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -49,11 +46,7 @@ AdminLineChart::Inputs adminChartBenchYear()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const bench_setup::WidgetApp app(argc, argv);
 
     AdminLineChart chart(adminChartBenchYear());
     chart.resize(1000, 220);

@@ -5,13 +5,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_admin_users
 
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "console/admin_user_table.h"
 #include "console/admin_user_table_model.h"
-#include "look/kit_motion.h"
-#include "theme/font_manager.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -51,11 +49,7 @@ QList<AdminUser> adminUsersBenchAccounts()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const bench_setup::WidgetApp app(argc, argv);
 
     AdminUserTable::Inputs inputs;
     inputs.users = adminUsersBenchAccounts();

@@ -5,24 +5,20 @@
 //   QT_QPA_PLATFORM=offscreen bench_board_tiles
 
 #include "app_state/app_state.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "board/board_store.h"
 #include "board_fixture.h"
 #include "home/board/board_layout.h"
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
-#include "look/kit_motion.h"
 #include "settings/settings_store.h"
-#include "theme/font_manager.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -39,17 +35,11 @@ void paintNow()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
-    const auto clock = pinBenchClock();
+    const bench_setup::WidgetApp app(argc, argv);
 
     // 5,700 nodes of the benchmark board's kind: about a thousand tiles with their subtrees.
-    AppState state({});
-    state.settings().setLanguage(QStringLiteral("en"));
-    state.board().setNodes(NodeList::fromNodes(makeBoard(5700)));
+    bench_setup::BoardState seeded(5700);
+    AppState &state = seeded.state;
     const QList<NodePtr> roots = state.board().rankedRootNodes();
 
     QList<BoardLayoutItem> items;
@@ -84,34 +74,13 @@ int main(int argc, char *argv[])
 
     // One edit: the state installs a new list with one title changed and warms its caches (its
     // own cost, whatever shows the board); then the grid's diff and the repaint of what changed.
-    int edit = 0;
     const QString editedId = roots.at(std::min<qsizetype>(3, roots.size() - 1))->id;
-    const auto installEdit = [&] {
-        QList<NodePtr> list = state.board().nodes().items();
-        const qsizetype at = state.board().nodes().indexOf(editedId);
-        Node changed = *list[at];
-        changed.title = QStringLiteral("Edited %1").arg(++edit);
-        list[at] = std::make_shared<const Node>(changed);
-        state.board().setNodes(NodeList(list));
-        for (const NodePtr &node : state.board().rankedRootNodes())
-            state.board().getContainerScoreRefs(*node);
-    };
-    std::vector<double> stateTimes;
-    std::vector<double> gridTimes;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        installEdit();
-        stateTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
+    const auto [stateMs, gridMs] = bench_setup::timeEdits(state.board(), editedId, [&] {
         grid->build();
         paintNow();
-        gridTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(stateTimes.begin(), stateTimes.end());
-    std::sort(gridTimes.begin(), gridTimes.end());
-    report("one edit, the state's new list and caches", stateTimes[10]);
-    report("one edit, the grid's diff and repaint", gridTimes[10]);
+    });
+    report("one edit, the state's new list and caches", stateMs);
+    report("one edit, the grid's diff and repaint", gridMs);
 
     QScrollBar *bar = grid->horizontalBar();
     int step = 0;

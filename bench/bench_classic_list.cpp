@@ -5,22 +5,17 @@
 //   QT_QPA_PLATFORM=offscreen bench_classic_list
 
 #include "app_state/app_state.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "board/board_store.h"
 #include "board_fixture.h"
 #include "home/list/classic_list_model.h"
 #include "home/list/task_classic_list_view.h"
-#include "look/kit_motion.h"
 #include "settings/settings_store.h"
-#include "theme/font_manager.h"
 #include "time/domain_clock.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -31,19 +26,11 @@ using bench_timing::report;
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
-    const auto clock = pinBenchClock();
+    const bench_setup::WidgetApp app(argc, argv);
 
-    AppState state({});
-    state.settings().setLanguage(QStringLiteral("en"));
-    state.board().setNodes(NodeList::fromNodes(makeBoard(5700)));
-    // The tree and the scores are the state's own cost, whatever shows the board.
-    for (const NodePtr &node : state.board().rankedRootNodes())
-        state.board().getContainerScoreRefs(*node);
+    bench_setup::BoardState seeded(5700);
+    AppState &state = seeded.state;
+    bench_setup::warmScores(state.board());
 
     const ClassicListModel model = ClassicListModel::build(
         state.board().nodes().items(), ClassicListSettings::of(state.board()),
@@ -68,30 +55,12 @@ int main(int argc, char *argv[])
            }));
     report("build with nothing changed (every row model)", medianMs(20, [&] { list->build(); }));
 
-    int edit = 0;
     const QString editedId = model.visible.at(std::min<qsizetype>(3, model.visible.size() - 1))->id;
-    std::vector<double> stateTimes;
-    std::vector<double> listTimes;
-    for (int i = 0; i < 20; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QList<NodePtr> nodes = state.board().nodes().items();
-        const qsizetype at = state.board().nodes().indexOf(editedId);
-        Node changed = *nodes[at];
-        changed.title = QStringLiteral("Edited %1").arg(++edit);
-        nodes[at] = std::make_shared<const Node>(changed);
-        state.board().setNodes(NodeList(nodes));
-        for (const NodePtr &node : state.board().rankedRootNodes())
-            state.board().getContainerScoreRefs(*node);
-        stateTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
+    const auto [stateMs, listMs] = bench_setup::timeEdits(state.board(), editedId, [&] {
         list->build();
         QCoreApplication::processEvents();
-        listTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(stateTimes.begin(), stateTimes.end());
-    std::sort(listTimes.begin(), listTimes.end());
-    report("one edit, the state's new list and caches", stateTimes[10]);
-    report("one edit, the list's diff and repaint", listTimes[10]);
+    });
+    report("one edit, the state's new list and caches", stateMs);
+    report("one edit, the list's diff and repaint", listMs);
     return 0;
 }

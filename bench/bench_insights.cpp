@@ -6,22 +6,18 @@
 //   QT_QPA_PLATFORM=offscreen bench_insights
 
 #include "app_state/app_state.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "board/board_store.h"
 #include "capacity/capacity_store.h"
-#include "look/kit_look_provider.h"
-#include "look/kit_motion.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/insights_values.h"
-#include "theme/font_manager.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "zoom/zoom_goal_burnup_chart.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -90,23 +86,13 @@ void paintInto(QWidget &widget, QImage &image)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const bench_setup::WidgetApp app(argc, argv);
 
-    AppState state({});
-    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
-                                  state.accounts(), state.settings()};
-    state.settings().setLanguage(QStringLiteral("en"));
-    KitLookProvider look;
-    KitLookProvider::install(&look);
-    feedKitLook(state.settings(), look);
+    bench_setup::StatisticsState statistics;
+    AppState &state = statistics.state;
+    const StatisticsStores &stores = statistics.stores;
     constexpr int gone = 3000;
-    QList<Node> all = yearOfWork(gone);
-    state.board().setNodes(NodeList::fromNodes(all));
-    all.remove(0, gone);
+    const QList<Node> all = bench_setup::seedWithLeavers(state, yearOfWork(gone), gone);
     state.board().setNodes(NodeList::fromNodes(all));
     std::printf("nodes %lld, tombstones %lld\n", qint64(state.board().nodes().size()),
                 qint64(state.board().completionTombstones().size()));
@@ -120,7 +106,7 @@ int main(int argc, char *argv[])
     cards.emplace_back("adherence", std::make_unique<InsightsAdherenceCard>(stores));
     cards.emplace_back("projects", std::make_unique<InsightsProjectsCard>(stores));
 
-    const KitLook &kit = look.look();
+    const KitLook &kit = statistics.look.look();
     const std::vector<std::pair<const char *, std::function<void()>>> values{
         {"values: outlook",
          [&] { insights_values::outlookValues(state.capacity().outlook(), kit); }},

@@ -6,17 +6,13 @@
 //   QT_QPA_PLATFORM=offscreen bench_notes_studio
 
 #include "app_state/app_state.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "board/board_store.h"
-#include "look/kit_look_provider.h"
-#include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "notes_studio/notes_studio_section.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/font_manager.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -48,17 +44,10 @@ QList<Node> notesBenchNotes(int total)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const bench_setup::WidgetApp app(argc, argv);
 
     AppState state({});
-    state.settings().setLanguage(QStringLiteral("en"));
-    KitLookProvider look;
-    KitLookProvider::install(&look);
-    feedKitLook(state.settings(), look);
+    const bench_setup::EnglishLook look(state);
     const QList<Node> notes = notesBenchNotes(1000);
     state.board().setNodes(NodeList::fromNodes(notes));
     std::printf("notes %lld, folders %lld\n", qint64(notes.size()),
@@ -93,13 +82,16 @@ int main(int argc, char *argv[])
     std::printf("  shown after the last keystroke: %lld\n", qint64(section.shownNotes().size()));
 
     int edit = 0;
+    // One of a dozen notes gains a sentence, as typing in it would leave it.
+    const auto editNote = [&] {
+        const NodePtr note = state.board().nodes().find(QStringLiteral("note-%1").arg(edit % 12));
+        Node changed = *note;
+        changed.body = *note->body + QStringLiteral(" More %1.").arg(edit++);
+        changed.updatedAt = note->updatedAt.addSecs(1);
+        state.board().updateNode(changed);
+    };
     bench_timing::report("one note edited, refreshed and painted", bench_timing::medianMs(15, [&] {
-                             const NodePtr note = state.board().nodes().find(
-                                 QStringLiteral("note-%1").arg(edit % 12));
-                             Node changed = *note;
-                             changed.body = *note->body + QStringLiteral(" More %1.").arg(edit++);
-                             changed.updatedAt = note->updatedAt.addSecs(1);
-                             state.board().updateNode(changed);
+                             editNote();
                              state.board().flushChanges();
                              paint(section);
                          }));
@@ -108,13 +100,6 @@ int main(int argc, char *argv[])
                          bench_timing::medianMs(15, [&] { section.refresh(); }));
     bench_timing::report("  its paint alone", bench_timing::medianMs(15, [&] { paint(section); }));
     std::printf("  cards painted: %d\n", section.cardFlow()->paintedCards());
-    bench_timing::report("  the state's edit alone", bench_timing::medianMs(15, [&] {
-                             const NodePtr note = state.board().nodes().find(
-                                 QStringLiteral("note-%1").arg(edit % 12));
-                             Node changed = *note;
-                             changed.body = *note->body + QStringLiteral(" More %1.").arg(edit++);
-                             changed.updatedAt = note->updatedAt.addSecs(1);
-                             state.board().updateNode(changed);
-                         }));
+    bench_timing::report("  the state's edit alone", bench_timing::medianMs(15, editNote));
     return 0;
 }

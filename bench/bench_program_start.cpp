@@ -154,43 +154,21 @@ void print(char name, const Start &s)
 
 int main(int argc, char **argv)
 {
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    int qtArgc = 1;
-    if (mode == QLatin1String("--prepare"))
-        return home_profile::prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
-                                     qtArgc, argv);
+    if (const std::optional<int> prepared = home_profile::prepareIfAsked(argc, argv))
+        return *prepared;
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
     int nodes = 1000, starts = 5, idleSeconds = 10;
     bool onDisplay = false;
-    QStringList programs;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--nodes") && !args.isEmpty())
-            nodes = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--starts") && !args.isEmpty())
-            starts = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--idle") && !args.isEmpty())
-            idleSeconds = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--display"))
-            onDisplay = true;
-        else
-            programs << arg;
-    }
-    if (programs.isEmpty())
-        programs << QCoreApplication::applicationDirPath() + QStringLiteral("/../app/wexo");
+    const QStringList programs = home_profile::readArguments(
+        {{QStringLiteral("--nodes"), [&](const QString &value) { nodes = value.toInt(); }},
+         {QStringLiteral("--starts"), [&](const QString &value) { starts = value.toInt(); }},
+         {QStringLiteral("--idle"), [&](const QString &value) { idleSeconds = value.toInt(); }}},
+        {{QStringLiteral("--display"), [&] { onDisplay = true; }}});
 
     QTemporaryDir home;
     const QProcessEnvironment env = home_profile::environment(home, onDisplay);
-    QProcess prepare;
-    prepare.setProcessEnvironment(env);
-    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
-    prepare.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--prepare"), QString::number(nodes)});
-    if (!prepare.waitForFinished(120'000) || prepare.exitCode() != 0) {
-        std::fprintf(stderr, "preparing the profile failed\n");
+    if (!home_profile::prepareIn(env, nodes, 120'000))
         return 1;
-    }
     std::printf("%d nodes, %d starts each, %d s idle, %s\n", nodes, starts, idleSeconds,
                 onDisplay ? "on the display" : "off screen");
     for (qsizetype p = 0; p < programs.size(); ++p)

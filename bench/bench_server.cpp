@@ -1,6 +1,8 @@
 // Requests per second of wexo-server over loopback HTTP: a filtered read and an upsert, each
 // sent by six connections at once (the client's per-host limit), after a warm-up.
 
+#include "server_process.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,16 +89,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(WEXO_SERVER_PROGRAM),
-                 {QStringLiteral("--data"), dir.path(), QStringLiteral("--auto-confirm")});
-    while (server.waitForReadyRead(10000) && !server.canReadLine()) {
-    }
-    const QJsonObject start = QJsonDocument::fromJson(server.readLine()).object();
-    if (start.isEmpty()) {
-        std::fprintf(stderr, "wexo-server did not start\n");
+    const QJsonObject start =
+        startServerProcess(server, QStringLiteral(WEXO_SERVER_PROGRAM), dir.path());
+    if (start.isEmpty())
         return 1;
-    }
     Client client;
     client.base = start.value(QStringLiteral("url")).toString();
     client.anonKey = start.value(QStringLiteral("anon_key")).toString().toLatin1();

@@ -3,6 +3,8 @@
 // for a fixed time. Prints requests per second and the 50th and 99th percentile latency.
 // Usage: bench_server_load [seconds] [path to a wexo-server program]
 
+#include "server_process.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,15 +148,9 @@ int main(int argc, char *argv[])
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(WEXO_SERVER_PROGRAM);
     QTemporaryDir dir;
     QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(program, {QStringLiteral("--data"), dir.path(), QStringLiteral("--auto-confirm")});
-    while (server.waitForReadyRead(10000) && !server.canReadLine()) {
-    }
-    const QJsonObject start = QJsonDocument::fromJson(server.readLine()).object();
-    if (start.isEmpty()) {
-        std::fprintf(stderr, "wexo-server did not start\n");
+    const QJsonObject start = startServerProcess(server, program, dir.path());
+    if (start.isEmpty())
         return 1;
-    }
     const QUrl url(start.value(QStringLiteral("url")).toString());
     const QByteArray key = start.value(QStringLiteral("anon_key")).toString().toLatin1();
 

@@ -60,19 +60,12 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     wexo::server::LocalBackend server(
         wexo::server::LocalBackend::embeddedOptions(dir.filePath(QStringLiteral("server"))));
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    if (!startEmbedded(server))
         return 1;
-    }
     for (int board = 0; board < sizes.size(); ++board) {
         const int size = sizes.at(board);
         Preferences prefs(dir.filePath(QStringLiteral("prefs-%1.ini").arg(board)));
-        BackendConfig config;
-        config.backendUrl = server.url();
-        config.anonKey = server.anonKey();
-        config.region = QString::fromLatin1(BackendConfig::defaultRegion);
-        Backend backend(config, prefs);
+        Backend backend(embeddedConfig(server), prefs);
         const std::optional<QString> seeded =
             signUpWithBoard(backend, QStringLiteral("bench-%1@example.org").arg(board),
                             [board, size](const QString &workspaceId) {

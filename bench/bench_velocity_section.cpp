@@ -6,17 +6,13 @@
 //   QT_QPA_PLATFORM=offscreen bench_velocity_section
 
 #include "app_state/app_state.h"
+#include "bench_setup.h"
 #include "bench_timing.h"
 #include "board/board_store.h"
-#include "look/kit_look_provider.h"
-#include "look/kit_motion.h"
 #include "settings/settings_store.h"
-#include "state_bridge/state_look_feed.h"
 #include "statistics/velocity_section.h"
-#include "theme/font_manager.h"
 #include "time/local_calendar.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -54,23 +50,14 @@ QList<Node> velocityBenchYear(int total)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kit_motion::setEnabled(false);
-    FontManager::ensureFontLoaded(QStringLiteral("Inter"));
+    const bench_setup::WidgetApp app(argc, argv);
 
-    AppState state({});
-    const StatisticsStores stores{state.board(), state.capacity(), state.workspaces(),
-                                  state.accounts(), state.settings()};
-    state.settings().setLanguage(QStringLiteral("en"));
-    KitLookProvider look;
-    KitLookProvider::install(&look);
-    feedKitLook(state.settings(), look);
+    bench_setup::StatisticsState statistics;
+    AppState &state = statistics.state;
+    const StatisticsStores &stores = statistics.stores;
     constexpr int gone = 3000;
-    QList<Node> all = velocityBenchYear(10000 + gone);
-    state.board().setNodes(NodeList::fromNodes(all));
-    all.remove(0, gone);
+    const QList<Node> all =
+        bench_setup::seedWithLeavers(state, velocityBenchYear(10000 + gone), gone);
     std::printf("nodes %lld\n", qint64(all.size()));
 
     QImage image(QSize(1320, 1800), QImage::Format_ARGB32_Premultiplied);

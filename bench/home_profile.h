@@ -6,18 +6,20 @@
 
 #include "bench_account.h"
 #include "board_fixture.h"
-#include "client/backend_config.h"
-#include "front/local_backend.h"
 #include "preferences/preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
 
 namespace home_profile {
 
@@ -29,18 +31,11 @@ inline int prepare(int size, int &argc, char **argv)
                             QStringLiteral("/wexo");
     QDir().mkpath(dataDir);
     wexo::server::LocalBackend server(wexo::server::LocalBackend::embeddedOptions(dataDir));
-    QString error;
-    if (!server.start(&error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    if (!startEmbedded(server))
         return 1;
-    }
     Preferences prefs(Preferences::defaultFilePath());
-    BackendConfig config;
-    config.backendUrl = server.url();
-    config.anonKey = server.anonKey();
-    config.region = QString::fromLatin1(BackendConfig::defaultRegion);
     {
-        Backend backend(config, prefs);
+        Backend backend(embeddedConfig(server), prefs);
         const std::optional<QString> seeded = signUpWithBoard(
             backend, QStringLiteral("bench-home@example.org"), [size](const QString &workspace) {
                 QJsonArray rows;
@@ -57,6 +52,16 @@ inline int prepare(int size, int &argc, char **argv)
     prefs.sync();
     server.stop();
     return 0;
+}
+
+// `PROGRAM --prepare [NODES]`, as the benchmark runs itself inside the profile: fills it (a
+// thousand nodes unless told) and gives the exit code; nothing when not asked.
+inline std::optional<int> prepareIfAsked(int argc, char **argv)
+{
+    if (argc < 2 || QString::fromLocal8Bit(argv[1]) != QLatin1String("--prepare"))
+        return std::nullopt;
+    int qtArgc = 1;
+    return prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000, qtArgc, argv);
 }
 
 // One person's folders, as the program finds them on a desktop; off screen unless asked for the
@@ -78,6 +83,45 @@ inline QProcessEnvironment environment(const QTemporaryDir &home, bool onDisplay
     env.remove(QStringLiteral("WEXO_BACKEND_URL"));
     env.remove(QStringLiteral("WEXO_ANON_KEY"));
     return env;
+}
+
+// Fills the profile behind `env` by running this program with --prepare in it; false, and said
+// why, when that fails or takes longer than `timeoutMs`.
+inline bool prepareIn(const QProcessEnvironment &env, int nodes, int timeoutMs)
+{
+    QProcess prepare;
+    prepare.setProcessEnvironment(env);
+    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
+    prepare.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--prepare"), QString::number(nodes)});
+    if (!prepare.waitForFinished(timeoutMs) || prepare.exitCode() != 0) {
+        std::fprintf(stderr, "preparing the profile failed\n");
+        return false;
+    }
+    return true;
+}
+
+using ValueOptions = std::map<QString, std::function<void(const QString &)>>;
+using FlagOptions = std::map<QString, std::function<void()>>;
+
+// Reads the command line: `--name value` options and flags to their handlers, every other word a
+// program to compare. The programs, or else the one built beside the benchmark.
+inline QStringList readArguments(const ValueOptions &withValue, const FlagOptions &flags = {})
+{
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList programs;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (const auto option = withValue.find(arg); option != withValue.end() && !args.isEmpty())
+            option->second(args.takeFirst());
+        else if (const auto flag = flags.find(arg); flag != flags.end())
+            flag->second();
+        else
+            programs << arg;
+    }
+    if (programs.isEmpty())
+        programs << QCoreApplication::applicationDirPath() + QStringLiteral("/../app/wexo");
+    return programs;
 }
 
 } // namespace home_profile

@@ -272,35 +272,23 @@ private:
 
 int main(int argc, char **argv)
 {
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    int qtArgc = 1;
-    if (mode == QLatin1String("--prepare"))
-        return home_profile::prepare(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
-                                     qtArgc, argv);
+    if (const std::optional<int> prepared = home_profile::prepareIfAsked(argc, argv))
+        return *prepared;
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
     int nodes = 1000, runs = 7, idleSeconds = 10, xvfb = -1;
     // The first tile's round toggle in the window the program opens at first (1100x720); on the
     // benchmark's boards a task completed with its open subtasks.
     QStringList editSteps{QStringLiteral("click:100 254")};
-    QStringList programs;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--nodes") && !args.isEmpty())
-            nodes = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--runs") && !args.isEmpty())
-            runs = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--idle") && !args.isEmpty())
-            idleSeconds = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--xvfb") && !args.isEmpty())
-            xvfb = args.takeFirst().toInt();
-        else if (arg == QLatin1String("--edit") && !args.isEmpty())
-            editSteps = args.takeFirst().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        else
-            programs << arg;
-    }
-    if (programs.isEmpty())
-        programs << QCoreApplication::applicationDirPath() + QStringLiteral("/../app/wexo");
+    const QStringList programs = home_profile::readArguments({
+        {QStringLiteral("--nodes"), [&](const QString &value) { nodes = value.toInt(); }},
+        {QStringLiteral("--runs"), [&](const QString &value) { runs = value.toInt(); }},
+        {QStringLiteral("--idle"), [&](const QString &value) { idleSeconds = value.toInt(); }},
+        {QStringLiteral("--xvfb"), [&](const QString &value) { xvfb = value.toInt(); }},
+        {QStringLiteral("--edit"),
+         [&](const QString &value) {
+             editSteps = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+         }},
+    });
 
     std::unique_ptr<VirtualScreen> virtualScreen;
     QString display = qEnvironmentVariable("DISPLAY");
@@ -321,15 +309,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     QProcessEnvironment env = home_profile::environment(home, true);
     env.insert(QStringLiteral("DISPLAY"), display);
-    QProcess prepare;
-    prepare.setProcessEnvironment(env);
-    prepare.setProcessChannelMode(QProcess::ForwardedChannels);
-    prepare.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--prepare"), QString::number(nodes)});
-    if (!prepare.waitForFinished(300'000) || prepare.exitCode() != 0) {
-        std::fprintf(stderr, "preparing the profile failed\n");
+    if (!home_profile::prepareIn(env, nodes, 300'000))
         return 1;
-    }
     std::printf("%d nodes, %d runs each, %d s idle, display %s, edit %s\n", nodes, runs,
                 idleSeconds, qPrintable(display), qPrintable(editSteps.join(QLatin1Char(','))));
     for (qsizetype p = 0; p < programs.size(); ++p)
