@@ -148,7 +148,7 @@ QCoro::Task<> Program::_start()
         if (!link.isEmpty())
             _links->deliver(link);
     });
-    // The nodes of a board come and go in one piece; what their load freed goes back after it.
+    // What a new node list freed (a load, an undo, a reload) goes back once the board is quiet.
     _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3));
     connect(&_app->state().board(), &StateStore::changed, _heapTrim.get(),
             [trim = _heapTrim.get()](StateAspects aspects) {
