@@ -59,10 +59,10 @@ private slots:
     {
         _clock = pinBenchClock();
         _prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
-        AppStateOptions seams;
-        seams.preferences = _prefs.get();
-        seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
-        _state = std::make_unique<AppState>(seams);
+        AppStateOptions stateOptions;
+        stateOptions.preferences = _prefs.get();
+        stateOptions.makeAccounts = AccountsStore::factory<MeetingAccounts>();
+        _state = std::make_unique<AppState>(stateOptions);
         static_cast<MeetingAccounts &>(_state->accounts()).plan();
         QList<Node> board = makeBoard(1'000);
         // Finished tasks of the last weeks for the throughput.

@@ -74,14 +74,14 @@ int main(int argc, char **argv)
         if (!seeded)
             return 1;
         for (int round = 0; round < 3; ++round) {
-            AppStateOptions seams;
-            seams.service = &backend.service();
-            seams.nodeStore = &backend.nodeStore();
-            seams.preferences = &prefs;
-            seams.syncCoordinator = &backend.sync();
+            AppStateOptions stateOptions;
+            stateOptions.service = &backend.service();
+            stateOptions.nodeStore = &backend.nodeStore();
+            stateOptions.preferences = &prefs;
+            stateOptions.syncCoordinator = &backend.sync();
             QElapsedTimer timer;
             timer.start();
-            AppState state(seams);
+            AppState state(stateOptions);
             QEventLoop loop;
             qint64 boardMs = -1;
             QObject::connect(&state, &AppState::loadStage, &loop, [&](const QString &stage) {

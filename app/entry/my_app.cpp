@@ -61,12 +61,12 @@ bool isSignInLink(const QUrl &link)
 
 } // namespace
 
-MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *parent)
+MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions stateOptions, QObject *parent)
     : QObject(parent)
     , _backend(std::move(backend))
-    , _state(std::make_unique<AppState>(seams))
+    , _state(std::make_unique<AppState>(stateOptions))
     , _router(new AppRouter(
-          [backend = seams.backend] {
+          [backend = stateOptions.backend] {
               // Read at every navigation; the router never listens to the session.
               return backend && !backend->currentUserId().isEmpty();
           },
@@ -84,7 +84,7 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *p
             [state = _state.get()](Qt::ApplicationState applicationState) {
                 state->didChangeAppLifecycleState(lifecycleOf(applicationState));
             });
-    _listenForSignInLinks(seams);
+    _listenForSignInLinks(stateOptions);
     _applyStateSettings();
     // Fed after the connections above: a new font is loaded before the controls measure with it,
     // and the theme fade pictures the old look.
@@ -93,11 +93,11 @@ MyApp::MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *p
     feedKitLook(_state->settings(), *_kitLook);
 }
 
-void MyApp::_listenForSignInLinks(const AppStateOptions &seams)
+void MyApp::_listenForSignInLinks(const AppStateOptions &stateOptions)
 {
-    if (!seams.service)
+    if (!stateOptions.service)
         return;
-    BackendClient *client = &seams.service->client();
+    BackendClient *client = &stateOptions.service->client();
     connect(client, &BackendClient::authStateChanged, this, [this](const AuthState &state) {
         if (state.event == AuthState::Event::PasswordRecovery)
             _openRecovery();
@@ -108,7 +108,7 @@ void MyApp::_listenForSignInLinks(const AppStateOptions &seams)
                 auth_error_utils::signInLinkMessage(*state.error, kit_look::current().translator()),
                 SnackTone::Danger);
     });
-    DeepLinkSource *links = seams.deepLinks;
+    DeepLinkSource *links = stateOptions.deepLinks;
     if (!links)
         return;
     _linkClient = client;

@@ -30,7 +30,7 @@ class MyApp : public QObject
     Q_OBJECT
 
 public:
-    MyApp(std::unique_ptr<Backend> backend, AppStateOptions seams, QObject *parent = nullptr);
+    MyApp(std::unique_ptr<Backend> backend, AppStateOptions stateOptions, QObject *parent = nullptr);
     ~MyApp() override;
 
     Backend *backend() const { return _backend.get(); }
@@ -51,7 +51,7 @@ public:
     void setPageFactory(PageFactory factory) { _pageFactory = std::move(factory); }
 
 private:
-    void _listenForSignInLinks(const AppStateOptions &seams);
+    void _listenForSignInLinks(const AppStateOptions &stateOptions);
     QCoro::Task<> _handOverLaunchLink(DeepLinkSource *links, BackendClient *client);
     QCoro::Task<> _takeSignInLink(BackendClient *client, QUrl link);
     void _openRecovery();

@@ -123,7 +123,7 @@ QCoro::Task<std::optional<CalendarAccount>>
 AccountsStore::_storeCalendarAccount(QJsonObject row, QString context, std::optional<QString> key)
 {
     std::optional<CalendarAccount> account;
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service)
         co_return account;
     QPointer<AccountsStore> self(this);
@@ -149,7 +149,7 @@ QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType,
                                                             QString name, QString password,
                                                             QString serverUrl, QString username)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const QString userId = _currentUserIdOrEmpty();
     const Result<void> notAdded =
         BackendFailure::local(QStringLiteral("app_state_error_add_calendar_account"));
@@ -213,7 +213,7 @@ QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountTy
                                                                std::optional<QString> password,
                                                                QString serverUrl, QString username)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const Result<void> notUpdated =
         BackendFailure::local(QStringLiteral("app_state_error_update_calendar_account"));
     if (!service || _currentUserIdOrEmpty().isEmpty() || _workspaceId().isEmpty())
@@ -264,7 +264,7 @@ QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountTy
 QCoro::Task<ConnectionTestResult>
 AccountsStore::testCalendarConnection(QString serverUrl, QString username, QString password)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service) {
         ConnectionTestResult unavailable;
         unavailable.message = QStringLiteral("conn_service_unavailable");
@@ -299,7 +299,7 @@ QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)
     _serverMeetings = meetings;
     accountLinks().removeAccount(kCalendar, id);
     notify(state_aspects::accounts);
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service)
         co_return;
     QPointer<AccountsStore> self(this);
@@ -321,7 +321,7 @@ QCoro::Task<> AccountsStore::deleteCalendarAccount(QString id)
 
 QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const QString userId = _currentUserIdOrEmpty();
     if (!service || _workspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
@@ -437,7 +437,7 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
 
 QCoro::Task<> AccountsStore::_reloadMeetings()
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service || _workspaceId().isEmpty())
         co_return;
     const int epoch = _epoch();
@@ -468,7 +468,7 @@ QCoro::Task<> AccountsStore::setCalendarAvailability(QString id, bool use)
         co_return;
     _replaceCalendarAccount(previous->copyWith({.useForAvailability = use}));
     notify(state_aspects::accounts);
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service)
         co_return;
     QPointer<AccountsStore> self(this);
@@ -483,7 +483,7 @@ QCoro::Task<> AccountsStore::setCalendarAvailability(QString id, bool use)
 
 QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const QString userId = _currentUserIdOrEmpty();
     if (!service || userId.isEmpty())
         co_return;

@@ -73,7 +73,7 @@ const GoogleCalendars &ConnectionsStore::googleCalendars() const
 QCoro::Task<Result<FunctionResponse>>
 AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service)
         co_return BackendFailure::local(QStringLiteral("no backend"));
     co_return co_await edge_invoke::invokeEdgeFunction(service->client(), name, body);
@@ -101,14 +101,14 @@ bool ConnectionsStore::_openAuthorisationPage(const QString &address)
         url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return false;
-    return owner._seams.urlOpener && owner._seams.urlOpener->openExternal(url);
+    return owner._calls.urlOpener && owner._calls.urlOpener->openExternal(url);
 }
 
 // --- Microsoft 365 ----------------------------------------------------------------------------
 
 QCoro::Task<> AccountsStore::loadM365Data()
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _m365Connection.reset();
@@ -263,7 +263,7 @@ QCoro::Task<> ConnectionsStore::startM365Auth()
 QCoro::Task<> ConnectionsStore::disconnectM365()
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     if (!owner._m365Connection || !service)
         co_return;
     QPointer<AccountsStore> self(&owner);
@@ -294,7 +294,7 @@ QCoro::Task<> ConnectionsStore::disconnectM365()
 QCoro::Task<> ConnectionsStore::setM365Availability(bool use)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     if (!owner._m365Connection || !service)
         co_return;
     QPointer<AccountsStore> self(&owner);
@@ -335,7 +335,7 @@ bool ConnectionsStore::isGoogleShownInCalendar(const QString &connectionId) cons
 
 QCoro::Task<> AccountsStore::loadGoogleData()
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _googleCalendars.clear();
@@ -501,7 +501,7 @@ ConnectionsStore::listGoogleCalendars(QString connectionId)
 QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
     if (!service || !previous || calendarIds.isEmpty())
         co_return;
@@ -525,7 +525,7 @@ QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QString
 QCoro::Task<> ConnectionsStore::setGoogleAvailability(QString connectionId, bool use)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
     if (!service || !previous)
         co_return;

@@ -15,7 +15,7 @@
 
 void AccountsStore::initDeepLinks()
 {
-    DeepLinkSource *source = _seams.deepLinks;
+    DeepLinkSource *source = _calls.deepLinks;
     if (!source)
         return;
     try {
@@ -35,7 +35,7 @@ QCoro::Task<> AccountsStore::_readInitialDeepLink()
 {
     QPointer<AccountsStore> self(this);
     try {
-        DeepLinkSource *source = _seams.deepLinks;
+        DeepLinkSource *source = _calls.deepLinks;
         if (!source)
             co_return;
         const std::optional<QUrl> link = co_await source->initialLink();

@@ -14,7 +14,7 @@ AccountsLoad::AccountsLoad(AccountsStore &accounts, const QString &userId)
     , _epoch(accounts._scope.epoch())
     , _workspaceId(accounts._scope.workspaceId())
 {
-    SupabaseService *service = accounts._seams.service;
+    SupabaseService *service = accounts._calls.service;
     _calendarsRead = service->loadOwnCalendarAccounts(userId);
     _mailAccountsRead = service->loadOwnEmailAccounts(userId);
     _linksRead = accounts._loadAccountLinks();
@@ -56,7 +56,7 @@ QCoro::Task<bool> AccountsLoad::messages()
             mailAccountIds.append(*account.id);
     }
     QCoro::Task<Result<QList<EmailMessage>>> messagesRead =
-        held._seams.service->loadEmailMessagesForAccounts(mailAccountIds);
+        held._calls.service->loadEmailMessagesForAccounts(mailAccountIds);
     QCoro::Task<> meetingsRead = held._reloadMeetings();
     QCoro::Task<> m365Read = held.loadM365Data();
     QCoro::Task<> googleRead = held.loadGoogleData();

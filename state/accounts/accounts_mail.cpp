@@ -70,7 +70,7 @@ bool MailStore::isSyncingM365Mail() const
 
 QString AccountsStore::_mailUserId() const
 {
-    const SupabaseService *service = _seams.service;
+    const SupabaseService *service = _calls.service;
     const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
     return user ? user->id : QString();
 }
@@ -198,7 +198,7 @@ MailStore::_changeEmailMessage(const QString &messageId,
 QCoro::Task<> MailStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     if (!service || message.accountId == kM365Mailbox || owner._mailUserId().isEmpty())
         co_return;
     QPointer<AccountsStore> self(&owner);
@@ -238,7 +238,7 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
                                                      int serverPort, bool useSsl, QString username)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     const QString userId = owner._mailUserId();
     const Result<void> notAdded =
         BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
@@ -324,7 +324,7 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
                               int serverPort, QString username, EmailAccountOptions options)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     const auto found =
         std::find_if(owner._allEmailAccounts.cbegin(), owner._allEmailAccounts.cend(),
                      [&](const EmailAccount &account) { return account.id == id; });
@@ -399,7 +399,7 @@ QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString account
                                                                  QString username, QString password)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     if (!service) {
         ConnectionTestResult unavailable;
         unavailable.message = QStringLiteral("conn_service_unavailable");
@@ -427,7 +427,7 @@ QCoro::Task<> MailStore::deleteEmailAccount(QString id)
     owner._allEmailMessages = messages;
     owner._removeAccountLinksInMemory(QStringLiteral("email"), id);
     _noteChange(StateAspect::Accounts | StateAspect::Mail);
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     if (owner._workspaceId().isEmpty() || !service) {
         // Without a workspace (or a backend) the removal stays in memory.
         owner._lastError(QStringLiteral("app_state_no_workspace_not_saved"));
@@ -443,7 +443,7 @@ QCoro::Task<> MailStore::deleteEmailAccount(QString id)
 QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._seams.service;
+    SupabaseService *service = owner._calls.service;
     const QString userId = owner._mailUserId();
     if (!service || owner._workspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
@@ -516,7 +516,7 @@ QCoro::Task<> MailStore::syncAllEmails(bool silent)
 
 QCoro::Task<> AccountsStore::syncM365Mail()
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
     if (!_m365Connection->hasMailScope()) {
@@ -630,7 +630,7 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
 QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QString eventId)
 {
     std::optional<QString> taskId;
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (_workspaceId().isEmpty() || !service) {
         _lastError(QStringLiteral("app_state_no_workspace_selected"));
         notify(StateAspect::Accounts);

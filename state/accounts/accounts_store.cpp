@@ -25,9 +25,9 @@ QString randomKey()
 }
 } // namespace
 
-AccountsStore::AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+AccountsStore::AccountsStore(AccountsCalls calls, const LoadScope &scope, AccountsHost &host,
                              StateMessages &messages, SyncTimers &timers)
-    : _seams(seams)
+    : _calls(calls)
     , _scope(scope)
     , _host(host)
     , _messages(messages)
@@ -142,7 +142,7 @@ void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 
 QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
 {
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service || userId.isEmpty())
         co_return;
     QPointer<AccountsStore> self(this);

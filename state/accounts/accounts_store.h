@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/accounts_seams.h"
+#include "accounts/accounts_calls.h"
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "calendar_mail/connection_test_result.h"
@@ -42,22 +42,22 @@ class WorkspaceAccountLinks;
 // Accounts (with Capacity, as meetings count against the day) or Mail on its changed().
 // Everything runs on the UI thread.
 //
-// The virtual members are seams: tests and measurements bring their own answers.
+// The virtual members are where tests and measurements bring their own answers.
 class AccountsStore : public StateStore
 {
     Q_OBJECT
 
 public:
-    AccountsStore(AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+    AccountsStore(AccountsCalls calls, const LoadScope &scope, AccountsHost &host,
                   StateMessages &messages, SyncTimers &timers);
     ~AccountsStore() override;
 
     // A factory for a subclass with the same constructor.
     template<typename Store> static AccountsStoreFactory factory()
     {
-        return [](AccountsSeams seams, const LoadScope &scope, AccountsHost &host,
+        return [](AccountsCalls calls, const LoadScope &scope, AccountsHost &host,
                   StateMessages &messages, SyncTimers &timers) -> std::unique_ptr<AccountsStore> {
-            return std::make_unique<Store>(seams, scope, host, messages, timers);
+            return std::make_unique<Store>(calls, scope, host, messages, timers);
         };
     }
 
@@ -217,7 +217,7 @@ private:
     QString _mailUserId() const;
     void _clearConnections();
 
-    AccountsSeams _seams;
+    AccountsCalls _calls;
     const LoadScope &_scope;
     AccountsHost &_host;
     StateMessages &_messages;

@@ -53,9 +53,9 @@ std::optional<QString> AccountsStore::_homeWorkspaceOf(const QString &kind, cons
 
 QString AccountsStore::_currentUserIdOrEmpty() const
 {
-    if (_seams.backend)
-        return _seams.backend->currentUserId();
-    if (const SupabaseService *service = _seams.service) {
+    if (_calls.backend)
+        return _calls.backend->currentUserId();
+    if (const SupabaseService *service = _calls.service) {
         if (const std::optional<AuthUser> user = service->currentUser())
             return user->id;
     }
@@ -65,7 +65,7 @@ QString AccountsStore::_currentUserIdOrEmpty() const
 QCoro::Task<> AccountsStore::_loadAccountLinks()
 {
     const QString userId = _currentUserIdOrEmpty();
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (userId.isEmpty() || !service) {
         accountLinks().clear();
         co_return;
@@ -125,7 +125,7 @@ QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString w
     if (!plan)
         co_return;
     _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
-    SupabaseService *service = _seams.service;
+    SupabaseService *service = _calls.service;
     if (!service)
         co_return;
     QPointer<AccountsStore> self(this);

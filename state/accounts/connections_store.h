@@ -17,7 +17,7 @@ class AccountsStore;
 // The Microsoft 365 and Google connections as the screens read them, and the user's actions on
 // them: authorisations, disconnecting, the chosen Google calendars, availability. The backend
 // holds the connections and copies their events; the accounts store loads them and asks for
-// syncs (its seams). Notes Accounts, and says so at once to the accounts store, whose screens
+// syncs (its calls). Notes Accounts, and says so at once to the accounts store, whose screens
 // hear of it with its own changes.
 class ConnectionsStore : public StateStore
 {

@@ -87,7 +87,7 @@ void AppState::_initBoard()
     _projects = std::make_unique<ProjectsStore>();
     _completion = std::make_unique<CompletionStore>();
     _board =
-        std::make_unique<BoardStore>(BoardSeams{.service = _options.service,
+        std::make_unique<BoardStore>(BoardCalls{.service = _options.service,
                                                 .nodeStore = _options.nodeStore,
                                                 .syncCoordinator = _options.syncCoordinator,
                                                 .files = _options.files},
@@ -105,7 +105,7 @@ void AppState::_initSession()
 
 void AppState::_initAccounts()
 {
-    const AccountsSeams parts{.service = _options.service,
+    const AccountsCalls parts{.service = _options.service,
                               .backend = _options.backend,
                               .urlOpener = _options.urlOpener,
                               .deepLinks = _options.deepLinks};
@@ -129,7 +129,7 @@ void AppState::_initNotes()
 
 void AppState::_initCapacity()
 {
-    const CapacitySeams capacityParts{.service = _options.service,
+    const CapacityCalls capacityParts{.service = _options.service,
                                       .preferences = _options.preferences,
                                       .velocityStore = _options.velocityStore};
     CapacityHost &capacityHost = *_hosts;

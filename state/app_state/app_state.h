@@ -48,7 +48,7 @@ struct AuthUser;
 // to the stores they read; the state notes only its own: a load's start and end, a node reload.
 // Most stores read one another through their hosts (app_state_hosts.h), which the state answers;
 // the board reads the settings store directly, and the capacity store the stores named in its
-// `CapacityStores` (capacity_seams.h): both read them on every scoring and recount, where a
+// `CapacityStores` (capacity_calls.h): both read them on every scoring and recount, where a
 // host's one-line forwards would only restate the settings' and the workspaces' interfaces.
 //
 // Everything runs on the UI thread.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/accounts_seams.h"
-#include "capacity/capacity_seams.h"
+#include "accounts/accounts_calls.h"
+#include "capacity/capacity_calls.h"
 
 class BackendFacade;
 class DeepLinkSource;

@@ -134,7 +134,7 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
     _applyLocalDone(node, DomainClock::now());
 
     std::optional<QJsonObject> answer;
-    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    WriteTrackingNodeStore *store = board._calls.nodeStore;
     if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return answer;
     QPointer<BoardStore> self(&board);
@@ -183,7 +183,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
         _noteChange(state_aspects::board);
     }
 
-    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    WriteTrackingNodeStore *store = board._calls.nodeStore;
     if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QPointer<BoardStore> self(&board);
@@ -290,7 +290,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
     board._forgetRemovedNodes(removed);
     _noteChange(state_aspects::board);
 
-    WriteTrackingNodeStore *store = board._seams.nodeStore;
+    WriteTrackingNodeStore *store = board._calls.nodeStore;
     if (board._unsavedWithoutWorkspace(store != nullptr))
         co_return;
     const quint64 files =

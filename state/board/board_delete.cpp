@@ -78,7 +78,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     _forgetRemovedNodes(removed);
     notify(state_aspects::board);
 
-    if (_unsavedWithoutWorkspace(_seams.nodeStore != nullptr))
+    if (_unsavedWithoutWorkspace(_calls.nodeStore != nullptr))
         co_return;
     const quint64 files =
         _history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
@@ -124,8 +124,8 @@ bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
 
 NodeFileService *BoardStore::files() const
 {
-    if (_seams.files)
-        return _seams.files;
+    if (_calls.files)
+        return _calls.files;
     Backend *backend = Backend::instance();
     return backend ? &backend->files() : nullptr;
 }

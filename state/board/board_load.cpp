@@ -30,7 +30,7 @@ BoardLoad::BoardLoad(BoardStore &board, QString personalWorkspaceId)
 {
     SupabaseService *service = board._service();
     NodeStore *store =
-        board._seams.nodeStore ? static_cast<NodeStore *>(board._seams.nodeStore) : service;
+        board._calls.nodeStore ? static_cast<NodeStore *>(board._calls.nodeStore) : service;
     _projectsRead = service->loadProjects(_workspaceId);
     _nodesRead = store->loadNodes(_workspaceId);
     _edgesRead = store->loadEdges(_workspaceId);
@@ -148,7 +148,7 @@ QCoro::Task<> BoardStore::_reloadAfterFailedWrite()
 
 QCoro::Task<Result<void>> BoardStore::reloadNodes()
 {
-    WriteTrackingNodeStore *store = _seams.nodeStore;
+    WriteTrackingNodeStore *store = _calls.nodeStore;
     Result<void> outcome;
     const QString workspaceId = _scope.workspaceId();
     if (workspaceId.isEmpty() || !store || _scope.ended())

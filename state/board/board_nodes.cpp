@@ -198,7 +198,7 @@ bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
 
 QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
 {
-    WriteTrackingNodeStore *store = _seams.nodeStore;
+    WriteTrackingNodeStore *store = _calls.nodeStore;
     if (!store)
         co_return BackendFailure::local(QStringLiteral("No backend to write to"));
     const QString nodeId = node.id;
@@ -208,7 +208,7 @@ QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
 
 QCoro::Task<Result<void>> BoardStore::deleteNodeRow(QString nodeId)
 {
-    WriteTrackingNodeStore *store = _seams.nodeStore;
+    WriteTrackingNodeStore *store = _calls.nodeStore;
     if (!store)
         co_return BackendFailure::local(QStringLiteral("No backend to write to"));
     const NodeWriteQueue::Write write = [store, nodeId] { return store->deleteNode(nodeId); };

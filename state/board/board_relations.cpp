@@ -54,7 +54,7 @@ QCoro::Task<> RelationsStore::addEdge(Edge edge)
     edges.append(edge);
     _edges = edges;
     _noteChange(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _board->_seams.nodeStore;
+    WriteTrackingNodeStore *store = _board->_calls.nodeStore;
     if (_board->_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QJsonObject row = edge.toJson();
@@ -75,7 +75,7 @@ QCoro::Task<> RelationsStore::removeEdge(Edge edge)
             edges.append(held);
     _edges = edges;
     _noteChange(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _board->_seams.nodeStore;
+    WriteTrackingNodeStore *store = _board->_calls.nodeStore;
     if (_board->_unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QPointer<RelationsStore> self(this);

@@ -11,11 +11,11 @@
 #include "store/state_log.h"
 #include "sync/sync_coordinator.h"
 
-BoardStore::BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host,
+BoardStore::BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host,
                        FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
                        ProjectsStore &projects, CompletionStore &completion,
                        StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
-    : _seams(seams)
+    : _calls(calls)
     , _scope(scope)
     , _host(host)
     , _filters(filters)
@@ -90,7 +90,7 @@ void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
 
 void BoardStore::_applyPendingNodeWrites()
 {
-    SyncCoordinator *sync = _seams.syncCoordinator;
+    SyncCoordinator *sync = _calls.syncCoordinator;
     if (!sync)
         return;
     const QString context = QStringLiteral("reapplying pending offline writes");

@@ -55,7 +55,7 @@ struct AddNodeOptions
 };
 
 // What the board store works through. None is owned; any may be missing (tests).
-struct BoardSeams
+struct BoardCalls
 {
     SupabaseService *service = nullptr;
     WriteTrackingNodeStore *nodeStore = nullptr;
@@ -74,7 +74,7 @@ class BoardStore : public StateStore
     Q_OBJECT
 
 public:
-    BoardStore(BoardSeams seams, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
+    BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
                HistoryStore &history, RelationsStore &relations, ProjectsStore &projects,
                CompletionStore &completion, StateMessages &messages, SettingsStore &settings,
                SyncTimers &timers);
@@ -205,9 +205,9 @@ private:
                       const std::optional<QString> &userKey = std::nullopt);
     QString _workspaceId() const { return _scope.workspaceId(); }
     Preferences *_prefsOrNull() const { return _host.boardPreferences(); }
-    SupabaseService *_service() const { return _seams.service; }
+    SupabaseService *_service() const { return _calls.service; }
 
-    BoardSeams _seams;
+    BoardCalls _calls;
     const LoadScope &_scope;
     BoardHost &_host;
     FiltersStore &_filters;

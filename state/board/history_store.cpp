@@ -129,7 +129,7 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
         if (!written)
             failure = written.error();
     }
-    WriteTrackingNodeStore *store = board->_seams.nodeStore;
+    WriteTrackingNodeStore *store = board->_calls.nodeStore;
     if (!failure && store && !workspaceId.isEmpty()) {
         for (const Edge &edge : plan.deleteEdges) {
             const Result<void> deleted =

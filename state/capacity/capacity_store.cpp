@@ -30,8 +30,8 @@ QList<CapacityMath::BusySpan> busySpansOf(const CapacityStore &store, const Sett
 
 } // namespace
 
-CapacityStore::CapacityStore(CapacitySeams seams, CapacityHost &host, CapacityStores stores)
-    : _seams(seams)
+CapacityStore::CapacityStore(CapacityCalls calls, CapacityHost &host, CapacityStores stores)
+    : _calls(calls)
     , _scope(stores.scope)
     , _host(host)
     , _messages(stores.messages)
@@ -57,7 +57,7 @@ void CapacityStore::dispose()
 
 Preferences *CapacityStore::_prefsOrNull() const
 {
-    return _seams.preferences ? _seams.preferences : app_main::sharedPrefsOrNull();
+    return _calls.preferences ? _calls.preferences : app_main::sharedPrefsOrNull();
 }
 
 void CapacityStore::_reportError(const QString &context, const std::exception &error)

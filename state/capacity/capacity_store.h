@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capacity/capacity_host.h"
-#include "capacity/capacity_seams.h"
+#include "capacity/capacity_calls.h"
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
 #include "records/meeting.h"
@@ -28,21 +28,21 @@
 // switches from the settings and the board through its host. Notes Capacity and Velocity.
 // Everything runs on the UI thread.
 //
-// The virtual members are seams: tests and measurements bring their own meetings.
+// The virtual members are where tests and measurements bring their own meetings.
 class CapacityStore : public StateStore
 {
     Q_OBJECT
 
 public:
-    CapacityStore(CapacitySeams seams, CapacityHost &host, CapacityStores stores);
+    CapacityStore(CapacityCalls calls, CapacityHost &host, CapacityStores stores);
     ~CapacityStore() override;
 
     // A factory for a subclass with the same constructor.
     template<typename Store> static CapacityStoreFactory factory()
     {
-        return [](CapacitySeams seams, CapacityHost &host,
+        return [](CapacityCalls calls, CapacityHost &host,
                   CapacityStores stores) -> std::unique_ptr<CapacityStore> {
-            return std::make_unique<Store>(seams, host, stores);
+            return std::make_unique<Store>(calls, host, stores);
         };
     }
 
@@ -126,7 +126,7 @@ private:
     // The key the throughput of the moment is computed for.
     QString _throughputKeyNow() const;
 
-    CapacitySeams _seams;
+    CapacityCalls _calls;
     const LoadScope &_scope;
     CapacityHost &_host;
     StateMessages &_messages;
@@ -149,6 +149,6 @@ private:
     mutable std::optional<ThroughputSummary> _throughputCache;
     mutable std::optional<QString> _throughputKey;
     std::optional<bool> _throughputEnabled;
-    // Over the service when the seams bring no store; made on first use.
+    // Over the service when the calls bring no store; made on first use.
     mutable std::shared_ptr<VelocityStore> _ownVelocityStore;
 };

@@ -82,10 +82,10 @@ private:
 
 VelocityStore *CapacityStore::_velocityStore() const
 {
-    if (_seams.velocityStore)
-        return _seams.velocityStore;
-    if (!_ownVelocityStore && _seams.service)
-        _ownVelocityStore = std::make_shared<ServiceVelocityStore>(*_seams.service);
+    if (_calls.velocityStore)
+        return _calls.velocityStore;
+    if (!_ownVelocityStore && _calls.service)
+        _ownVelocityStore = std::make_shared<ServiceVelocityStore>(*_calls.service);
     return _ownVelocityStore.get();
 }
 

@@ -22,9 +22,9 @@ public:
     {
         if (plant)
             plant(prefs);
-        AppStateOptions seams;
-        seams.preferences = &prefs;
-        state = std::make_unique<AppState>(seams);
+        AppStateOptions stateOptions;
+        stateOptions.preferences = &prefs;
+        state = std::make_unique<AppState>(stateOptions);
     }
 
     Preferences prefs;

@@ -30,7 +30,7 @@ struct EmbeddedProgram
         , backend(config(*server), prefs)
         , started(test_support::awaitTask(backend.start()))
         , session(backend.service())
-        , app(nullptr, seams())
+        , app(nullptr, stateOptions())
     {
         app.setPageFactory(program_pages::pagesOver(backend));
         app.setThemeFadeMs(0);
@@ -60,7 +60,7 @@ struct EmbeddedProgram
         return made;
     }
 
-    AppStateOptions seams()
+    AppStateOptions stateOptions()
     {
         AppStateOptions made;
         made.backend = &session;

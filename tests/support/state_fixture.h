@@ -237,18 +237,18 @@ public:
     // The same with a subclass of the state that brings its own parts.
     template<typename State> State &makeStateOf(SyncTimers *editTimers = nullptr)
     {
-        AppStateOptions seams;
-        seams.timers = editTimers;
-        seams.service = &backend->service();
-        seams.nodeStore = nodeStore.get();
-        seams.preferences = prefs.get();
-        seams.syncCoordinator = &backend->sync();
-        seams.velocityStore = velocityStore;
-        seams.backend = session;
-        seams.files = &backend->files();
-        seams.urlOpener = urlOpener;
-        seams.makeAccounts = makeAccounts;
-        auto made = std::make_unique<State>(seams);
+        AppStateOptions stateOptions;
+        stateOptions.timers = editTimers;
+        stateOptions.service = &backend->service();
+        stateOptions.nodeStore = nodeStore.get();
+        stateOptions.preferences = prefs.get();
+        stateOptions.syncCoordinator = &backend->sync();
+        stateOptions.velocityStore = velocityStore;
+        stateOptions.backend = session;
+        stateOptions.files = &backend->files();
+        stateOptions.urlOpener = urlOpener;
+        stateOptions.makeAccounts = makeAccounts;
+        auto made = std::make_unique<State>(stateOptions);
         State &madeRef = *made;
         state = std::move(made);
         return madeRef;

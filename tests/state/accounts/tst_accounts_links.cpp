@@ -146,10 +146,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, danger);
         FakeLinkSource source;
-        AppStateOptions seams;
-        seams.deepLinks = &source;
-        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.deepLinks = &source;
+        stateOptions.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(stateOptions);
         state.settings().setLanguage(QStringLiteral("en"));
         recorded(state).connections = connections;
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
@@ -169,10 +169,10 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://m365?status=ok"));
-        AppStateOptions seams;
-        seams.deepLinks = &source;
-        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.deepLinks = &source;
+        stateOptions.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(stateOptions);
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QVERIFY(snacks.wait(1000));
         QCOMPARE(recorded(state).calls, (QStringList{"loadM365Data", "syncM365Mail"}));
@@ -184,10 +184,10 @@ private slots:
     {
         FakeLinkSource source;
         source.failLaunch = true;
-        AppStateOptions seams;
-        seams.deepLinks = &source;
-        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.deepLinks = &source;
+        stateOptions.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(stateOptions);
         QTRY_COMPARE(state.messages().errorLog().size(), 1);
         QVERIFY(state.messages().errorLog().first().contains(
             " reading the initial deep link: no channel"));
@@ -197,10 +197,10 @@ private slots:
     {
         FakeLinkSource source;
         source.launchLink = QUrl(QStringLiteral("wexo://google?status=ok"));
-        AppStateOptions seams;
-        seams.deepLinks = &source;
-        seams.makeAccounts = AccountsStore::factory<RecordingAccounts>();
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.deepLinks = &source;
+        stateOptions.makeAccounts = AccountsStore::factory<RecordingAccounts>();
+        AppState state(stateOptions);
         state.dispose();
         source.send(QStringLiteral("wexo://google?status=ok"));
         QCoreApplication::processEvents(); // the launch link's turn

@@ -41,9 +41,9 @@ private slots:
         QFETCH(bool, capacity);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("prefs.ini")));
-        AppStateOptions seams;
-        seams.preferences = &prefs;
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.preferences = &prefs;
+        AppState state(stateOptions);
         AccountsStore &accounts = state.accounts();
         CalendarAccount calendar;
         calendar.id = QStringLiteral("cal-1");

@@ -260,11 +260,11 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath("prefs.ini"));
-        AppStateOptions seams;
-        seams.preferences = &prefs;
-        seams.makeAccounts = AccountsStore::factory<MeetingAccounts>();
-        seams.makeCapacity = CapacityStore::factory<MeetingCapacity>();
-        AppState state(seams);
+        AppStateOptions stateOptions;
+        stateOptions.preferences = &prefs;
+        stateOptions.makeAccounts = AccountsStore::factory<MeetingAccounts>();
+        stateOptions.makeCapacity = CapacityStore::factory<MeetingCapacity>();
+        AppState state(stateOptions);
         Meeting elsewhere = meeting("elsewhere", 14, 15);
         elsewhere.workspaceId = "ws-other";
         Meeting deletedAccount = meeting("deleted-account", 12, 13);

@@ -15,7 +15,7 @@ class VelocityStore;
 class WorkspacesStore;
 
 // The backend pieces the capacity store works through. None is owned.
-struct CapacitySeams
+struct CapacityCalls
 {
     SupabaseService *service = nullptr;
     // The shared one of the process when none.
@@ -36,4 +36,4 @@ struct CapacityStores
 
 // Makes the capacity store of a state; tests hand in one that brings its own meetings.
 using CapacityStoreFactory = std::function<std::unique_ptr<CapacityStore>(
-    CapacitySeams seams, CapacityHost &host, CapacityStores stores)>;
+    CapacityCalls calls, CapacityHost &host, CapacityStores stores)>;

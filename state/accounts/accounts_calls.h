@@ -14,7 +14,7 @@ class SyncTimers;
 class UrlOpener;
 
 // The backend and desktop parts the accounts store works through. None is owned.
-struct AccountsSeams
+struct AccountsCalls
 {
     SupabaseService *service = nullptr;
     // The signed-in user as the visibility rules see it; the service's user when none.
@@ -25,5 +25,5 @@ struct AccountsSeams
 
 // Makes the accounts store of a state; tests hand in one that scripts the connections.
 using AccountsStoreFactory = std::function<std::unique_ptr<AccountsStore>(
-    AccountsSeams seams, const LoadScope &scope, AccountsHost &host, StateMessages &messages,
+    AccountsCalls calls, const LoadScope &scope, AccountsHost &host, StateMessages &messages,
     SyncTimers &timers)>;
