@@ -1,7 +1,10 @@
 # Small helpers so that adding a library, a program, a test or a benchmark is one call.
 #
-#   wexo_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...]
-#                    [PCH core|await|widgets|none])
+#   wexo_add_library(<name> [FOLDERS ...] [SOURCES ...] [EXCLUDE ...] [DEPS ...]
+#                    [PRIVATE_DEPS ...] [INCLUDE_DIRS ...] [PCH core|await|widgets|none])
+#     FOLDERS: every .cpp and .h directly in each named folder (not in its sub-folders, which are
+#     named on their own), so a file added to a folder joins its library at the next build.
+#     SOURCES: single files besides. EXCLUDE: files of a named folder that another target builds.
 #   wexo_add_executable(<name> SOURCES ... [DEPS ...])
 #   wexo_add_test(<name> SOURCES ... [DEPS ...] [GUI] [LABELS unit|widget|e2e] [TIMEOUT s]
 #                 [NEEDS ...] [DEFINES ...] [INCLUDE_DIRS ...])
@@ -81,12 +84,43 @@ function(wexo_use_pch target kind)
   endif()
 endfunction()
 
+# The sources of the named folders, sorted, so that the unity batches do not depend on the order
+# the file system lists them in.
+function(_wexo_folder_sources out)
+  set(sources)
+  foreach(folder IN LISTS ARGN)
+    if(folder STREQUAL ".")
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    else()
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    endif()
+    if(NOT IS_DIRECTORY ${dir})
+      message(FATAL_ERROR "no source folder ${dir}")
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${dir}/*.cpp ${dir}/*.h)
+    list(SORT found)
+    list(APPEND sources ${found})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 function(wexo_add_library name)
-  cmake_parse_arguments(ARG "" "PCH" "SOURCES;DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "FOLDERS;SOURCES;EXCLUDE;DEPS;PRIVATE_DEPS;INCLUDE_DIRS"
+                        ${ARGN})
   if(NOT ARG_PCH)
     set(ARG_PCH core)
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
+  _wexo_folder_sources(sources ${ARG_FOLDERS})
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FIND sources ${excluded} at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "wexo_add_library(${name}): ${excluded} is in none of its folders")
+    endif()
+    list(REMOVE_AT sources ${at})
+  endforeach()
+  list(APPEND sources ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE_DIRS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wexo_set_warnings(${name})
