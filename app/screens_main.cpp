@@ -5,7 +5,7 @@
 #include "look/kit_motion.h"
 #include "router/app_router.h"
 #include "screens/screen_catalogue.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "state_bridge/state_look_feed.h"

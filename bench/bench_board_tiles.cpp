@@ -7,12 +7,12 @@
 #include "app_state/app_state.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "board_fixture.h"
 #include "home/board/board_layout.h"
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QScrollBar>
 

@@ -4,8 +4,8 @@
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
+#include "board/store/board_store.h"
 #include "board_fixture.h"
 #include "capacity/capacity_store.h"
 #include "preferences/preferences.h"

@@ -7,11 +7,11 @@
 #include "app_state/app_state.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "board_fixture.h"
 #include "home/list/classic_list_model.h"
 #include "home/list/task_classic_list_view.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <algorithm>

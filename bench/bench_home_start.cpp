@@ -9,7 +9,7 @@
 //
 //   bench_home_start [nodes]     default: 1000; five starts
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "entry/process_clock.h"
 #include "entry/program.h"
 #include "home/board/murta_grid.h"

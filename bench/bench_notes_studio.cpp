@@ -8,10 +8,10 @@
 #include "app_state/app_state.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "notes/notes_store.h"
 #include "notes_studio/notes_studio_section.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QImage>
 #include <QPainter>

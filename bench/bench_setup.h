@@ -5,11 +5,11 @@
 
 #include "app_state/app_state.h"
 #include "bench_timing.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "board_fixture.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "statistics/statistics_stores.h"
 #include "theme/font_manager.h"

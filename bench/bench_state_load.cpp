@@ -5,7 +5,7 @@
 
 #include "app_state/app_state.h"
 #include "bench_account.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "client/backend_client.h"
 #include "client/query_builder.h"
 #include "front/local_backend.h"

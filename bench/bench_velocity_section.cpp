@@ -8,8 +8,8 @@
 #include "app_state/app_state.h"
 #include "bench_setup.h"
 #include "bench_timing.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "board/store/board_store.h"
+#include "settings/store/settings_store.h"
 #include "statistics/velocity_section.h"
 #include "time/local_calendar.h"
 

@@ -1,7 +1,7 @@
 #include "entry/desktop_reminders.h"
 
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "entry/my_app.h"
 #include "front/local_backend.h"
 #include "shell/desktop_notifier.h"

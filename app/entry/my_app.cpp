@@ -2,7 +2,7 @@
 
 #include "app_state/app_state.h"
 #include "auth/auth_error_utils.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "client/backend_client.h"
 #include "links/deep_link_source.h"
 #include "look/kit_look.h"
@@ -13,7 +13,7 @@
 #include "router/app_router.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"

@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_state/desktop_url_opener.h"
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "client/backend_config.h"
 #include "entry/desktop_reminders.h"
 #include "entry/heap_trim.h"

@@ -17,7 +17,7 @@
 #include "router/app_router.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 

@@ -1,9 +1,9 @@
 #include "screens/board_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "home/board/murta_grid.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <QHash>

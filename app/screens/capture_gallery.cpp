@@ -1,6 +1,6 @@
 #include "screens/capture_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "detail/create_header_block.h"
@@ -9,7 +9,7 @@
 #include "screens/board_gallery.h"
 #include "screens/detail_gallery.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 

@@ -10,7 +10,7 @@
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -9,7 +9,7 @@
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "screens/detail_gallery.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/relations_store.h"
 #include "dates/date_picker.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_connected_nodes_section.h"
@@ -21,7 +21,7 @@
 #include "messages/state_messages.h"
 #include "notes/notes_store.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 

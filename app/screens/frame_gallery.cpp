@@ -1,7 +1,7 @@
 #include "screens/frame_gallery.h"
 
-#include "board/board_store.h"
-#include "board/filters_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
 #include "capacity/capacity_store.h"
 #include "home/home_page.h"
 #include "home/menus/home_project_filter_switcher.h"
@@ -14,7 +14,7 @@
 #include "screens/board_gallery.h"
 #include "screens/screen_stores.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QMenu>

@@ -11,7 +11,7 @@
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>

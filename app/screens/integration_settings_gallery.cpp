@@ -10,7 +10,7 @@
 #include "prompts/window_prompter.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "screens/list_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "home/completed/completed_tasks_sidebar.h"
 #include "home/list/task_classic_list_view.h"
 #include "home/list/task_list_sort_menu.h"
 #include "home/list/task_list_status_segments.h"
 #include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state_options.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "home/home_board_area.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
@@ -12,7 +12,7 @@
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "time/scoped_clock.h"
 #include "workspaces/workspaces_store.h"

@@ -1,12 +1,12 @@
 #include "screens/note_window_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/show_searchable_folder_picker.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QLineEdit>
 #include <QTimer>

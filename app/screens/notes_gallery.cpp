@@ -1,7 +1,7 @@
 #include "screens/notes_gallery.h"
 
-#include "board/board_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/relations_store.h"
 #include "look/kit_look_provider.h"
 #include "note_body/note_image_host.h"
 #include "note_body/store_note_images.h"

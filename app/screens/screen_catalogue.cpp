@@ -10,7 +10,7 @@
 #include "attachments/kit_image_loader.h"
 #include "auth/auth_calls.h"
 #include "auth/auth_screen.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "brand/wexo_logo.h"
 #include "brand/wexo_mark.h"
 #include "description/rich_description_field.h"
@@ -48,7 +48,7 @@
 #include "screens/settings_sections_gallery.h"
 #include "screens/statistics_gallery.h"
 #include "screens/zoom_gallery.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>

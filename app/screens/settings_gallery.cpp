@@ -4,7 +4,7 @@
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"
 #include "settings_window/settings_shortcut_card.h"

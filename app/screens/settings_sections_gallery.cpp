@@ -1,6 +1,6 @@
 #include "screens/settings_sections_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look_provider.h"
 #include "prompts/prompter.h"
 #include "prompts/ui_alert_dialog.h"
@@ -9,7 +9,7 @@
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_glow_card.h"
 #include "settings_window/settings_projects_section.h"

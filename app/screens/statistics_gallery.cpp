@@ -1,10 +1,10 @@
 #include "screens/statistics_gallery.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/velocity_section.h"

@@ -3,11 +3,11 @@
 
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "board/filters_store.h"
-#include "board/history_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
+#include "board/store/history_store.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/accounts_host.h"
-#include "board/board_host.h"
+#include "board/store/board_host.h"
 #include "capacity/capacity_host.h"
 #include "export/export_host.h"
 #include "notes/notes_host.h"

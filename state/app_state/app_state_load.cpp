@@ -3,17 +3,17 @@
 
 #include "accounts/accounts_load.h"
 #include "accounts/accounts_store.h"
-#include "board/board_load.h"
-#include "board/board_store.h"
+#include "board/store/board_load.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "notes/notes_load.h"
 #include "notes/notes_store.h"
 #include "preferences/preferences.h"
 #include "services/supabase_service.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
-#include "user_settings/preference_row_applier.h"
-#include "user_settings/setting_table.h"
+#include "settings/store/settings_store.h"
+#include "settings/user_table/preference_row_applier.h"
+#include "settings/user_table/setting_table.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // The sign-in listener and the clearing at sign-out.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "board/store/board_store.h"
+#include "settings/store/settings_store.h"
 
 #include "accounts/accounts_store.h"
 #include "capacity/capacity_store.h"

@@ -1,10 +1,10 @@
 // Write failures, the node reload and its merge with writes under way, and the resume rule.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "board/store/board_store.h"
+#include "settings/store/settings_store.h"
 
 #include "app_translations.h"
-#include "board_data/node_reload_merge.h"
+#include "board/nodes/node_reload_merge.h"
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"

@@ -1,7 +1,7 @@
 // The workspace switch: every area lets go of the old workspace's data before the new one's
 // loads.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 
 #include "accounts/accounts_store.h"
 #include "capacity/capacity_store.h"

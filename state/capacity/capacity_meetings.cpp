@@ -4,7 +4,7 @@
 
 #include "accounts/accounts_store.h"
 #include "calendars/meeting_composer.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/instants.h"
 #include "workspaces/workspaces_store.h"
 

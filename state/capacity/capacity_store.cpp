@@ -7,7 +7,7 @@
 #include "messages/state_messages.h"
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"

@@ -6,7 +6,7 @@
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
 #include "services/supabase_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "store/state_log.h"
 #include "time/domain_clock.h"
 

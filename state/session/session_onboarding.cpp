@@ -3,7 +3,7 @@
 #include "session/session_store.h"
 
 #include "session/session_host.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include "app_translations.h"
 #include "preferences/preferences.h"

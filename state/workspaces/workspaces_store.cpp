@@ -5,7 +5,7 @@
 #include "preferences/preferences.h"
 #include "preferences/shared_prefs.h"
 #include "services/supabase_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "store/state_log.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"

@@ -3,7 +3,7 @@
 #include "workspaces/workspaces_store.h"
 
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "work_time/work_time.h"
 

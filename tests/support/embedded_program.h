@@ -6,7 +6,7 @@
 #include "entry/service_session.h"
 #include "home/home_page.h"
 #include "links/app_link_source.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "state_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "client/backend_client.h"
 #include "front/local_backend.h"
 #include "manual_sync_timers.h"

@@ -4,7 +4,7 @@
 #include "auth/auth_error_utils.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "sign_in/auth_state.h"
 
 #include <QPointer>

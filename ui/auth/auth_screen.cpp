@@ -12,7 +12,7 @@
 #include "progress/ui_busy_spinner.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QAction>
 #include <QEvent>

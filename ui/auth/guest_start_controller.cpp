@@ -2,7 +2,7 @@
 
 #include "auth/auth_error_utils.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "translator.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "capture/quick_capture_controller.h"
 
-#include "board/board_store.h"
-#include "board/filters_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
 #include "records/client_id.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"

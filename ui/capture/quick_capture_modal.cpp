@@ -1,6 +1,6 @@
 #include "capture/quick_capture_modal.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "capture/create_mode_switch.h"
 #include "capture/quick_capture_line.h"
@@ -14,7 +14,7 @@
 #include "rules/facet_utils.h"
 #include "selection/ui_priority_stars_inline.h"
 #include "selection/ui_project_chip.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 

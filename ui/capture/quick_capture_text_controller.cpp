@@ -1,6 +1,6 @@
 #include "capture/quick_capture_text_controller.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look.h"
 
 #include <QPlainTextDocumentLayout>

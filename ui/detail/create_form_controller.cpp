@@ -1,6 +1,6 @@
 #include "detail/create_form_controller.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_goal_tracker_model.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"

@@ -1,6 +1,6 @@
 #include "detail/create_header_block.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/capture_chip_button.h"
 #include "detail/create_form_controller.h"
 #include "icons/icon_painter.h"

@@ -1,6 +1,6 @@
 #include "detail/create_node_form.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/create_mode_switch.h"
 #include "dates/date_picker.h"
 #include "dates/ui_goal_window_fields.h"
@@ -24,7 +24,7 @@
 #include "look/kit_motion.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_project_chip.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 

@@ -1,7 +1,7 @@
 #include "detail/detail_comments_section.h"
 
-#include "board/board_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/relations_store.h"
 #include "detail/detail_comments_model.h"
 #include "detail/detail_glyph_button.h"
 #include "framing/ui_compact_button.h"

@@ -1,7 +1,7 @@
 #include "detail/detail_connected_nodes_section.h"
 
-#include "board/board_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/relations_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"

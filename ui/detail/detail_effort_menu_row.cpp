@@ -1,6 +1,6 @@
 #include "detail/detail_effort_menu_row.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_effort_custom_entry.h"
 #include "detail/maybe_prompt_remove_parent_duration.h"
 #include "editing/ui_inline_edit_row.h"

@@ -1,6 +1,6 @@
 #include "detail/detail_goal_tracker_card.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "dates/ui_goal_window_fields.h"
 #include "detail/goal_percent_slider.h"
 #include "editing/ui_inline_edit_row.h"

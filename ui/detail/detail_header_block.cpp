@@ -1,6 +1,6 @@
 #include "detail/detail_header_block.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "editing/ui_inline_title.h"
 #include "framing/ui_wrap_layout.h"

@@ -1,6 +1,6 @@
 #include "detail/detail_parent_crumb.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_painter.h"
 #include "icons/kind_icon.h"
 #include "look/kit_look_provider.h"

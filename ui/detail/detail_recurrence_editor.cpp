@@ -1,6 +1,6 @@
 #include "detail/detail_recurrence_editor.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_glyph_button.h"
 #include "framing/ui_wrap_layout.h"

@@ -3,7 +3,7 @@
 #include "framing/ui_wrap_layout.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_pill_button.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

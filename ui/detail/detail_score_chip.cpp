@@ -1,6 +1,6 @@
 #include "detail/detail_score_chip.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_painter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attachments/node_file_actions.h"
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "detail/detail_editor_host.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/detail_stores.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "dates/date_picker.h"
 #include "records/node.h"
 #include "urgency/container_score_info.h"

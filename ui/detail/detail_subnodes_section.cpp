@@ -1,6 +1,6 @@
 #include "detail/detail_subnodes_section.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_quick_add_button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "detail/detail_subnodes_model.h"
 #include "translator.h"
 

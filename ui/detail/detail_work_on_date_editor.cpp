@@ -1,6 +1,6 @@
 #include "detail/detail_work_on_date_editor.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/show_postpone_dialog.h"

@@ -1,6 +1,6 @@
 #include "detail/goal_task_link_dialog.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "framing/kit_window_host.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "detail/goal_task_link_model.h"
 #include "detail/searchable_node_list.h"
 

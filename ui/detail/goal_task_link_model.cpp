@@ -1,6 +1,6 @@
 #include "detail/goal_task_link_model.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "records/client_id.h"
 
 #include <algorithm>

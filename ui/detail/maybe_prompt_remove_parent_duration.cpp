@@ -1,7 +1,7 @@
 #include "detail/maybe_prompt_remove_parent_duration.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look_provider.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"

@@ -1,6 +1,6 @@
 #include "detail/show_postpone_dialog.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/date_pick_answer.h"
 #include "detail/show_postpone_relevance_dialog.h"
 #include "look/kit_look_provider.h"

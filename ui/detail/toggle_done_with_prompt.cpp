@@ -1,7 +1,7 @@
 #include "detail/toggle_done_with_prompt.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look_provider.h"
 
 #include <QJsonObject>

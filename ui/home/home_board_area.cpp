@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "attachments/file_drop_hint.h"
 #include "attachments/store_files.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "file_drop/file_drop_hub.h"
@@ -18,7 +18,7 @@
 #include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "home/home_keys.h"
 
-#include "board/history_store.h"
+#include "board/store/history_store.h"
 #include "description/description_editor_field.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QApplication>
 #include <QKeyEvent>

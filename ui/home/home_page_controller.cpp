@@ -1,9 +1,9 @@
 #include "home/home_page_controller.h"
 
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 namespace {
 

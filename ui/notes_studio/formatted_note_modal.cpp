@@ -1,6 +1,6 @@
 #include "notes_studio/formatted_note_modal.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/show_searchable_node_picker.h"
 #include "framing/kit_window_host.h"

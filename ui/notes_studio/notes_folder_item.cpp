@@ -1,6 +1,6 @@
 #include "notes_studio/notes_folder_item.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_painter.h"
 #include "notes_studio/notes_draggable_note_card.h"
 #include "time/domain_clock.h"

@@ -1,7 +1,7 @@
 #include "notes_studio/notes_studio_section.h"
 
-#include "board/board_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/relations_store.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"

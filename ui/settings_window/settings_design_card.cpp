@@ -4,7 +4,7 @@
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_model.h"
 
 #include <QHBoxLayout>

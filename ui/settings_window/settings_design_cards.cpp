@@ -4,7 +4,7 @@
 #include "icons/icon_view.h"
 #include "selection/ui_swatch_row.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_model.h"
 #include "settings_window/settings_design_option_tile.h"
 #include "settings_window/settings_swatch_row_palettes.h"

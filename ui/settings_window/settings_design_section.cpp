@@ -2,7 +2,7 @@
 
 #include "icons/icon_cache.h"
 #include "messages/state_messages.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_cards.h"
 #include "settings_window/settings_glow_card.h"
 

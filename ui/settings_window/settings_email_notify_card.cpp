@@ -3,7 +3,7 @@
 #include "framing/ui_wrap_layout.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_rules.h"

@@ -2,7 +2,7 @@
 
 #include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_email_notify_card.h"
 #include "settings_window/settings_shortcut_card.h"

@@ -2,7 +2,7 @@
 
 #include "framing/ui_wrap_layout.h"
 #include "selection/ui_swatch_row.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_option_tile.h"
 #include "settings_window/settings_glow_model.h"
 #include "settings_window/settings_swatch_row_palettes.h"

@@ -1,7 +1,7 @@
 #include "settings_window/settings_shortcut_card.h"
 
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_card.h"
 #include "shortcuts/keyboard_shortcut_utils.h"
 

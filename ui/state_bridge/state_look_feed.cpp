@@ -1,7 +1,7 @@
 #include "state_bridge/state_look_feed.h"
 
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "theme/font_manager.h"
 #include "theme/theme_notifier.h"
 

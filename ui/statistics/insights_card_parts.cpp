@@ -1,6 +1,6 @@
 #include "statistics/insights_card_parts.h"
 
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "statistics/insights_task_line.h"
 
 #include <QFontMetricsF>

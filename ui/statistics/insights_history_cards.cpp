@@ -1,7 +1,7 @@
 #include "statistics/insights_history_cards.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "statistics/insights_card_parts.h"
 #include "statistics/stat_text.h"
 #include "statistics/velocity_bar_legend.h"

@@ -1,7 +1,7 @@
 #include "statistics/insights_task_cards.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"

@@ -1,7 +1,7 @@
 #include "statistics/insights_values.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "insights/goal_burnup.h"
 #include "insights/insights.h"
 #include "time/date_utils.h"

@@ -1,9 +1,9 @@
 #include "statistics/statistics_stores.h"
 
 #include "accounts/accounts_store.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "zoom/zoom_by_type_columns_view.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "board/store/board_store.h"
+#include "settings/store/settings_store.h"
 #include "zoom/zoom_layout_rules.h"
 #include "zoom/zoom_subnode_tile.h"
 

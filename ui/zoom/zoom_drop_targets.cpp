@@ -1,7 +1,7 @@
 #include "zoom/zoom_drop_targets.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
 #include "zoom/zoom_layout_rules.h"

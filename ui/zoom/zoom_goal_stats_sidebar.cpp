@@ -1,7 +1,7 @@
 #include "zoom/zoom_goal_stats_sidebar.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "framing/ui_section_header.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_view.h"

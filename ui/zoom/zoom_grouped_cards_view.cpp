@@ -4,10 +4,10 @@
 #include "attachments/file_drop_zone.h"
 #include "attachments/node_file_actions.h"
 #include "attachments/store_files.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "zoom/zoom_drop_targets.h"
 #include "zoom/zoom_subnode_tile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "look/kit_widget.h"
 #include "zoom/zoom_card_palette.h"
 #include "zoom/zoom_layout_rules.h"

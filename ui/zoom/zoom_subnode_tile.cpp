@@ -2,7 +2,7 @@
 
 #include "attachments/node_file_actions.h"
 #include "attachments/store_files.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "formatted_text/tile_text.h"
 #include "icons/icon_painter.h"
 #include "progress/ui_goal_link_badge.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "look/kit_widget.h"
 #include "zoom/zoom_stores.h"
 #include "zoom/zoom_tile_model.h"

@@ -2,7 +2,7 @@
 
 #include "app_translations.h"
 #include "attachments/file_type_icon.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/kind_icon.h"
 #include "look/kit_look.h"
 #include "markdown/body_reading.h"

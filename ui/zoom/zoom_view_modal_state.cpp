@@ -1,8 +1,8 @@
 #include "zoom/zoom_view_modal_state.h"
 
 #include "app_state/shell_actions.h"
-#include "board/board_store.h"
-#include "board/projects_store.h"
+#include "board/store/board_store.h"
+#include "board/store/projects_store.h"
 #include "look/kit_look_provider.h"
 #include "records/client_id.h"
 #include "records/node_changes.h"

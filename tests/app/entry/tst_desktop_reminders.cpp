@@ -2,11 +2,11 @@
 // notice through a notification service on a session bus of the test's own, once, and a click on
 // it selects the task on the board.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "embedded_program.h"
 #include "entry/desktop_reminders.h"
 #include "fake_notifications.h"
-#include "settings/features_store.h"
+#include "settings/store/features_store.h"
 #include "shell/desktop_notifier.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"

@@ -5,7 +5,7 @@
 #include "preferences/preferences.h"
 #include "router/app_router.h"
 #include "services/backend.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "shell/snack_bar_host.h"
 #include "shell/window_placement.h"

@@ -3,7 +3,7 @@
 #include "app_translations.h"
 #include "calendars/google_connect_result.h"
 #include "fake_links.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

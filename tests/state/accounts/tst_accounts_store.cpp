@@ -5,7 +5,7 @@
 #include "accounts/mail_store.h"
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "preferences/preferences.h"
 #include "test_registry.h"

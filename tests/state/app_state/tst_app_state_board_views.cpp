@@ -1,7 +1,7 @@
 // Board groups, projects, filters, relations and comments of the application state.
 #include "board_items.h"
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_board.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"

@@ -2,11 +2,11 @@
 // shows them, and the outlook of the coming days; on the device alone (no workspace: 8–18,
 // every day a work day).
 #include "accounts/accounts_store.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "device_state.h"
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"

@@ -1,7 +1,7 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
 #include "notes/notes_store.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"

@@ -2,7 +2,7 @@
 // backend.
 #include "app_translations.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/domain_clock.h"

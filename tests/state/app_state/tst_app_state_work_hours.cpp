@@ -1,7 +1,7 @@
 // The working day per workspace (kept on the device), the user's own hours before any workspace
 // is loaded, and the day the rail shows.
 #include "device_state.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"

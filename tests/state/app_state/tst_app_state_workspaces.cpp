@@ -1,9 +1,9 @@
 // Workspaces: the active id, its repair, switching (also in the middle of a load), creating,
 // updating and deleting, against the backend.
 #include "accounts/accounts_store.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"

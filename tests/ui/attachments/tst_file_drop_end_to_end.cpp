@@ -7,7 +7,7 @@
 #include "attachments/node_file_actions.h"
 #include "attachments/store_files.h"
 #include "rules/file_utils.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_files.h"
 #include "widget_test_environment.h"

@@ -3,7 +3,7 @@
 #include "auth/auth_form_controller.h"
 #include "fake_auth_calls.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "sign_in/auth_state.h"
 #include "test_registry.h"
 

@@ -5,7 +5,7 @@
 #include "fed_kit_look.h"
 #include "outside/open_external_page.h"
 #include "outside/outside_addresses.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"
 

@@ -7,7 +7,7 @@
 #include "framing/ui_scroll_indicator.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "widget_test_environment.h"
 

@@ -11,7 +11,7 @@
 #include "program_seams.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "widget_test_environment.h"
 

@@ -4,7 +4,7 @@
 #include "auth/guest_account_controller.h"
 #include "fake_guest_account_calls.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_mode_banner.h"
 #include "backend_fixture.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
@@ -16,7 +16,7 @@
 #include "program_seams.h"
 #include "router/app_router.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "widget_test_environment.h"
 

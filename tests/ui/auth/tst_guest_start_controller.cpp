@@ -4,7 +4,7 @@
 #include "auth/guest_start_controller.h"
 #include "await_task.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 // clock and zone pinned.
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/quick_capture_controller.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"

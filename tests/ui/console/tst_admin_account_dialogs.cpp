@@ -15,7 +15,7 @@
 #include "framing/kit_window_host.h"
 #include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QAction>

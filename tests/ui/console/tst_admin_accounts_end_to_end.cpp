@@ -20,7 +20,7 @@
 #include "home/rail/home_section_rail.h"
 #include "links/app_link_source.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "statistics/stat_text.h"
 #include "widget_test_environment.h"

@@ -5,7 +5,7 @@
 #include "fake_admin_console_calls.h"
 #include "fed_kit_look.h"
 #include "messages/state_messages.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>

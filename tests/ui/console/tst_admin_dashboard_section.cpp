@@ -17,7 +17,7 @@
 #include "home/home_page.h"
 #include "progress/ui_busy_spinner.h"
 #include "selection/ui_segment_tab.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "console/admin_revenue_section.h"
 #include "fed_kit_look.h"
 #include "progress/ui_busy_spinner.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "statistics/stat_text.h"
 #include "widget_test_environment.h"
 

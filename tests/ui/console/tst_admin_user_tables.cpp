@@ -7,7 +7,7 @@
 #include "console/admin_user_table.h"
 #include "console/admin_user_table_model.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 

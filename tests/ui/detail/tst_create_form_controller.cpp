@@ -2,11 +2,11 @@
 // a submit builds, with the clock and zone pinned.
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/create_form_controller.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"

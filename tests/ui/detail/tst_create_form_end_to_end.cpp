@@ -1,7 +1,7 @@
 // Nodes made in the create form, through the application state against the project's own
 // server: a measured goal and a planned task read back unchanged after a reload.
 #include "detail/create_form_controller.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 

@@ -1,7 +1,7 @@
 // The create window as a user meets it: where the card sits, dragging it, the barrier, the keys
 // that create from anywhere in the form, and the rows the form shows.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/create_mode_switch.h"
 #include "description/description_editor_field.h"
 #include "description/description_reading_view.h"
@@ -13,7 +13,7 @@
 #include "fake_date_picker.h"
 #include "fed_kit_look.h"
 #include "framing/ui_dialog_footer.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"

@@ -2,7 +2,7 @@
 // the slider dragged and stepped, the number fields typed into and reloaded, the window's
 // dates; and the panel placing the card for goals.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "dates/ui_goal_window_fields.h"
 #include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_sidebar.h"
@@ -12,7 +12,7 @@
 #include "fed_kit_look.h"
 #include "progress/ui_goal_progress_bar.h"
 #include "selection/ui_segment_tab.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/local_calendar.h"
 #include "widget_test_environment.h"
 

@@ -2,7 +2,7 @@
 // from its tile in the detail panel, complete it there, and find it done in the backend.
 #include "app_state/app_state.h"
 #include "auth/auth_screen.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "detail/detail_glyph_button.h"
@@ -22,7 +22,7 @@
 #include "links/app_link_source.h"
 #include "router/app_router.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "shell/main_window.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"

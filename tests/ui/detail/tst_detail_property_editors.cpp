@@ -1,7 +1,7 @@
 // The work-on date, reminder, effort and repeat editors offscreen: alone over a held node and
 // inside the detail panel, with scripted pickers and questions.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_effort_custom_entry.h"
 #include "detail/detail_effort_menu_row.h"
@@ -16,7 +16,7 @@
 #include "fed_kit_look.h"
 #include "selection/ui_pill_button.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/local_calendar.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"

@@ -2,7 +2,7 @@
 // link dialog, and the create window asked for through the host.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_glyph_button.h"
@@ -16,7 +16,7 @@
 #include "framing/ui_compact_button.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_relation_type_selector.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"
 

@@ -1,8 +1,8 @@
 // Relations and comments of the panel's lists through the application state against the
 // project's own server: each change reads back from the server as it was made.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
-#include "settings/settings_store.h"
+#include "board/store/board_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 

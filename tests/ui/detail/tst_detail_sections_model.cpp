@@ -1,7 +1,7 @@
 // The rules of the panel's lists without widgets: link addresses, subnode rows, connections,
 // comment stamps, the goal's candidates and the picker's order.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_comments_model.h"
 #include "detail/detail_connections_model.h"
 #include "detail/detail_subnodes_model.h"

@@ -4,11 +4,11 @@
 #include "app_state/app_state.h"
 #include "attachments/file_image_thumbnail.h"
 #include "attachments/file_preview_dialog.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "detail/file_attachment_card.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>

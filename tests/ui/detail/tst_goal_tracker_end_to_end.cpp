@@ -4,7 +4,7 @@
 #include "detail/detail_goal_tracker_card.h"
 #include "editing/ui_inline_edit_row.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 

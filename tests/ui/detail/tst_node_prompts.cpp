@@ -14,7 +14,7 @@
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
 #include "node_fixtures.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_board.h"
 #include "test_zones.h"
 #include "time/local_calendar.h"

@@ -10,7 +10,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "services/app_info_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "time/instants.h"
 #include "widget_test_environment.h"

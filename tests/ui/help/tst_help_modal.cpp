@@ -14,7 +14,7 @@
 #include "help/user_jot_service.h"
 #include "look/kit_widget.h"
 #include "outside/outside_addresses.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
 

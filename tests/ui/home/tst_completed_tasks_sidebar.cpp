@@ -1,12 +1,12 @@
 // The completed-tasks panel: its count, search, rows, footer and the two questions it asks.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "home/completed/completed_task_row.h"
 #include "home/completed/completed_tasks_sidebar.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 

@@ -2,7 +2,7 @@
 // every tile, rail button and top-bar control with a role of its own and a name, the names
 // follow a renamed node and a new language, and a tile's press selects it.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/board/node_tile.h"
@@ -11,7 +11,7 @@
 #include "home/rail/home_rail_button.h"
 #include "home/rail/home_section_rail.h"
 #include "home/top_bar/home_top_bar.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 

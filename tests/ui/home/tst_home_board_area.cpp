@@ -2,7 +2,7 @@
 // and the right-hand panel that follows the selection.
 #include "app_state/app_state.h"
 #include "attachments/file_drop_hint.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
@@ -17,7 +17,7 @@
 #include "home/sidebar_switcher.h"
 #include "home/time_rail/time_rail.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QLayout>

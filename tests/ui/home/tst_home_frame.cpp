@@ -3,7 +3,7 @@
 // apply, the create menu remembers its mode, and the user menu signs out.
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
@@ -22,7 +22,7 @@
 #include "home/top_bar/home_top_bar.h"
 #include "home/top_bar/sync_status_badge.h"
 #include "messages/state_messages.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"
 

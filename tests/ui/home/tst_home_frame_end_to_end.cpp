@@ -13,7 +13,7 @@
 #include "records/project.h"
 #include "router/app_router.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 

@@ -2,7 +2,7 @@
 // button and a note row of its subnodes; it saves through the board, and over it the folder
 // picker stacks with Escape closing only the top window and the page's keys silent beneath.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/quick_capture_modal.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
@@ -15,7 +15,7 @@
 #include "look/kit_motion.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/show_searchable_folder_picker.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QLineEdit>

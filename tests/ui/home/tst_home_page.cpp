@@ -2,7 +2,7 @@
 // undo and redo, and the drop listener that lives as long as the page.
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/create_mode_switch.h"
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
@@ -26,7 +26,7 @@
 #include "preferences/preferences.h"
 #include "selection/ui_segmented_track.h"
 #include "services/app_info_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "stub_server.h"
 #include "widget_test_environment.h"
 

@@ -1,9 +1,9 @@
 // The home page's view state: which section shows, and what the children's callbacks change.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "home/home_page_controller.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 
 #include <QTest>

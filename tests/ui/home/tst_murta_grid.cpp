@@ -2,7 +2,7 @@
 // and the outline.
 #include "app_state/app_state.h"
 #include "attachments/file_drop_zone.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "device_state.h"
 #include "fed_kit_look.h"
@@ -12,7 +12,7 @@
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 

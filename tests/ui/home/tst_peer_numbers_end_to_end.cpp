@@ -3,7 +3,7 @@
 // ranks and explains the item by three, and exports three, in Markdown and in JSON.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/score_why_card.h"
 #include "embedded_program.h"
 #include "export/export_builders.h"

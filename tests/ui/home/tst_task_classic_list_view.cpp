@@ -1,7 +1,7 @@
 // The classic list and its controls as a user meets them: groups that collapse and stay pinned,
 // rows that select, complete and keep their widgets, banners, sort menu and status segments.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "fed_kit_look.h"
 #include "home/list/task_aging_review_banner.h"
@@ -12,7 +12,7 @@
 #include "home/list/task_list_sort_menu.h"
 #include "home/list/task_list_status_segments.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 

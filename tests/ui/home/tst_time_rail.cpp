@@ -3,7 +3,7 @@
 // board area's tick moving the now line, and a meeting added as a task.
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
@@ -13,7 +13,7 @@
 #include "home/time_rail/time_rail_range_modal.h"
 #include "home/time_rail/time_rail_range_option.h"
 #include "home/time_rail/time_rail_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "widget_test_environment.h"
 #include "workspaces/workspaces_store.h"

@@ -1,9 +1,9 @@
 // A meeting added as a task from the time rail, through the application state against the
 // project's own server: after a reload the task reads back with its estimate and work-on date.
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "home/time_rail/time_rail.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "time/date_utils.h"
 #include "widget_test_environment.h"

@@ -12,7 +12,7 @@
 #include "fed_kit_look.h"
 #include "mail/settings_sections/account_section_stores.h"
 #include "records/workspace.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QStringList>

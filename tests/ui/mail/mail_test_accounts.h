@@ -6,7 +6,7 @@
 #include "accounts/accounts_store.h"
 #include "app_state/app_state.h"
 #include "look/kit_motion.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>

@@ -20,7 +20,7 @@
 #include "mail/accounts/google_calendar_picker_dialog.h"
 #include "router/app_router.h"
 #include "selection/ui_swatch_row.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QAction>

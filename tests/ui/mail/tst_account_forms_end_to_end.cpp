@@ -17,7 +17,7 @@
 #include "radicale_server.h"
 #include "redirect_location.h"
 #include "router/app_router.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "time/scoped_clock.h"
 #include "tls_certificate.h"

@@ -12,7 +12,7 @@
 #include "mail/settings_sections/settings_google_account_row.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "redirect_location.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"

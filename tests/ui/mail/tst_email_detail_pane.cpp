@@ -2,12 +2,12 @@
 // link to a node that is no longer loaded, a mail turned into a task of 30 minutes, the note
 // mode's folder, and a linked node opened on the board.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_motion.h"
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/parts/mail_action_button.h"
 #include "selection/ui_segmented_track.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include "await_task.h"

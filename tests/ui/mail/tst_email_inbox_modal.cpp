@@ -12,7 +12,7 @@
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_modal.h"
 #include "mail/parts/mail_action_button.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include "fed_kit_look.h"

@@ -2,7 +2,7 @@
 // place and description added as a task; an event's open button only for web links; the
 // conversion of an event, linked, successful or failed; and the rail's tap opening the window.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_host.h"
@@ -11,7 +11,7 @@
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
 #include "mail/parts/mail_action_button.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"

@@ -3,7 +3,7 @@
 // Notes as the studio's tests plant them: a note's id, title, folder and body, changed on
 // 9 December 2025.
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "test_zones.h"
 
 #include <QStringList>

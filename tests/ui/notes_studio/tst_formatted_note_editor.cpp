@@ -11,7 +11,7 @@
 #include "notes_studio/note_rich_text_view.h"
 #include "notes_studio/note_status_line.h"
 #include "notes_studio/note_toolbar_button.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "urls/url_opener.h"
 #include "widget_test_environment.h"
 

@@ -2,7 +2,7 @@
 // status while typing, every way of closing it saving the latest text once, the folder and parent
 // boxes with their pickers, and a note of another id handed in while an edit waits.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_list_row.h"
 #include "detail/show_searchable_node_picker.h"
 #include "fed_kit_look.h"
@@ -13,7 +13,7 @@
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/note_rich_text_view.h"
 #include "notes_studio/show_searchable_folder_picker.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,7 +1,7 @@
 // Images of a note against the project's own server: a picture dropped into the editor is
 // uploaded under the note, shows, and shows again when the note is read back; deleting the note
 // and letting its undo step go removes the pictures uploaded into it, not another note's.
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "files/node_file_service.h"
 #include "note_body/note_image_embed.h"
 #include "note_body/store_note_images.h"

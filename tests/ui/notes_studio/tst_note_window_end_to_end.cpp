@@ -1,13 +1,13 @@
 // A note written in the note window against the project's own server: typed into and closed at
 // once by the veil, it reads back after a reload with its title, body, folder and parent.
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "framing/kit_window_host.h"
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "notes_studio/note_rich_text_view.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 

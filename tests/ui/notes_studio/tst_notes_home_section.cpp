@@ -2,7 +2,7 @@
 // card's task line returns to the board with the task selected.
 #include "app_state/app_state.h"
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_sidebar.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
@@ -11,7 +11,7 @@
 #include "notes_fixtures.h"
 #include "notes_studio/notes_card_flow.h"
 #include "notes_studio/notes_studio_section.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_modal.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"

@@ -2,7 +2,7 @@
 // drag a note onto a folder, and create, rename and delete folders in their dialogs.
 #include "app_state/app_state.h"
 #include "await_task.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
@@ -13,7 +13,7 @@
 #include "notes_studio/notes_folder_dialog.h"
 #include "notes_studio/notes_folder_item.h"
 #include "notes_studio/notes_studio_section.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/scoped_clock.h"

@@ -2,13 +2,13 @@
 // small and large windows, the marked row and counts, and the create row that waits for the
 // folder to be stored before it picks.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "notes_studio/show_searchable_folder_picker.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
 #include <QCoro/QCoroSignal>

@@ -7,7 +7,7 @@
 #include "fake_settings_account_calls.h"
 #include "fed_kit_look.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_account_controller.h"
 #include "settings_window/settings_account_delete_controller.h"
 #include "test_registry.h"

@@ -9,7 +9,7 @@
 #include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_account_avatar.h"
 #include "settings_window/settings_account_button.h"
 #include "settings_window/settings_account_controller.h"

@@ -2,7 +2,7 @@
 // hours reach the user's preferences row, while the workspace's hours and work days stay on this
 // device.
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_work_days_row.h"

@@ -3,7 +3,7 @@
 #include "export/export_builders.h"
 #include "fake_file_dialogs.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_export_card.h"
 #include "settings_window/settings_export_controller.h"
 #include "state_fixture.h"

@@ -4,7 +4,7 @@
 #include "fed_kit_look.h"
 #include "prompts/window_prompter.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_modal.h"
 #include "widget_test_environment.h"

@@ -4,7 +4,7 @@
 #include "capacity/capacity_store.h"
 #include "fed_kit_look.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_email_notify_card.h"
 #include "settings_window/settings_general_section.h"

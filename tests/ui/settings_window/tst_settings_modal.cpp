@@ -2,7 +2,7 @@
 // following the modules and counts, the backdrop, dragging, and the home page opening it at the
 // opener's key with its own keys silent while it is open.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capture/quick_capture_modal.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
@@ -12,7 +12,7 @@
 #include "prompts/window_prompter.h"
 #include "records/node.h"
 #include "records/project.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"

@@ -2,13 +2,13 @@
 // (and offered its accounts only when there are any), renamed and deleted by its typed name; a
 // project created, edited and deleted, its items kept without it.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "selection/ui_swatch_row.h"
 #include "services/supabase_service.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_projects_section.h"
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_delete_dialog.h"

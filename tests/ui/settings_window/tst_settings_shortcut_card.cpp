@@ -6,7 +6,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "preferences/preferences.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_modal.h"
 #include "settings_window/settings_shortcut_card.h"

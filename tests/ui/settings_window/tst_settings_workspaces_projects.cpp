@@ -1,14 +1,14 @@
 // The workspaces and projects sections as a user meets them, on the device alone: the rows, the
 // protected workspaces, the dialogs' rules for names, colours and descriptions, and the project
 // delete question.
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "device_state.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
 #include "framing/kit_window_host.h"
 #include "records/node.h"
 #include "selection/ui_swatch_row.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "settings_window/settings_projects_section.h"
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_delete_dialog.h"

@@ -2,7 +2,7 @@
 #include "app_state/app_state.h"
 #include "description/description_look.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "theme/build_app_theme.h"
 #include "theme/theme_notifier.h"

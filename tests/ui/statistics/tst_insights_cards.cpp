@@ -1,9 +1,9 @@
 // The insights cards and the goal statistics column offscreen: what they show and what a tap does.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "framing/ui_section_header.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/insights_task_line.h"

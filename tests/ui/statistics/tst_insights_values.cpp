@@ -1,6 +1,6 @@
 // What the insights cards show, from the domain's results and the board as the state holds them.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "statistics/insights_values.h"
 #include "test_registry.h"
 #include "test_zones.h"

@@ -1,7 +1,7 @@
 // The statistics canvas offscreen: its two arrangements, the week list's open weeks and days,
 // the today card's switch, and the home page's velocity section returning to the board.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
@@ -10,7 +10,7 @@
 #include "icons/icon_view.h"
 #include "insights/throughput.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "statistics/insights_history_cards.h"
 #include "statistics/insights_task_cards.h"
 #include "statistics/insights_task_line.h"

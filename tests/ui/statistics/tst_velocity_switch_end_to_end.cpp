@@ -2,7 +2,7 @@
 // user's "throughput_enabled" is stored, and the next start of the program shows it on.
 #include "capacity/capacity_store.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "statistics/velocity_today_card.h"
 #include "store/backend_facade.h"

@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "framing/ui_compact_button.h"
 #include "help/desktop_web_view_dialog.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "stub_server.h"
 #include "test_registry.h"
 #include "urls/url_opener.h"

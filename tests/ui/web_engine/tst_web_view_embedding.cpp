@@ -4,7 +4,7 @@
 // skipped anywhere else.
 #include "app_state/app_state.h"
 #include "help/desktop_web_view_dialog.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "stub_server.h"
 #include "urls/url_opener.h"
 #include "web_engine/helper_web_view_backend.h"

@@ -1,7 +1,7 @@
 // A file dropped on a group card of the zoom layout, through the state against the project's own
 // server: it becomes a file child of the level in that group, stored so.
 #include "attachments/file_drop_zone.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "file_drop/file_drop_hub.h"
 #include "state_fixture.h"
 #include "test_files.h"

@@ -1,10 +1,10 @@
 // What a zoom tile shows of a child, derived from the board the way the tile derives it, and
 // the first-rule tables of its border and fill.
 #include "app_state/app_state.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "device_state.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "time/local_calendar.h"
 #include "widget_test_environment.h"

@@ -1,7 +1,7 @@
 // The zoom window through the home page against the project's own server: a task's window
 // opens, two subtasks are made in the creation panel, one is dropped on the new-group area and
 // the other on that group's card; read back from the server, both carry the group in order.
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/create_header_block.h"
 #include "detail/create_node_form.h"
 #include "file_drop/file_drop_hub.h"
@@ -9,7 +9,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "widget_test_environment.h"
 #include "zoom/zoom_creator_panel.h"

@@ -2,10 +2,10 @@
 // window does to it and to the board, as the window's callbacks and the board record it.
 #include "app_state/app_state.h"
 #include "app_state/shell_actions.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "device_state.h"
 #include "fed_kit_look.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/domain_clock.h"

@@ -2,10 +2,10 @@
 #include "capacity/capacity_store.h"
 
 #include "app_state/shell_actions.h"
-#include "board/board_store.h"
-#include "board/filters_store.h"
-#include "board/projects_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
+#include "board/store/projects_store.h"
+#include "board/store/relations_store.h"
 
 BoardFacts BoardFacts::of(const BoardStores &stores)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attachments/node_file_actions.h"
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "home/board/board_facts.h"
 #include "home/board/board_layout.h"
 #include "home/board/node_tile_model.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "home/board/node_tile_model.h"
 #include "home/board/node_tile_parts.h"
 #include "look/kit_accessible.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "home/completed/completed_tasks_model.h"
 #include "icons/icon.h"
 #include "look/kit_widget.h"

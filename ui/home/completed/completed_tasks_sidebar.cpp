@@ -1,7 +1,7 @@
 #include "home/completed/completed_tasks_sidebar.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "framing/ui_backdrop_blur.h"
 #include "home/completed/completed_task_row.h"
@@ -11,7 +11,7 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "home/list/classic_list_model.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "urgency/task_list_grouping.h"
 
 #include <QHash>

@@ -2,9 +2,9 @@
 
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
-#include "board/board_store.h"
-#include "board/filters_store.h"
-#include "board/relations_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
+#include "board/store/relations_store.h"
 #include "detail/detail_score_chip.h"
 #include "detail/score_why_card.h"
 #include "framing/kit_window_host.h"
@@ -14,7 +14,7 @@
 #include "home/list/task_classic_group_header.h"
 #include "home/list/task_classic_row.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "theme/theme_notifier.h"
 #include "time/domain_clock.h"
 

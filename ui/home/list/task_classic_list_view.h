@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attachments/node_file_actions.h"
-#include "board_data/node_list.h"
+#include "board/nodes/node_list.h"
 #include "home/list/classic_list_model.h"
 #include "look/kit_look.h"
 

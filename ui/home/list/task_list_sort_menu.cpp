@@ -1,7 +1,7 @@
 #include "home/list/task_list_sort_menu.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
 #include "look/kit_popup.h"

@@ -1,7 +1,7 @@
 #include "home/list/task_list_status_segments.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_segmented_track.h"
 #include "time/domain_clock.h"

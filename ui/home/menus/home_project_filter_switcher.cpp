@@ -1,7 +1,7 @@
 #include "home/menus/home_project_filter_switcher.h"
 
-#include "board/board_store.h"
-#include "board/filters_store.h"
+#include "board/store/board_store.h"
+#include "board/store/filters_store.h"
 #include "home/menus/home_project_filter_menu_row.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"

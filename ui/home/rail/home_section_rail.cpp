@@ -6,7 +6,7 @@
 #include "home/rail/home_rail_model.h"
 #include "look/kit_look_provider.h"
 #include "session/session_store.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

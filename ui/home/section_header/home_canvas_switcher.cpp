@@ -1,6 +1,6 @@
 #include "home/section_header/home_canvas_switcher.h"
 
-#include "board/filters_store.h"
+#include "board/store/filters_store.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_segmented_track.h"
 

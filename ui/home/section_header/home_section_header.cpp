@@ -1,9 +1,9 @@
 #include "home/section_header/home_section_header.h"
 
 #include "app_translations.h"
-#include "board/board_store.h"
-#include "board/completion_store.h"
-#include "board/filters_store.h"
+#include "board/store/board_store.h"
+#include "board/store/completion_store.h"
+#include "board/store/filters_store.h"
 #include "capacity/capacity_store.h"
 #include "framing/ui_bar_toggle.h"
 #include "home/list/task_list_sort_menu.h"
@@ -11,7 +11,7 @@
 #include "home/menus/home_project_filter_switcher.h"
 #include "home/section_header/home_canvas_switcher.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

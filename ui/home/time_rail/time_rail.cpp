@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "app_translations.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "framing/kit_window_host.h"
 #include "home/time_rail/time_rail_button.h"
@@ -13,7 +13,7 @@
 #include "mail/meetings/meeting_detail_modal.h"
 #include "messages/state_messages.h"
 #include "records/client_id.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "workspaces/workspaces_store.h"
 

@@ -1,7 +1,7 @@
 #include "home/top_bar/sync_status_badge.h"
 
 #include "icons/icon_painter.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "sync/sync_coordinator.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "mail/inbox/email_detail_pane.h"
 
 #include "accounts/mail_store.h"
-#include "board/board_store.h"
+#include "board/store/board_store.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
 #include "mail/parts/mail_action_button.h"

@@ -7,7 +7,7 @@
 #include "mail/meetings/meeting_detail_rules.h"
 #include "mail/parts/mail_action_button.h"
 #include "messages/state_messages.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 #include "urls/url_opener.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "mail/parts/integration_parts.h"
 #include "mail/settings_sections/settings_account_rows.h"
 #include "selection/ui_switch.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

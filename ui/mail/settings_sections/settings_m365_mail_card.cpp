@@ -6,7 +6,7 @@
 #include "mail/settings_sections/settings_account_row.h"
 #include "mail/settings_sections/settings_account_rows.h"
 #include "mail/visibility/account_workspace_chips.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

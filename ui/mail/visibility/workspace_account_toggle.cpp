@@ -3,7 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/workspace_account_row.h"
 #include "mail/visibility/workspace_account_toggle.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

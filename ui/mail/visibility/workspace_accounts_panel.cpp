@@ -6,7 +6,7 @@
 #include "look/kit_widget.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
-#include "settings/settings_store.h"
+#include "settings/store/settings_store.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,0 +1,43 @@
+#include "board/nodes/node_list.h"
+
+NodeList::NodeList(QList<NodePtr> nodes)
+    : _items(std::move(nodes))
+{
+    _index.reserve(_items.size());
+    for (qsizetype i = 0; i < _items.size(); ++i)
+        if (!_index.contains(_items.at(i)->id))
+            _index.insert(_items.at(i)->id, i);
+}
+
+NodeList NodeList::fromNodes(QList<Node> nodes)
+{
+    QList<NodePtr> items;
+    items.reserve(nodes.size());
+    for (Node &node : nodes)
+        items.append(std::make_shared<const Node>(std::move(node)));
+    return NodeList(std::move(items));
+}
+
+NodePtr NodeList::find(const QString &id) const
+{
+    const qsizetype index = indexOf(id);
+    return index < 0 ? nullptr : _items.at(index);
+}
+
+QList<Node> NodeList::toNodes() const
+{
+    QList<Node> nodes;
+    nodes.reserve(_items.size());
+    for (const NodePtr &node : _items)
+        nodes.append(*node);
+    return nodes;
+}
+
+QList<const Node *> NodeList::addressesOf(const QList<NodePtr> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const NodePtr &node : nodes)
+        addresses.append(node.get());
+    return addresses;
+}

@@ -1,0 +1,147 @@
+// Board groups: the titles of the group cards, and moving a node into a group or to another
+// place in its group by renumbering the group's order.
+#include "board/store/projects_store.h"
+
+#include "board/store/board_store.h"
+#include "board/store/node_write_rules.h"
+#include "settings/store/settings_store.h"
+
+#include "board/writes/pending_node_edits.h"
+#include "preferences/preferences.h"
+#include "records/node.h"
+#include "time/domain_clock.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitlePrefix = QStringLiteral("group_title_");
+
+bool inGroupOrder(const NodePtr &a, const NodePtr &b)
+{
+    if (a->sortOrder != b->sortOrder)
+        return a->sortOrder < b->sortOrder;
+    return a->createdAt < b->createdAt;
+}
+
+} // namespace
+
+QString ProjectsStore::getGroupTitle(const QString &groupId) const
+{
+    const auto found = _groupTitles.constFind(groupId);
+    if (found == _groupTitles.cend())
+        return _board->_settings.tr(QStringLiteral("app_state_group_card"));
+    // The built-in groups speak the user's language until they are given a title of their own.
+    if (groupId == QLatin1String("group-security") &&
+        *found == QLatin1String("Security & BSI Auditing"))
+        return _board->_settings.tr(QStringLiteral("group_security"));
+    if (groupId == QLatin1String("group-compliance") &&
+        *found == QLatin1String("Compliance & GoBD"))
+        return _board->_settings.tr(QStringLiteral("group_compliance"));
+    return *found;
+}
+
+void ProjectsStore::setGroupTitle(const QString &groupId, const QString &title)
+{
+    QMap<QString, QString> titles = _groupTitles;
+    titles.insert(groupId, title);
+    _groupTitles = titles;
+    _saveGroupTitleToPrefs(groupId, title);
+    _noteChange(StateAspect::Groups);
+    _board->_settings.saveThemePreferences();
+}
+
+void ProjectsStore::_loadGroupTitles()
+{
+    Preferences *prefs = _board->_prefsOrNull();
+    if (!prefs)
+        return;
+    QMap<QString, QString> titles = _groupTitles;
+    for (const QString &key : prefs->keys()) {
+        if (!key.startsWith(kTitlePrefix))
+            continue;
+        const std::optional<QString> title = prefs->getString(key);
+        if (title && !title->isEmpty())
+            titles.insert(key.mid(kTitlePrefix.size()), *title);
+    }
+    _groupTitles = titles;
+    _noteChange(StateAspect::Groups);
+}
+
+void ProjectsStore::mergeGroupTitles(const QList<QPair<QString, QString>> &loaded)
+{
+    QMap<QString, QString> titles = _groupTitles;
+    for (const auto &[groupId, title] : loaded) {
+        titles.insert(groupId, title);
+        _saveGroupTitleToPrefs(groupId, title);
+    }
+    _groupTitles = titles;
+}
+
+QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
+                                             std::optional<int> insertIndex)
+{
+    _board->_history.saveSnapshot(true);
+    const NodePtr moving = _board->_nodeList.find(nodeId);
+    if (!moving)
+        co_return;
+    const bool reorder = moving->groupId == groupId && insertIndex;
+    const QDateTime now = DomainClock::now();
+
+    QList<NodePtr> group;
+    for (const NodePtr &node : _board->_nodeList)
+        if (node->parentId == moving->parentId && node->groupId == groupId &&
+            (reorder || node->id != nodeId))
+            group.append(node);
+    std::stable_sort(group.begin(), group.end(), inGroupOrder);
+
+    if (reorder) {
+        const qsizetype from = std::find(group.cbegin(), group.cend(), moving) - group.cbegin();
+        if (from >= group.size())
+            co_return;
+        group.removeAt(from);
+        const qsizetype to = std::clamp<qsizetype>(
+            from < *insertIndex ? *insertIndex - 1 : *insertIndex, 0, group.size());
+        group.insert(to, moving);
+    } else {
+        NodeChanges changes{.groupId = groupId, .updatedAt = now, .unsetGroupId = !groupId};
+        const NodePtr moved = std::make_shared<const Node>(moving->copyWith(changes));
+        const qsizetype to =
+            insertIndex ? std::clamp<qsizetype>(*insertIndex, 0, group.size()) : group.size();
+        group.insert(to, moved);
+    }
+
+    QList<NodePtr> items = _board->_nodeList.items();
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        group[i] = std::make_shared<const Node>(
+            group[i]->copyWith(NodeChanges{.sortOrder = static_cast<double>(i), .updatedAt = now}));
+        items[_board->_nodeList.indexOf(group[i]->id)] = group[i];
+        // The renumbered copy carries any edit still waiting; the wait would write an older one.
+        _board->_cancelNodeUpsertTimer(group[i]->id);
+    }
+    // The setter points selection and zoom at the new version of the moved node.
+    _board->setNodes(NodeList(items));
+    _noteChange(state_aspects::board);
+
+    if (_board->_workspaceId().isEmpty())
+        co_return;
+    const QString context = reorder ? QStringLiteral("saving reordered node in Supabase")
+                                    : QStringLiteral("updating moved node in Supabase");
+    QPointer<ProjectsStore> self(this);
+    for (const NodePtr &member : std::as_const(group)) {
+        const Result<void> written = co_await _board->_writeNode(
+            node_write_rules::inWorkspace(*member, _board->_workspaceId()));
+        if (!self || !_board)
+            co_return;
+        if (!written)
+            _board->_reportError(context, written.error().text);
+    }
+}
+
+void ProjectsStore::_saveGroupTitleToPrefs(const QString &groupId, const QString &title)
+{
+    if (Preferences *prefs = _board->_prefsOrNull())
+        prefs->setString(kTitlePrefix + groupId, title);
+}

@@ -1,0 +1,173 @@
+// The board's stages of the staged load: projects, nodes, relations and comments of the active
+// workspace.
+#include "board/store/board_load.h"
+
+#include "board/nodes/node_reload_merge.h"
+#include "board/store/board_store.h"
+#include "preferences/preferences.h"
+#include "services/supabase_service.h"
+#include "sync/write_tracking_node_store.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+const QString kBoardLoadContext = QStringLiteral("loading Supabase user data");
+const QString kBoardLoadError = QStringLiteral("app_state_error_workspace_load");
+
+} // namespace
+
+BoardLoad BoardStore::load(const QString &personalWorkspaceId)
+{
+    return BoardLoad(*this, personalWorkspaceId);
+}
+
+BoardLoad::BoardLoad(BoardStore &board, QString personalWorkspaceId)
+    : _board(&board)
+    , _epoch(board._scope.epoch())
+    , _workspaceId(board._scope.workspaceId())
+    , _personalWorkspaceId(std::move(personalWorkspaceId))
+{
+    SupabaseService *service = board._service();
+    NodeStore *store =
+        board._calls.nodeStore ? static_cast<NodeStore *>(board._calls.nodeStore) : service;
+    _projectsRead = service->loadProjects(_workspaceId);
+    _nodesRead = store->loadNodes(_workspaceId);
+    _edgesRead = store->loadEdges(_workspaceId);
+    _commentsRead = service->loadNodeComments(_workspaceId);
+}
+
+bool BoardLoad::_overtaken() const
+{
+    return !_board || _board->_scope.overtaken(_epoch, _workspaceId);
+}
+
+QCoro::Task<bool> BoardLoad::projects()
+{
+    const Result<QList<Project>> projects = co_await std::move(_projectsRead);
+    if (_overtaken())
+        co_return false;
+    if (projects && !projects.value().isEmpty())
+        _board->_projects.setLoadedProjects(projects.value(), _workspaceId);
+    else if (projects)
+        co_await _uploadDeviceProjects();
+    co_return true;
+}
+
+QCoro::Task<bool> BoardLoad::nodes()
+{
+    Result<QList<Node>> nodes = co_await std::move(_nodesRead);
+    if (_overtaken())
+        co_return false;
+    if (!nodes) {
+        _board->_reportError(kBoardLoadContext, nodes.error().text, kBoardLoadError);
+        co_return false;
+    }
+    _board->_installNodes(NodeList::fromNodes(std::move(nodes).value()), _workspaceId);
+    co_return true;
+}
+
+QCoro::Task<bool> BoardLoad::edges()
+{
+    const Result<QList<Edge>> edges = co_await std::move(_edgesRead);
+    if (_overtaken())
+        co_return false;
+    if (!edges) {
+        _board->_reportError(kBoardLoadContext, edges.error().text, kBoardLoadError);
+        co_return false;
+    }
+    _board->_relations.setLoadedEdges(edges.value());
+    co_return true;
+}
+
+QCoro::Task<bool> BoardLoad::comments()
+{
+    const Result<QList<NodeComment>> comments = co_await std::move(_commentsRead);
+    if (_overtaken())
+        co_return false;
+    if (comments)
+        _board->_relations.setLoadedComments(comments.value());
+    co_return true;
+}
+
+QCoro::Task<> BoardLoad::_uploadDeviceProjects()
+{
+    BoardStore &board = *_board;
+    Preferences *prefs = board._prefsOrNull();
+    if (!prefs)
+        co_return;
+    const QString workspaceId = _workspaceId;
+    QList<Project> stored;
+    std::optional<QStringList> entries = prefs->getStringList(QStringLiteral("ws_") + workspaceId +
+                                                              QStringLiteral("_user_projects"));
+    // The bare key predates workspaces; its projects were the personal workspace's.
+    if (!entries && _personalWorkspaceId == workspaceId)
+        entries = prefs->getStringList(QStringLiteral("user_projects"));
+    for (const QString &entry : entries.value_or(QStringList())) {
+        // A project the device kept in an older shape is skipped, not the whole upload.
+        try {
+            stored.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
+        } catch (const std::exception &error) {
+            board._reportError(QStringLiteral("_loadUserData"), error);
+        }
+    }
+    board._projects.setLoadedProjects(stored, workspaceId);
+    SupabaseService *service = board._service();
+    for (const Project &project : stored) {
+        QJsonObject row = project.toJson();
+        row.insert(QStringLiteral("workspace_id"), workspaceId);
+        const Result<Project> written = co_await service->upsertProject(row);
+        if (!_board)
+            co_return;
+        if (!written)
+            _board->_reportError(QStringLiteral("_loadUserData"), written.error().text);
+    }
+}
+
+void BoardStore::recoverFromFailedWrite(const QString &context, const QString &error,
+                                        const QString &key)
+{
+    _reportError(context, error, key);
+    if (_reloadingAfterFailedWrite || _scope.workspaceId().isEmpty())
+        return;
+    _reloadingAfterFailedWrite = true;
+    QMetaObject::invokeMethod(
+        this, [this] { _reloadAfterFailedWrite(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> BoardStore::_reloadAfterFailedWrite()
+{
+    QPointer<BoardStore> self(this);
+    const Result<void> reloaded = co_await reloadNodes();
+    if (!self)
+        co_return;
+    if (!reloaded)
+        _reportError(QStringLiteral("reloading nodes after a failed write"), reloaded.error().text);
+    _reloadingAfterFailedWrite = false;
+}
+
+QCoro::Task<Result<void>> BoardStore::reloadNodes()
+{
+    WriteTrackingNodeStore *store = _calls.nodeStore;
+    Result<void> outcome;
+    const QString workspaceId = _scope.workspaceId();
+    if (workspaceId.isEmpty() || !store || _scope.ended())
+        co_return outcome;
+    const int epoch = _scope.epoch();
+    QPointer<BoardStore> self(this);
+    WriteTrackingNodeStore::Recording recording = store->record();
+    Result<QList<Node>> loaded = co_await store->loadNodes(workspaceId);
+    recording.stop();
+    if (!loaded) {
+        outcome = loaded.error();
+        co_return outcome;
+    }
+    // Read for a user or workspace that has gone meanwhile.
+    if (!self || self->_scope.overtaken(epoch, workspaceId))
+        co_return outcome;
+    _installNodes(node_reload_merge::merge(
+                      _nodeList, NodeList::fromNodes(std::move(loaded).value()), recording.ids()),
+                  workspaceId);
+    notify(state_aspects::board);
+    co_return outcome;
+}

@@ -1,0 +1,182 @@
+// The board store's frame: construction and disposal, its reports, replacing the node list and
+// what the staged load, a switch and sign-out put in and take out.
+#include "board/store/board_store.h"
+
+#include "board/nodes/node_reload_merge.h"
+#include "board/store/filters_store.h"
+#include "board/writes/node_write_queue.h"
+#include "insights/completion_history.h"
+#include "messages/state_messages.h"
+#include "services/record_rows.h"
+#include "store/state_log.h"
+#include "sync/sync_coordinator.h"
+
+BoardStore::BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host,
+                       FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
+                       ProjectsStore &projects, CompletionStore &completion,
+                       StateMessages &messages, SettingsStore &settings, SyncTimers &timers)
+    : _calls(calls)
+    , _scope(scope)
+    , _host(host)
+    , _filters(filters)
+    , _history(history)
+    , _relations(relations)
+    , _projects(projects)
+    , _completion(completion)
+    , _messages(messages)
+    , _settings(settings)
+{
+    // At once: a read later in the same turn must not meet the old ranking, and the board's
+    // screens hear of its filters with its nodes.
+    connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { invalidateRanking(); });
+    connect(&filters, &FiltersStore::filtersChanged, this,
+            [this] { notify(StateAspect::Filters); });
+    history._board = this;
+    connect(&history, &HistoryStore::historyChanged, this,
+            [this] { notify(StateAspect::History); });
+    relations._board = this;
+    connect(&relations, &RelationsStore::noted, this,
+            [this](StateAspects aspects) { notify(aspects); });
+    projects._board = this;
+    connect(&projects, &ProjectsStore::noted, this,
+            [this](StateAspects aspects) { notify(aspects); });
+    completion._board = this;
+    connect(&completion, &CompletionStore::noted, this,
+            [this](StateAspects aspects) { notify(aspects); });
+    _initNodeWrites(timers);
+    projects._loadProjects();
+    projects._loadGroupTitles();
+}
+
+BoardStore::~BoardStore()
+{
+    dispose();
+    _history._board = nullptr;
+    _relations._board = nullptr;
+    _projects._board = nullptr;
+    _completion._board = nullptr;
+}
+
+void BoardStore::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    stopNotifying();
+    // Edits still waiting go out now; the program waits for them before it ends.
+    _flushPendingNodeEdits();
+    // Quitting ends the history: removals that can no longer be undone take their files.
+    _history.clear();
+}
+
+void BoardStore::_reportError(const QString &context, const QString &error,
+                              const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcStateBoard(), context, error, userKey);
+}
+
+void BoardStore::_reportError(const QString &context, const std::exception &error,
+                              const std::optional<QString> &userKey)
+{
+    _messages.reportError(lcStateBoard(), context, error, userKey);
+}
+
+void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
+{
+    setNodes(std::move(nodes));
+    _nodesWorkspaceId = workspaceId;
+    _applyPendingNodeWrites();
+}
+
+void BoardStore::_applyPendingNodeWrites()
+{
+    SyncCoordinator *sync = _calls.syncCoordinator;
+    if (!sync)
+        return;
+    const QString context = QStringLiteral("reapplying pending offline writes");
+    const Result<QSet<QString>> deletes = sync->pendingNodeDeletes();
+    if (!deletes) {
+        _reportError(context, deletes.error().text);
+        return;
+    }
+    QList<Node> upserts;
+    for (const QJsonObject &payload : sync->pendingNodeUpserts()) {
+        const Result<Node> node = record_rows::one<Node>(payload, QStringLiteral("nodes"));
+        if (!node) {
+            _reportError(context, node.error().text);
+            return;
+        }
+        upserts.append(node.value());
+    }
+    if (deletes.value().isEmpty() && upserts.isEmpty())
+        return;
+    setNodes(node_reload_merge::overlayPending(_nodeList, deletes.value(), upserts));
+}
+
+void BoardStore::setNodes(NodeList nodes)
+{
+    // Finished tasks that leave the list stay counted; checked on every replacement, since a
+    // replacement can drop a finished task and add others at once.
+    QList<Node> removed;
+    for (const NodePtr &node : _nodeList) {
+        if (node->status == QLatin1String("done") && !nodes.contains(node->id))
+            removed.append(*node);
+    }
+    if (!removed.isEmpty()) {
+        const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});
+        if (!tombstones.isEmpty()) {
+            _completionTombstones =
+                completion_history::withTombstones(_completionTombstones, tombstones);
+            ++_tombstoneGeneration;
+        }
+    }
+    // An index that is current is brought along now, while the records it holds are alive: an
+    // edit or an undo step keeps the scores of every subtree it did not touch.
+    const bool indexCurrent = _treeGeneration == _nodeGeneration;
+    const NodeList previous = std::exchange(_nodeList, std::move(nodes));
+    invalidateNodeDerived();
+    if (indexCurrent) {
+        _treeIndex.update(_nodeList.addresses());
+        _treeGeneration = _nodeGeneration;
+    }
+    if (_selectedNode) {
+        if (NodePtr fresh = _nodeList.find(_selectedNode->id))
+            _selectedNode = fresh;
+    }
+    if (_zoomedNode) {
+        if (NodePtr fresh = _nodeList.find(_zoomedNode->id))
+            _zoomedNode = fresh;
+    }
+}
+
+void BoardStore::invalidateNodeDerived()
+{
+    // Every cache built from nodes remembers the generation it was built at and is rebuilt on
+    // its next read once this moves; areas with eager caches drop them here as well.
+    ++_nodeGeneration;
+}
+
+void BoardStore::mergeCompletionHistory(const QList<Node> &completions)
+{
+    _completionTombstones = completion_history::withTombstones(completions, _completionTombstones);
+    ++_tombstoneGeneration;
+}
+
+void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
+{
+    _flushPendingNodeEdits();
+    setNodes({});
+    _nodesWorkspaceId.clear();
+    _completionTombstones.clear();
+    ++_tombstoneGeneration;
+    _relations._edges.clear();
+    _projects._projects.clear();
+    _projects._projectsWorkspaceId.clear();
+    _relations._comments.clear();
+    _selectedNode.reset();
+    _zoomedNode.reset();
+    _filters.clear(alsoFacetFilter);
+    _history.clear();
+    // The board's own screens (the project filter among them) follow, not only whole-state ones.
+    notify(state_aspects::board | StateAspect::Filters);
+}

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "board/nodes/node_list.h"
+#include "board/store/board_host.h"
+#include "board/store/completion_store.h"
+#include "board/store/filters_store.h"
+#include "board/store/history_store.h"
+#include "board/store/projects_store.h"
+#include "board/store/relations_store.h"
+#include "board/writes/pending_node_edits.h"
+#include "client/result.h"
+#include "insights/goal_progress.h"
+#include "records/edge.h"
+#include "records/node_comment.h"
+#include "store/load_scope.h"
+#include "store/state_store.h"
+#include "tree/node_tree_index.h"
+#include "urgency/container_score_info.h"
+#include "urgency/container_score_refs.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QPair>
+#include <QRgb>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class BoardLoad;
+class NodeFileService;
+class NodeWriteQueue;
+class QTimer;
+class SettingsStore;
+class StateMessages;
+class SupabaseService;
+class SyncCoordinator;
+class SyncTimers;
+class WriteTrackingNodeStore;
+
+struct AddNodeOptions
+{
+    bool selectAfterAdd = true;
+    bool spotlight = false;
+};
+
+// What the board store works through. None is owned; any may be missing (tests).
+struct BoardCalls
+{
+    SupabaseService *service = nullptr;
+    WriteTrackingNodeStore *nodeStore = nullptr;
+    SyncCoordinator *syncCoordinator = nullptr;
+    // Stored files; the registered backend's when none is given.
+    NodeFileService *files = nullptr;
+};
+
+// The board of the active workspace: its nodes and what is read from them (tree, ranking), the
+// selection and zoom, the node writes; beside it the stores of its relations and comments,
+// projects and groups, completions, filters and list settings, and undo history. Everything runs on
+// the UI thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects,
+// Groups, Selection, Filters, History).
+class BoardStore : public StateStore
+{
+    Q_OBJECT
+
+public:
+    BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host, FiltersStore &filters,
+               HistoryStore &history, RelationsStore &relations, ProjectsStore &projects,
+               CompletionStore &completion, StateMessages &messages, SettingsStore &settings,
+               SyncTimers &timers);
+    ~BoardStore() override;
+
+    // Edits still waiting go out now; no change reaches the screens afterwards.
+    void dispose();
+
+    // --- Board data held for the active workspace -------------------------------------------
+    const NodeList &nodes() const { return _nodeList; }
+    // The workspace whose nodes the list holds; empty before a load installed any.
+    const QString &nodesWorkspaceId() const { return _nodesWorkspaceId; }
+    // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
+    // selection and zoom, drops what was derived from nodes. Does not notify.
+    void setNodes(NodeList nodes);
+    void invalidateNodeDerived();
+    // Advances whenever the node list is replaced; caches built from nodes remember it.
+    quint64 nodeGeneration() const { return _nodeGeneration; }
+    const QList<Node> &completionTombstones() const { return _completionTombstones; }
+    // Tombstones of older completions join those held (the velocity history's read).
+    void mergeCompletionHistory(const QList<Node> &completions);
+    const NodePtr &selectedNode() const { return _selectedNode; }
+    const NodePtr &zoomedNode() const { return _zoomedNode; }
+    // Starts the staged load's reads for the active workspace; the shell awaits its stages.
+    BoardLoad load(const QString &personalWorkspaceId);
+    // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
+    // for a workspace or session that is no longer current is dropped (board_load.cpp).
+    QCoro::Task<Result<void>> reloadNodes();
+    // A node write the backend refused or gave up on: says so, then reloads the nodes (once at
+    // a time) so the board shows what is stored.
+    void recoverFromFailedWrite(const QString &context, const QString &error, const QString &key);
+    bool isReloadingAfterFailedWrite() const { return _reloadingAfterFailedWrite; }
+    // Nodes, relations, comments, projects, selection, the project filter and search, and the
+    // undo history go (switch); at sign-out also the facet filter. Notes what went.
+    void clearWorkspaceData(bool alsoFacetFilter);
+
+    // --- Tree queries (board_tree.cpp); lists point into the held nodes ----------------------
+    QList<NodePtr> getChildNodes(const QString &id) const;
+    QList<NodePtr> getDescendants(const QString &id) const;
+    QList<NodePtr> getOpenDescendants(const QString &id) const;
+    qint64 totalEstimateMinutes(const Node &node) const;
+    NodePtr findNodeById(const std::optional<QString> &id) const;
+    ContainerScoreInfo getContainerScoreInfo(const Node &node) const;
+    // The same without copies: valid until the node list is next replaced.
+    ContainerScoreRefs getContainerScoreRefs(const Node &node) const;
+    QList<NodePtr> rankedRootNodes() const;
+    void invalidateRanking();
+    const QHash<QString, QList<const Node *>> &goalChildren() const;
+    QList<NodePtr> getSubtaskDescendants(const QString &id) const;
+    GoalProgress getGoalProgress(const Node &goal) const;
+    void linkTaskToGoal(const Node &task, const Node &goal);
+    NodePtr goalLinkedAncestorOf(const Node &node) const;
+    NodePtr linkedGoalOf(const Node &node) const;
+    // The index the reads above share, rebuilt on first use after the node list changed.
+    NodeTreeIndex &tree() const;
+
+    // --- Filters, create mode and the statistics' nodes (board_filters.cpp) -------------------
+    // The filters the board's roots are ranked by, and the task list's settings.
+    FiltersStore &filters() const { return _filters; }
+    // Undo and redo of the board's nodes and relations.
+    HistoryStore &history() const { return _history; }
+    // The relations between its nodes and their comments.
+    RelationsStore &relations() const { return _relations; }
+    // Its projects and groups.
+    ProjectsStore &projects() const { return _projects; }
+    // Completing, reopening and postponing its nodes.
+    CompletionStore &completion() const { return _completion; }
+    QString lastCreateMode() const;
+    QCoro::Task<> setLastCreateMode(QString mode);
+    // The nodes plus the tombstones of finished tasks that left the board.
+    QList<Node> statNodes() const;
+
+    // --- Deleting (board_delete.cpp) ---------------------------------------------------------
+    // Completes after the backend writes; stored files go only when the step can no longer be
+    // undone.
+    QCoro::Task<> deleteNode(QString id);
+    NodeFileService *files() const;
+
+    // --- Adding and editing nodes (board_nodes.cpp) ------------------------------------------
+    // Shows the node at once (first in the list) and writes it; completes after the write.
+    QCoro::Task<> addNode(Node node, AddNodeOptions options = {});
+    // The same, answering the write's result; a failure is reported here all the same.
+    QCoro::Task<Result<void>> addNodeSaved(Node node, AddNodeOptions options = {});
+    // Shows the edit at once; the write follows 600 ms after the node's last edit.
+    void updateNode(const Node &node);
+    void selectNode(const NodePtr &node);
+    void zoomNode(const NodePtr &node);
+    void spotlight(const Node &node);
+    const std::optional<QString> &spotlightNodeId() const { return _spotlightNodeId; }
+    bool hasPendingNodeEdit(const QString &nodeId) const;
+    QCoro::Task<Result<void>> deleteNodeRow(QString nodeId);
+    // True once every node write has ended, false when `timeoutMs` passed first (quit).
+    bool waitForNodeWrites(int timeoutMs);
+
+private:
+    // Overlays the queued node deletes and upserts on the node list; a failure is reported and
+    // leaves the list as it was.
+    void _applyPendingNodeWrites();
+    ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
+    QList<NodePtr> _computeRankedRootNodes() const;
+    // Moves the kept nodes whose parent goes to the top level; installs the list itself.
+    QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
+    QCoro::Task<> _flushNodeUpsert(NodePtr node);
+    QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
+    // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
+    void _flushPendingNodeEdits();
+    // The edits waiting are dropped unwritten (the node is about to be completed or deleted).
+    void _cancelNodeUpsertTimer(const QString &nodeId);
+    // Writes of one node go one at a time, the newest waiting version last.
+    QCoro::Task<Result<void>> _writeNode(Node node);
+
+    friend class BoardLoad;
+    friend class CompletionStore;
+    friend class HistoryStore;
+    friend class ProjectsStore;
+    friend class RelationsStore;
+
+    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
+    // notify.
+    void _installNodes(NodeList nodes, const QString &workspaceId);
+
+    // Start-up steps, in the order the constructor runs them.
+    void _initNodeWrites(SyncTimers &timers);
+
+    void _reportError(const QString &context, const QString &error,
+                      const std::optional<QString> &userKey = std::nullopt);
+    void _reportError(const QString &context, const std::exception &error,
+                      const std::optional<QString> &userKey = std::nullopt);
+    QString _workspaceId() const { return _scope.workspaceId(); }
+    Preferences *_prefsOrNull() const { return _host.boardPreferences(); }
+    SupabaseService *_service() const { return _calls.service; }
+
+    BoardCalls _calls;
+    const LoadScope &_scope;
+    BoardHost &_host;
+    FiltersStore &_filters;
+    HistoryStore &_history;
+    RelationsStore &_relations;
+    ProjectsStore &_projects;
+    CompletionStore &_completion;
+    StateMessages &_messages;
+    SettingsStore &_settings;
+    bool _disposed = false;
+    bool _reloadingAfterFailedWrite = false;
+
+    NodeList _nodeList;
+    QString _nodesWorkspaceId;
+    quint64 _nodeGeneration = 0;
+    QList<Node> _completionTombstones;
+    quint64 _tombstoneGeneration = 0;
+    mutable QList<Node> _statNodes;
+    mutable std::pair<quint64, quint64> _statNodesAt{~quint64(0), ~quint64(0)};
+    NodePtr _selectedNode;
+    NodePtr _zoomedNode;
+
+    // Tree index over the held nodes, valid for one node generation.
+    mutable NodeTreeIndex _treeIndex;
+    mutable std::optional<quint64> _treeGeneration;
+    std::optional<QString> _lastCreateMode;
+
+    std::optional<QString> _spotlightNodeId;
+    QTimer *_spotlightTimer = nullptr;
+    NodeWriteQueue *_nodeWrites = nullptr;
+    std::unique_ptr<PendingNodeEdits<NodePtr>> _nodeUpsertTimers;
+    QMetaObject::Connection _signingOutSubscription;
+
+    QCoro::Task<> _reloadAfterFailedWrite();
+    // Drops removed nodes from comments, mail links, selection and zoom.
+    void _forgetRemovedNodes(const QSet<QString> &removed);
+    // Without an active workspace (or nothing to write through) the change stays in memory:
+    // says so and answers true.
+    bool _unsavedWithoutWorkspace(bool canWrite);
+};

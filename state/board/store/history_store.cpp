@@ -1,0 +1,212 @@
+// Undo and redo: the board's nodes and relations step back and forth in memory at once, and
+// the backend follows with only what differs, one write sequence after another.
+#include "board/store/history_store.h"
+
+#include "board/store/board_store.h"
+#include "board/store/node_write_rules.h"
+#include "board/writes/pending_node_edits.h"
+#include "files/node_file_service.h"
+#include "history/undo_diff.h"
+#include "records/node.h"
+#include "sync/write_tracking_node_store.h"
+#include "time/domain_clock.h"
+
+#include <QPointer>
+#include <QSet>
+
+HistoryStore::HistoryStore(QObject *parent)
+    : StateStore(parent)
+{}
+
+HistoryStore::~HistoryStore() = default;
+
+HistoryStore::BoardSnapshot HistoryStore::_current() const
+{
+    return BoardSnapshot{_board->_nodeList, _board->_relations._edges};
+}
+
+void HistoryStore::saveSnapshot(bool force)
+{
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
+    _undoHistory.record(force, DomainClock::now(), [this] { return _current(); });
+    // The oldest step may just have fallen off the limit.
+    _settleFileRemovals();
+    _noteChange(couldUndo, couldRedo);
+}
+
+void HistoryStore::undo()
+{
+    const BoardSnapshot current = _current();
+    if (const std::optional<BoardSnapshot> restored = _undoHistory.undo(current)) {
+        // An undone removal keeps its files for good, also once its redo step is gone.
+        _deferredFileRemovals.remove(restored->fileRemoval);
+        _restore(*restored, current);
+    }
+}
+
+void HistoryStore::redo()
+{
+    const BoardSnapshot current = _current();
+    if (const std::optional<BoardSnapshot> restored = _undoHistory.redo(current))
+        _restore(*restored, current);
+}
+
+void HistoryStore::clear()
+{
+    const bool couldUndo = canUndo();
+    const bool couldRedo = canRedo();
+    _undoHistory.clear();
+    _settleFileRemovals();
+    _noteChange(couldUndo, couldRedo);
+}
+
+void HistoryStore::_noteChange(bool couldUndo, bool couldRedo)
+{
+    // The undo and redo buttons read only these two; a change that notes only its own aspects
+    // (a completion notes the board's) would leave them as they were.
+    if (couldUndo != canUndo() || couldRedo != canRedo()) {
+        emit historyChanged();
+        notify(StateAspect::History);
+    }
+}
+
+void HistoryStore::_restore(const BoardSnapshot &restored, const BoardSnapshot &replaced)
+{
+    BoardStore &board = *_board;
+    const NodePtr selected = board._selectedNode;
+    const NodePtr zoomed = board._zoomedNode;
+    board.setNodes(restored.nodes);
+    board._relations._edges = restored.edges;
+    board._selectedNode = selected ? board._nodeList.find(selected->id) : nullptr;
+    board._zoomedNode = zoomed ? board._nodeList.find(zoomed->id) : nullptr;
+    board.notify(state_aspects::board);
+    emit historyChanged();
+    notify(StateAspect::History);
+    _syncSnapshotDiff(restored.edges, restored.nodes, replaced.edges, replaced.nodes);
+}
+
+QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
+                                              QList<Edge> replacedEdges, NodeList replacedNodes)
+{
+    // Planned now, while the two states are the ones on screen: a pending edit of a node the
+    // plan writes or deletes would otherwise land after it with the undone version.
+    const UndoWritePlan plan = undo_diff::plan(restoredNodes.addresses(), restoredEdges,
+                                               replacedNodes.addresses(), replacedEdges);
+    QPointer<BoardStore> board(_board);
+    for (const QString &id : plan.nodeIds())
+        board->_nodeUpsertTimers->cancel(id);
+    const QString workspaceId = board->_workspaceId();
+    QPointer<HistoryStore> self(this);
+
+    struct Turn
+    {
+        HistoryStore *history;
+        bool await_ready() const { return !history->_diffRunning; }
+        void await_suspend(std::coroutine_handle<> handle) { history->_diffWaiting.append(handle); }
+        void await_resume() const {}
+    };
+    co_await Turn{this};
+    if (!self || !board)
+        co_return;
+    _diffRunning = true;
+
+    std::optional<BackendFailure> failure;
+    for (const QString &id : plan.deleteNodeIds) {
+        const Result<void> deleted = co_await board->deleteNodeRow(id);
+        if (!self || !board)
+            co_return;
+        if (!deleted) {
+            failure = deleted.error();
+            break;
+        }
+    }
+    for (qsizetype i = 0; !failure && i < plan.upsertNodes.size(); ++i) {
+        const Result<void> written = co_await board->_writeNode(
+            node_write_rules::inWorkspace(*plan.upsertNodes[i], workspaceId));
+        if (!self || !board)
+            co_return;
+        if (!written)
+            failure = written.error();
+    }
+    WriteTrackingNodeStore *store = board->_calls.nodeStore;
+    if (!failure && store && !workspaceId.isEmpty()) {
+        for (const Edge &edge : plan.deleteEdges) {
+            const Result<void> deleted =
+                co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, workspaceId);
+            if (!self || !board)
+                co_return;
+            if (!deleted) {
+                failure = deleted.error();
+                break;
+            }
+        }
+        for (qsizetype i = 0; !failure && i < plan.insertEdges.size(); ++i) {
+            QJsonObject row = plan.insertEdges[i].toJson();
+            row.insert(QStringLiteral("workspace_id"), workspaceId);
+            const Result<void> inserted = co_await store->insertEdge(row);
+            if (!self || !board)
+                co_return;
+            if (!inserted)
+                failure = inserted.error();
+        }
+    }
+    if (failure)
+        board->_reportError(QStringLiteral("syncing undo/redo diff to Supabase"), failure->text);
+
+    _diffRunning = false;
+    if (!_diffWaiting.isEmpty())
+        _diffWaiting.takeFirst().resume();
+}
+
+qsizetype HistoryStore::nodeDepth(const Node &node, const QHash<QString, const Node *> &index)
+{
+    return undo_diff::nodeDepth(node, index);
+}
+
+quint64 HistoryStore::deferFileRemoval(const QStringList &paths)
+{
+    BoardSnapshot *step = _undoHistory.newestStep();
+    if (paths.isEmpty() || !step)
+        return 0;
+    step->fileRemoval = ++_lastFileRemoval;
+    _deferredFileRemovals.insert(step->fileRemoval, DeferredFileRemoval{paths});
+    return step->fileRemoval;
+}
+
+void HistoryStore::fileRemovalWritten(quint64 token, bool succeeded)
+{
+    const auto found = _deferredFileRemovals.find(token);
+    if (found == _deferredFileRemovals.end())
+        return;
+    // A failed removal is brought back by the reload; its files must stay.
+    if (!succeeded) {
+        _deferredFileRemovals.erase(found);
+        return;
+    }
+    found->written = true;
+    _settleFileRemovals();
+}
+
+void HistoryStore::_settleFileRemovals()
+{
+    if (_deferredFileRemovals.isEmpty())
+        return;
+    QSet<quint64> reachable;
+    for (const BoardSnapshot &step : _undoHistory.undoSteps())
+        if (step.fileRemoval)
+            reachable.insert(step.fileRemoval);
+    QStringList paths;
+    for (auto it = _deferredFileRemovals.begin(); it != _deferredFileRemovals.end();) {
+        if (reachable.contains(it.key()) || !it->written) {
+            ++it;
+            continue;
+        }
+        paths.append(it->paths);
+        it = _deferredFileRemovals.erase(it);
+    }
+    if (paths.isEmpty() || !_board)
+        return;
+    if (NodeFileService *files = _board->files())
+        files->remove(paths);
+}
