@@ -1,7 +1,7 @@
 #include "home/home_keys.h"
 
 #include "board/history_store.h"
-#include "description/description_editor_field.h"
+#include "note_text/description/description_editor_field.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
