@@ -1,5 +1,5 @@
 // The account section and its deletion dialog, offscreen: what a user sees and what clicks do.
-include "../../auth/fake_guest_account_calls.h"
+#include "../../auth/fake_guest_account_calls.h"
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "fake_file_dialogs.h"
@@ -26,51 +26,50 @@ include "../../auth/fake_guest_account_calls.h"
 #include <QTest>
 #include <QVBoxLayout>
 
-    namespace
-{
+namespace {
 
-    QString accountSectionEn(const char *key)
+QString accountSectionEn(const char *key)
+{
+    return AppTranslations::t(QString::fromLatin1(key), false);
+}
+
+// The section in a shown window with its window host, over fake calls.
+struct AccountSectionWindow
+{
+    explicit AccountSectionWindow(AppState &state, bool guest = false)
+        : host(&window)
     {
-        return AppTranslations::t(QString::fromLatin1(key), false);
+        auto owned = std::make_shared<FakeSettingsAccountCalls>();
+        owned->guest = guest;
+        calls = owned.get();
+        section = new SettingsAccountSection({.session = state.session(),
+                                              .messages = state.messages(),
+                                              .workspaces = state.workspaces(),
+                                              .exporter = state.exporter()},
+                                             {.calls = std::move(owned),
+                                              .guestAccount = &guestCalls,
+                                              .files = &files,
+                                              .goToAuth = [this] { ++toAuth; }},
+                                             &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(section);
+        window.resize(720, 1400);
+        window.show();
     }
 
-    // The section in a shown window with its window host, over fake calls.
-    struct AccountSectionWindow
+    SettingsAccountDeleteDialog *dialog() const
     {
-        explicit AccountSectionWindow(AppState &state, bool guest = false)
-            : host(&window)
-        {
-            auto owned = std::make_shared<FakeSettingsAccountCalls>();
-            owned->guest = guest;
-            calls = owned.get();
-            section = new SettingsAccountSection({.session = state.session(),
-                                                  .messages = state.messages(),
-                                                  .workspaces = state.workspaces(),
-                                                  .exporter = state.exporter()},
-                                                 {.calls = std::move(owned),
-                                                  .guestAccount = &guestCalls,
-                                                  .files = &files,
-                                                  .goToAuth = [this] { ++toAuth; }},
-                                                 &window);
-            auto *layout = new QVBoxLayout(&window);
-            layout->addWidget(section);
-            window.resize(720, 1400);
-            window.show();
-        }
+        return qobject_cast<SettingsAccountDeleteDialog *>(host.window());
+    }
 
-        SettingsAccountDeleteDialog *dialog() const
-        {
-            return qobject_cast<SettingsAccountDeleteDialog *>(host.window());
-        }
-
-        QWidget window;
-        KitWindowHost host;
-        FakeGuestAccountCalls guestCalls;
-        FakeFileDialogs files;
-        FakeSettingsAccountCalls *calls = nullptr;
-        SettingsAccountSection *section = nullptr;
-        int toAuth = 0;
-    };
+    QWidget window;
+    KitWindowHost host;
+    FakeGuestAccountCalls guestCalls;
+    FakeFileDialogs files;
+    FakeSettingsAccountCalls *calls = nullptr;
+    SettingsAccountSection *section = nullptr;
+    int toAuth = 0;
+};
 
 } // namespace
 

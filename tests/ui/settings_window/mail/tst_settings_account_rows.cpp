@@ -1,44 +1,43 @@
 // The values of the source rows and of the two settings sections around them, as tables: what
 // each record shows, its error line (stored keys translated, other texts as stored), and which
 // buttons and states the sections show for which sources.
+#include "../../mail/integration_fixture.h"
 #include "app_translations.h"
-include "../../mail/integration_fixture.h"
 #include "settings_window/mail/settings_account_rows.h"
 #include "test_registry.h"
 
 #include <QTest>
 
-    Q_DECLARE_METATYPE(SettingsAccountRowFields) Q_DECLARE_METATYPE(EmailSectionFacts)
+Q_DECLARE_METATYPE(SettingsAccountRowFields)
+Q_DECLARE_METATYPE(EmailSectionFacts)
 
-        namespace
+namespace {
+
+const QDateTime rowsSynced(QDate(2026, 3, 20), QTime(9, 30), Qt::UTC);
+
+SettingsAccountRowFields rowsFields(QRgb colour, const QString &title, const QString &badge,
+                                    const QString &subtitle, std::optional<QDateTime> synced,
+                                    bool showLastSync, bool hasError,
+                                    std::optional<QString> error = {},
+                                    std::optional<QString> hint = {})
 {
+    return {colour, title, badge, subtitle, synced, showLastSync, hasError, error, hint};
+}
 
-    const QDateTime rowsSynced(QDate(2026, 3, 20), QTime(9, 30), Qt::UTC);
+EmailAccount rowsMail(const QString &colour, const QString &status, std::optional<QString> message)
+{
+    EmailAccount account = integration_fixture::mail(QStringLiteral("m-1"), QStringLiteral("Work"));
+    account.color = colour;
+    account.syncStatus = status;
+    account.errorMessage = std::move(message);
+    account.lastSyncedAt = rowsSynced;
+    return account;
+}
 
-    SettingsAccountRowFields rowsFields(
-        QRgb colour, const QString &title, const QString &badge, const QString &subtitle,
-        std::optional<QDateTime> synced, bool showLastSync, bool hasError,
-        std::optional<QString> error = {}, std::optional<QString> hint = {})
-    {
-        return {colour, title, badge, subtitle, synced, showLastSync, hasError, error, hint};
-    }
-
-    EmailAccount rowsMail(const QString &colour, const QString &status,
-                          std::optional<QString> message)
-    {
-        EmailAccount account =
-            integration_fixture::mail(QStringLiteral("m-1"), QStringLiteral("Work"));
-        account.color = colour;
-        account.syncStatus = status;
-        account.errorMessage = std::move(message);
-        account.lastSyncedAt = rowsSynced;
-        return account;
-    }
-
-    QString rowsEn(const char *key)
-    {
-        return AppTranslations::t(QString::fromLatin1(key), false);
-    }
+QString rowsEn(const char *key)
+{
+    return AppTranslations::t(QString::fromLatin1(key), false);
+}
 
 } // namespace
 

@@ -1,11 +1,11 @@
 // The mail and calendar settings offscreen: what each section shows for which sources, what a
 // removal does after each answer, the chips and checkboxes as a user taps them, the panel and
 // the dialog of a new workspace.
+#include "../../mail/integration_fixture.h"
 #include "app_translations.h"
 #include "await_task.h"
 #include "fake_prompter.h"
 #include "framing/kit_window_host.h"
-include "../../mail/integration_fixture.h"
 #include "look/kit_look.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_workspace_chips.h"
@@ -30,7 +30,7 @@ include "../../mail/integration_fixture.h"
 #include <QPushButton>
 #include <QTest>
 
-    using integration_fixture::Sources;
+using integration_fixture::Sources;
 using integration_fixture::State;
 
 namespace {
