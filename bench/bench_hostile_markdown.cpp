@@ -1,9 +1,9 @@
 #include "bench_timing.h"
-#include "formatted_text/markdown_live_styles.h"
 #include "hostile_bodies.h"
 #include "markdown/inline_markdown.h"
 #include "markdown/markdown_editing.h"
 #include "markdown/note_markdown_codec.h"
+#include "note_text/live/markdown_live_styles.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "markdown/note_markdown_codec.h"
-#include "note_body/note_text_document.h"
 #include "note_sample.h"
-#include "notes_studio/note_rich_text_controller.h"
+#include "note_text/note_body/note_rich_text_controller.h"
+#include "note_text/note_body/note_text_document.h"
 #include "notes_studio/note_rich_text_view.h"
 
 #include <QApplication>

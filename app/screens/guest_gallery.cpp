@@ -3,7 +3,6 @@
 #include "auth/guest_account_calls.h"
 #include "auth/guest_account_controller.h"
 #include "auth/guest_account_dialog.h"
-#include "auth/guest_account_settings_card.h"
 #include "auth/guest_start_controller.h"
 #include "auth/guest_start_screen.h"
 #include "framing/kit_window_host.h"
@@ -12,6 +11,7 @@
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
 #include "settings/store/settings_store.h"
+#include "settings_window/account/guest_account_settings_card.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>

@@ -3,14 +3,14 @@
 #include "accounts/accounts_store.h"
 #include "calendars/workspace_account_links.h"
 #include "look/kit_look_provider.h"
-#include "mail/settings_sections/settings_calendars_section.h"
-#include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 #include "mail/visibility/workspace_accounts_panel.h"
 #include "prompts/window_prompter.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
 #include "settings/store/settings_store.h"
+#include "settings_window/mail/settings_calendars_section.h"
+#include "settings_window/mail/settings_email_section.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "attachments/node_file_actions.h"
 #include "attachments/store_files.h"
-#include "note_body/store_note_images.h"
+#include "note_images/store_note_images.h"
 
 #include <functional>
 

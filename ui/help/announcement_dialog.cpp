@@ -1,12 +1,12 @@
 #include "help/announcement_dialog.h"
 
 #include "attachments/kit_image_loader.h"
-#include "formatted_text/ui_formatted_text.h"
 #include "framing/ui_compact_button.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_widget.h"
 #include "look/ui_log.h"
 #include "markdown/inline_markdown.h"
+#include "note_text/reading/ui_formatted_text.h"
 #include "urls/url_opener.h"
 
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "board/store/history_store.h"
 #include "description/description_editor_field.h"
+#include "note_text/description/description_editor_field.h"
 #include "settings/store/settings_store.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "notes_studio/note_editor_look.h"
 
-#include "formatted_text/code_font.h"
 #include "look/kit_look.h"
+#include "note_text/reading/code_font.h"
 
 namespace {
 

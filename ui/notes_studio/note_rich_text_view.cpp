@@ -2,9 +2,9 @@
 
 #include "look/kit_look.h"
 #include "markdown/note_markdown_codec.h"
-#include "note_body/note_image_embed.h"
-#include "note_body/note_text_document.h"
-#include "notes_studio/note_rich_text_controller.h"
+#include "note_images/note_image_embed.h"
+#include "note_text/note_body/note_rich_text_controller.h"
+#include "note_text/note_body/note_text_document.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "description/description_format_button.h"
+#include "note_text/description/description_format_button.h"
 
 // A button of the note editor's toolbar: a 17 px icon with 7 px around it, an ink highlight with
 // corners of 8 while hovered or pressed, and its tooltip. It never takes the focus, so the

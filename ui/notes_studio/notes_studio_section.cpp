@@ -5,7 +5,7 @@
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
-#include "note_body/store_note_images.h"
+#include "note_images/store_note_images.h"
 #include "notes/notes_store.h"
 #include "notes_studio/notes_folder_dialog.h"
 #include "notes_studio/notes_folder_item.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "note_body/store_note_images.h"
+#include "note_images/store_note_images.h"
 #include "notes_studio/notes_card_flow.h"
 #include "notes_studio/notes_folder_dialog.h"
 #include "notes_studio/notes_note_card.h"

@@ -1,16 +1,16 @@
 #include "settings_window/settings_section_factory.h"
 
-#include "mail/settings_sections/settings_calendars_section.h"
-#include "mail/settings_sections/settings_email_section.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 #include "mail/visibility/workspace_accounts_panel.h"
-#include "settings_window/settings_account_section.h"
+#include "settings_window/account/settings_account_section.h"
+#include "settings_window/account/state_account_calls.h"
+#include "settings_window/mail/settings_calendars_section.h"
+#include "settings_window/mail/settings_email_section.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"
 #include "settings_window/settings_projects_section.h"
 #include "settings_window/settings_workspaces_section.h"
-#include "settings_window/state_account_calls.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QPointer>

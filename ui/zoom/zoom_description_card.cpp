@@ -1,10 +1,10 @@
 #include "zoom/zoom_description_card.h"
 
 #include "app_translations.h"
-#include "description/rich_description_field.h"
 #include "framing/ui_section_header.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
+#include "note_text/description/rich_description_field.h"
 #include "records/node_changes.h"
 #include "time/domain_clock.h"
 

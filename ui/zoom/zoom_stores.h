@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attachments/store_files.h"
-#include "note_body/store_note_images.h"
+#include "note_images/store_note_images.h"
 
 class BoardStore;
 class NotesStore;

@@ -17,7 +17,7 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "markdown/body_reading.h"
-#include "note_body/note_formatted_images.h"
+#include "note_images/note_formatted_images.h"
 #include "notes/notes_store.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"

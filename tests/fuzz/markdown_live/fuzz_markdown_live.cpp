@@ -1,8 +1,8 @@
 // Typed text as the description editor styles it, line by line with the fence carried down:
 // never a crash, one style per position, runs that cover each line exactly, and sizes, weights
 // and alphas within what the rules can give.
-#include "formatted_text/markdown_live_styles.h"
 #include "fuzz_input.h"
+#include "note_text/live/markdown_live_styles.h"
 
 using namespace markdown_live_styles;
 

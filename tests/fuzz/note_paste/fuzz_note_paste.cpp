@@ -3,7 +3,7 @@
 // unchanged.
 #include "fuzz_input.h"
 #include "markdown/note_markdown_codec.h"
-#include "note_body/note_text_document.h"
+#include "note_text/note_body/note_text_document.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -4,7 +4,6 @@
 #include "app_translations.h"
 #include "auth/guest_account_controller.h"
 #include "auth/guest_account_dialog.h"
-#include "auth/guest_account_settings_card.h"
 #include "auth/guest_mode_banner.h"
 #include "fake_guest_account_calls.h"
 #include "fed_kit_look.h"
@@ -18,6 +17,7 @@
 #include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
 #include "settings/store/settings_store.h"
+#include "settings_window/account/guest_account_settings_card.h"
 #include "widget_test_environment.h"
 
 #include <QAction>

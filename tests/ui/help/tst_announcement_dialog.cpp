@@ -1,10 +1,10 @@
 // One announcement as the dialog shows it: which texts in which language, the picture, the
 // buttons, and where its link leads.
 #include "fake_web_view_backend.h"
-#include "formatted_text/ui_formatted_text.h"
 #include "help/announcement_dialog.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
+#include "note_text/reading/ui_formatted_text.h"
 #include "test_registry.h"
 #include "widget_test_environment.h"
 

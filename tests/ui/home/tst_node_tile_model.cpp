@@ -1,7 +1,7 @@
 // What a tile shows, derived from its node and the board's facts.
-#include "formatted_text/tile_text.h"
 #include "home/board/node_tile_model.h"
 #include "home/board/node_tile_parts.h"
+#include "note_text/reading/tile_text.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"
 #include "time/scoped_clock.h"

@@ -10,9 +10,9 @@
 #include "calendars/workspace_account_links.h"
 #include "fake_links.h"
 #include "fed_kit_look.h"
-#include "mail/settings_sections/account_section_stores.h"
 #include "records/workspace.h"
 #include "settings/store/settings_store.h"
+#include "settings_window/mail/account_section_stores.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QStringList>

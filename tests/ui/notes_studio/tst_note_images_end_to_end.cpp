@@ -3,8 +3,8 @@
 // and letting its undo step go removes the pictures uploaded into it, not another note's.
 #include "board/store/board_store.h"
 #include "files/node_file_service.h"
-#include "note_body/note_image_embed.h"
-#include "note_body/store_note_images.h"
+#include "note_images/note_image_embed.h"
+#include "note_images/store_note_images.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "state_fixture.h"
 #include "test_files.h"

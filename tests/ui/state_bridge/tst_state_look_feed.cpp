@@ -1,7 +1,7 @@
 // The settings' appearance reaching the shared controls' look provider, for each kind of change.
 #include "app_state/app_state.h"
-#include "description/description_look.h"
 #include "look/kit_look_provider.h"
+#include "note_text/description/description_look.h"
 #include "settings/store/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "theme/build_app_theme.h"

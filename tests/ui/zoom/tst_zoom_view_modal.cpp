@@ -23,6 +23,7 @@
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
+#include "note_text/description/rich_description_field.h"
 #include "notes_studio/formatted_note_modal.h"
 #include "selection/ui_segment_tab.h"
 #include "session/session_store.h"

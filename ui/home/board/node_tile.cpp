@@ -1,8 +1,8 @@
 #include "home/board/node_tile.h"
 
-#include "formatted_text/tile_text.h"
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
+#include "note_text/reading/tile_text.h"
 #include "progress/ui_progress_ring.h"
 #include "state_bridge/zoom_origin_capture.h"
 

@@ -1,0 +1,316 @@
+#include "note_text/description/description_editor_field.h"
+
+#include "note_text/reading/wrap_mode.h"
+
+#include "note_text/live/markdown_live_controller.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kInset = 12;
+constexpr qreal kEditorRadius = 12;
+constexpr qreal kBorder = 1;
+constexpr qreal kFocusedBorder = 1.2;
+constexpr qreal kEditorLineHeight = 1.55; // the live styling's
+constexpr qreal kEditorHintAlpha = 0.7;
+
+enum class Shortcut { None, Bold, Italic, Underline, Link };
+
+// Exactly Ctrl or exactly Meta (Cmd and Ctrl on a Mac) with B, I, U or K.
+Shortcut shortcutOf(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier |
+                                                            Qt::AltModifier | Qt::ShiftModifier);
+    if (held != Qt::ControlModifier && held != Qt::MetaModifier)
+        return Shortcut::None;
+    switch (event.key()) {
+    case Qt::Key_B:
+        return Shortcut::Bold;
+    case Qt::Key_I:
+        return Shortcut::Italic;
+    case Qt::Key_U:
+        return Shortcut::Underline;
+    case Qt::Key_K:
+        return Shortcut::Link;
+    default:
+        return Shortcut::None;
+    }
+}
+
+} // namespace
+
+DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controller, QWidget *parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _edit(new QTextEdit(this))
+{
+    _edit->setObjectName(QStringLiteral("descriptionEditor"));
+    _edit->setAcceptRichText(false);
+    _edit->setFrameShape(QFrame::NoFrame);
+    // Chosen before the document arrives, since taking it lays it out.
+    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(controller.document()->toRawText());
+    _edit->setWordWrapMode(wrap);
+    QTextOption option = controller.document()->defaultTextOption();
+    option.setWrapMode(wrap);
+    controller.document()->setDefaultTextOption(option);
+    _edit->setDocument(controller.document());
+    _edit->document()->setDocumentMargin(0);
+    _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _edit->setTabChangesFocus(true);
+    _edit->viewport()->setAutoFillBackground(false);
+    _edit->installEventFilter(this);
+    setFocusProxy(_edit);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kInset, kInset, kInset, kInset);
+    column->addWidget(_edit);
+
+    // Restyling and block formats announce changes too; only a different text counts.
+    connect(_edit, &QTextEdit::textChanged, this, [this] {
+        if (_settingText)
+            return;
+        QString now = text();
+        if (now == _lastText)
+            return;
+        _lastText = std::move(now);
+        _followWrap(_lastText);
+        if (onChanged)
+            onChanged();
+    });
+    connect(_edit, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!_settingText)
+            _selectionValid = true;
+    });
+    connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+            this, [this] { updateGeometry(); });
+    _applyLineHeights();
+    _lastText = text();
+}
+
+void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<int> maxLines,
+                                      qreal fontSize)
+{
+    _expands = expands;
+    _minLines = minLines;
+    _maxLines = maxLines;
+    _fontSize = fontSize;
+    QFont f = _edit->font();
+    f.setPointSizeF(fontSize * 72.0 / logicalDpiY());
+    f.setWeight(QFont::Normal);
+    _edit->setFont(f);
+    _edit->document()->setDefaultFont(f);
+    _controller.setLogicalDpi(logicalDpiY());
+    _controller.setBaseFontSize(fontSize);
+    setSizePolicy(QSizePolicy::Preferred,
+                  expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    if (expands) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        setMinimumHeight(_heightOfLines(minLines));
+        setMaximumHeight(maxLines ? _heightOfLines(*maxLines) : QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+}
+
+void DescriptionEditorField::setPlaceholder(const QString &placeholder)
+{
+    _edit->setPlaceholderText(placeholder);
+}
+
+void DescriptionEditorField::setLook(const Look &look)
+{
+    _look = look;
+    QPalette palette = _edit->palette();
+    palette.setColor(QPalette::Text, look.text);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    QColor hint = look.muted;
+    hint.setAlphaF(float(kEditorHintAlpha));
+    palette.setColor(QPalette::PlaceholderText, hint);
+    _edit->setPalette(palette);
+    update();
+}
+
+int DescriptionEditorField::_heightOfLines(int lines) const
+{
+    return int(std::ceil(lines * _fontSize * kEditorLineHeight)) + 2 * kInset;
+}
+
+// Blocks carry the styling's line height; a block split off by Enter inherits its format.
+void DescriptionEditorField::_applyLineHeights()
+{
+    // Not an edit the user could undo.
+    QTextDocument *document = _edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = _edit->document()->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setLineHeight(kEditorLineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+}
+
+QString DescriptionEditorField::text() const
+{
+    // The raw text: toPlainText() would turn no-break spaces into blanks.
+    QString raw = _edit->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+// Replaces only what differs, as one step the user can undo; new blocks take the line height of
+// the block they split.
+void DescriptionEditorField::setText(const QString &text)
+{
+    const QString old = this->text();
+    _settingText = true;
+    if (old != text) {
+        const qsizetype shorter = std::min(old.size(), text.size());
+        qsizetype prefix = 0;
+        while (prefix < shorter && old[prefix] == text[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix &&
+               old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+            ++suffix;
+        QTextCursor cursor(_edit->document());
+        cursor.setPosition(int(prefix));
+        cursor.setPosition(int(old.size() - suffix), QTextCursor::KeepAnchor);
+        cursor.insertText(text.mid(prefix, text.size() - prefix - suffix));
+    }
+    _lastText = this->text();
+    _followWrap(_lastText);
+    _selectionValid = false;
+    _settingText = false;
+}
+
+void DescriptionEditorField::_followWrap(const QString &text)
+{
+    const QTextOption::WrapMode mode = wrap_mode::wrapModeFor(text);
+    if (_edit->wordWrapMode() != mode)
+        _edit->setWordWrapMode(mode);
+}
+
+int DescriptionEditorField::selectionStart() const
+{
+    return _selectionValid ? _edit->textCursor().anchor() : -1;
+}
+
+int DescriptionEditorField::selectionEnd() const
+{
+    return _selectionValid ? _edit->textCursor().position() : -1;
+}
+
+void DescriptionEditorField::setSelection(int base, int extent)
+{
+    QTextCursor cursor = _edit->textCursor();
+    cursor.setPosition(base);
+    cursor.setPosition(extent, QTextCursor::KeepAnchor);
+    _edit->setTextCursor(cursor);
+    _selectionValid = true;
+}
+
+bool DescriptionEditorField::hasFocus() const
+{
+    return _edit->hasFocus();
+}
+
+void DescriptionEditorField::requestFocus()
+{
+    if (!_selectionValid)
+        setSelection(int(text().size()), int(text().size()));
+    _edit->setFocus(Qt::OtherFocusReason);
+}
+
+void DescriptionEditorField::clearFocus()
+{
+    _edit->clearFocus();
+}
+
+QSize DescriptionEditorField::sizeHint() const
+{
+    const int content = int(std::ceil(_edit->document()->size().height())) + 2 * kInset;
+    return {QWidget::sizeHint().width(), std::clamp(content, minimumHeight(), maximumHeight())};
+}
+
+QSize DescriptionEditorField::minimumSizeHint() const
+{
+    return {0, minimumHeight()};
+}
+
+bool DescriptionEditorField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != _edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Claimed before any shortcut of the page or window sees it.
+        if (shortcutOf(static_cast<QKeyEvent &>(*event)) != Shortcut::None) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const std::function<void()> *action = nullptr;
+        switch (shortcutOf(static_cast<QKeyEvent &>(*event))) {
+        case Shortcut::Bold:
+            action = &onBold;
+            break;
+        case Shortcut::Italic:
+            action = &onItalic;
+            break;
+        case Shortcut::Underline:
+            action = &onUnderline;
+            break;
+        case Shortcut::Link:
+            action = &onLink;
+            break;
+        case Shortcut::None:
+            return false;
+        }
+        if (*action)
+            (*action)();
+        return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        if (onFocusChanged)
+            onFocusChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void DescriptionEditorField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = _edit->hasFocus();
+    const qreal border = focused ? kFocusedBorder : kBorder;
+    QColor borderColor = focused ? _look.accent : _look.border;
+    if (!borderColor.isValid())
+        borderColor = palette().color(QPalette::Mid);
+    painter.setPen(QPen(borderColor, border));
+    painter.setBrush(_look.fill.isValid() ? _look.fill : palette().color(QPalette::Base));
+    const qreal half = border / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kEditorRadius,
+                            kEditorRadius);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "note_text/live/markdown_live_styles.h"
+
+#include <QColor>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+// The colours and code family the live styling is drawn with. An invalid colour falls back to
+// the document's palette-free default (black), an empty family to the bundled code font.
+struct MarkdownLiveLook
+{
+    QColor textColor;   // on-surface
+    QColor mutedColor;  // on-surface-variant, drawn at alpha 0.6
+    QColor markerColor; // the note kind's colour
+    QColor linkColor;   // the primary accent
+    QString monospaceFamily;
+};
+
+// Styles the raw Markdown of the description editor's document as it is typed: one block is one
+// line; its styles come from markdown_live_styles, and the block state carries whether a code
+// fence is open after it, so a changed fence line restyles the blocks below and nothing else.
+// Sizes are logical pixels and already carry the application's text scale.
+class MarkdownLiveController : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    // Styles `document`, which it does not own.
+    explicit MarkdownLiveController(QTextDocument *document);
+
+    void setLook(const MarkdownLiveLook &look);
+    const MarkdownLiveLook &look() const { return _look; }
+    // None styles at 15.
+    void setBaseFontSize(std::optional<qreal> size);
+    qreal baseFontSize() const;
+    // Of the editor's screen, to turn pixel sizes into the points formats carry.
+    void setLogicalDpi(qreal dpi);
+
+    // The format a style is drawn with.
+    QTextCharFormat formatFor(const markdown_live_styles::LiveStyle &style) const;
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    QColor _colorOf(markdown_live_styles::LiveColor color, qreal alpha) const;
+
+    MarkdownLiveLook _look;
+    std::optional<qreal> _baseFontSize;
+    qreal _logicalDpi = 96;
+};
+
+namespace markdown_live_controller {
+
+// A document holding `initialText` and the controller styling it; the document is the
+// controller's child, so it goes with it. An editor shows it with setDocument().
+std::unique_ptr<MarkdownLiveController> createMarkdownLiveController(const QString &initialText);
+
+} // namespace markdown_live_controller
