@@ -30,7 +30,8 @@ class MyApp : public QObject
     Q_OBJECT
 
 public:
-    MyApp(std::unique_ptr<Backend> backend, AppStateOptions stateOptions, QObject *parent = nullptr);
+    MyApp(std::unique_ptr<Backend> backend, AppStateOptions stateOptions,
+          QObject *parent = nullptr);
     ~MyApp() override;
 
     Backend *backend() const { return _backend.get(); }

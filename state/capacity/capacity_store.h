@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capacity/capacity_host.h"
 #include "capacity/capacity_calls.h"
+#include "capacity/capacity_host.h"
 #include "insights/outlook.h"
 #include "insights/throughput_summary.h"
 #include "records/meeting.h"

@@ -1,7 +1,6 @@
 #include "home/home_keys.h"
 
 #include "board/store/history_store.h"
-#include "description/description_editor_field.h"
 #include "note_text/description/description_editor_field.h"
 #include "settings/store/settings_store.h"
 

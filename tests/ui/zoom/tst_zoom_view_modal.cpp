@@ -5,7 +5,6 @@
 #include "app_state/zoom_origin.h"
 #include "attachments/file_drop_zone.h"
 #include "board/store/board_store.h"
-#include "description/rich_description_field.h"
 #include "detail/create_header_block.h"
 #include "detail/create_node_form.h"
 #include "detail/detail_glyph_button.h"
