@@ -1,90 +1,68 @@
 #pragma once
 
-#include "time/domain_clock.h"
-#include "time/instants.h"
-#include "json/json_read.h"
-#include "json/json_write.h"
-
 #include <QDateTime>
 #include <QJsonObject>
-#include <QLatin1String>
+#include <QString>
 
 #include <optional>
 
-// Reading, writing and copying the fields the two account records share (CalendarAccount,
-// EmailAccount): same names, same keys, same rules.
-namespace account_json {
-
-// ISO-8601 text, with or without an offset, in local time. Missing, null or unreadable text is
-// absent; a value of another JSON type throws JsonTypeError.
-std::optional<QDateTime> instant(const QJsonObject &row, QLatin1String key);
-
-// Puts the instant as UTC ISO-8601 with "Z" when present.
-void putInstant(QJsonObject &json, const QString &key, const std::optional<QDateTime> &instant);
-
-// Reads the shared keys over the record's defaults.
-template<typename T> void readShared(T &a, const QJsonObject &row)
+// What every account the user connects by hand holds, a CalDAV calendar or an IMAP mailbox:
+// the same fields under the same keys, read, written and copied by the same rules. The password
+// is never held here, only the id of its secret in the backend's vault. Instants in local time.
+class ConnectedAccount
 {
-    using json_read::flag;
-    using json_read::text;
-    a.id = text(row, QLatin1String("id"));
-    a.userId = text(row, QLatin1String("user_id")).value_or(QString());
-    a.workspaceId = text(row, QLatin1String("workspace_id")).value_or(QString());
-    a.name = text(row, QLatin1String("name")).value_or(a.name);
-    a.accountType = text(row, QLatin1String("account_type")).value_or(a.accountType);
-    a.username = text(row, QLatin1String("username")).value_or(QString());
-    a.encryptedPassword = text(row, QLatin1String("encrypted_password")).value_or(QString());
-    a.passwordSecretId = text(row, QLatin1String("password_secret_id"));
-    a.color = text(row, QLatin1String("color")).value_or(a.color);
-    a.isActive = flag(row, QLatin1String("is_active")).value_or(true);
-    a.syncStatus = text(row, QLatin1String("sync_status")).value_or(a.syncStatus);
-    a.lastSyncedAt = instant(row, QLatin1String("last_synced_at"));
-    a.errorMessage = text(row, QLatin1String("error_message"));
-    a.createdAt = instant(row, QLatin1String("created_at"));
-    a.updatedAt = instant(row, QLatin1String("updated_at"));
-}
+public:
+    std::optional<QString> id;
+    QString userId;
+    QString workspaceId;
+    QString name;
+    QString accountType;
+    QString username;
+    // A password stored by earlier versions in the legacy form, or empty.
+    QString encryptedPassword;
+    std::optional<QString> passwordSecretId;
+    QString color;
+    bool isActive = true;
+    QString syncStatus = QStringLiteral("idle");
+    std::optional<QDateTime> lastSyncedAt;
+    std::optional<QString> errorMessage;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
 
-// Writes the shared keys; never "password_secret_id". "updated_at" is now when unset.
-template<typename T> void writeShared(const T &a, QJsonObject &json)
-{
-    json.insert(QStringLiteral("user_id"), a.userId);
-    json.insert(QStringLiteral("workspace_id"), a.workspaceId);
-    json.insert(QStringLiteral("name"), a.name);
-    json.insert(QStringLiteral("account_type"), a.accountType);
-    json.insert(QStringLiteral("username"), a.username);
-    json.insert(QStringLiteral("encrypted_password"), a.encryptedPassword);
-    json.insert(QStringLiteral("color"), a.color);
-    json.insert(QStringLiteral("is_active"), a.isActive);
-    json.insert(QStringLiteral("sync_status"), a.syncStatus);
-    json.insert(QStringLiteral("error_message"), json_write::textOrNull(a.errorMessage));
-    json.insert(QStringLiteral("updated_at"),
-                instants::toUtcIso(a.updatedAt.value_or(DomainClock::now())));
-    if (a.id)
-        json.insert(QStringLiteral("id"), *a.id);
-    putInstant(json, QStringLiteral("last_synced_at"), a.lastSyncedAt);
-    putInstant(json, QStringLiteral("created_at"), a.createdAt);
-}
+    // A non-empty secret id: only such accounts are synced.
+    bool hasVaultSecret() const;
 
-// Replaces the shared fields the changes give; id, owner, workspace and creation never change.
-template<typename T, typename C> void copyShared(T &a, const C &c)
-{
-    a.accountType = c.accountType.value_or(a.accountType);
-    a.color = c.color.value_or(a.color);
-    a.encryptedPassword = c.encryptedPassword.value_or(a.encryptedPassword);
-    if (c.errorMessage)
-        a.errorMessage = c.errorMessage;
-    if (c.unsetErrorMessage)
-        a.errorMessage.reset();
-    a.isActive = c.isActive.value_or(a.isActive);
-    if (c.lastSyncedAt)
-        a.lastSyncedAt = c.lastSyncedAt;
-    a.name = c.name.value_or(a.name);
-    if (c.passwordSecretId)
-        a.passwordSecretId = c.passwordSecretId;
-    a.syncStatus = c.syncStatus.value_or(a.syncStatus);
-    if (c.updatedAt)
-        a.updatedAt = c.updatedAt;
-    a.username = c.username.value_or(a.username);
-}
+protected:
+    // The kind's defaults for a new account.
+    ConnectedAccount(QString name, QString accountType, QString color);
 
-} // namespace account_json
+    // Reads the shared keys over the defaults: missing or null keys keep them; a text or flag of
+    // another JSON type, or a non-text instant, throws JsonTypeError. Unreadable instant text is
+    // absent.
+    void readShared(const QJsonObject &row);
+    // Writes the shared keys; never "password_secret_id", so an upsert keeps it. "updated_at" is
+    // now when unset; instants as UTC ISO-8601 with "Z".
+    void writeShared(QJsonObject &json) const;
+    // Replaces the shared fields the kind's changes give; id, owner, workspace and creation never
+    // change.
+    template<typename Changes> void copyShared(const Changes &c)
+    {
+        accountType = c.accountType.value_or(accountType);
+        color = c.color.value_or(color);
+        encryptedPassword = c.encryptedPassword.value_or(encryptedPassword);
+        if (c.errorMessage)
+            errorMessage = c.errorMessage;
+        if (c.unsetErrorMessage)
+            errorMessage.reset();
+        isActive = c.isActive.value_or(isActive);
+        if (c.lastSyncedAt)
+            lastSyncedAt = c.lastSyncedAt;
+        name = c.name.value_or(name);
+        if (c.passwordSecretId)
+            passwordSecretId = c.passwordSecretId;
+        syncStatus = c.syncStatus.value_or(syncStatus);
+        if (c.updatedAt)
+            updatedAt = c.updatedAt;
+        username = c.username.value_or(username);
+    }
+};
