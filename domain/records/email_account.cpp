@@ -1,15 +1,20 @@
 #include "records/email_account.h"
 
-#include "records/account_json.h"
+#include "json/json_read.h"
 
 #include <algorithm>
 #include <limits>
+
+EmailAccount::EmailAccount()
+    : ConnectedAccount(QStringLiteral("E-Mail Account"), QStringLiteral("imap"),
+                       QStringLiteral("#38BDF8"))
+{}
 
 EmailAccount EmailAccount::fromJson(const QJsonObject &row)
 {
     using json_read::text;
     EmailAccount a;
-    account_json::readShared(a, row);
+    a.readShared(row);
     a.emailAddress = text(row, QLatin1String("email_address")).value_or(QString());
     a.serverHost = text(row, QLatin1String("server_host")).value_or(QString());
     // A port out of range is no port a server listens on; it is kept within int, not wrapped.
@@ -26,22 +31,17 @@ QJsonObject EmailAccount::toJson() const
                      {QStringLiteral("server_host"), serverHost},
                      {QStringLiteral("server_port"), serverPort},
                      {QStringLiteral("use_ssl"), useSsl}};
-    account_json::writeShared(*this, json);
+    writeShared(json);
     return json;
 }
 
 EmailAccount EmailAccount::copyWith(const Changes &c) const
 {
     EmailAccount a = *this;
-    account_json::copyShared(a, c);
+    a.copyShared(c);
     a.emailAddress = c.emailAddress.value_or(emailAddress);
     a.serverHost = c.serverHost.value_or(serverHost);
     a.serverPort = c.serverPort.value_or(serverPort);
     a.useSsl = c.useSsl.value_or(useSsl);
     return a;
-}
-
-bool EmailAccount::hasVaultSecret() const
-{
-    return passwordSecretId && !passwordSecretId->isEmpty();
 }

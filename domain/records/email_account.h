@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QDateTime>
-#include <QJsonObject>
-#include <QString>
+#include "records/connected_account.h"
 
-#include <optional>
-
-// An IMAP mailbox the user connected by hand: one row of "email_accounts". The password is
-// never held here, only the id of its secret in the backend's vault. Instants in local time.
-class EmailAccount
+// An IMAP mailbox the user connected by hand: one row of "email_accounts".
+class EmailAccount : public ConnectedAccount
 {
 public:
     // The fields copyWith may replace; absent ones keep the account's value.
@@ -33,34 +28,18 @@ public:
         bool unsetErrorMessage = false;
     };
 
-    std::optional<QString> id;
-    QString userId;
-    QString workspaceId;
-    QString name = QStringLiteral("E-Mail Account");
+    EmailAccount();
+
     QString emailAddress;
-    QString accountType = QStringLiteral("imap");
     QString serverHost;
     int serverPort = 993;
     bool useSsl = true;
-    QString username;
-    // A password stored by earlier versions in the legacy form, or empty.
-    QString encryptedPassword;
-    std::optional<QString> passwordSecretId;
-    QString color = QStringLiteral("#38BDF8");
-    bool isActive = true;
-    QString syncStatus = QStringLiteral("idle");
-    std::optional<QDateTime> lastSyncedAt;
-    std::optional<QString> errorMessage;
-    std::optional<QDateTime> createdAt;
-    std::optional<QDateTime> updatedAt;
 
-    // Missing or null keys take the defaults above; "server_port" is any number cut to its
+    // Missing or null keys take a new account's values; "server_port" is any number cut to its
     // integer part. A value of another JSON type throws JsonTypeError; unreadable instant text
     // is absent.
     static EmailAccount fromJson(const QJsonObject &row);
     // Never "password_secret_id", so an upsert keeps it; "updated_at" is now when unset.
     QJsonObject toJson() const;
     EmailAccount copyWith(const Changes &changes) const;
-    // A non-empty secret id: only such accounts are synced.
-    bool hasVaultSecret() const;
 };

@@ -4,63 +4,21 @@
 
 namespace wexo::server {
 
+// What the local backend's statements work on: its own database, and the folder of the vault
+// key that seals the secrets.
+struct LocalRows
+{
+    Database &db;
+    QString dataDir;
+};
+
 // The functions' rows in the local backend's own store; the caller's reach is the user id every
 // statement names, and the secrets are sealed with the server's vault key.
-class SqliteFunctionStore : public FunctionStore
+class SqliteFunctionStore final : public FunctionStoreOn<LocalRows>
 {
 public:
     SqliteFunctionStore(Database &db, QString dataDir);
-
-    std::optional<CalendarAccount> calendarAccount(const QString &userId,
-                                                   const QString &accountId) override;
-    std::optional<EmailAccount> emailAccount(const QString &userId,
-                                             const QString &accountId) override;
-    std::optional<QString> accountSecret(const QString &userId, const QString &kind,
-                                         const QString &accountId) override;
-    std::optional<QList<MailMarks>> keepMail(const QString &userId, const QString &accountId,
-                                             const EmailAccount &account,
-                                             const QList<MailRow> &rows,
-                                             const QDateTime &now) override;
-    QString confirmedEmail(const QString &userId) override;
-    QJsonObject users(const QString &adminId, const QDateTime &now) override;
-    int sweepGuests(const QDateTime &due) override;
-    QString appVersion(const QString &adminId) override;
-    void setAppVersion(const QString &adminId, const QString &version,
-                       const QDateTime &now) override;
-    std::optional<QJsonObject> userDetail(const QString &adminId, const QString &userId,
-                                          const QDateTime &now) override;
-    bool deleteUser(const QString &adminId, const QString &userId) override;
-    QJsonArray announcements(const QString &adminId) override;
-    std::optional<QString> saveAnnouncement(const QString &adminId,
-                                            const Announcement &announcement,
-                                            const QDateTime &now) override;
-    bool deleteAnnouncement(const QString &adminId, const QString &id) override;
-    QJsonObject billing(const QString &adminId) override;
-    void replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
-                        const QList<QJsonObject> &transactions) override;
-    void keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
-                          const QDateTime &now) override;
-    std::optional<OAuthAttempt> takeOAuthAttempt(const QString &stateHash) override;
-    std::optional<ProviderConnection>
-    providerConnection(const QString &userId, const QString &provider, const QString &id) override;
-    std::optional<QString> connectionTokens(const QString &userId, const QString &provider,
-                                            const QString &id) override;
-    bool keepConnectionTokens(const QString &userId, const QString &provider, const QString &id,
-                              const QString &sealed, const QDateTime &now) override;
-    QString keepConnection(const QString &userId, const ProviderAccount &account,
-                           const TokensFor &tokens, const QDateTime &now) override;
-    void noteSync(const QString &userId, const QString &provider, const QString &id,
-                  const QString &failure, const QDateTime &now) override;
-    void removeConnection(const QString &userId, const QString &provider,
-                          const QString &id) override;
-    void replaceEvents(const QString &userId, const QString &source, const QString &connectionId,
-                       const QList<EventRow> &rows, const QDateTime &now) override;
-    QTimeZone userZone(const QString &userId) override;
-    Database &local() override { return _db; }
-
-private:
-    Database &_db;
-    QString _dataDir;
+    ~SqliteFunctionStore() override;
 };
 
 } // namespace wexo::server

@@ -53,35 +53,71 @@ QString pgConnectionsOf(const QString &provider)
     throw ApiError::rest(500, QStringLiteral("XX000"), QStringLiteral("unknown provider"));
 }
 
+// One statement in a transaction of its own, made as the user.
+PgConnection::Rows userExec(PgConnection &db, const QString &userId, const QString &sql,
+                            const QVariantList &binds = {})
+{
+    PgUserTransaction transaction(db, userId);
+    PgConnection::Rows rows = db.exec(sql, binds);
+    transaction.commit();
+    return rows;
+}
+
+QVariant userScalar(PgConnection &db, const QString &userId, const QString &sql,
+                    const QVariantList &binds = {})
+{
+    PgUserTransaction transaction(db, userId);
+    const QVariant value = db.scalar(sql, binds);
+    transaction.commit();
+    return value;
+}
+
+// One statement in a transaction of its own, made by the service role on the user's behalf.
+PgConnection::Rows serviceExec(PgConnection &db, const QString &userId, const QString &sql,
+                               const QVariantList &binds = {})
+{
+    PgUserTransaction transaction(db, userId);
+    transaction.actAsService();
+    PgConnection::Rows rows = db.exec(sql, binds);
+    transaction.commit();
+    return rows;
+}
+
+QVariant serviceScalar(PgConnection &db, const QString &userId, const QString &sql,
+                       const QVariantList &binds = {})
+{
+    PgUserTransaction transaction(db, userId);
+    transaction.actAsService();
+    const QVariant value = db.scalar(sql, binds);
+    transaction.commit();
+    return value;
+}
+
 } // namespace
 
-PostgresFunctionStore::PostgresFunctionStore(PgConnection &db)
-    : _db(db)
-{}
-
+template<>
 std::optional<FunctionStore::CalendarAccount>
-PostgresFunctionStore::calendarAccount(const QString &userId, const QString &accountId)
+FunctionStoreOn<HostedRows>::calendarAccount(const QString &userId, const QString &accountId)
 {
-    PgUserTransaction transaction(_db, userId);
     const PgConnection::Rows rows =
-        _db.exec(QStringLiteral("SELECT server_url, username FROM public.calendar_accounts"
+        userExec(_rows.db, userId,
+                 QStringLiteral("SELECT server_url, username FROM public.calendar_accounts"
                                 " WHERE id = $1"),
                  {accountId});
-    transaction.commit();
     if (rows.isEmpty())
         return std::nullopt;
     return CalendarAccount{rows[0][0].toString(), rows[0][1].toString()};
 }
 
+template<>
 std::optional<FunctionStore::EmailAccount>
-PostgresFunctionStore::emailAccount(const QString &userId, const QString &accountId)
+FunctionStoreOn<HostedRows>::emailAccount(const QString &userId, const QString &accountId)
 {
-    PgUserTransaction transaction(_db, userId);
     const PgConnection::Rows rows =
-        _db.exec(QStringLiteral("SELECT server_host, server_port, use_ssl, username, name, color"
+        userExec(_rows.db, userId,
+                 QStringLiteral("SELECT server_host, server_port, use_ssl, username, name, color"
                                 " FROM public.email_accounts WHERE id = $1"),
                  {accountId});
-    transaction.commit();
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList &row = rows[0];
@@ -93,40 +129,45 @@ PostgresFunctionStore::emailAccount(const QString &userId, const QString &accoun
                         row[5].toString()};
 }
 
-std::optional<QString> PostgresFunctionStore::accountSecret(const QString &userId,
-                                                            const QString &kind,
-                                                            const QString &accountId)
+template<>
+std::optional<QString> FunctionStoreOn<HostedRows>::accountSecret(const QString &userId,
+                                                                  const QString &kind,
+                                                                  const QString &accountId)
 {
-    PgUserTransaction transaction(_db, userId);
+    PgUserTransaction transaction(_rows.db, userId);
     // The account must be one the user reaches by the row rules before the service is asked.
     const QString table = kind == QLatin1String("calendar") ? QStringLiteral("calendar_accounts")
                                                             : QStringLiteral("email_accounts");
-    if (!_db.scalar(QStringLiteral("SELECT 1 FROM public.%1 WHERE id = $1").arg(table), {accountId})
+    if (!_rows.db
+             .scalar(QStringLiteral("SELECT 1 FROM public.%1 WHERE id = $1").arg(table),
+                     {accountId})
              .isValid())
         return std::nullopt;
     transaction.actAsService();
     const QVariant secret =
-        _db.scalar(QStringLiteral("SELECT internal.account_secret($1::uuid, $2, $3)"),
-                   {userId, kind, accountId});
+        _rows.db.scalar(QStringLiteral("SELECT internal.account_secret($1::uuid, $2, $3)"),
+                        {userId, kind, accountId});
     transaction.commit();
     if (!secret.isValid() || secret.isNull() || secret.toString().isEmpty())
         return std::nullopt;
     return secret.toString();
 }
 
+template<>
 std::optional<QList<FunctionStore::MailMarks>>
-PostgresFunctionStore::keepMail(const QString &userId, const QString &accountId,
-                                const EmailAccount &account, const QList<MailRow> &rows,
-                                const QDateTime &now)
+FunctionStoreOn<HostedRows>::keepMail(const QString &userId, const QString &accountId,
+                                      const EmailAccount &account, const QList<MailRow> &rows,
+                                      const QDateTime &now)
 {
-    PgUserTransaction transaction(_db, userId);
-    if (!_db.scalar(QStringLiteral("SELECT 1 FROM public.email_accounts WHERE id = $1"),
-                    {accountId})
+    PgUserTransaction transaction(_rows.db, userId);
+    if (!_rows.db
+             .scalar(QStringLiteral("SELECT 1 FROM public.email_accounts WHERE id = $1"),
+                     {accountId})
              .isValid())
         return std::nullopt;
     QList<MailMarks> marks;
     for (const MailRow &row : rows) {
-        const PgConnection::Rows kept = _db.exec(
+        const PgConnection::Rows kept = _rows.db.exec(
             QStringLiteral(
                 "INSERT INTO public.email_messages (id, user_id, account_id, account_name,"
                 " account_color, sender_name, sender_email, recipient, subject, snippet,"
@@ -154,35 +195,35 @@ PostgresFunctionStore::keepMail(const QString &userId, const QString &accountId,
     return marks;
 }
 
-QString PostgresFunctionStore::confirmedEmail(const QString &userId)
+template<> QString FunctionStoreOn<HostedRows>::confirmedEmail(const QString &userId)
 {
-    PgUserTransaction transaction(_db, userId);
-    const QVariant email = _db.scalar(QStringLiteral("SELECT internal.own_confirmed_email()"));
-    transaction.commit();
+    const QVariant email =
+        userScalar(_rows.db, userId, QStringLiteral("SELECT internal.own_confirmed_email()"));
     return email.isValid() && !email.isNull() ? email.toString() : QString();
 }
 
-QJsonObject PostgresFunctionStore::users(const QString &adminId, const QDateTime &now)
+template<>
+QJsonObject FunctionStoreOn<HostedRows>::users(const QString &adminId, const QDateTime &now)
 {
-    PgUserTransaction transaction(_db, adminId);
-    const QVariant answer = _db.scalar(
-        QStringLiteral("SELECT internal.console_users($1::timestamptz)::text"), {pgInstant(now)});
-    transaction.commit();
+    const QVariant answer = userScalar(
+        _rows.db, adminId, QStringLiteral("SELECT internal.console_users($1::timestamptz)::text"),
+        {pgInstant(now)});
     return QJsonDocument::fromJson(answer.toString().toUtf8()).object();
 }
 
-int PostgresFunctionStore::sweepGuests(const QDateTime &due)
+template<> int FunctionStoreOn<HostedRows>::sweepGuests(const QDateTime &due)
 {
-    PgServiceTransaction transaction(_db);
+    PgServiceTransaction transaction(_rows.db);
     const int swept =
-        int(_db.scalar(QStringLiteral("SELECT internal.sweep_guests($1::timestamptz)"),
-                       {pgInstant(due)})
+        int(_rows.db
+                .scalar(QStringLiteral("SELECT internal.sweep_guests($1::timestamptz)"),
+                        {pgInstant(due)})
                 .toLongLong());
     transaction.commit();
     return swept;
 }
 
-Database &PostgresFunctionStore::local()
+template<> Database &FunctionStoreOn<HostedRows>::local()
 {
     throw ApiError::rest(501, QStringLiteral("PGRST501"),
                          QStringLiteral("served only by the local backend"));
@@ -190,33 +231,33 @@ Database &PostgresFunctionStore::local()
 
 bool PostgresFunctionStore::isAdministrator(const QString &userId)
 {
-    PgUserTransaction transaction(_db, userId);
-    const bool admin = _db.scalar(QStringLiteral("SELECT internal.is_admin()")).toBool();
-    transaction.commit();
+    const bool admin =
+        userScalar(_rows.db, userId, QStringLiteral("SELECT internal.is_admin()")).toBool();
     return admin;
 }
 
-void PostgresFunctionStore::keepOAuthAttempt(const QString &stateHash, const OAuthAttempt &attempt,
-                                             const QDateTime &now)
+template<>
+void FunctionStoreOn<HostedRows>::keepOAuthAttempt(const QString &stateHash,
+                                                   const OAuthAttempt &attempt,
+                                                   const QDateTime &now)
 {
-    PgUserTransaction transaction(_db, attempt.userId);
-    transaction.actAsService();
-    _db.exec(QStringLiteral("SELECT internal.keep_oauth_state($1, $2, $3, $4::timestamptz,"
-                            " $5::timestamptz)"),
-             {stateHash, attempt.provider, attempt.verifier, pgInstant(attempt.expiresAt),
-              pgInstant(now)});
-    transaction.commit();
+    serviceExec(_rows.db, attempt.userId,
+                QStringLiteral("SELECT internal.keep_oauth_state($1, $2, $3, $4::timestamptz,"
+                               " $5::timestamptz)"),
+                {stateHash, attempt.provider, attempt.verifier, pgInstant(attempt.expiresAt),
+                 pgInstant(now)});
 }
 
+template<>
 std::optional<FunctionStore::OAuthAttempt>
-PostgresFunctionStore::takeOAuthAttempt(const QString &stateHash)
+FunctionStoreOn<HostedRows>::takeOAuthAttempt(const QString &stateHash)
 {
-    PgServiceTransaction transaction(_db);
+    PgServiceTransaction transaction(_rows.db);
     const PgConnection::Rows rows =
-        _db.exec(QStringLiteral("SELECT provider, user_id::text,"
-                                " verifier, (extract(epoch FROM expires_at) * 1000)::bigint"
-                                " FROM internal.take_oauth_state($1)"),
-                 {stateHash});
+        _rows.db.exec(QStringLiteral("SELECT provider, user_id::text,"
+                                     " verifier, (extract(epoch FROM expires_at) * 1000)::bigint"
+                                     " FROM internal.take_oauth_state($1)"),
+                      {stateHash});
     transaction.commit();
     if (rows.isEmpty())
         return std::nullopt;
@@ -225,23 +266,25 @@ PostgresFunctionStore::takeOAuthAttempt(const QString &stateHash)
                         QDateTime::fromMSecsSinceEpoch(row[3].toLongLong(), Qt::UTC)};
 }
 
+template<>
 std::optional<FunctionStore::ProviderConnection>
-PostgresFunctionStore::providerConnection(const QString &userId, const QString &provider,
-                                          const QString &id)
+FunctionStoreOn<HostedRows>::providerConnection(const QString &userId, const QString &provider,
+                                                const QString &id)
 {
     const QString table = pgConnectionsOf(provider);
     const bool google = provider == QLatin1String("google");
     if (id.isEmpty() && google)
         return std::nullopt;
-    PgUserTransaction transaction(_db, userId);
+    PgUserTransaction transaction(_rows.db, userId);
     // The row rules leave the user only their own connections.
     const PgConnection::Rows rows =
-        id.isEmpty() ? _db.exec(QStringLiteral("SELECT id, scope_granted, NULL FROM %1").arg(table))
-                     : _db.exec(QStringLiteral("SELECT id, scope_granted, %1 FROM %2 WHERE id = $1")
-                                    .arg(google ? QStringLiteral("calendar_ids::text")
-                                                : QStringLiteral("NULL"),
-                                         table),
-                                {id});
+        id.isEmpty()
+            ? _rows.db.exec(QStringLiteral("SELECT id, scope_granted, NULL FROM %1").arg(table))
+            : _rows.db.exec(
+                  QStringLiteral("SELECT id, scope_granted, %1 FROM %2 WHERE id = $1")
+                      .arg(google ? QStringLiteral("calendar_ids::text") : QStringLiteral("NULL"),
+                           table),
+                  {id});
     transaction.commit();
     if (rows.isEmpty())
         return std::nullopt;
@@ -250,53 +293,53 @@ PostgresFunctionStore::providerConnection(const QString &userId, const QString &
                               row[2].isNull() ? QVariant() : row[2]};
 }
 
-std::optional<QString> PostgresFunctionStore::connectionTokens(const QString &userId,
-                                                               const QString &provider,
-                                                               const QString &id)
+template<>
+std::optional<QString> FunctionStoreOn<HostedRows>::connectionTokens(const QString &userId,
+                                                                     const QString &provider,
+                                                                     const QString &id)
 {
     pgConnectionsOf(provider);
-    PgUserTransaction transaction(_db, userId);
-    transaction.actAsService();
     const QVariant tokens =
-        _db.scalar(QStringLiteral("SELECT internal.connection_tokens($1, $2)"), {provider, id});
-    transaction.commit();
+        serviceScalar(_rows.db, userId, QStringLiteral("SELECT internal.connection_tokens($1, $2)"),
+                      {provider, id});
     if (!tokens.isValid() || tokens.isNull() || tokens.toString().isEmpty())
         return std::nullopt;
     return tokens.toString();
 }
 
-bool PostgresFunctionStore::keepConnectionTokens(const QString &userId, const QString &provider,
-                                                 const QString &id, const QString &sealed,
-                                                 const QDateTime &)
+template<>
+bool FunctionStoreOn<HostedRows>::keepConnectionTokens(const QString &userId,
+                                                       const QString &provider, const QString &id,
+                                                       const QString &sealed, const QDateTime &)
 {
     pgConnectionsOf(provider);
-    PgUserTransaction transaction(_db, userId);
-    transaction.actAsService();
     const bool kept =
-        _db.scalar(QStringLiteral("SELECT internal.keep_connection_tokens($1, $2, $3)"),
-                   {provider, id, sealed})
+        serviceScalar(_rows.db, userId,
+                      QStringLiteral("SELECT internal.keep_connection_tokens($1, $2, $3)"),
+                      {provider, id, sealed})
             .toBool();
-    transaction.commit();
     return kept;
 }
 
-QString PostgresFunctionStore::keepConnection(const QString &userId, const ProviderAccount &account,
-                                              const TokensFor &tokens, const QDateTime &now)
+template<>
+QString FunctionStoreOn<HostedRows>::keepConnection(const QString &userId,
+                                                    const ProviderAccount &account,
+                                                    const TokensFor &tokens, const QDateTime &now)
 {
     const bool google = account.provider == QLatin1String("google");
     pgConnectionsOf(account.provider);
-    PgUserTransaction transaction(_db, userId);
+    PgUserTransaction transaction(_rows.db, userId);
     const QVariant existing =
-        google ? _db.scalar(QStringLiteral("SELECT id FROM public.google_connections"
-                                           " WHERE google_sub = $1"),
-                            {account.subject})
-               : _db.scalar(QStringLiteral("SELECT id FROM public.m365_connections"));
+        google ? _rows.db.scalar(QStringLiteral("SELECT id FROM public.google_connections"
+                                                " WHERE google_sub = $1"),
+                                 {account.subject})
+               : _rows.db.scalar(QStringLiteral("SELECT id FROM public.m365_connections"));
     transaction.actAsService();
     std::optional<QString> previous;
     if (existing.isValid()) {
         const QVariant kept =
-            _db.scalar(QStringLiteral("SELECT internal.connection_tokens($1, $2)"),
-                       {account.provider, existing});
+            _rows.db.scalar(QStringLiteral("SELECT internal.connection_tokens($1, $2)"),
+                            {account.provider, existing});
         if (!kept.isNull() && !kept.toString().isEmpty())
             previous = kept.toString();
     }
@@ -306,44 +349,46 @@ QString PostgresFunctionStore::keepConnection(const QString &userId, const Provi
                              {QStringLiteral("tenant_id"), jsonOf(account.tenantId)},
                              {QStringLiteral("scope_granted"), account.scopeGranted}};
     const QString id =
-        _db.scalar(QStringLiteral("SELECT internal.keep_connection($1, $2::jsonb, $3,"
-                                  " $4::timestamptz)"),
-                   {account.provider, jsonText(QJsonDocument(fields)), tokens(previous),
-                    pgInstant(now)})
+        _rows.db
+            .scalar(QStringLiteral("SELECT internal.keep_connection($1, $2::jsonb, $3,"
+                                   " $4::timestamptz)"),
+                    {account.provider, jsonText(QJsonDocument(fields)), tokens(previous),
+                     pgInstant(now)})
             .toString();
     transaction.commit();
     return id;
 }
 
-void PostgresFunctionStore::noteSync(const QString &userId, const QString &provider,
-                                     const QString &id, const QString &failure,
-                                     const QDateTime &now)
+template<>
+void FunctionStoreOn<HostedRows>::noteSync(const QString &userId, const QString &provider,
+                                           const QString &id, const QString &failure,
+                                           const QDateTime &now)
 {
     const QString table = pgConnectionsOf(provider);
-    PgUserTransaction transaction(_db, userId);
+    PgUserTransaction transaction(_rows.db, userId);
     if (failure.isEmpty())
-        _db.exec(QStringLiteral("UPDATE %1 SET last_sync_at = $1::timestamptz,"
-                                " last_sync_error = NULL WHERE id = $2")
-                     .arg(table),
-                 {pgInstant(now), id});
+        _rows.db.exec(QStringLiteral("UPDATE %1 SET last_sync_at = $1::timestamptz,"
+                                     " last_sync_error = NULL WHERE id = $2")
+                          .arg(table),
+                      {pgInstant(now), id});
     else
-        _db.exec(QStringLiteral("UPDATE %1 SET last_sync_error = $1 WHERE id = $2").arg(table),
-                 {failure, id});
+        _rows.db.exec(QStringLiteral("UPDATE %1 SET last_sync_error = $1 WHERE id = $2").arg(table),
+                      {failure, id});
     transaction.commit();
 }
 
-void PostgresFunctionStore::removeConnection(const QString &userId, const QString &provider,
-                                             const QString &id)
+template<>
+void FunctionStoreOn<HostedRows>::removeConnection(const QString &userId, const QString &provider,
+                                                   const QString &id)
 {
     const QString table = pgConnectionsOf(provider);
-    PgUserTransaction transaction(_db, userId);
-    _db.exec(QStringLiteral("DELETE FROM %1 WHERE id = $1").arg(table), {id});
-    transaction.commit();
+    userExec(_rows.db, userId, QStringLiteral("DELETE FROM %1 WHERE id = $1").arg(table), {id});
 }
 
-void PostgresFunctionStore::replaceEvents(const QString &userId, const QString &source,
-                                          const QString &connectionId, const QList<EventRow> &rows,
-                                          const QDateTime &now)
+template<>
+void FunctionStoreOn<HostedRows>::replaceEvents(const QString &userId, const QString &source,
+                                                const QString &connectionId,
+                                                const QList<EventRow> &rows, const QDateTime &now)
 {
     pgConnectionsOf(source);
     QJsonArray events;
@@ -361,146 +406,145 @@ void PostgresFunctionStore::replaceEvents(const QString &userId, const QString &
                         {QStringLiteral("web_link"), jsonTextOrNull(row.webLink)},
                         {QStringLiteral("is_tentative"), row.isTentative},
                         {QStringLiteral("graph_event_id"), row.graphEventId}});
-    PgUserTransaction transaction(_db, userId);
-    transaction.actAsService();
-    _db.exec(QStringLiteral("SELECT internal.replace_calendar_events($1, $2, $3::jsonb,"
-                            " $4::timestamptz)"),
-             {source, connectionId, jsonText(QJsonDocument(events)), pgInstant(now)});
-    transaction.commit();
+    serviceExec(_rows.db, userId,
+                QStringLiteral("SELECT internal.replace_calendar_events($1, $2, $3::jsonb,"
+                               " $4::timestamptz)"),
+                {source, connectionId, jsonText(QJsonDocument(events)), pgInstant(now)});
 }
 
-QTimeZone PostgresFunctionStore::userZone(const QString &userId)
+template<> QTimeZone FunctionStoreOn<HostedRows>::userZone(const QString &userId)
 {
-    PgUserTransaction transaction(_db, userId);
-    const QVariant name = _db.scalar(
+    const QVariant name = userScalar(
+        _rows.db, userId,
         QStringLiteral("SELECT time_zone FROM public.user_preferences WHERE user_id = auth.uid()"));
-    transaction.commit();
     if (name.isValid() && !name.isNull())
         if (const auto zone = rpc_support::zoneNamed(name.toString()))
             return *zone;
     return QTimeZone::utc();
 }
 
-QString PostgresFunctionStore::appVersion(const QString &adminId)
+template<> QString FunctionStoreOn<HostedRows>::appVersion(const QString &adminId)
 {
-    PgUserTransaction transaction(_db, adminId);
     const QVariant version =
-        _db.scalar(QStringLiteral("SELECT app_version FROM public.app_settings WHERE id = 1"));
-    transaction.commit();
+        userScalar(_rows.db, adminId,
+                   QStringLiteral("SELECT app_version FROM public.app_settings WHERE id = 1"));
     return version.isNull() ? QString() : version.toString();
 }
 
-void PostgresFunctionStore::setAppVersion(const QString &adminId, const QString &version,
-                                          const QDateTime &now)
+template<>
+void FunctionStoreOn<HostedRows>::setAppVersion(const QString &adminId, const QString &version,
+                                                const QDateTime &now)
 {
     // The row rules let only the administrator write it.
-    PgUserTransaction transaction(_db, adminId);
-    _db.exec(QStringLiteral("INSERT INTO public.app_settings (id, app_version, updated_at)"
+    userExec(_rows.db, adminId,
+             QStringLiteral("INSERT INTO public.app_settings (id, app_version, updated_at)"
                             " VALUES (1, $1, $2::timestamptz) ON CONFLICT (id) DO UPDATE SET"
                             " app_version = excluded.app_version,"
                             " updated_at = excluded.updated_at"),
              {version, pgInstant(now)});
-    transaction.commit();
 }
 
-std::optional<QJsonObject> PostgresFunctionStore::userDetail(const QString &adminId,
-                                                             const QString &userId,
-                                                             const QDateTime &now)
+template<>
+std::optional<QJsonObject> FunctionStoreOn<HostedRows>::userDetail(const QString &adminId,
+                                                                   const QString &userId,
+                                                                   const QDateTime &now)
 {
     // The project's users are named by UUIDs; anything else names none of them.
     const QUuid user(userId);
     if (user.isNull())
         return std::nullopt;
-    PgUserTransaction transaction(_db, adminId);
     const QVariant detail =
-        _db.scalar(QStringLiteral("SELECT internal.console_user_detail($1::uuid,"
+        userScalar(_rows.db, adminId,
+                   QStringLiteral("SELECT internal.console_user_detail($1::uuid,"
                                   " $2::timestamptz)::text"),
                    {user.toString(QUuid::WithoutBraces), pgInstant(now)});
-    transaction.commit();
     if (!detail.isValid() || detail.isNull())
         return std::nullopt;
     return QJsonObject{
         {QStringLiteral("detail"), QJsonDocument::fromJson(detail.toString().toUtf8()).object()}};
 }
 
-bool PostgresFunctionStore::deleteUser(const QString &adminId, const QString &userId)
+template<>
+bool FunctionStoreOn<HostedRows>::deleteUser(const QString &adminId, const QString &userId)
 {
     const QUuid user(userId);
     if (user.isNull())
         return false;
-    PgUserTransaction transaction(_db, adminId);
-    const bool deleted = _db.scalar(QStringLiteral("SELECT internal.console_delete_user($1::uuid)"),
+    const bool deleted = userScalar(_rows.db, adminId,
+                                    QStringLiteral("SELECT internal.console_delete_user($1::uuid)"),
                                     {user.toString(QUuid::WithoutBraces)})
                              .toBool();
-    transaction.commit();
     return deleted;
 }
 
-QJsonArray PostgresFunctionStore::announcements(const QString &adminId)
+template<> QJsonArray FunctionStoreOn<HostedRows>::announcements(const QString &adminId)
 {
-    PgUserTransaction transaction(_db, adminId);
-    const QVariant list =
-        _db.scalar(QStringLiteral("SELECT internal.console_announcements()::text"));
-    transaction.commit();
+    const QVariant list = userScalar(
+        _rows.db, adminId, QStringLiteral("SELECT internal.console_announcements()::text"));
     return QJsonDocument::fromJson(list.toString().toUtf8()).array();
 }
 
-std::optional<QString> PostgresFunctionStore::saveAnnouncement(const QString &adminId,
-                                                               const Announcement &announcement,
-                                                               const QDateTime &now)
+template<>
+std::optional<QString> FunctionStoreOn<HostedRows>::saveAnnouncement(
+    const QString &adminId, const Announcement &announcement, const QDateTime &now)
 {
-    PgUserTransaction transaction(_db, adminId);
+    PgUserTransaction transaction(_rows.db, adminId);
     QString id = announcement.id;
     if (id.isEmpty())
-        id = _db.scalar(QStringLiteral("INSERT INTO public.announcements (created_at)"
-                                       " VALUES ($1::timestamptz) RETURNING id"),
-                        {pgInstant(now)})
+        id = _rows.db
+                 .scalar(QStringLiteral("INSERT INTO public.announcements (created_at)"
+                                        " VALUES ($1::timestamptz) RETURNING id"),
+                         {pgInstant(now)})
                  .toString();
-    else if (!_db.scalar(QStringLiteral("SELECT 1 FROM public.announcements WHERE id = $1"), {id})
+    else if (!_rows.db
+                  .scalar(QStringLiteral("SELECT 1 FROM public.announcements WHERE id = $1"), {id})
                   .isValid())
         return std::nullopt;
-    _db.exec(QStringLiteral("UPDATE public.announcements SET title = $1, body = $2,"
-                            " title_en = $3, body_en = $4, image_url = $5, link_url = $6,"
-                            " link_label = $7, link_label_en = $8, is_active = $9::boolean"
-                            " WHERE id = $10"),
-             {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
-              announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
-              announcement.linkLabelEn, announcement.active, id});
+    _rows.db.exec(QStringLiteral("UPDATE public.announcements SET title = $1, body = $2,"
+                                 " title_en = $3, body_en = $4, image_url = $5, link_url = $6,"
+                                 " link_label = $7, link_label_en = $8, is_active = $9::boolean"
+                                 " WHERE id = $10"),
+                  {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
+                   announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
+                   announcement.linkLabelEn, announcement.active, id});
     if (announcement.republish) {
-        _db.exec(QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
-                                " WHERE id = $2"),
-                 {pgInstant(now), id});
-        _db.exec(QStringLiteral("SELECT internal.console_forget_seen($1)"), {id});
+        _rows.db.exec(
+            QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
+                           " WHERE id = $2"),
+            {pgInstant(now), id});
+        _rows.db.exec(QStringLiteral("SELECT internal.console_forget_seen($1)"), {id});
     } else if (announcement.active) {
-        _db.exec(QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
-                                " WHERE id = $2 AND published_at IS NULL"),
-                 {pgInstant(now), id});
+        _rows.db.exec(
+            QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
+                           " WHERE id = $2 AND published_at IS NULL"),
+            {pgInstant(now), id});
     }
     transaction.commit();
     return id;
 }
 
-bool PostgresFunctionStore::deleteAnnouncement(const QString &adminId, const QString &id)
+template<>
+bool FunctionStoreOn<HostedRows>::deleteAnnouncement(const QString &adminId, const QString &id)
 {
-    PgUserTransaction transaction(_db, adminId);
     const bool removed =
-        !_db.exec(QStringLiteral("DELETE FROM public.announcements WHERE id = $1 RETURNING id"),
+        !userExec(_rows.db, adminId,
+                  QStringLiteral("DELETE FROM public.announcements WHERE id = $1 RETURNING id"),
                   {id})
              .isEmpty();
-    transaction.commit();
     return removed;
 }
 
-QJsonObject PostgresFunctionStore::billing(const QString &adminId)
+template<> QJsonObject FunctionStoreOn<HostedRows>::billing(const QString &adminId)
 {
-    PgUserTransaction transaction(_db, adminId);
-    const QVariant figures = _db.scalar(QStringLiteral("SELECT internal.console_billing()::text"));
-    transaction.commit();
+    const QVariant figures =
+        userScalar(_rows.db, adminId, QStringLiteral("SELECT internal.console_billing()::text"));
     return QJsonDocument::fromJson(figures.toString().toUtf8()).object();
 }
 
-void PostgresFunctionStore::replaceBilling(const QString &adminId, const QList<QJsonObject> &facts,
-                                           const QList<QJsonObject> &transactions)
+template<>
+void FunctionStoreOn<HostedRows>::replaceBilling(const QString &adminId,
+                                                 const QList<QJsonObject> &facts,
+                                                 const QList<QJsonObject> &transactions)
 {
     QJsonArray factRows;
     for (const QJsonObject &fact : facts)
@@ -508,10 +552,17 @@ void PostgresFunctionStore::replaceBilling(const QString &adminId, const QList<Q
     QJsonArray transactionRows;
     for (const QJsonObject &transaction : transactions)
         transactionRows.append(transaction);
-    PgUserTransaction transaction(_db, adminId);
-    _db.exec(QStringLiteral("SELECT internal.console_replace_billing($1::jsonb, $2::jsonb)"),
+    userExec(_rows.db, adminId,
+             QStringLiteral("SELECT internal.console_replace_billing($1::jsonb, $2::jsonb)"),
              {jsonText(QJsonDocument(factRows)), jsonText(QJsonDocument(transactionRows))});
-    transaction.commit();
 }
+
+// Made and destroyed here, after every member above, so the store's table of operations is
+// put together only where they are defined.
+PostgresFunctionStore::PostgresFunctionStore(PgConnection &db)
+    : FunctionStoreOn({db})
+{}
+
+PostgresFunctionStore::~PostgresFunctionStore() = default;
 
 } // namespace wexo::server

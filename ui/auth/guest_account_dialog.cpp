@@ -1,6 +1,7 @@
 #include "auth/guest_account_dialog.h"
 
 #include "auth/guest_account_controller.h"
+#include "editing/labelled_input.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
@@ -30,22 +31,6 @@ QString guestAccountCss(const QColor &colour)
     return colour.name(QColor::HexArgb);
 }
 
-// A labelled input in its own group, so a step hides label and field together.
-QLineEdit *guestAccountInput(QWidget *group, QLabel **label, const char *name)
-{
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    *label = new QLabel;
-    (*label)->setObjectName(QStringLiteral("guestAccountFieldLabel"));
-    (*label)->setTextFormat(Qt::PlainText);
-    column->addWidget(*label);
-    auto *input = new QLineEdit;
-    input->setObjectName(QString::fromLatin1(name));
-    column->addWidget(input);
-    return input;
-}
-
 } // namespace
 
 GuestAccountDialog::GuestAccountDialog(GuestAccountCalls &calls, bool passwordStep, QWidget *parent)
@@ -62,11 +47,13 @@ GuestAccountDialog::GuestAccountDialog(GuestAccountCalls &calls, bool passwordSt
     _body->setObjectName(QStringLiteral("guestAccountBody"));
     _body->setTextFormat(Qt::PlainText);
     _body->setWordWrap(true);
-    _email = guestAccountInput(_emailGroup, &_emailLabel, "guestAccountEmail");
+    _email =
+        addLabelledInput(_emailGroup, &_emailLabel, "guestAccountFieldLabel", "guestAccountEmail");
     _email->setPlaceholderText(QStringLiteral("name@example.com"));
     _email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _emailIcon = _email->addAction(QIcon(), QLineEdit::LeadingPosition);
-    _password = guestAccountInput(_passwordGroup, &_passwordLabel, "guestAccountPassword");
+    _password = addLabelledInput(_passwordGroup, &_passwordLabel, "guestAccountFieldLabel",
+                                 "guestAccountPassword");
     _password->setPlaceholderText(QStringLiteral("••••••••"));
     _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
                                    Qt::ImhNoPredictiveText);

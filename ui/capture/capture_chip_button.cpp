@@ -1,6 +1,7 @@
 #include "capture/capture_chip_button.h"
 
 #include "look/kit_popup.h"
+#include "selection/kit_menu_row.h"
 #include "selection/ui_quick_chip.h"
 
 #include <QFontMetricsF>
@@ -13,27 +14,19 @@ namespace {
 constexpr int menuRowHeight = 34;
 
 // One row of a chip's menu: the label, bold for the value in effect, muted for "none".
-class CaptureMenuRow : public KitWidget
+class CaptureMenuRow : public KitMenuRow
 {
 public:
     CaptureMenuRow(const QuickCaptureController::MenuItem &item, QWidgetAction *action, QMenu *menu)
-        : KitWidget(menu)
+        : KitMenuRow(action, menu, menuRowHeight, 180)
         , _item(item)
-        , _action(action)
-        , _menu(menu)
-    {
-        setTappable(true);
-        setMouseTracking(true);
-        setFixedHeight(menuRowHeight);
-        setMinimumWidth(180);
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        if (isHovered() || hasFocus())
-            painter.fillRect(rect(), kit_look::withAlpha(look().onSurface, 0.06));
+        paintHover(painter);
         const QFont font = look().font(13, _item.bold ? 700 : 400);
         painter.setFont(font);
         painter.setPen(_item.muted ? look().muted : look().onSurface);
@@ -42,16 +35,8 @@ protected:
                          QFontMetricsF(font).elidedText(_item.label, Qt::ElideRight, text.width()));
     }
 
-    void tapped(const QPointF &) override
-    {
-        _menu->close();
-        _action->trigger();
-    }
-
 private:
     QuickCaptureController::MenuItem _item;
-    QWidgetAction *_action;
-    QMenu *_menu;
 };
 
 } // namespace

@@ -1,32 +1,13 @@
 #include "console/admin_create_user_dialog.h"
 
 #include "console/admin_console_calls.h"
+#include "editing/labelled_input.h"
 #include "icons/icon_cache.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-// A label above its field, together in one group.
-QLineEdit *createUserField(QWidget *group, QLabel **label, const char *name)
-{
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    *label = new QLabel;
-    (*label)->setObjectName(QStringLiteral("adminDialogFieldLabel"));
-    (*label)->setTextFormat(Qt::PlainText);
-    column->addWidget(*label);
-    auto *input = new QLineEdit;
-    input->setObjectName(QString::fromLatin1(name));
-    column->addWidget(input);
-    return input;
-}
-
-} // namespace
 
 AdminCreateUserDialog::AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *parent)
     : AdminAccountDialog()
@@ -35,10 +16,12 @@ AdminCreateUserDialog::AdminCreateUserDialog(AdminConsoleCalls &calls, QWidget *
     , _passwordGroup(new QWidget)
 {
     setParent(parent);
-    _email = createUserField(_emailGroup, &_emailLabel, "adminCreateUserEmail");
+    _email = addLabelledInput(_emailGroup, &_emailLabel, "adminDialogFieldLabel",
+                              "adminCreateUserEmail");
     _email->setPlaceholderText(QStringLiteral("name@example.com"));
     _email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    _password = createUserField(_passwordGroup, &_passwordLabel, "adminCreateUserPassword");
+    _password = addLabelledInput(_passwordGroup, &_passwordLabel, "adminDialogFieldLabel",
+                                 "adminCreateUserPassword");
     _password->setPlaceholderText(QStringLiteral("••••••••"));
     _password->setEchoMode(QLineEdit::Password);
     _password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |

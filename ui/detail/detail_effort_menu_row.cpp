@@ -7,6 +7,7 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_popup.h"
+#include "selection/kit_menu_row.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,30 +22,25 @@ constexpr int effortDividerHeight = 8;
 
 // One entry of the effort menu: a preset (bold with a check when it is the node's effort), the
 // muted "no effort", the disabled note or the divider.
-class EffortMenuEntry : public KitWidget
+class EffortMenuEntry : public KitMenuRow
 {
 public:
     enum class Kind { Choice, Note, Divider };
 
     EffortMenuEntry(Kind kind, const QString &label, bool marked, bool muted, QColor accent,
                     QWidgetAction *action, QMenu *menu)
-        : KitWidget(menu)
+        : KitMenuRow(action, menu,
+                     kind == Kind::Choice    ? effortEntryHeight
+                     : kind == Kind::Divider ? effortDividerHeight
+                                             : effortNoteHeight,
+                     DetailEffortMenuRow::menuMinWidth - 2, kind == Kind::Choice)
         , _kind(kind)
         , _label(label)
         , _marked(marked)
         , _muted(muted)
         , _accent(accent)
-        , _action(action)
-        , _menu(menu)
     {
-        setTappable(kind == Kind::Choice);
-        setMouseTracking(true);
-        setFixedHeight(kind == Kind::Choice    ? effortEntryHeight
-                       : kind == Kind::Divider ? effortDividerHeight
-                                               : effortNoteHeight);
         setAccessibleName(label);
-        // The menu lays an entry out by its size hint: without a width it would not show.
-        setMinimumWidth(DetailEffortMenuRow::menuMinWidth - 2);
     }
 
     QSize sizeHint() const override
@@ -65,8 +61,7 @@ protected:
             painter.fillRect(QRectF(10, height() / 2.0, width() - 20, 1), look().divider);
             return;
         }
-        if (_kind == Kind::Choice && (isHovered() || hasFocus()))
-            painter.fillRect(rect(), kit_look::withAlpha(look().onSurface, 0.06));
+        paintHover(painter);
         const bool note = _kind == Kind::Note;
         const QFont font = look().font(note ? 11 : 13, _marked ? 700 : 400);
         painter.setFont(font);
@@ -85,20 +80,12 @@ protected:
                              QFontMetricsF(font).elidedText(_label, Qt::ElideRight, text.width()));
     }
 
-    void tapped(const QPointF &) override
-    {
-        _menu->close();
-        _action->trigger();
-    }
-
 private:
     Kind _kind;
     QString _label;
     bool _marked;
     bool _muted;
     QColor _accent;
-    QWidgetAction *_action;
-    QMenu *_menu;
 };
 
 } // namespace

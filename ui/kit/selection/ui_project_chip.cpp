@@ -2,6 +2,7 @@
 
 #include "icons/icon_painter.h"
 #include "look/kit_popup.h"
+#include "selection/kit_menu_row.h"
 #include "theme/color_utils.h"
 #include "time/domain_clock.h"
 
@@ -22,28 +23,20 @@ constexpr qreal arrowPx = 15;
 constexpr int projectChipRowHeight = 36;
 
 // One row of the project menu: a disc, the name and, for the item's project, a check mark.
-class ProjectMenuRow : public KitWidget
+class ProjectMenuRow : public KitMenuRow
 {
 public:
     ProjectMenuRow(const UiProjectChip::MenuEntry &entry, QWidgetAction *action, QMenu *menu)
-        : KitWidget(menu)
+        : KitMenuRow(action, menu, projectChipRowHeight, 200)
         , _entry(entry)
-        , _action(action)
-        , _menu(menu)
-    {
-        setTappable(true);
-        setMouseTracking(true);
-        setFixedHeight(projectChipRowHeight);
-        setMinimumWidth(200);
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isHovered() || hasFocus())
-            painter.fillRect(rect(), kit_look::withAlpha(look().onSurface, 0.06));
+        paintHover(painter);
         qreal x = 14;
         const qreal right = width() - 14;
         if (!_entry.value.isEmpty()) {
@@ -67,16 +60,8 @@ protected:
             QFontMetricsF(font).elidedText(_entry.label, Qt::ElideRight, text.width()));
     }
 
-    void tapped(const QPointF &) override
-    {
-        _menu->close();
-        _action->trigger();
-    }
-
 private:
     UiProjectChip::MenuEntry _entry;
-    QWidgetAction *_action;
-    QMenu *_menu;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "look/kit_look_provider.h"
 #include "mail/accounts/account_form.h"
 #include "mail/accounts/account_form_controller.h"
+#include "messages/state_messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,14 @@ AccountModalShell::open(QWidget *anchor, const AccountModalKind &kind,
             shown->closeWindow();
     });
     return openIn(anchor, frame, modal, std::move(onClosed));
+}
+
+std::function<void(const QString &key)> AccountModalShell::snackOver(StateMessages &messages)
+{
+    StateMessages *shown = &messages;
+    return [shown](const QString &key) {
+        shown->show(kit_look::current().text(key), SnackTone::Neutral);
+    };
 }
 
 FloatingWindowFrame *AccountModalShell::openIn(QWidget *anchor, FloatingWindowFrame *frame,

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AccountForm;
 class AccountFormController;
@@ -13,6 +14,7 @@ class FloatingWindowFrame;
 class IconView;
 class QLabel;
 class QScrollArea;
+class StateMessages;
 
 // What sets one kind of account modal apart: its name, the header's icon and height, the card's
 // widths and fallback height, and the subtitle's key (none: no subtitle).
@@ -51,6 +53,20 @@ public:
     open(QWidget *anchor, const AccountModalKind &kind,
          const std::function<AccountModalShell *(std::function<void()> close)> &make,
          std::function<void()> onClosed);
+    // Opens the kind's `Modal` for the account (none: a new one) with its form's calls, as `open`.
+    template<typename Modal, typename Account, typename Calls>
+    static FloatingWindowFrame *openFor(QWidget *anchor, std::optional<Account> account,
+                                        Calls calls, std::function<void()> onClosed)
+    {
+        return open(
+            anchor, Modal::kind(),
+            [&account, &calls](std::function<void()> close) {
+                return new Modal(std::move(account), std::move(calls), std::move(close));
+            },
+            std::move(onClosed));
+    }
+    // A form's snack bars over the messages: the key's text, in the neutral tone.
+    static std::function<void(const QString &key)> snackOver(StateMessages &messages);
     // Puts the modal into the frame, the header as its handle, and opens it over the anchor's
     // windows; nullptr (and nothing opened) when the anchor lies in no window.
     static FloatingWindowFrame *openIn(QWidget *anchor, FloatingWindowFrame *frame,

@@ -1,7 +1,5 @@
 #include "mail/accounts/calendar_account_form_controller.h"
 
-#include <QPointer>
-
 const QStringList &CalendarAccountFormController::badgeColours()
 {
     static const QStringList colours{QStringLiteral("#0284C7"), QStringLiteral("#06B6D4"),
@@ -22,18 +20,11 @@ bool CalendarAccountFormController::showsIcloudHint(const QString &accountType,
 CalendarAccountFormController::CalendarAccountFormController(std::optional<CalendarAccount> account,
                                                              CalendarAccountFormCalls calls,
                                                              QObject *parent)
-    : AccountFormController(badgeColours().constFirst(), parent)
-    , _account(std::move(account))
-    , _calls(std::move(calls))
-    , _accountType(QStringLiteral("caldav"))
+    : AccountFormControllerOf(std::move(account), std::move(calls), badgeColours().constFirst(),
+                              QStringLiteral("caldav"), parent)
 {
-    if (!_account)
-        return;
-    _name = _account->name;
-    _serverUrl = _account->serverUrl;
-    _username = _account->username;
-    _accountType = _account->accountType;
-    _colour = _account->color;
+    if (_account)
+        _serverUrl = _account->serverUrl;
 }
 
 QString CalendarAccountFormController::titleKey() const
@@ -62,50 +53,32 @@ void CalendarAccountFormController::setUsername(const QString &text)
 
 QCoro::Task<> CalendarAccountFormController::save()
 {
-    if (isSaving())
-        co_return;
     const QString name = _name.trimmed();
     const QString serverUrl = _serverUrl.trimmed();
     const QString username = _username.trimmed();
     const QString password = _password.trimmed();
-    if (name.isEmpty() || serverUrl.isEmpty() || username.isEmpty()) {
-        if (_calls.showSnack)
-            _calls.showSnack(QStringLiteral("form_fill_required_fields"));
-        co_return;
-    }
-    if (!_account && password.isEmpty()) {
-        if (_calls.showSnack)
-            _calls.showSnack(QStringLiteral("form_need_password"));
-        co_return;
-    }
-    _beginSave();
-    QPointer<CalendarAccountFormController> self(this);
-    Result<void> stored =
-        BackendFailure::local(QStringLiteral("app_state_error_add_calendar_account"));
-    const QString accountType = _accountType;
-    const QString colour = _colour;
+    const bool filled = !name.isEmpty() && !serverUrl.isEmpty() && !username.isEmpty();
+    StoreCall store;
     if (_calls.save)
-        stored = co_await _calls.save(name, serverUrl, username, password, accountType, colour);
-    if (self)
-        _endSave(stored);
+        store = [save = _calls.save, name, serverUrl, username, password,
+                 accountType = _accountType, colour = _colour] {
+            return save(name, serverUrl, username, password, accountType, colour);
+        };
+    return _runSave(_refusal(filled, password, QStringLiteral("form_fill_required_fields"),
+                             QStringLiteral("form_need_password")),
+                    std::move(store), QStringLiteral("app_state_error_add_calendar_account"));
 }
 
 QCoro::Task<> CalendarAccountFormController::testConnection()
 {
-    if (isTesting())
-        co_return;
     const QString serverUrl = _serverUrl.trimmed();
     const QString username = _username.trimmed();
     const QString password = _password.trimmed();
-    if (serverUrl.isEmpty() || username.isEmpty() || (password.isEmpty() && !_account) ||
-        !_calls.testConnection) {
-        _refuseTest(QStringLiteral("conn_missing_url_credentials"));
-        co_return;
-    }
-    _beginTest();
-    QPointer<CalendarAccountFormController> self(this);
-    const ConnectionTestResult result =
-        co_await _calls.testConnection(serverUrl, username, password);
-    if (self)
-        _endTest(result);
+    TestCall send;
+    if (!serverUrl.isEmpty() && !username.isEmpty() && (!password.isEmpty() || isEditing()) &&
+        _calls.testConnection)
+        send = [test = _calls.testConnection, serverUrl, username, password] {
+            return test(serverUrl, username, password);
+        };
+    return _runTest(std::move(send), QStringLiteral("conn_missing_url_credentials"));
 }

@@ -32,7 +32,8 @@ struct CalendarAccountFormCalls
 
 // The CalDAV account form without its widgets: four inputs, the badge colour, the iCloud hint,
 // the connection test and the save. It writes nothing; the save hands the six texts on.
-class CalendarAccountFormController : public AccountFormController
+class CalendarAccountFormController
+    : public AccountFormControllerOf<CalendarAccount, CalendarAccountFormCalls>
 {
     Q_OBJECT
 
@@ -44,12 +45,7 @@ public:
     CalendarAccountFormController(std::optional<CalendarAccount> account,
                                   CalendarAccountFormCalls calls, QObject *parent = nullptr);
 
-    bool isEditing() const { return _account.has_value(); }
-    const std::optional<CalendarAccount> &account() const { return _account; }
-
     const QString &serverUrl() const { return _serverUrl; }
-    const QString &username() const { return _username; }
-    const QString &accountType() const { return _accountType; }
     bool showsIcloudHint() const { return showsIcloudHint(_accountType, _serverUrl); }
     QString titleKey() const override;
     QString passwordLabelKey() const override;
@@ -61,9 +57,5 @@ public:
     QCoro::Task<> testConnection() override;
 
 private:
-    std::optional<CalendarAccount> _account;
-    CalendarAccountFormCalls _calls;
     QString _serverUrl;
-    QString _username;
-    QString _accountType;
 };

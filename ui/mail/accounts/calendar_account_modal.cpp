@@ -2,9 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "framing/floating_window_frame.h"
-#include "look/kit_look_provider.h"
 #include "mail/accounts/calendar_account_form.h"
-#include "messages/state_messages.h"
 #include "theme/color_utils.h"
 
 namespace {
@@ -60,13 +58,9 @@ FloatingWindowFrame *CalendarAccountModal::open(QWidget *anchor, AccountsStore &
                                                 CalendarAccountFormCalls::Save onSave,
                                                 std::function<void()> onClose)
 {
-    CalendarAccountFormCalls calls = callsOver(accounts, messages, std::move(onSave));
-    return AccountModalShell::open(
-        anchor, kind(),
-        [&account, &calls](std::function<void()> close) {
-            return new CalendarAccountModal(std::move(account), std::move(calls), std::move(close));
-        },
-        std::move(onClose));
+    return openFor<CalendarAccountModal>(anchor, std::move(account),
+                                         callsOver(accounts, messages, std::move(onSave)),
+                                         std::move(onClose));
 }
 
 CalendarAccountFormCalls CalendarAccountModal::callsOver(AccountsStore &accounts,
@@ -74,15 +68,12 @@ CalendarAccountFormCalls CalendarAccountModal::callsOver(AccountsStore &accounts
                                                          CalendarAccountFormCalls::Save onSave)
 {
     AccountsStore *store = &accounts;
-    StateMessages *shown = &messages;
     CalendarAccountFormCalls calls;
     calls.testConnection = [store](QString serverUrl, QString username, QString password) {
         return store->testCalendarConnection(serverUrl, username, password);
     };
     calls.save = std::move(onSave);
-    calls.showSnack = [shown](const QString &key) {
-        shown->show(kit_look::current().text(key), SnackTone::Neutral);
-    };
+    calls.showSnack = snackOver(messages);
     return calls;
 }
 

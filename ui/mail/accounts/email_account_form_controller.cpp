@@ -2,8 +2,6 @@
 
 #include "time/domain_clock.h"
 
-#include <QPointer>
-
 namespace {
 
 struct EmailHintRow
@@ -30,6 +28,50 @@ const QList<EmailHintRow> &emailHintRows()
           QStringLiteral("email_account_server_outlook_office365_com")}},
     };
     return rows;
+}
+
+// What the form holds when the save is asked for.
+struct TypedAccount
+{
+    QString name;
+    QString address;
+    QString host;
+    int port;
+    QString username;
+    QString colour;
+};
+
+// The account as the save hands it on: the edited one with the typed fields, its stored secret
+// and sync outcome left behind, or a new one.
+EmailAccount accountToStore(const std::optional<EmailAccount> &edited, const TypedAccount &typed)
+{
+    const QDateTime now = DomainClock::now();
+    EmailAccount value;
+    if (edited) {
+        value = *edited;
+        value.createdAt = edited->createdAt.value_or(now);
+    } else {
+        value.userId = QStringLiteral("current-user");
+        value.workspaceId = QStringLiteral("current-workspace");
+        value.accountType = QStringLiteral("imap");
+        value.useSsl = true;
+        value.isActive = true;
+        value.syncStatus = QStringLiteral("idle");
+        value.createdAt = now;
+    }
+    value.name = typed.name;
+    value.emailAddress = typed.address;
+    value.serverHost = typed.host;
+    value.serverPort = typed.port;
+    value.username = typed.username;
+    value.color = typed.colour;
+    value.updatedAt = now;
+    // Neither a stored secret's id nor an old sync outcome goes back with the form's value.
+    value.encryptedPassword.clear();
+    value.passwordSecretId.reset();
+    value.lastSyncedAt.reset();
+    value.errorMessage.reset();
+    return value;
 }
 
 } // namespace
@@ -68,22 +110,16 @@ std::optional<EmailSetupHint> EmailAccountFormController::setupHintFor(const QSt
 
 EmailAccountFormController::EmailAccountFormController(std::optional<EmailAccount> account,
                                                        EmailAccountFormCalls calls, QObject *parent)
-    : AccountFormController(badgeColours().constFirst(), parent)
-    , _account(std::move(account))
-    , _calls(std::move(calls))
+    : AccountFormControllerOf(std::move(account), std::move(calls), badgeColours().constFirst(),
+                              QStringLiteral("imap"), parent)
     , _port(QString::number(defaultPort))
-    , _accountType(QStringLiteral("imap"))
 {
     if (!_account)
         return;
-    _name = _account->name;
     _emailAddress = _account->emailAddress;
     _serverHost = _account->serverHost;
     _port = QString::number(_account->serverPort);
-    _username = _account->username;
-    _accountType = _account->accountType;
     _useSsl = _account->useSsl;
-    _colour = _account->color;
     _usernameEdited = !_account->username.isEmpty();
 }
 
@@ -133,80 +169,36 @@ void EmailAccountFormController::setUsername(const QString &text)
 
 QCoro::Task<> EmailAccountFormController::save()
 {
-    if (isSaving())
-        co_return;
     const QString name = _name.trimmed();
     const QString address = _emailAddress.trimmed();
     const QString host = _serverHost.trimmed();
-    const int port = portOf(_port);
     const QString typedUser = _username.trimmed();
     const QString username = typedUser.isEmpty() ? address : typedUser;
     const QString password = _password.trimmed();
-    if (name.isEmpty() || address.isEmpty() || host.isEmpty() || username.isEmpty()) {
-        if (_calls.showSnack)
-            _calls.showSnack(QStringLiteral("form_fill_email_fields"));
-        co_return;
-    }
-    if (!_account && password.isEmpty()) {
-        if (_calls.showSnack)
-            _calls.showSnack(QStringLiteral("form_need_token"));
-        co_return;
-    }
-    _beginSave();
-
-    const QDateTime now = DomainClock::now();
-    EmailAccount value;
-    if (_account) {
-        value = *_account;
-        value.createdAt = _account->createdAt.value_or(now);
-    } else {
-        value.userId = QStringLiteral("current-user");
-        value.workspaceId = QStringLiteral("current-workspace");
-        value.accountType = QStringLiteral("imap");
-        value.useSsl = true;
-        value.isActive = true;
-        value.syncStatus = QStringLiteral("idle");
-        value.createdAt = now;
-    }
-    value.name = name;
-    value.emailAddress = address;
-    value.serverHost = host;
-    value.serverPort = port;
-    value.username = username;
-    value.color = _colour;
-    value.updatedAt = now;
-    // Neither a stored secret's id nor an old sync outcome goes back with the form's value.
-    value.encryptedPassword.clear();
-    value.passwordSecretId.reset();
-    value.lastSyncedAt.reset();
-    value.errorMessage.reset();
-
-    QPointer<EmailAccountFormController> self(this);
-    Result<void> stored =
-        BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
+    const bool filled =
+        !name.isEmpty() && !address.isEmpty() && !host.isEmpty() && !username.isEmpty();
+    StoreCall store;
     if (_calls.save)
-        stored = co_await _calls.save(value, password);
-    if (self)
-        _endSave(stored);
+        // The value is made as the save starts, at the clock's time then.
+        store = [save = _calls.save, edited = _account,
+                 typed = TypedAccount{name, address, host, portOf(_port), username, _colour},
+                 password] { return save(accountToStore(edited, typed), password); };
+    return _runSave(_refusal(filled, password, QStringLiteral("form_fill_email_fields"),
+                             QStringLiteral("form_need_token")),
+                    std::move(store), QStringLiteral("app_state_error_add_email_account"));
 }
 
 QCoro::Task<> EmailAccountFormController::testConnection()
 {
-    if (isTesting())
-        co_return;
     const QString host = _serverHost.trimmed();
     const int port = portOf(_port);
     const QString username = _username.trimmed();
     const QString password = _password.trimmed();
-    if (host.isEmpty() || username.isEmpty() || (password.isEmpty() && !_account) ||
-        !_calls.testConnection) {
-        _refuseTest(QStringLiteral("conn_missing_server_credentials"));
-        co_return;
-    }
-    _beginTest();
-    QPointer<EmailAccountFormController> self(this);
-    const ConnectionTestResult result =
-        co_await _calls.testConnection(_accountType, host, port, _useSsl, username, password);
-    if (self)
-        _endTest(result);
+    TestCall send;
+    if (!host.isEmpty() && !username.isEmpty() && (!password.isEmpty() || isEditing()) &&
+        _calls.testConnection)
+        send = [test = _calls.testConnection, accountType = _accountType, host, port,
+                useSsl = _useSsl, username,
+                password] { return test(accountType, host, port, useSsl, username, password); };
+    return _runTest(std::move(send), QStringLiteral("conn_missing_server_credentials"));
 }

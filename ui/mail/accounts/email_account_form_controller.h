@@ -42,7 +42,8 @@ struct EmailSetupHint
 // The mail account form without its widgets: the fields as typed, the user name that follows
 // the address, the setup hint, the badge colour, the connection test and the save. It writes
 // nothing itself; the save hands the value and the password to its caller.
-class EmailAccountFormController : public AccountFormController
+class EmailAccountFormController
+    : public AccountFormControllerOf<EmailAccount, EmailAccountFormCalls>
 {
     Q_OBJECT
 
@@ -58,14 +59,9 @@ public:
     EmailAccountFormController(std::optional<EmailAccount> account, EmailAccountFormCalls calls,
                                QObject *parent = nullptr);
 
-    bool isEditing() const { return _account.has_value(); }
-    const std::optional<EmailAccount> &account() const { return _account; }
-
     const QString &emailAddress() const { return _emailAddress; }
     const QString &serverHost() const { return _serverHost; }
     const QString &port() const { return _port; }
-    const QString &username() const { return _username; }
-    const QString &accountType() const { return _accountType; }
     bool useSsl() const { return _useSsl; }
     bool usernameEdited() const { return _usernameEdited; }
     std::optional<EmailSetupHint> setupHint() const;
@@ -83,13 +79,9 @@ public:
     QCoro::Task<> testConnection() override;
 
 private:
-    std::optional<EmailAccount> _account;
-    EmailAccountFormCalls _calls;
     QString _emailAddress;
     QString _serverHost;
     QString _port;
-    QString _username;
-    QString _accountType;
     bool _useSsl = true;
     bool _usernameEdited = false;
 };

@@ -2,9 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "framing/floating_window_frame.h"
-#include "look/kit_look_provider.h"
 #include "mail/accounts/email_account_form.h"
-#include "messages/state_messages.h"
 #include "theme/color_utils.h"
 
 namespace {
@@ -59,20 +57,15 @@ FloatingWindowFrame *EmailAccountModal::open(QWidget *anchor, AccountsStore &acc
                                              EmailAccountFormCalls::Save onSave,
                                              std::function<void()> onClose)
 {
-    EmailAccountFormCalls calls = callsOver(accounts, messages, std::move(onSave));
-    return AccountModalShell::open(
-        anchor, kind(),
-        [&account, &calls](std::function<void()> close) {
-            return new EmailAccountModal(std::move(account), std::move(calls), std::move(close));
-        },
-        std::move(onClose));
+    return openFor<EmailAccountModal>(anchor, std::move(account),
+                                      callsOver(accounts, messages, std::move(onSave)),
+                                      std::move(onClose));
 }
 
 EmailAccountFormCalls EmailAccountModal::callsOver(AccountsStore &accounts, StateMessages &messages,
                                                    EmailAccountFormCalls::Save onSave)
 {
     AccountsStore *store = &accounts;
-    StateMessages *shown = &messages;
     EmailAccountFormCalls calls;
     calls.testConnection = [store](QString accountType, QString host, int port, bool useSsl,
                                    QString username, QString password) {
@@ -80,9 +73,7 @@ EmailAccountFormCalls EmailAccountModal::callsOver(AccountsStore &accounts, Stat
                                                  password);
     };
     calls.save = std::move(onSave);
-    calls.showSnack = [shown](const QString &key) {
-        shown->show(kit_look::current().text(key), SnackTone::Neutral);
-    };
+    calls.showSnack = snackOver(messages);
     return calls;
 }
 
