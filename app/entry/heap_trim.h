@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 
+class StateStore;
+
 // Hands the heap the program freed back to the system once things have been quiet a while: a
 // board load or reload frees a large read (the reply, its parsed rows, the old list) that glibc
 // would otherwise keep mapped for good.
@@ -16,11 +18,17 @@ class HeapTrim : public QObject
 public:
     using Trim = std::function<void()>;
 
-    // trim defaults to glibc's malloc_trim; tests give their own.
+    // trim defaults to trimHeap(); tests give their own.
     explicit HeapTrim(std::chrono::milliseconds quiet, Trim trim = {}, QObject *parent = nullptr);
 
     // Something large was let go: trims once nothing else has come for the quiet interval.
     void soon();
+    // Trims after every change of the store's nodes. The first load and later reloads are told
+    // by different stores, so the program watches each of them.
+    void watch(const StateStore &store);
+
+    // glibc's malloc_trim over every arena; nothing elsewhere.
+    static void trimHeap();
 
 private:
     QTimer _timer;

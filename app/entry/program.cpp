@@ -148,13 +148,15 @@ QCoro::Task<> Program::_start()
         if (!link.isEmpty())
             _links->deliver(link);
     });
-    // What a new node list freed (a load, an undo, a reload) goes back once the board is quiet.
-    _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3));
-    connect(&_app->state().board(), &StateStore::changed, _heapTrim.get(),
-            [trim = _heapTrim.get()](StateAspects aspects) {
-                if (aspects & StateAspect::Nodes)
-                    trim->soon();
-            });
+    // What a new node list freed (a load, an undo, a reload) goes back once the board is quiet,
+    // with the copy of the records the statistics were read from.
+    BoardStore &board = _app->state().board();
+    _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3), [&board] {
+        board.releaseStatNodes();
+        HeapTrim::trimHeap();
+    });
+    _heapTrim->watch(_app->state());
+    _heapTrim->watch(board);
     _app->start(_options.route);
     // Counted from the process's start, so loading the libraries is in the figure.
     qCInfo(lcUi).noquote() << "First window after"
@@ -209,6 +211,7 @@ void Program::_shutDown()
 {
     FileDialogs::setShared(nullptr);
     _fileDialogs.reset();
+    _heapTrim.reset();
     _app.reset();
     if (_localBackend)
         _localBackend->stop();

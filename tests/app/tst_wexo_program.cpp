@@ -148,6 +148,9 @@ private slots:
         // when it first goes out.
         QVERIFY2(!maps.contains("libpq.so"), "the program loaded PostgreSQL's client");
         QVERIFY2(!maps.contains("libcurl"), "the program loaded libcurl before any mail");
+        // OpenSSL only reads legacy account passwords, which a new profile has none of.
+        QVERIFY2(!maps.contains("libcrypto.so"),
+                 "the program loaded OpenSSL without a legacy password");
         QCOMPARE(run.terminate(), 0);
     }
 

@@ -40,3 +40,9 @@ QList<Node> BoardStore::statNodes() const
     }
     return _statNodes;
 }
+
+void BoardStore::releaseStatNodes()
+{
+    _statNodes = {};
+    _statNodesAt = {~quint64(0), ~quint64(0)};
+}

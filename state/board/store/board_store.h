@@ -146,6 +146,9 @@ public:
     QCoro::Task<> setLastCreateMode(QString mode);
     // The nodes plus the tombstones of finished tasks that left the board.
     QList<Node> statNodes() const;
+    // Lets go of the list statNodes() keeps for the reads after one change: a whole copy of the
+    // board's records, built again on the next read.
+    void releaseStatNodes();
 
     // --- Deleting (board_delete.cpp) ---------------------------------------------------------
     // Completes after the backend writes; stored files go only when the step can no longer be

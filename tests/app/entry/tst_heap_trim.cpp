@@ -1,4 +1,5 @@
 #include "entry/heap_trim.h"
+#include "store/state_store.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -23,6 +24,25 @@ private slots:
         QTest::qWait(60);
         QCOMPARE(trims, 1);
         trim.soon();
+        QTRY_COMPARE(trims, 2);
+    }
+
+    // Each watched store's node changes are trimmed after, whichever store tells them (the first
+    // load is told by the application's state, a reload by the board); other changes are not.
+    void trimsAfterNodeChangesOfEveryWatchedStore()
+    {
+        int trims = 0;
+        HeapTrim trim(20ms, [&trims] { ++trims; });
+        StateStore loads;
+        StateStore reloads;
+        trim.watch(loads);
+        trim.watch(reloads);
+        loads.notify(StateAspect::Selection | StateAspect::Filters);
+        QTest::qWait(60);
+        QCOMPARE(trims, 0);
+        loads.notify(StateAspect::Nodes | StateAspect::Edges);
+        QTRY_COMPARE(trims, 1);
+        reloads.notify(StateAspect::Nodes);
         QTRY_COMPARE(trims, 2);
     }
 };

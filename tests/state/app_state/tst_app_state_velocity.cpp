@@ -219,6 +219,20 @@ private slots:
         QCOMPARE(summary.weeks.first().days.first().capacityMinutes, 600);
     }
 
+    // The statistics' list is let go when the board is quiet and built again, tombstones and
+    // all, on the next read.
+    void releasedStatisticsListIsBuiltAgain()
+    {
+        ScopedClock clock(velocityAt(today, 12), berlin);
+        History history(_server.get(), _data.filePath("wexo.sqlite3"));
+        history.complete("node-monday", velocityAt(monday, 10), 60);
+        AppState &state = history.loadedState();
+        const QList<Node> read = state.board().statNodes();
+        QCOMPARE(read.size(), state.board().nodes().size() + 1);
+        state.board().releaseStatNodes();
+        QVERIFY(state.board().statNodes() == read);
+    }
+
     void failedCapacityReadWritesNothing()
     {
         ScopedClock clock(velocityAt(today, 12), berlin);
