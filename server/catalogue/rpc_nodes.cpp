@@ -472,8 +472,10 @@ QJsonValue nodeScoresPage(RpcCall &call)
     where.append({QStringLiteral("%1.\"workspace_id\" = ?").arg(view), {workspaceId}});
     where.binds << limit << offset;
     QSqlQuery q = call.db.exec(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\" ASC NULLS LAST, "
-                       "%4.\"created_at\" ASC NULLS LAST, %4.\"id\" LIMIT ? OFFSET ?")
+        // Both are NOT NULL: without NULLS LAST the order is the index's, and a page skips
+        // the rows before it along the index instead of sorting the whole workspace.
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\", "
+                       "%4.\"created_at\", %4.\"id\" LIMIT ? OFFSET ?")
             .arg(row_reader::columnList(*table, stored), table->source(), where.sql, view),
         where.binds);
     QList<QVariantList> rows;
