@@ -51,6 +51,18 @@ Result<QJsonArray> listOf(const Result<QJsonValue> &answer, const QString &what)
     return answer.value().toArray();
 }
 
+// One page of a workspace's scored nodes. The query is held here, not by the caller, so the
+// page may be asked for before the caller awaits it.
+QCoro::Task<Result<QByteArray>> nodePage(BackendClient *client, QString workspaceId, int first,
+                                         int size)
+{
+    const QJsonObject params{{QStringLiteral("p_workspace_id"), workspaceId},
+                             {QStringLiteral("p_offset"), first},
+                             {QStringLiteral("p_limit"), size}};
+    co_return co_await QueryBuilder::rpc(QStringLiteral("node_scores_page"), params)
+        .executeText(*client);
+}
+
 } // namespace
 
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
@@ -60,15 +72,16 @@ QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
     const QString table = QStringLiteral("node_scores");
     const QString prefix = QStringLiteral("Error loading nodes: ");
     QList<Node> all;
+    QCoro::Task<Result<QByteArray>> next = nodePage(&_client, workspaceId, 0, nodePageSize);
     for (int first = 0;; first += nodePageSize) {
-        const QJsonObject params{{QStringLiteral("p_workspace_id"), workspaceId},
-                                 {QStringLiteral("p_offset"), first},
-                                 {QStringLiteral("p_limit"), nodePageSize}};
-        const Result<QByteArray> text =
-            co_await QueryBuilder::rpc(QStringLiteral("node_scores_page"), params)
-                .executeText(_client);
+        const Result<QByteArray> text = co_await std::move(next);
         if (!text)
             co_return logFailure(lcBackend(), prefix, text.error());
+        // The backend answers the next page while this one is read. Only an empty page ends
+        // the board, so any other page needs the one after it.
+        const bool asked = text.value().trimmed() != "[]";
+        if (asked)
+            next = nodePage(&_client, workspaceId, first + nodePageSize, nodePageSize);
         Result<record_rows::Page<Node>> read = record_rows::nodes(text.value(), table);
         if (!read)
             co_return logFailure(lcBackend(), prefix, read.error());
@@ -77,6 +90,8 @@ QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
         // so only an empty page ends the board.
         if (read.value().rowCount == 0)
             break;
+        if (!asked)
+            next = nodePage(&_client, workspaceId, first + nodePageSize, nodePageSize);
     }
     co_return all;
 }

@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <numeric>
 #include <tuple>
 
 namespace wexo::server {
@@ -472,21 +474,30 @@ QJsonValue nodeScoresPage(RpcCall &call)
     where.append({QStringLiteral("%1.\"workspace_id\" = ?").arg(view), {workspaceId}});
     where.binds << limit << offset;
     QSqlQuery q = call.db.exec(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\" ASC NULLS LAST, "
-                       "%4.\"created_at\" ASC NULLS LAST, %4.\"id\" LIMIT ? OFFSET ?")
+        // Both are NOT NULL: without NULLS LAST the order is the index's, and a page skips
+        // the rows before it along the index instead of sorting the whole workspace.
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\", "
+                       "%4.\"created_at\", %4.\"id\" LIMIT ? OFFSET ?")
             .arg(row_reader::columnList(*table, stored), table->source(), where.sql, view),
         where.binds);
     QList<QVariantList> rows;
     while (q.next())
         rows.append(row_reader::values(q, *table));
     table->decorate(rows, ViewContext{call.db, call.caller, call.now});
+    // An object keeps its keys sorted: inserted in that order, each key goes at the end
+    // instead of moving the ones after it.
+    const QList<ColumnDef> &columns = table->columns();
+    QList<qsizetype> byName(columns.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return columns.at(a).name < columns.at(b).name; });
     QJsonArray page;
     for (const QVariantList &row : rows) {
         QJsonObject object;
-        for (qsizetype i = 0; i < table->columns().size(); ++i) {
+        for (const qsizetype i : std::as_const(byName)) {
             if (row.at(i).isValid())
-                object.insert(table->columns().at(i).name,
-                              value_codec::toJson(table->columns().at(i).type, row.at(i)));
+                object.insert(columns.at(i).name,
+                              value_codec::toJson(columns.at(i).type, row.at(i)));
         }
         page.append(object);
     }

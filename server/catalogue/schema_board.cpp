@@ -82,7 +82,7 @@ void addNodeColumns(TableDef &table)
     table.column(QStringLiteral("created_at"), T::Timestamp, D::Now);
     for (const char *name : {"recurrence_until", "goal_start", "goal_end"})
         table.column(QString::fromLatin1(name), T::Date);
-    // The board's order, so a page is read along nodes_workspace rather than sorted.
+    // The board's order, so a page is read along nodes_board_order rather than sorted.
     table.notNull({QStringLiteral("sort_order"), QStringLiteral("created_at")});
 }
 
@@ -317,6 +317,15 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
          QStringLiteral(
              "CREATE INDEX nodes_workspace ON nodes(workspace_id, sort_order, created_at)"),
          QStringLiteral("CREATE INDEX nodes_parent ON nodes(parent_id)")}});
+
+    // The board's whole order in one index: a page of the board, and the board read whole,
+    // walk it instead of sorting every row of the workspace before the ones they skip.
+    schema.addMigration(Migration{
+        42,
+        QStringLiteral("board order index"),
+        {QStringLiteral("CREATE INDEX nodes_board_order ON nodes(workspace_id, sort_order, "
+                        "created_at, id)"),
+         QStringLiteral("DROP INDEX nodes_workspace")}});
 
     TableDef nodes(QStringLiteral("nodes"));
     addNodeColumns(nodes);

@@ -2,6 +2,7 @@
 // backend.
 #include "backend_fixture.h"
 #include "client/query_builder.h"
+#include "services/record_rows.h"
 #include "sync/guarded_node_writer.h"
 #include "test_registry.h"
 
@@ -84,6 +85,8 @@ private:
 private slots:
     void initTestCase();
     void nodesArePagedPastAThousand();
+    void pagedNodesEqualOneRead_data();
+    void pagedNodesEqualOneRead();
     void malformedRowIsSkipped();
     void nodeWrites();
     void deleteOfTwoHundredIdsGoesInChunks();
@@ -123,6 +126,62 @@ void TestBoardData::nodesArePagedPastAThousand()
     const auto result = awaitTask(service().loadNodes(_ws));
     QVERIFY(result);
     QVERIFY(nodeIds(result, "page-").isEmpty());
+}
+
+void TestBoardData::pagedNodesEqualOneRead_data()
+{
+    QTest::addColumn<int>("count");
+    // The next page is asked for before the current one is read: a board that fills its last
+    // page exactly ends with an empty page, one a row short or over with a short one.
+    QTest::newRow("a page less one") << SupabaseService::nodePageSize - 1;
+    QTest::newRow("one full page") << SupabaseService::nodePageSize;
+    QTest::newRow("a page and one") << SupabaseService::nodePageSize + 1;
+}
+
+void TestBoardData::pagedNodesEqualOneRead()
+{
+    QFETCH(int, count);
+    const QString prefix = QStringLiteral("whole%1-").arg(count);
+    insertNodes(prefix, count);
+    const QByteArray whole = ok(awaitTask(QueryBuilder::from(QStringLiteral("node_scores"))
+                                              .select()
+                                              .eq("workspace_id", _ws)
+                                              .order(QStringLiteral("sort_order"))
+                                              .order(QStringLiteral("created_at"))
+                                              .order(QStringLiteral("id"))
+                                              .executeText(_fx->client())));
+    QList<Node> expected = ok(record_rows::nodes(whole, QStringLiteral("node_scores"))).records;
+    expected.removeIf([&](const Node &node) { return !node.id.startsWith(prefix); });
+    QCOMPARE(expected.size(), count);
+
+    QList<Node> paged = ok(awaitTask(service().loadNodes(_ws)));
+    paged.removeIf([&](const Node &node) { return !node.id.startsWith(prefix); });
+    QCOMPARE(paged.size(), count);
+    // The record's fields and what the view scored, as the board reads them.
+    const auto seen = [](const Node &node) {
+        QJsonObject fields = node.toJson();
+        // The rows leave these empty, which each read takes as its own now.
+        fields.remove("updated_at");
+        fields.remove("touched_at");
+        fields.insert("path", node.path ? QJsonValue(*node.path) : QJsonValue());
+        fields.insert("lane", node.dbLane ? QJsonValue(*node.dbLane) : QJsonValue());
+        for (const auto &[key, value] : {std::pair{"score", node.dbScore},
+                                         {"percentile", node.scorePercentile},
+                                         {"min", node.minScore},
+                                         {"max", node.maxScore}})
+            fields.insert(QLatin1String(key), value ? QJsonValue(*value) : QJsonValue());
+        fields.insert("next",
+                      node.nextStepEstimate ? QJsonValue(*node.nextStepEstimate) : QJsonValue());
+        fields.insert("total", node.totalEstimate ? QJsonValue(*node.totalEstimate) : QJsonValue());
+        return fields;
+    };
+    for (qsizetype i = 0; i < count; ++i)
+        QCOMPARE(seen(paged.at(i)), seen(expected.at(i)));
+
+    QStringList ids;
+    for (const Node &node : paged)
+        ids.append(node.id);
+    ok(awaitTask(writer().deleteNodes(ids)));
 }
 
 void TestBoardData::malformedRowIsSkipped()
