@@ -31,10 +31,10 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSpontaneKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -252,11 +252,10 @@ Figures keysAndWheel(HomePage &home)
         return figures;
     const QPoint toggle = tile->mapTo(window, tile->toggleBox().center().toPoint());
     int builds = grid->buildCount();
-    figures.editMs =
-        untilPainted(
-            watch, [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, toggle); },
-            [&] { return grid->buildCount() != builds; })
-            .doneMs;
+    figures.editMs = untilPainted(
+                         watch, [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, toggle); },
+                         [&] { return grid->buildCount() != builds; })
+                         .doneMs;
 
     std::vector<double> first, rebuilt, payloads;
     for (int i = 0; i < keySteps; ++i) {
@@ -268,8 +267,7 @@ Figures keysAndWheel(HomePage &home)
             const NodePtr node = board.findNodeById(roots.first()->id);
             std::fprintf(stderr, "before %s: can undo %d, redo %d; first tile %s, focus %s\n",
                          i % 2 ? "redo" : "undo", home.state().history().canUndo(),
-                         home.state().history().canRedo(),
-                         node ? qPrintable(node->status) : "gone",
+                         home.state().history().canRedo(), node ? qPrintable(node->status) : "gone",
                          QApplication::focusWidget()
                              ? QApplication::focusWidget()->metaObject()->className()
                              : "none");
@@ -279,7 +277,9 @@ Figures keysAndWheel(HomePage &home)
 #endif
         const Painted painted = untilPainted(
             watch,
-            [&] { QTest::keyClick(handle, i % 2 == 0 ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier); },
+            [&] {
+                QTest::keyClick(handle, i % 2 == 0 ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            },
             [&] { return grid->buildCount() != builds; });
 #ifdef BENCH_COUNTS_PAYLOADS
         payloads.push_back(double(node_payload::built() - built));
@@ -306,22 +306,23 @@ Figures keysAndWheel(HomePage &home)
         const int notch = i % 2 == 0 ? -120 : 120; // back and forth, never against an end
         const int hValue = grid->horizontalBar()->value();
         const int vValue = grid->verticalBar()->value();
-        wheels.push_back(
-            untilPainted(
-                watch,
-                [&] {
-                    QWheelEvent wheel(at, handle->mapToGlobal(at), {}, QPoint(0, notch),
-                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                    // As from the platform (sendEvent would make it synthetic, and a synthetic
-                    // wheel stays with the tile under it instead of reaching the board).
-                    QSpontaneKeyEvent::setSpontaneous(&wheel);
-                    qApp->notify(handle, &wheel);
-                },
-                [&] {
-                    return grid->horizontalBar()->value() != hValue ||
-                           grid->verticalBar()->value() != vValue;
-                })
-                .doneMs);
+        wheels.push_back(untilPainted(
+                             watch,
+                             [&] {
+                                 QWheelEvent wheel(at, handle->mapToGlobal(at), {},
+                                                   QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                                                   Qt::NoScrollPhase, false);
+                                 // As from the platform (sendEvent would make it synthetic, and a
+                                 // synthetic wheel stays with the tile under it instead of reaching
+                                 // the board).
+                                 QSpontaneKeyEvent::setSpontaneous(&wheel);
+                                 qApp->notify(handle, &wheel);
+                             },
+                             [&] {
+                                 return grid->horizontalBar()->value() != hValue ||
+                                        grid->verticalBar()->value() != vValue;
+                             })
+                             .doneMs);
     }
     figures.wheelMs = median(wheels);
     return figures;
