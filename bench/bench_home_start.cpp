@@ -9,7 +9,11 @@
 // process at rest between the steps (the backend's write and the rescored reload done); and
 // wheel steps over the window's centre, each to the paint. With the payloads the program built
 // per undo step (a record serialised to compare it).
-//   bench_home_start [nodes]     default: 1000; five starts
+//   bench_home_start [nodes] [--display]   default: 1000; five starts; --display shows the
+//                                          window on the display of the environment
+//
+// BENCH_TRACE=1 prints every step; BENCH_EXTRA_WAIT=MS waits that much longer before each key
+// (a user's pause: what the program does once the board has been quiet for a while).
 #include "app_state/app_state.h"
 #include "board/board_store.h"
 #include "entry/process_clock.h"
@@ -30,6 +34,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStandardPaths>
@@ -363,10 +368,10 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
     return code;
 }
 
-int drive(const QString &self, const QString &size)
+int drive(const QString &self, const QString &size, bool onDisplay)
 {
     QTemporaryDir home;
-    const QProcessEnvironment env = home_profile::environment(home);
+    const QProcessEnvironment env = home_profile::environment(home, onDisplay);
     const auto runSelf = [&](const QString &mode) {
         QProcess process;
         process.setProcessEnvironment(env);
@@ -404,6 +409,9 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("--start"))
         return start(sinceStart, qtArgc, argv);
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool onDisplay = args.contains(QLatin1String("--display"));
+    const QStringList sizes = args.filter(QRegularExpression(QStringLiteral("^[0-9]+$")));
     return drive(QCoreApplication::applicationFilePath(),
-                 mode.isEmpty() ? QStringLiteral("1000") : mode);
+                 sizes.isEmpty() ? QStringLiteral("1000") : sizes.first(), onDisplay);
 }
