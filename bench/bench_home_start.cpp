@@ -9,6 +9,7 @@
 // process at rest between the steps (the backend's write and the rescored reload done); and
 // wheel steps over the window's centre, each to the paint. With the payloads the program built
 // per undo step (a record serialised to compare it).
+//
 //   bench_home_start [nodes] [--display]   default: 1000; five starts; --display shows the
 //                                          window on the display of the environment
 //
