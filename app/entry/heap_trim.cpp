@@ -2,6 +2,8 @@
 
 #include "store/state_store.h"
 
+#include <algorithm>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -27,9 +29,21 @@ void HeapTrim::watch(const StateStore &store)
     StateStore::subscribe(store, this, StateAspect::Nodes, [this] { soon(); });
 }
 
+bool HeapTrim::worthTrimming(std::size_t freeNow, std::size_t &baseline)
+{
+    baseline = std::min(baseline, freeNow);
+    return freeNow - baseline >= kWorthTrimming;
+}
+
+// A trim hands back every free page, and the next edit faults its pages in again: after an edit
+// or an undo that freed little, that costs the next undo more than the pages are worth.
 void HeapTrim::trimHeap()
 {
 #ifdef __GLIBC__
+    static std::size_t freeAfterTrim = 0;
+    if (!worthTrimming(mallinfo2().fordblks, freeAfterTrim))
+        return;
     malloc_trim(0);
+    freeAfterTrim = mallinfo2().fordblks;
 #endif
 }

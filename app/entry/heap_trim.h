@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 class StateStore;
@@ -27,8 +28,14 @@ public:
     // by different stores, so the program watches each of them.
     void watch(const StateStore &store);
 
-    // glibc's malloc_trim over every arena; nothing elsewhere.
+    // glibc's malloc_trim over every arena, when enough was freed since the last trim; nothing
+    // elsewhere.
     static void trimHeap();
+
+    // Whether the free heap grew by a trim's worth since the baseline, the free heap after the
+    // last trim; a baseline above what is free now follows it down, as that memory was reused.
+    static bool worthTrimming(std::size_t freeNow, std::size_t &baseline);
+    static constexpr std::size_t kWorthTrimming = 4 * 1024 * 1024;
 
 private:
     QTimer _timer;

@@ -45,6 +45,31 @@ private slots:
         reloads.notify(StateAspect::Nodes);
         QTRY_COMPARE(trims, 2);
     }
+
+    // Only a large release is handed back: an edit's few freed pages would be faulted in again by
+    // the next undo. Memory reused since the last trim lowers the baseline.
+    void trimsOnlyALargeRelease_data()
+    {
+        QTest::addColumn<qsizetype>("baseline");
+        QTest::addColumn<qsizetype>("freeNow");
+        QTest::addColumn<bool>("worth");
+        QTest::addColumn<qsizetype>("baselineAfter");
+        const qsizetype mib = 1024 * 1024;
+        QTest::newRow("first load") << qsizetype(0) << 30 * mib << true << qsizetype(0);
+        QTest::newRow("an edit's release") << 20 * mib << 21 * mib << false << 20 * mib;
+        QTest::newRow("a reload's release") << 20 * mib << 28 * mib << true << 20 * mib;
+        QTest::newRow("freed memory reused") << 20 * mib << 5 * mib << false << 5 * mib;
+    }
+    void trimsOnlyALargeRelease()
+    {
+        QFETCH(qsizetype, baseline);
+        QFETCH(qsizetype, freeNow);
+        QFETCH(bool, worth);
+        QFETCH(qsizetype, baselineAfter);
+        std::size_t kept = std::size_t(baseline);
+        QCOMPARE(HeapTrim::worthTrimming(std::size_t(freeNow), kept), worth);
+        QCOMPARE(qsizetype(kept), baselineAfter);
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestHeapTrim)
