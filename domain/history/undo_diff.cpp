@@ -24,15 +24,6 @@ namespace undo_diff {
 
 namespace {
 
-QHash<QString, const Node *> indexById(const QList<const Node *> &nodes)
-{
-    QHash<QString, const Node *> index;
-    index.reserve(nodes.size());
-    for (const Node *node : nodes)
-        index.insert(node->id, node); // a later node with the same id wins
-    return index;
-}
-
 QString pairKey(const Edge &edge)
 {
     return edge.fromNode + u'\n' + edge.toNode;
@@ -43,47 +34,85 @@ QString edgeKey(const Edge &edge)
     return pairKey(edge) + u'\n' + edge.type;
 }
 
+// The ancestors of a node found through `parentOf`, at most `limit`.
+template<typename ParentOf>
+qsizetype depthThrough(const Node &node, qsizetype limit, ParentOf parentOf)
+{
+    qsizetype depth = 0;
+    std::optional<QString> current = node.parentId;
+    while (current && depth <= limit) {
+        const Node *parent = parentOf(*current);
+        if (!parent)
+            break;
+        ++depth;
+        current = parent->parentId;
+    }
+    return depth;
+}
+
 } // namespace
 
 UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
                    const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges)
 {
     UndoWritePlan plan;
-    const QHash<QString, const Node *> restored = indexById(restoredNodes);
-    const QHash<QString, const Node *> replaced = indexById(replacedNodes);
-
-    QSet<QString> deleted;
+    // One table for both states: a step is planned on every undo and redo of a large board,
+    // where hashing each id once per state is most of the work.
+    struct Held
+    {
+        const Node *restored = nullptr; // a later node with the same id wins
+        const Node *replaced = nullptr;
+        bool visited = false;
+    };
+    QHash<QString, Held> held;
+    held.reserve(std::max(restoredNodes.size(), replacedNodes.size()) + 1);
+    for (const Node *node : restoredNodes)
+        held[node->id].restored = node;
+    const qsizetype restoredCount = held.size();
     for (const Node *node : replacedNodes) {
-        if (!restored.contains(node->id) && !deleted.contains(node->id)) {
-            deleted.insert(node->id);
+        Held &entry = held[node->id];
+        if (!entry.restored && !entry.replaced)
             plan.deleteNodeIds.append(node->id);
-        }
+        entry.replaced = node;
     }
 
+    std::vector<const Node *> changed;
+    for (const Node *node : restoredNodes) {
+        Held &entry = held[node->id];
+        if (entry.visited)
+            continue;
+        entry.visited = true;
+        const Node *kept = entry.restored;
+        const Node *before = entry.replaced;
+        // After an edit the backend rescored most records: they differ in what it computes,
+        // not in what a write sends.
+        if (before == kept || (before && node_payload::same(*before, *kept)))
+            continue;
+        changed.push_back(kept);
+    }
     struct Placed
     {
         qsizetype depth;
         const Node *node;
     };
     std::vector<Placed> order;
-    QSet<QString> placed;
-    for (const Node *node : restoredNodes) {
-        const Node *kept = restored.value(node->id);
-        if (placed.contains(node->id))
-            continue;
-        placed.insert(node->id);
-        const Node *before = replaced.value(node->id, nullptr);
-        // After an edit the backend rescored most records: they differ in what it computes,
-        // not in what a write sends.
-        if (before == kept || (before && node_payload::same(*before, *kept)))
-            continue;
-        order.push_back({nodeDepth(*kept, restored), kept});
+    order.reserve(changed.size());
+    for (const Node *node : changed) {
+        const qsizetype depth = depthThrough(*node, restoredCount, [&held](const QString &id) {
+            const auto found = held.constFind(id);
+            return found == held.cend() ? nullptr : found->restored;
+        });
+        order.push_back({depth, node});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Placed &a, const Placed &b) { return a.depth < b.depth; });
     for (const Placed &p : order)
         plan.upsertNodes.append(p.node);
 
+    // A step that left the relations alone holds one shared list in both states.
+    if (restoredEdges.size() == replacedEdges.size() &&
+        restoredEdges.constData() == replacedEdges.constData())
+        return plan;
     QSet<QString> restoredKeys;
     for (const Edge &edge : restoredEdges)
         restoredKeys.insert(edgeKey(edge));
@@ -112,16 +141,8 @@ UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &
 
 qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index)
 {
-    qsizetype depth = 0;
-    std::optional<QString> current = node.parentId;
-    while (current && depth <= index.size()) {
-        const Node *parent = index.value(*current, nullptr);
-        if (!parent)
-            break;
-        ++depth;
-        current = parent->parentId;
-    }
-    return depth;
+    return depthThrough(node, index.size(),
+                        [&index](const QString &id) { return index.value(id, nullptr); });
 }
 
 } // namespace undo_diff

@@ -22,30 +22,42 @@ void NodeTreeIndex::install(const QList<const Node *> &nodes)
     invalidateRanking();
 }
 
-void NodeTreeIndex::update(const QList<const Node *> &nodes)
+std::optional<QList<std::pair<const Node *, const Node *>>>
+NodeTreeIndex::_patchable(const QList<const Node *> &nodes) const
 {
     // More than this and a fresh install costs less than the patching.
     const qsizetype most = std::max<qsizetype>(16, nodes.size() / 32);
     QList<std::pair<const Node *, const Node *>> changed;
-    if (nodes.size() == _nodes.size()) {
-        for (qsizetype i = 0; i < nodes.size() && changed.size() <= most; ++i) {
-            const Node *old = _nodes.at(i);
-            const Node *now = nodes.at(i);
-            if (old == now)
-                continue;
-            if (old->id != now->id || old->parentId != now->parentId ||
-                old->goalId != now->goalId) {
-                changed.clear();
-                break;
-            }
-            changed.append(std::make_pair(old, now));
-        }
+    if (nodes.size() != _nodes.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node *old = _nodes.at(i);
+        const Node *now = nodes.at(i);
+        if (old == now)
+            continue;
+        if (old->id != now->id || old->parentId != now->parentId || old->goalId != now->goalId ||
+            changed.size() == most)
+            return std::nullopt;
+        changed.append(std::make_pair(old, now));
     }
-    if (changed.isEmpty() || changed.size() > most) {
-        if (nodes != _nodes || changed.size() > most)
-            install(nodes);
+    return changed;
+}
+
+bool NodeTreeIndex::patches(const QList<const Node *> &nodes) const
+{
+    return _patchable(nodes).has_value();
+}
+
+void NodeTreeIndex::update(const QList<const Node *> &nodes)
+{
+    const auto patch = _patchable(nodes);
+    if (!patch) {
+        install(nodes);
         return;
     }
+    const QList<std::pair<const Node *, const Node *>> &changed = *patch;
+    if (changed.isEmpty())
+        return;
     _nodes = nodes;
     for (const auto &[old, now] : std::as_const(changed)) {
         if (_children)

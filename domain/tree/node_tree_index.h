@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Node;
 
@@ -34,6 +35,8 @@ public:
     // records held now are still alive; anything else (a record that moved to another parent
     // or goal, a changed length or order, many changes) installs anew.
     void update(const QList<const Node *> &nodes);
+    // Whether update() with that list would keep caches rather than install anew.
+    bool patches(const QList<const Node *> &nodes) const;
     const QList<const Node *> &nodes() const { return _nodes; }
 
     // Children by parent id (NodeTree::rootKey() for the roots), in node-list order.
@@ -73,6 +76,10 @@ public:
     const Node *linkedGoalOf(const Node &node);
 
 private:
+    // The records that differ at their places (held, then given), or none when the list is
+    // not one update() patches.
+    std::optional<QList<std::pair<const Node *, const Node *>>>
+    _patchable(const QList<const Node *> &nodes) const;
     void _dropTimedOnNewDay();
     const ContainerScoreRefs &_cacheScore(const Node &held);
 

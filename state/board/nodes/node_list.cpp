@@ -1,5 +1,7 @@
 #include "board/nodes/node_list.h"
 
+#include <algorithm>
+
 NodeList::NodeList(QList<NodePtr> nodes)
     : _items(std::move(nodes))
 {
@@ -22,6 +24,14 @@ NodePtr NodeList::find(const QString &id) const
 {
     const qsizetype index = indexOf(id);
     return index < 0 ? nullptr : _items.at(index);
+}
+
+bool NodeList::sameItems(const NodeList &other) const
+{
+    if (_items.size() != other._items.size())
+        return false;
+    return _items.constData() == other._items.constData() ||
+           std::equal(_items.cbegin(), _items.cend(), other._items.cbegin());
 }
 
 QList<Node> NodeList::toNodes() const

@@ -33,6 +33,9 @@ public:
     // -1 when absent.
     qsizetype indexOf(const QString &id) const { return _index.value(id, -1); }
 
+    // Whether both hold the same records in the same order (copies of one list answer at once).
+    bool sameItems(const NodeList &other) const;
+
     // Copies of the nodes, for rules that take plain lists.
     QList<Node> toNodes() const;
     // The records' addresses in order, for rules that read nodes where they are held.

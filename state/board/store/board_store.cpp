@@ -131,12 +131,27 @@ void BoardStore::setNodes(NodeList nodes)
         }
     }
     // An index that is current is brought along now, while the records it holds are alive: an
-    // edit or an undo step keeps the scores of every subtree it did not touch.
+    // edit keeps the scores of every subtree it did not touch, and an undo or redo step that
+    // brings back the list set aside takes its index back whole.
     const bool indexCurrent = _treeGeneration == _nodeGeneration;
-    const NodeList previous = std::exchange(_nodeList, std::move(nodes));
+    const bool backToAside = _asideIndex && _asideNodes.sameItems(nodes);
+    NodeList previous = std::exchange(_nodeList, std::move(nodes));
     invalidateNodeDerived();
-    if (indexCurrent) {
-        _treeIndex.update(_nodeList.addresses());
+    if (backToAside) {
+        std::swap(_treeIndex, _asideIndex);
+        _treeGeneration = _nodeGeneration;
+        if (indexCurrent)
+            _asideNodes = std::move(previous);
+        else
+            _dropAsideIndex();
+    } else if (indexCurrent) {
+        const QList<const Node *> addresses = _nodeList.addresses();
+        if (!_treeIndex->patches(addresses)) {
+            // Replaced, not patched: kept aside for a step back.
+            _asideIndex = std::exchange(_treeIndex, std::make_unique<NodeTreeIndex>());
+            _asideNodes = std::move(previous);
+        }
+        _treeIndex->update(addresses);
         _treeGeneration = _nodeGeneration;
     }
     if (_selectedNode) {
@@ -147,6 +162,12 @@ void BoardStore::setNodes(NodeList nodes)
         if (NodePtr fresh = _nodeList.find(_zoomedNode->id))
             _zoomedNode = fresh;
     }
+}
+
+void BoardStore::_dropAsideIndex()
+{
+    _asideIndex.reset();
+    _asideNodes = {};
 }
 
 void BoardStore::invalidateNodeDerived()
@@ -166,6 +187,7 @@ void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
     setNodes({});
+    _dropAsideIndex();
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;

@@ -198,6 +198,7 @@ private:
     // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
     // notify.
     void _installNodes(NodeList nodes, const QString &workspaceId);
+    void _dropAsideIndex();
 
     // Start-up steps, in the order the constructor runs them.
     void _initNodeWrites(SyncTimers &timers);
@@ -234,8 +235,13 @@ private:
     NodePtr _zoomedNode;
 
     // Tree index over the held nodes, valid for one node generation.
-    mutable NodeTreeIndex _treeIndex;
+    mutable std::unique_ptr<NodeTreeIndex> _treeIndex = std::make_unique<NodeTreeIndex>();
     mutable std::optional<quint64> _treeGeneration;
+    // The last index an install replaced rather than patched, with the list it indexes (which
+    // keeps its records alive): an undo or redo step puts that list back and takes its scores
+    // along instead of scoring the whole board again. Null when there is none.
+    std::unique_ptr<NodeTreeIndex> _asideIndex;
+    NodeList _asideNodes;
     std::optional<QString> _lastCreateMode;
 
     std::optional<QString> _spotlightNodeId;

@@ -35,10 +35,10 @@ QList<NodePtr> held(const NodeList &list, const QList<const Node *> &nodes)
 NodeTreeIndex &BoardStore::tree() const
 {
     if (_treeGeneration != _nodeGeneration) {
-        _treeIndex.install(_nodeList.addresses());
+        _treeIndex->install(_nodeList.addresses());
         _treeGeneration = _nodeGeneration;
     }
-    return _treeIndex;
+    return *_treeIndex;
 }
 
 QList<NodePtr> BoardStore::getChildNodes(const QString &id) const
@@ -96,6 +96,8 @@ QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 void BoardStore::invalidateRanking()
 {
     tree().invalidateRanking();
+    if (_asideIndex)
+        _asideIndex->invalidateRanking();
 }
 
 const QHash<QString, QList<const Node *>> &BoardStore::goalChildren() const

@@ -37,6 +37,23 @@ QMap<QString, QString> shownTitles(const AppState &state)
     return titles;
 }
 
+// The ids of the board's ranked roots, read from the index the board holds and from one
+// installed afresh over the same records.
+QStringList rankedIds(const QList<const Node *> &ranked)
+{
+    QStringList ids;
+    for (const Node *node : ranked)
+        ids.append(node->id);
+    return ids;
+}
+
+QStringList freshRankedIds(const AppState &state)
+{
+    NodeTreeIndex fresh;
+    fresh.install(state.board().nodes().addresses());
+    return rankedIds(fresh.computeRankedRoots(state.filters().rootFilters()));
+}
+
 // Waits, processing events, until every node write of the state has ended.
 bool writesDone(AppState &state)
 {
@@ -187,6 +204,62 @@ private slots:
                 ok(awaitTask(fx.service().loadNodes(state.workspaces().workspaceId())));
             return nodes.size() == 1 && !nodes.first().hold;
         }));
+    }
+
+    void aStepBackTakesTheReplacedIndexAlong()
+    {
+        Board board("aside");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        QList<Node> held;
+        for (const QString &id : QStringList{"goal", "a", "b", "c"}) {
+            const QDateTime deadline(QDate(2026, 12, 20 + int(held.size())), QTime(9, 0), Qt::UTC);
+            held.append(Node(id, id.toUpper())
+                            .copyWith({.deadline = deadline,
+                                       .kind = id == "goal" ? QStringLiteral("goal")
+                                                            : QStringLiteral("task")}));
+        }
+        held.append(Node("a1", "A1").copyWith({.parentId = QStringLiteral("a")}));
+        held.append(Node("note", "Note").copyWith({.kind = QStringLiteral("note")}));
+        // Enough records that a rescore replaces the index rather than patching it.
+        for (int i = 0; i < 40; ++i)
+            held.append(Node(QStringLiteral("t%1").arg(i), QStringLiteral("T")));
+        // The same payload rescored by the backend: every record is another one.
+        QList<Node> rescored = held;
+        for (Node &node : rescored)
+            node.dbScore = node.dbScore.value_or(0) + 7;
+        const NodeList before = NodeList::fromNodes(held);
+        const NodeList after = NodeList::fromNodes(rescored);
+        BoardStore &store = state.board();
+        const auto ranked = [&] { return store.tree().rankedRoots(state.filters().rootFilters()); };
+        // Grows whenever a ranking is dropped: equal means the board was not scored again.
+        const auto scored = [&] { return store.tree().rankingGeneration(); };
+
+        store.setNodes(before);
+        ranked();
+        const quint64 scoredBefore = scored();
+        store.setNodes(after);
+        QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
+        const quint64 scoredAfter = scored();
+
+        // Undo and redo put back the lists just replaced, and their scores with them.
+        store.setNodes(before);
+        QCOMPARE(scored(), scoredBefore);
+        QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
+        store.setNodes(after);
+        QCOMPARE(scored(), scoredAfter);
+
+        // A filter set meanwhile reaches the index that was set aside.
+        state.filters().setFacetFilter(QStringLiteral("goal"));
+        QCOMPARE(rankedIds(ranked()), QStringList{"goal"});
+        store.setNodes(before);
+        QCOMPARE(scored(), scoredBefore + 1);
+        QCOMPARE(rankedIds(ranked()), QStringList{"goal"});
+        QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
+
+        // A list that is neither is indexed afresh.
+        store.setNodes(NodeList::fromNodes(held));
+        QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
     }
 
     void backendFollowsUndoAndRedo()

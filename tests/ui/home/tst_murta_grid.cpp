@@ -77,6 +77,7 @@ private slots:
     void widgetsOnlyNearTheView();
     void arrowKeyReachesATileWithoutWidget();
     void selectionKeepsTheLayout();
+    void aChangeReadsOnlyTheTilesWithWidgets();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -606,6 +607,37 @@ void TestMurtaGrid::selectionKeepsTheLayout()
     QCOMPARE(grid.tileOf(QStringLiteral("t0"))->focusOpacity(), 1.0);
     QCOMPARE(grid.layoutCount(), layouts);
     QCOMPARE(grid.buildCount(), builds);
+}
+
+void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
+{
+    QList<NodePtr> nodes = tasks(500);
+    _state->board().setNodes(NodeList(nodes));
+    MurtaGrid grid(stores(), {});
+    grid.resize(800, 600);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    _state->board().flushChanges();
+    _state->flushChanges();
+    std::optional<BoardTilePlacement> far;
+    for (const BoardTilePlacement &placement : grid.boardLayout().tiles)
+        if (!grid.tileOf(placement.id))
+            far = placement;
+    QVERIFY(far);
+    const int reads = grid.factsReadCount();
+
+    // A subtask under a tile out of view: the tiles stay where they are.
+    nodes.append(std::make_shared<const Node>(
+        Node(QStringLiteral("sub"), QStringLiteral("Sub")).copyWith({.parentId = far->id})));
+    _state->board().setNodes(NodeList(nodes));
+    grid.build();
+    QCOMPARE(grid.placedCount(), 500);
+    QCOMPARE(grid.factsReadCount() - reads, grid.tileCount());
+
+    // Scrolled to, that tile shows the change.
+    grid.horizontalBar()->setValue(int(far->rect.x()));
+    QVERIFY(grid.tileOf(far->id));
+    QCOMPARE(grid.tileOf(far->id)->model().descendantsTotal, 1);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)

@@ -381,9 +381,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const NodeTileLook look = _tileLook();
     _look = look;
     const std::optional<QString> &spotlightId = _stores.board.spotlightNodeId();
-    const QDateTime now = DomainClock::now(); // one reading for the whole board
-    const QHash<QString, int> comments = _facts.commentCounts();
-    QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
+    _factSources.reset();
     const Translator texts = look.texts;
 
     _dropLabel = texts(QStringLiteral("file_drop_attach_here"));
@@ -397,56 +395,22 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         const ContainerScoreRefs &info = infos.at(i);
         placed.insert(node->id);
 
-        NodeTileFacts facts;
-        facts.selected = selectedId && *selectedId == node->id;
-        facts.spotlight = spotlightId && *spotlightId == node->id;
-        // The count of the state's child nodes, without sorting them.
-        facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
-                           : node->isGoal()
-                               ? _stores.board.goalChildren().value(node->id).size()
-                               : _stores.board.tree().children().children(node->id).size();
-        facts.lane = info.lane;
-        facts.scoreCritical = info.critical;
-        if (info.nextStep) {
-            facts.nextStepCritical = attention_score::isCriticalDeadline(*info.nextStep, now);
-            facts.nextStepOverripe = attention_score::isAttentionOverripe(*info.nextStep, now);
-        }
-        facts.nextStepEstimate = info.nextStepEstimate;
-        for (const Node *child : info.openChildren)
-            facts.openChildTitles.append(child->title);
-        for (const Node *below : _stores.board.tree().subtaskDescendants(node->id)) {
-            ++facts.descendantsTotal;
-            if (below->status == QLatin1String("done"))
-                ++facts.descendantsDone;
-        }
-        facts.totalEstimate = _stores.board.totalEstimateMinutes(*node);
-        QString projectRef = node->projectId.value_or(QString());
-        if (projectRef.isEmpty())
-            projectRef = node->project.value_or(QString());
-        if (!projectRef.isEmpty()) {
-            // Many tiles share few projects: each is looked up once per build.
-            auto project = projects.find(projectRef);
-            if (project == projects.end())
-                project = projects.insert(
-                    projectRef, {_facts.projectName(projectRef), _facts.projectColor(projectRef)});
-            facts.projectName = project->first;
-            facts.projectColor = project->second;
-        }
-        if (const NodePtr goal = _stores.board.linkedGoalOf(*node))
-            facts.linkedGoalTitle = goal->title;
-        facts.commentCount = comments.value(node->id);
-
         const bool fresh = !_entries.contains(node->id);
         Entry &entry = _entries[node->id];
         entry.node = node;
-        entry.facts = std::move(facts);
+        entry.facts = {};
+        entry.facts.selected = selectedId && *selectedId == node->id;
+        entry.facts.spotlight = spotlightId && *spotlightId == node->id;
         entry.fitting = placement.fitting;
         entry.focusOpacity = board_layout::focusOpacity(
             selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting});
         if (entry.tile) {
+            _fillFacts(entry, info);
             _show(entry);
             _place(entry, placement.rect, animate && !fresh);
         } else {
+            // Read when the tile comes near the view: a change re-reads only the tiles shown.
+            entry.factsDue = true;
             entry.rect = placement.rect;
         }
 
@@ -486,6 +450,51 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     _keepAboveTiles();
     _placeThumbs();
     _syncTiles();
+}
+
+void MurtaGrid::_fillFacts(Entry &entry, const ContainerScoreRefs &info)
+{
+    if (!_factSources)
+        _factSources = FactSources{DomainClock::now(), _facts.commentCounts(), {}};
+    FactSources &sources = *_factSources;
+    const NodePtr &node = entry.node;
+    NodeTileFacts &facts = entry.facts;
+    entry.factsDue = false;
+    ++_factsReadCount;
+    // The count of the state's child nodes, without sorting them.
+    facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
+                       : node->isGoal()     ? _stores.board.goalChildren().value(node->id).size()
+                                        : _stores.board.tree().children().children(node->id).size();
+    facts.lane = info.lane;
+    facts.scoreCritical = info.critical;
+    if (info.nextStep) {
+        facts.nextStepCritical = attention_score::isCriticalDeadline(*info.nextStep, sources.now);
+        facts.nextStepOverripe = attention_score::isAttentionOverripe(*info.nextStep, sources.now);
+    }
+    facts.nextStepEstimate = info.nextStepEstimate;
+    for (const Node *child : info.openChildren)
+        facts.openChildTitles.append(child->title);
+    for (const Node *below : _stores.board.tree().subtaskDescendants(node->id)) {
+        ++facts.descendantsTotal;
+        if (below->status == QLatin1String("done"))
+            ++facts.descendantsDone;
+    }
+    facts.totalEstimate = _stores.board.totalEstimateMinutes(*node);
+    QString projectRef = node->projectId.value_or(QString());
+    if (projectRef.isEmpty())
+        projectRef = node->project.value_or(QString());
+    if (!projectRef.isEmpty()) {
+        // Many tiles share few projects: each is looked up once per build.
+        auto project = sources.projects.find(projectRef);
+        if (project == sources.projects.end())
+            project = sources.projects.insert(
+                projectRef, {_facts.projectName(projectRef), _facts.projectColor(projectRef)});
+        facts.projectName = project->first;
+        facts.projectColor = project->second;
+    }
+    if (const NodePtr goal = _stores.board.linkedGoalOf(*node))
+        facts.linkedGoalTitle = goal->title;
+    facts.commentCount = sources.comments.value(node->id);
 }
 
 std::optional<QString> MurtaGrid::_selectedId() const
@@ -658,6 +667,8 @@ void MurtaGrid::_makeWidgets(Entry &entry)
         entry.tile = tile;
     }
     ++_liveCount;
+    if (entry.factsDue)
+        _fillFacts(entry, _stores.board.getContainerScoreRefs(*entry.node));
     // Placed first: the glow's steps repaint around the zone's place.
     const QRectF rect = std::exchange(entry.rect, QRectF());
     _place(entry, rect, false);

@@ -5,8 +5,11 @@
 #include "home/board/board_facts.h"
 #include "home/board/board_layout.h"
 #include "home/board/node_tile_model.h"
+#include "urgency/container_score_refs.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
@@ -61,6 +64,8 @@ public:
     int buildCount() const { return _buildCount; }
     // How often the tiles were placed anew; a change of the selection alone places none.
     int layoutCount() const { return _layoutCount; }
+    // How often a tile's facts were read; a change reads those of the tiles with widgets only.
+    int factsReadCount() const { return _factsReadCount; }
 
     View view() const { return _view; }
     const BoardLayout &boardLayout() const { return _layout; }
@@ -100,6 +105,9 @@ private:
         NodeTileFacts facts;
         qreal focusOpacity = 1;
         bool fitting = false;
+        // Only the selection and spotlight in facts are current; the rest is read when the
+        // tile gets its widgets.
+        bool factsDue = false;
         QRectF rect;
         // Set while the tile is near the view.
         FileDropZone *zone = nullptr;
@@ -108,6 +116,16 @@ private:
     };
 
     void _buildBoard(const QList<NodePtr> &nodes);
+    // What a build reads once for all the tiles it shows: the time, the comment counts, and
+    // each project as a tile first names it.
+    struct FactSources
+    {
+        QDateTime now;
+        QHash<QString, int> comments;
+        QHash<QString, std::pair<std::optional<QString>, QColor>> projects;
+    };
+    // The entry's shown facts besides the selection and spotlight.
+    void _fillFacts(Entry &entry, const ContainerScoreRefs &info);
     // The state's selection and spotlight to the tiles, which keep their places.
     void _applySelection();
     std::optional<QString> _selectedId() const;
@@ -146,6 +164,8 @@ private:
         QVariantAnimation *move;
     };
     QList<Spare> _spares;
+    // Dropped at every build; taken on the first tile that reads them.
+    std::optional<FactSources> _factSources;
     NodeTileLook _look;
     QString _dropLabel;
 
@@ -158,6 +178,7 @@ private:
 
     int _buildCount = 0;
     int _layoutCount = 0;
+    int _factsReadCount = 0;
     quint64 _builtGeneration = 0;
     int _liveCount = 0;
     bool _isPanning = false;
