@@ -64,7 +64,8 @@ private slots:
     {
         QFETCH(NodeChanges, change);
         const QList<Node> before{make("n"), make("same")};
-        const QList<Node> after{before[0].copyWith(change), make("same")};
+        // A copy, not a second make(): a new node takes the clock's time, which may have moved.
+        const QList<Node> after{before[0].copyWith(change), before[1]};
         const UndoWritePlan plan = undo_diff::plan(addressesOf(before), {}, addressesOf(after), {});
         QCOMPARE(idsOf(plan.upsertNodes), QStringList{"n"});
         QCOMPARE(plan.upsertNodes.first(), &before[0]);
