@@ -17,7 +17,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <numeric>
 #include <tuple>
 
 namespace wexo::server {
@@ -484,24 +483,8 @@ QJsonValue nodeScoresPage(RpcCall &call)
     while (q.next())
         rows.append(row_reader::values(q, *table));
     table->decorate(rows, ViewContext{call.db, call.caller, call.now});
-    // An object keeps its keys sorted: inserted in that order, each key goes at the end
-    // instead of moving the ones after it.
-    const QList<ColumnDef> &columns = table->columns();
-    QList<qsizetype> byName(columns.size());
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(),
-              [&](qsizetype a, qsizetype b) { return columns.at(a).name < columns.at(b).name; });
-    QJsonArray page;
-    for (const QVariantList &row : rows) {
-        QJsonObject object;
-        for (const qsizetype i : std::as_const(byName)) {
-            if (row.at(i).isValid())
-                object.insert(columns.at(i).name,
-                              value_codec::toJson(columns.at(i).type, row.at(i)));
-        }
-        page.append(object);
-    }
-    return page;
+    call.answerRows(*table, std::move(rows));
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace

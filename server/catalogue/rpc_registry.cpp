@@ -23,6 +23,12 @@ QJsonObject RpcCall::row(const QString &table, const QVariantList &key) const
     return row_reader::byKey(db, *def, key);
 }
 
+void RpcCall::answerRows(const TableDef &table, QList<QVariantList> answered)
+{
+    rowsTable = &table;
+    rows = std::move(answered);
+}
+
 void RpcRegistry::add(const QString &name, QList<RpcParam> params, Handler handler)
 {
     _procedures.insert(name, Procedure{std::move(params), std::move(handler)});

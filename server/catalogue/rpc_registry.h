@@ -31,6 +31,13 @@ struct RpcCall
     QString requireUser() const;
     // A declared table's row by key, as the data API would answer it (no access rule applied).
     QJsonObject row(const QString &table, const QVariantList &key) const;
+
+    // Answers rows of a table (stored values by column position, as decorated) instead of the
+    // handler's value; they are written straight to JSON text as a read of the table answers
+    // them, so a page of a thousand rows builds no JSON object per row.
+    void answerRows(const TableDef &table, QList<QVariantList> rows);
+    const TableDef *rowsTable = nullptr;
+    QList<QVariantList> rows;
 };
 
 struct RpcParam
@@ -40,8 +47,8 @@ struct RpcParam
     bool required = true;
 };
 
-// Procedures reachable at /rest/v1/rpc/<name>. A handler answers a JSON value, or an
-// undefined value for "no content"; it refuses by throwing ApiError.
+// Procedures reachable at /rest/v1/rpc/<name>. A handler answers a JSON value, an undefined
+// value for "no content", or rows through RpcCall::answerRows; it refuses by throwing ApiError.
 class RpcRegistry
 {
 public:

@@ -625,8 +625,20 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
     }
 
     Transaction tx(_db);
-    RpcCall call{_db, caller, params, _options.now(), _schema, _options};
+    RpcCall call{_db, caller, params, _options.now(), _schema, _options, nullptr, {}};
     QJsonValue result = procedure->handler(call);
+    if (call.rowsTable) {
+        QList<const ColumnDef *> all;
+        for (const ColumnDef &column : call.rowsTable->columns())
+            all.append(&column);
+        const JsonRowWriter writer(call.rowsTable->columns(), all);
+        if (wantsObject && call.rows.size() != 1)
+            throw notOneRow(-1);
+        QByteArray text =
+            wantsObject ? writer.object(call.rows.first()) : writer.array(call.rows);
+        tx.commit();
+        return ApiReply{200, {}, std::move(text)};
+    }
     if (wantsObject && result.isArray()) {
         if (result.toArray().size() != 1)
             throw notOneRow(-1);

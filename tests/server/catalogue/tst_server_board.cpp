@@ -62,6 +62,32 @@ private:
     }
     QString nextId() { return QStringLiteral("n%1").arg(++_count); }
 
+    // Five nodes with ties in the board order, which the id breaks; answers the view's rows of
+    // them in that order.
+    QJsonArray fiveNodesInBoardOrder()
+    {
+        for (const auto &[id, order] :
+             {std::pair{"p-c", 1}, {"p-a", 1}, {"p-e", 0}, {"p-b", 2}, {"p-d", 1}}) {
+            const int status = _ann->insert(
+                QStringLiteral("nodes"),
+                _ann->node(QString::fromLatin1(id), {{QStringLiteral("sort_order"), order},
+                                                     {QStringLiteral("created_at"), utc(_now)}}));
+            if (status != 201)
+                return {};
+        }
+        return _ann->rows(QStringLiteral("node_scores?workspace_id=eq.") + _ann->workspace +
+                          QStringLiteral("&order=sort_order,created_at,id"));
+    }
+
+    QJsonValue nodeScoresPage(int offset, const QJsonValue &limit, int *status)
+    {
+        QJsonObject params{{QStringLiteral("p_workspace_id"), _ann->workspace},
+                           {QStringLiteral("p_offset"), offset}};
+        if (!limit.isUndefined())
+            params.insert(QStringLiteral("p_limit"), limit);
+        return _ann->rpc(QStringLiteral("node_scores_page"), params, status);
+    }
+
 private slots:
     void init()
     {
@@ -451,35 +477,39 @@ private slots:
 
     void nodeScoresPageAnswersTheViewInPages()
     {
-        // Ties in the board order, which the id breaks.
-        for (const auto &[id, order] :
-             {std::pair{"p-c", 1}, {"p-a", 1}, {"p-e", 0}, {"p-b", 2}, {"p-d", 1}}) {
-            QCOMPARE(_ann->insert(QStringLiteral("nodes"),
-                                  _ann->node(QString::fromLatin1(id),
-                                             {{QStringLiteral("sort_order"), order},
-                                              {QStringLiteral("created_at"), utc(_now)}})),
-                     201);
-        }
-        const QJsonArray whole =
-            _ann->rows(QStringLiteral("node_scores?workspace_id=eq.") + _ann->workspace +
-                       QStringLiteral("&order=sort_order,created_at,id"));
+        const QJsonArray whole = fiveNodesInBoardOrder();
         QCOMPARE(whole.size(), 5);
         QJsonArray paged;
+        QList<qsizetype> sizes;
         for (int offset = 0;; offset += 2) {
             int status = 0;
-            const QJsonArray page = _ann->rpc(QStringLiteral("node_scores_page"),
-                                              {{QStringLiteral("p_workspace_id"), _ann->workspace},
-                                               {QStringLiteral("p_offset"), offset},
-                                               {QStringLiteral("p_limit"), 2}},
-                                              &status)
-                                        .toArray();
+            const QJsonArray page = nodeScoresPage(offset, 2, &status).toArray();
             QCOMPARE(status, 200);
+            sizes.append(page.size());
             if (page.isEmpty())
                 break;
             for (const QJsonValue &row : page)
                 paged.append(row);
         }
+        // The same rows with the same values, in order, none twice or left out.
         QCOMPARE(paged, whole);
+        QCOMPARE(sizes, (QList<qsizetype>{2, 2, 1, 0}));
+
+        // One object asked for: the single row itself, or refused when there are more.
+        const QList<QPair<QByteArray, QByteArray>> objectWanted{
+            {"Accept", "application/vnd.pgrst.object+json"}};
+        const auto asObject = [&](int offset, int limit) {
+            return _server->post(QStringLiteral("/rest/v1/rpc/node_scores_page"),
+                                 QJsonObject{{QStringLiteral("p_workspace_id"), _ann->workspace},
+                                             {QStringLiteral("p_offset"), offset},
+                                             {QStringLiteral("p_limit"), limit}},
+                                 _ann->token, objectWanted);
+        };
+        const auto one = asObject(4, 2);
+        QCOMPARE(one.status, 200);
+        QCOMPARE(one.object(), whole.last().toObject());
+        QCOMPARE(asObject(0, 2).status, 406);
+        QCOMPARE(asObject(5, 2).status, 406);
 
         // Another's workspace answers no rows, as the view does.
         int status = 0;
@@ -489,6 +519,38 @@ private slots:
             &status);
         QCOMPARE(status, 200);
         QCOMPARE(foreign, QJsonValue(QJsonArray()));
+    }
+
+    // Offsets and limits out of range are read as the nearest range, never refused.
+    void nodeScoresPageBoundsItsRange_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QJsonValue>("limit"); // undefined: not sent
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        const QJsonValue unsent(QJsonValue::Undefined);
+        QTest::newRow("negative offset reads from the start") << -3 << QJsonValue(2) << 0 << 2;
+        QTest::newRow("no limit is the largest page") << 0 << unsent << 0 << 5;
+        QTest::newRow("null limit is the largest page") << 0 << QJsonValue() << 0 << 5;
+        QTest::newRow("limit past the largest page") << 1 << QJsonValue(5000) << 1 << 4;
+        QTest::newRow("zero limit reads one") << 2 << QJsonValue(0) << 2 << 1;
+        QTest::newRow("negative limit reads one") << 2 << QJsonValue(-4) << 2 << 1;
+        QTest::newRow("offset past the end") << 9 << QJsonValue(2) << 5 << 0;
+    }
+
+    void nodeScoresPageBoundsItsRange()
+    {
+        QFETCH(int, offset);
+        QFETCH(QJsonValue, limit);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        const QJsonArray whole = fiveNodesInBoardOrder();
+        QCOMPARE(whole.size(), 5);
+        int status = 0;
+        const QJsonValue page = nodeScoresPage(offset, limit, &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(page, QJsonValue(QJsonArray::fromVariantList(
+                           whole.toVariantList().mid(first, count))));
     }
 
     void referencesStayInsideTheWorkspace_data()
