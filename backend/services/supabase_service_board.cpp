@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -63,36 +64,57 @@ QCoro::Task<Result<QByteArray>> nodePage(BackendClient *client, QString workspac
         .executeText(*client);
 }
 
+// Pages asked past the one being read; each is a request of its own to the backend.
+constexpr std::size_t pagesAhead = 3;
+
+void askAhead(std::deque<QCoro::Task<Result<QByteArray>>> &asked, BackendClient *client,
+              const QString &workspaceId, int &nextFirst)
+{
+    while (asked.size() < pagesAhead) {
+        asked.push_back(nodePage(client, workspaceId, nextFirst, SupabaseService::nodePageSize));
+        nextFirst += SupabaseService::nodePageSize;
+    }
+}
+
 } // namespace
 
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
 {
     // The first page scores the board once and the backend keeps those scores for the pages
     // after it; reading "node_scores" page by page scored the whole board for every page.
+    // So the later pages are asked only once the first is answered, and then several ahead:
+    // the backend answers them while the program reads the one before.
     const QString table = QStringLiteral("node_scores");
     const QString prefix = QStringLiteral("Error loading nodes: ");
-    QList<Node> all;
-    QCoro::Task<Result<QByteArray>> next = nodePage(&_client, workspaceId, 0, nodePageSize);
-    for (int first = 0;; first += nodePageSize) {
-        const Result<QByteArray> text = co_await std::move(next);
+    std::deque<QCoro::Task<Result<QByteArray>>> asked;
+    asked.push_back(nodePage(&_client, workspaceId, 0, nodePageSize));
+    int nextFirst = nodePageSize;
+    QList<QList<Node>> pages;
+    qsizetype total = 0;
+    for (;;) {
+        QCoro::Task<Result<QByteArray>> page = std::move(asked.front());
+        asked.pop_front();
+        const Result<QByteArray> text = co_await std::move(page);
         if (!text)
             co_return logFailure(lcBackend(), prefix, text.error());
-        // The backend answers the next page while this one is read. Only an empty page ends
-        // the board, so any other page needs the one after it.
-        const bool asked = text.value().trimmed() != "[]";
-        if (asked)
-            next = nodePage(&_client, workspaceId, first + nodePageSize, nodePageSize);
+        // Skipped rows still count. A node deleted since the first page leaves its page short,
+        // so only an empty page ends the board, and any other page needs the ones after it.
+        if (text.value().trimmed() != "[]")
+            askAhead(asked, &_client, workspaceId, nextFirst);
         Result<record_rows::Page<Node>> read = record_rows::nodes(text.value(), table);
         if (!read)
             co_return logFailure(lcBackend(), prefix, read.error());
-        all.append(std::move(read.value().records));
-        // Skipped rows still count. A node deleted since the first page leaves its page short,
-        // so only an empty page ends the board.
         if (read.value().rowCount == 0)
             break;
-        if (!asked)
-            next = nodePage(&_client, workspaceId, first + nodePageSize, nodePageSize);
+        askAhead(asked, &_client, workspaceId, nextFirst);
+        total += read.value().records.size();
+        pages.append(std::move(read.value().records));
     }
+    // Joined once: appending page by page moved the board's earlier nodes at every page.
+    QList<Node> all;
+    all.reserve(total);
+    for (QList<Node> &page : pages)
+        all.append(std::move(page));
     co_return all;
 }
 
