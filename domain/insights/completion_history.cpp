@@ -114,6 +114,24 @@ QList<Node> withTombstones(const QList<Node> &nodes, const QList<Node> &tombston
     return merged;
 }
 
+QList<const Node *> withTombstones(const QList<const Node *> &nodes,
+                                   const QList<Node> &tombstones)
+{
+    if (tombstones.isEmpty())
+        return nodes;
+    QSet<QString> seen;
+    for (const Node *node : nodes)
+        seen.insert(node->id);
+    QList<const Node *> merged = nodes;
+    for (const Node &tombstone : tombstones) {
+        if (seen.contains(tombstone.id))
+            continue;
+        seen.insert(tombstone.id);
+        merged.append(&tombstone);
+    }
+    return merged;
+}
+
 QString dayKey(const QDate &day)
 {
     return QStringLiteral("%1-%2-%3")

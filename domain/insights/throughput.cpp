@@ -12,17 +12,32 @@ namespace {
 constexpr int weekCount = 12;
 constexpr qint64 defaultedMinutes = 30;
 
+QList<const Node *> addressesOf(const QList<Node> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const Node &node : nodes)
+        addresses.append(&node);
+    return addresses;
+}
+
 } // namespace
 
 ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn, const QList<Node> &nodes,
                                     const QDateTime &now)
 {
+    return computeThroughput(freeMinutesOn, addressesOf(nodes), now);
+}
+
+ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn,
+                                    const QList<const Node *> &nodes, const QDateTime &now)
+{
     const QSet<QString> parentIds = parentIdsOf(nodes);
     QHash<QDate, QList<ThroughputTask>> tasksByDay;
-    for (const Node &node : nodes) {
-        if (node.status == QLatin1String("done") && node.completedAt && isTask(node))
-            tasksByDay[local_calendar::dateOf(*node.completedAt)].append(
-                throughputTaskFor(node, parentIds));
+    for (const Node *node : nodes) {
+        if (node->status == QLatin1String("done") && node->completedAt && isTask(*node))
+            tasksByDay[local_calendar::dateOf(*node->completedAt)].append(
+                throughputTaskFor(*node, parentIds));
     }
 
     const QDate today = local_calendar::dateOf(now);
@@ -82,10 +97,15 @@ ThroughputTask throughputTaskFor(const Node &node, const QSet<QString> &parentId
 
 QSet<QString> parentIdsOf(const QList<Node> &nodes)
 {
+    return parentIdsOf(addressesOf(nodes));
+}
+
+QSet<QString> parentIdsOf(const QList<const Node *> &nodes)
+{
     QSet<QString> ids;
-    for (const Node &node : nodes) {
-        if (node.parentId)
-            ids.insert(*node.parentId);
+    for (const Node *node : nodes) {
+        if (node->parentId)
+            ids.insert(*node->parentId);
     }
     return ids;
 }

@@ -22,6 +22,9 @@ using FreeMinutesOn = std::function<qint64(const QDate &day)>;
 // freeMinutesOn is asked once for each day with a completed task.
 ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn, const QList<Node> &nodes,
                                     const QDateTime &now);
+// The same over records held elsewhere, read in place.
+ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn,
+                                    const QList<const Node *> &nodes, const QDateTime &now);
 
 // Local midnight of the Monday of the instant's local week.
 QDateTime mondayOf(const QDateTime &day);
@@ -34,6 +37,7 @@ ThroughputTask throughputTaskFor(const Node &node, const QSet<QString> &parentId
 
 // Every parentId that occurs in the list, whatever the node's status.
 QSet<QString> parentIdsOf(const QList<Node> &nodes);
+QSet<QString> parentIdsOf(const QList<const Node *> &nodes);
 
 // The statistics' notion of a task: the kind is "task" or the facets hold "task" (exact texts).
 bool isTask(const Node &node);

@@ -153,9 +153,9 @@ RootFilters AppStateHosts::capacityRootFilters() const
     return _state.filters().rootFilters();
 }
 
-QList<Node> AppStateHosts::capacityStatNodes() const
+QList<const Node *> AppStateHosts::capacityStatNodes() const
 {
-    return _state.board().statNodes();
+    return _state.board().statNodeRefs();
 }
 
 void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)

@@ -65,7 +65,7 @@ public:
     quint64 capacityNodeGeneration() const override;
     NodeTreeIndex &capacityTree() const override;
     RootFilters capacityRootFilters() const override;
-    QList<Node> capacityStatNodes() const override;
+    QList<const Node *> capacityStatNodes() const override;
     void addCompletionTombstones(const QList<Node> &completions) override;
 
     // SessionHost

@@ -23,8 +23,9 @@ public:
     // The ranking and container scores over the held nodes; valid until the list is replaced.
     virtual NodeTreeIndex &capacityTree() const = 0;
     virtual RootFilters capacityRootFilters() const = 0;
-    // The nodes plus the tombstones of finished tasks that left the board.
-    virtual QList<Node> capacityStatNodes() const = 0;
+    // The nodes plus the tombstones of finished tasks that left the board, read where they are
+    // held; valid until the node list or the tombstones change.
+    virtual QList<const Node *> capacityStatNodes() const = 0;
     // Finished tasks read from the history join the tombstones.
     virtual void addCompletionTombstones(const QList<Node> &completions) = 0;
 };

@@ -41,6 +41,11 @@ QList<Node> BoardStore::statNodes() const
     return _statNodes;
 }
 
+QList<const Node *> BoardStore::statNodeRefs() const
+{
+    return completion_history::withTombstones(_nodeList.addresses(), _completionTombstones);
+}
+
 void BoardStore::releaseStatNodes()
 {
     _statNodes = {};

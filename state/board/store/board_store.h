@@ -146,6 +146,8 @@ public:
     QCoro::Task<> setLastCreateMode(QString mode);
     // The nodes plus the tombstones of finished tasks that left the board.
     QList<Node> statNodes() const;
+    // The same records read where they are held; valid until the nodes or the tombstones change.
+    QList<const Node *> statNodeRefs() const;
     // Lets go of the list statNodes() keeps for the reads after one change: a whole copy of the
     // board's records, built again on the next read.
     void releaseStatNodes();
