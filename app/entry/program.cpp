@@ -157,6 +157,13 @@ QCoro::Task<> Program::_start()
     });
     _heapTrim->watch(_app->state());
     _heapTrim->watch(board);
+    // The state has asked for the stored session's board; the requests leave in this turn of the
+    // loop, so the backend ranks the board while the page is built in the next one.
+    QMetaObject::invokeMethod(this, &Program::_showWindow, Qt::QueuedConnection);
+}
+
+void Program::_showWindow()
+{
     _app->start(_options.route);
     // Counted from the process's start, so loading the libraries is in the figure.
     qCInfo(lcUi).noquote() << "First window after"

@@ -50,6 +50,7 @@ public:
 
 private:
     QCoro::Task<> _start();
+    void _showWindow();
     void _fail(const QString &detail);
     void _shutDown();
 

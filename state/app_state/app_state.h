@@ -171,7 +171,8 @@ private:
     // Ends a load (the last step, in every case).
     void _endLoad(int epoch, bool silent);
     // The stages after the first checks; they stop when the load has been overtaken.
-    QCoro::Task<> _loadStages(int epoch, AuthUser user);
+    // `readBoardAhead`: the board's reads start at once, for the workspace expected.
+    QCoro::Task<> _loadStages(int epoch, AuthUser user, bool readBoardAhead);
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
     QCoro::Task<> _reloadOnResume();
@@ -195,6 +196,8 @@ private:
 
     bool _isLoadingUserData = false;
     bool _isLoading = false;
+    // The next load reads the board ahead (the session restored at the start).
+    bool _readBoardAhead = false;
 
     std::optional<QDateTime> _lastResumeReloadAt;
     QMetaObject::Connection _authSubscription;

@@ -47,6 +47,7 @@ void AppState::_endLoad(int epoch, bool silent)
 
 QCoro::Task<> AppState::loadUserData(bool silent)
 {
+    const bool readBoardAhead = std::exchange(_readBoardAhead, false);
     if (_isLoadingUserData)
         co_return;
     _isLoadingUserData = true;
@@ -70,7 +71,7 @@ QCoro::Task<> AppState::loadUserData(bool silent)
     // The backend answers failures as values; what still throws is a record reader refusing a
     // malformed row, and a load that meets one ends here, reported once.
     try {
-        co_await _loadStages(epoch, *user);
+        co_await _loadStages(epoch, *user, readBoardAhead);
     } catch (const std::exception &error) {
         if (self && !self->_isDisposed)
             self->reportError(QStringLiteral("loading Supabase user data"), error);
@@ -79,11 +80,18 @@ QCoro::Task<> AppState::loadUserData(bool silent)
         self->_endLoad(epoch, silent);
 }
 
-QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
+QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user, bool readBoardAhead)
 {
     SupabaseService *service = _service();
     QPointer<AppState> self(this);
     const QString userId = user.id;
+    // First, as it takes the backend longest; taken over at the board's stage if the workspace
+    // stage chose that workspace, else dropped.
+    std::optional<BoardLoad> boardAhead;
+    if (readBoardAhead) {
+        if (const std::optional<QString> expected = workspaces().expectedWorkspaceId())
+            boardAhead.emplace(_board->loadAhead(*expected));
+    }
     // Started now, read after the workspace stage.
     QCoro::Task<Result<std::optional<QJsonObject>>> rowRead = service->loadUserPreferences(userId);
 
@@ -116,7 +124,8 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user)
         co_return;
 
     // Each store starts its reads now and installs their answers at its stages below.
-    BoardLoad board = _board->load(workspaces().personalWorkspaceId().value_or(QString()));
+    BoardLoad board =
+        _board->load(workspaces().personalWorkspaceId().value_or(QString()), std::move(boardAhead));
     NotesLoad notes = _notes->load();
     AccountsLoad accounts = _accounts->load(userId);
 

@@ -21,6 +21,9 @@ void AppState::_initSupabaseAuth()
     const std::optional<AuthSession> session = service->client().currentSession();
     if (session) {
         _session->setSessionUserId(session->user.id);
+        // The board is asked for before the workspace and preferences stages answer, so the
+        // backend ranks it while they run and the window is built.
+        _readBoardAhead = true;
         loadUserData();
     }
     _authSubscription =

@@ -143,6 +143,13 @@ QCoro::Task<bool> WorkspacesStore::load()
     co_return self &&_scope.epoch() == epoch;
 }
 
+std::optional<QString> WorkspacesStore::expectedWorkspaceId() const
+{
+    if (!_scope.workspaceId().isEmpty())
+        return _scope.workspaceId();
+    return _readStoredWorkspaceId();
+}
+
 QCoro::Task<> WorkspacesStore::_loadWorkspaces()
 {
     SupabaseService *service = _service;

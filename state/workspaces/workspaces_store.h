@@ -56,6 +56,9 @@ public:
     // (the stored choice, else the personal one) and the list. False when the load ends here:
     // the personal workspace could not be ensured, or the load was overtaken.
     QCoro::Task<bool> load();
+    // Where load() begins: the active workspace, else the one this device stored last; it may
+    // still end elsewhere (the stored one is gone, or another user's).
+    std::optional<QString> expectedWorkspaceId() const;
     // Takes a loaded list with this device's hours: the first workspace is the personal one, and
     // the active one unless the active id is in the list. Also how pictures and tests without a
     // backend get a workspace.

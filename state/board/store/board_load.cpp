@@ -17,15 +17,25 @@ const QString kBoardLoadError = QStringLiteral("app_state_error_workspace_load")
 
 } // namespace
 
-BoardLoad BoardStore::load(const QString &personalWorkspaceId)
+BoardLoad BoardStore::loadAhead(const QString &workspaceId)
 {
-    return BoardLoad(*this, personalWorkspaceId);
+    return BoardLoad(*this, workspaceId, QString());
 }
 
-BoardLoad::BoardLoad(BoardStore &board, QString personalWorkspaceId)
+BoardLoad BoardStore::load(const QString &personalWorkspaceId, std::optional<BoardLoad> ahead)
+{
+    // The user is compared too: a sign-in over a session does not move the epoch.
+    if (!ahead || ahead->_overtaken() || ahead->_userPrefix != _scope.userPrefix())
+        return BoardLoad(*this, _scope.workspaceId(), personalWorkspaceId);
+    ahead->_personalWorkspaceId = personalWorkspaceId;
+    return std::move(*ahead);
+}
+
+BoardLoad::BoardLoad(BoardStore &board, QString workspaceId, QString personalWorkspaceId)
     : _board(&board)
     , _epoch(board._scope.epoch())
-    , _workspaceId(board._scope.workspaceId())
+    , _workspaceId(std::move(workspaceId))
+    , _userPrefix(board._scope.userPrefix())
     , _personalWorkspaceId(std::move(personalWorkspaceId))
 {
     SupabaseService *service = board._service();

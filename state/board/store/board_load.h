@@ -21,7 +21,8 @@ class BoardStore;
 class BoardLoad
 {
 public:
-    BoardLoad(BoardStore &board, QString personalWorkspaceId);
+    // Reads `workspaceId` for the signed-in user, in the load scope's present epoch.
+    BoardLoad(BoardStore &board, QString workspaceId, QString personalWorkspaceId);
 
     QCoro::Task<bool> projects();
     QCoro::Task<bool> nodes();
@@ -29,6 +30,8 @@ public:
     QCoro::Task<bool> comments();
 
 private:
+    friend class BoardStore;
+
     bool _overtaken() const;
     // A workspace without projects on the server takes the device's list and uploads it.
     QCoro::Task<> _uploadDeviceProjects();
@@ -36,6 +39,7 @@ private:
     QPointer<BoardStore> _board;
     int _epoch;
     QString _workspaceId;
+    QString _userPrefix; // whose reads these are
     QString _personalWorkspaceId;
     QCoro::Task<Result<QList<Project>>> _projectsRead;
     QCoro::Task<Result<QList<Node>>> _nodesRead;

@@ -98,8 +98,13 @@ public:
     void mergeCompletionHistory(const QList<Node> &completions);
     const NodePtr &selectedNode() const { return _selectedNode; }
     const NodePtr &zoomedNode() const { return _zoomedNode; }
-    // Starts the staged load's reads for the active workspace; the shell awaits its stages.
-    BoardLoad load(const QString &personalWorkspaceId);
+    // Starts the reads of a workspace before the staged load has chosen it (the one the last
+    // run ended in, at a restored session), so the backend answers them meanwhile.
+    BoardLoad loadAhead(const QString &workspaceId);
+    // The staged load's reads for the active workspace, whose stages the shell awaits: those of
+    // `ahead` when they read it for the same user and nothing overtook them since, else new ones
+    // (`ahead` is dropped).
+    BoardLoad load(const QString &personalWorkspaceId, std::optional<BoardLoad> ahead);
     // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
     // for a workspace or session that is no longer current is dropped (board_load.cpp).
     QCoro::Task<Result<void>> reloadNodes();

@@ -69,6 +69,41 @@ private slots:
         QCOMPARE(loadsStarted(stages), 1);
     }
 
+    // A restored session asks for the board of the workspace the last run ended in while the
+    // state is built, before any window or answer; the load takes that read over only when its
+    // workspace stage chose the same workspace.
+    void restoredSessionAsksForItsLastBoardAtOnce_data()
+    {
+        QTest::addColumn<QString>("stored"); // the workspace stored as active, if any
+        QTest::addColumn<int>("readsAtOnce");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("its workspace: taken over") << "personal" << 1 << 1;
+        QTest::newRow("a workspace gone: read again") << "workspace-gone" << 1 << 2;
+        QTest::newRow("none: read at its stage") << "" << 0 << 1;
+    }
+
+    void restoredSessionAsksForItsLastBoardAtOnce()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, readsAtOnce);
+        QFETCH(int, reads);
+        StateFixture fx(_server.get());
+        const QString nodeId = QStringLiteral("node-") + fx.signUp("ahead");
+        const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask(nodeId, personal))));
+        if (!stored.isEmpty())
+            fx.prefs->setString("active_workspace_id", stored == "personal" ? personal : stored);
+
+        AppState &state = fx.makeState();
+        QCOMPARE(fx.gate->nodeReads, readsAtOnce);
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCOMPARE(fx.gate->nodeReads, reads);
+        QCOMPARE(state.workspaces().workspaceId(), personal);
+        QCOMPARE(state.board().nodesWorkspaceId(), personal);
+        QCOMPARE(state.board().nodes().size(), 1);
+        QVERIFY(state.board().nodes().contains(nodeId));
+    }
+
     void aBoardOfLoopingParentsShowsEveryNode()
     {
         // An older store holds a > c > b > a, which a write cannot make any more.
@@ -132,12 +167,22 @@ private slots:
         QCOMPARE(state.workspaces().workspaces().first().id, state.workspaces().workspaceId());
     }
 
+    void signOutDuringTheNodeReadLeavesAnEmptyBoard_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read at its stage") << false;
+        QTest::newRow("read ahead at the restored session") << true;
+    }
+
     void signOutDuringTheNodeReadLeavesAnEmptyBoard()
     {
+        QFETCH(bool, readAhead);
         StateFixture fx(_server.get());
-        fx.signUp("leaving");
+        const QString userId = fx.signUp("leaving");
         const QString personal = ok(awaitTask(fx.service().ensurePersonalWorkspace())).value();
-        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-old", personal))));
+        ok(awaitTask(fx.nodeStore->upsertNode(workspaceTask("node-old-" + userId, personal))));
+        if (readAhead)
+            fx.prefs->setString("active_workspace_id", personal);
         fx.gate->holdNodeReads = true;
         AppState &state = fx.makeState();
         QVERIFY(QTest::qWaitFor([&] { return fx.gate->heldReads == 1; }, 20000));
@@ -202,13 +247,25 @@ private slots:
                  std::optional<QString>("Safety"));
     }
 
+    void deviceProjectsAreUploadedWhenTheServerHasNone_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read at its stage") << false;
+        QTest::newRow("read ahead at the restored session") << true;
+    }
+
     void deviceProjectsAreUploadedWhenTheServerHasNone()
     {
+        QFETCH(bool, readAhead);
         StateFixture fx(_server.get());
-        fx.signUp("projects");
+        const QString userId = fx.signUp("projects");
+        if (readAhead)
+            fx.prefs->setString("active_workspace_id",
+                                ok(awaitTask(fx.service().ensurePersonalWorkspace())).value());
         QStringList stored;
         for (const char *id : {"proj-a", "proj-b"}) {
-            const Project project(QString::fromLatin1(id), QStringLiteral("Project ") + id);
+            const Project project(QString::fromLatin1(id) + userId,
+                                  QStringLiteral("Project ") + id);
             stored.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
         }
