@@ -132,8 +132,8 @@ private slots:
     }
 
     // The web view's engine and the OpenGL stack it needs cost a start far more than the first
-    // window: the program leaves them to the helper that shows a page, and the server-only
-    // libraries to the server.
+    // window: the program leaves them to the helper that shows a page, the server-only libraries
+    // to the server, and opens the rest on their first use.
     void startLoadsNoWebEngine()
     {
         Profile profile;
@@ -141,16 +141,23 @@ private slots:
         QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
         const QByteArray maps = run.maps();
         QVERIFY(maps.contains("libQt6Widgets"));
-        QVERIFY2(!maps.contains("libQt6WebEngine"), "the program loaded the web engine");
-        QVERIFY2(!maps.contains("libLLVM") && !maps.contains("_dri.so"),
-                 "the program loaded an OpenGL driver");
-        // Only wexo-server beside a hosted project speaks to PostgreSQL; mail loads libcurl
-        // when it first goes out.
-        QVERIFY2(!maps.contains("libpq.so"), "the program loaded PostgreSQL's client");
-        QVERIFY2(!maps.contains("libcurl"), "the program loaded libcurl before any mail");
-        // OpenSSL only reads legacy account passwords, which a new profile has none of.
-        QVERIFY2(!maps.contains("libcrypto.so"),
-                 "the program loaded OpenSSL without a legacy password");
+        const std::pair<const char *, const char *> unwanted[] = {
+            {"libQt6WebEngine", "the web engine"},
+            {"libLLVM", "an OpenGL driver"},
+            {"_dri.so", "an OpenGL driver"},
+            // Only wexo-server beside a hosted project speaks to PostgreSQL.
+            {"libpq.so", "PostgreSQL's client"},
+            // Mail loads libcurl when it first goes out, GMime when it is first read.
+            {"libcurl", "libcurl before any mail"},
+            {"libgmime", "GMime before any mail"},
+            {"libgobject", "GLib's object system, which only GMime needs"},
+            {"libgpgme", "GPGME, which only GMime needs"},
+            {"libical", "libical before any calendar"},
+            // OpenSSL only reads legacy account passwords, which a new profile has none of.
+            {"libcrypto.so", "OpenSSL without a legacy password"},
+        };
+        for (const auto &[file, what] : unwanted)
+            QVERIFY2(!maps.contains(file), qPrintable(QStringLiteral("the program loaded ") + what));
         QCOMPARE(run.terminate(), 0);
     }
 
