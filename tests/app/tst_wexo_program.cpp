@@ -110,6 +110,26 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The program's own code: its size and what of it is resident, in KiB.
+    std::pair<qint64, qint64> code() const
+    {
+        QFile file(QStringLiteral("/proc/%1/smaps").arg(_process.processId()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        qint64 size = 0, resident = 0;
+        bool inCode = false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 6 && words[0].contains('-') && !words[0].endsWith(':'))
+                inCode = words[1] == "r-xp" && words[5].endsWith("/app/wexo");
+            else if (inCode && words[0] == "Size:")
+                size += words.value(1).toLongLong();
+            else if (inCode && words[0] == "Rss:")
+                resident += words.value(1).toLongLong();
+        }
+        return {size, resident};
+    }
+
 private:
     QProcess _process;
     QString _log;
@@ -134,7 +154,7 @@ private slots:
     // The web view's engine and the OpenGL stack it needs cost a start far more than the first
     // window: the program leaves them to the helper that shows a page, the server-only libraries
     // to the server, and opens the rest on their first use.
-    void startLoadsNoWebEngine()
+    void startLoadsOnlyWhatItShows()
     {
         Profile profile;
         Run run(profile, {});
@@ -158,6 +178,25 @@ private slots:
         };
         for (const auto &[file, what] : unwanted)
             QVERIFY2(!maps.contains(file), qPrintable(QStringLiteral("the program loaded ") + what));
+        QCOMPARE(run.terminate(), 0);
+    }
+
+    // The link lays out the functions a start runs side by side (app/start_order.txt), so a
+    // start maps a stretch of the program's code rather than blocks all over it (three quarters
+    // of it without). A list gone stale with the code shows here.
+    void startMapsLittleOfTheCode()
+    {
+#ifndef WEXO_START_ORDER
+        QSKIP("linked without the start's order (it needs lld)");
+#endif
+        Profile profile;
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
+        const auto [size, resident] = run.code();
+        QVERIFY(size > 0);
+        QVERIFY2(resident * 2 < size, qPrintable(QStringLiteral("%1 of %2 KiB of code resident")
+                                                     .arg(resident)
+                                                     .arg(size)));
         QCOMPARE(run.terminate(), 0);
     }
 
