@@ -195,6 +195,19 @@ function(wexo_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;WEXO_SOURCE_DIR=${CMAKE_SOURCE_DIR};WEXO_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
+# The file name the loader knows a library by (its SONAME), for a library the program opens on its
+# first use rather than links: `libraries` are the paths pkg-config or a find module gave, the
+# library itself first.
+function(wexo_soname out libraries)
+  list(GET libraries 0 library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump RESULT_VARIABLE read)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(NOT read EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "no SONAME in ${library}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 # A benchmark reuses the precompiled header of the highest layer it links.
 function(wexo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

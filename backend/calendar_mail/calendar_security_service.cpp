@@ -1,15 +1,13 @@
 #include "calendar_mail/calendar_security_service.h"
 
+#include "loading/lazy_library.h"
+
 #include <QCryptographicHash>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/opensslv.h>
-
-#include <dlfcn.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -26,37 +24,25 @@ struct Crypto
     decltype(&::EVP_DecryptUpdate) decryptUpdate = nullptr;
     decltype(&::EVP_DecryptFinal_ex) decryptFinal = nullptr;
     decltype(&::OPENSSL_cleanse) cleanse = nullptr;
-    bool loaded = false;
+    QString problem; // why it could not be loaded; empty once it is
 };
-
-Crypto loadCrypto()
-{
-    Crypto api;
-    // Kept for the process's life, like any library it links.
-    const QByteArray soname = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
-    void *library = dlopen(soname.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return api;
-    bool found = true;
-    const auto bind = [&](auto &function, const char *name) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        found = found && function;
-    };
-    bind(api.ctxNew, "EVP_CIPHER_CTX_new");
-    bind(api.ctxFree, "EVP_CIPHER_CTX_free");
-    bind(api.aes256Cbc, "EVP_aes_256_cbc");
-    bind(api.decryptInit, "EVP_DecryptInit_ex");
-    bind(api.decryptUpdate, "EVP_DecryptUpdate");
-    bind(api.decryptFinal, "EVP_DecryptFinal_ex");
-    bind(api.cleanse, "OPENSSL_cleanse");
-    api.loaded = found;
-    return api;
-}
 
 const Crypto &crypto()
 {
-    static const Crypto api = loadCrypto();
+    static Crypto api;
+    static LazyLibrary library(WEXO_CRYPTO_SONAME, QStringLiteral("OpenSSL's libcrypto"),
+                               {{"EVP_CIPHER_CTX_new", api.ctxNew},
+                                {"EVP_CIPHER_CTX_free", api.ctxFree},
+                                {"EVP_aes_256_cbc", api.aes256Cbc},
+                                {"EVP_DecryptInit_ex", api.decryptInit},
+                                {"EVP_DecryptUpdate", api.decryptUpdate},
+                                {"EVP_DecryptFinal_ex", api.decryptFinal},
+                                {"OPENSSL_cleanse", api.cleanse}});
+    static const bool loaded = [] {
+        api.problem = library.problem();
+        return api.problem.isEmpty();
+    }();
+    Q_UNUSED(loaded);
     return api;
 }
 
@@ -104,8 +90,8 @@ Result<QString> CalendarSecurityService::decryptPassword(const QString &encrypte
         return failure(QStringLiteral("the length is no multiple of 16 bytes"));
 
     const Crypto &evp = crypto();
-    if (!evp.loaded)
-        return failure(QStringLiteral("the OpenSSL library could not be loaded"));
+    if (!evp.problem.isEmpty())
+        return failure(evp.problem);
     WipedBytes key{_deriveKey(ownerId, salt)};
     const QByteArray iv = _deriveIV(ownerId, salt);
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(evp.ctxNew(),

@@ -1,6 +1,8 @@
 #include "caldav/ical_events.h"
 
 #include "calendars/caldav_meeting_rows.h"
+#include "loading/lazy_library.h"
+#include "outbound/outbound_error.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -15,9 +17,75 @@
 #include <memory>
 #include <mutex>
 
+// libical is opened when the first calendar is read (see server/CMakeLists.txt); its functions
+// are pointers named as the functions, so the code reads as if linked, and the linker names any
+// that is missing here.
+#define WEXO_ICAL_FUNCTIONS(F)                                                                     \
+    F(icalcomponent_free)                                                                          \
+    F(icalcomponent_get_description)                                                               \
+    F(icalcomponent_get_first_component)                                                           \
+    F(icalcomponent_get_first_property)                                                            \
+    F(icalcomponent_get_location)                                                                  \
+    F(icalcomponent_get_next_component)                                                            \
+    F(icalcomponent_get_next_property)                                                             \
+    F(icalcomponent_get_status)                                                                    \
+    F(icalcomponent_get_summary)                                                                   \
+    F(icalcomponent_get_timezone)                                                                  \
+    F(icalcomponent_get_uid)                                                                       \
+    F(icalcomponent_isa)                                                                           \
+    F(icalcomponent_remove_component)                                                              \
+    F(icalcomponent_remove_property)                                                               \
+    F(icaldurationtype_from_int)                                                                   \
+    F(icalparameter_get_partstat)                                                                  \
+    F(icalparameter_get_tzid)                                                                      \
+    F(icalparser_parse_string)                                                                     \
+    F(icalproperty_free)                                                                           \
+    F(icalproperty_get_attendee)                                                                   \
+    F(icalproperty_get_dtend)                                                                      \
+    F(icalproperty_get_dtstart)                                                                    \
+    F(icalproperty_get_duration)                                                                   \
+    F(icalproperty_get_exdate)                                                                     \
+    F(icalproperty_get_first_parameter)                                                            \
+    F(icalproperty_get_rdate)                                                                      \
+    F(icalproperty_get_recurrenceid)                                                               \
+    F(icalproperty_get_rrule)                                                                      \
+    F(icalproperty_get_tzid)                                                                       \
+    F(icalproperty_status_to_string)                                                               \
+    F(icalrecur_iterator_free)                                                                     \
+    F(icalrecur_iterator_new)                                                                      \
+    F(icalrecur_iterator_next)                                                                     \
+    F(icalrecurrencetype_day_position)                                                             \
+    F(icalrecurrencetype_month_is_leap)                                                            \
+    F(icalrecurrencetype_month_month)                                                              \
+    F(icaltime_add)                                                                                \
+    F(icaltime_adjust)                                                                             \
+    F(icaltime_as_timet)                                                                           \
+    F(icaltime_convert_to_zone)                                                                    \
+    F(icaltime_is_null_time)                                                                       \
+    F(icaltime_is_utc)                                                                             \
+    F(icaltime_is_valid_time)                                                                      \
+    F(icaltime_null_time)                                                                          \
+    F(icaltime_set_timezone)                                                                       \
+    F(icaltimezone_get_builtin_timezone)                                                           \
+    F(icaltimezone_get_utc_timezone)
+
 namespace wexo::server::ical_events {
 
 namespace {
+
+#define WEXO_ICAL_POINTER(name) decltype(&::name) name = nullptr;
+WEXO_ICAL_FUNCTIONS(WEXO_ICAL_POINTER)
+#undef WEXO_ICAL_POINTER
+
+// Empty once libical is ready to read, else why it cannot be.
+const QString &icalProblem()
+{
+#define WEXO_ICAL_SYMBOL(name) LazyLibrary::Symbol(#name, name),
+    static LazyLibrary library(WEXO_ICAL_SONAME, QStringLiteral("libical"),
+                               {WEXO_ICAL_FUNCTIONS(WEXO_ICAL_SYMBOL)});
+#undef WEXO_ICAL_SYMBOL
+    return library.problem();
+}
 
 // libical keeps its built-in zones and error state in globals.
 std::timed_mutex icalLock;
@@ -525,6 +593,8 @@ private:
 QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, const Window &window,
                   const QStringList &userAddresses, Budget &budget)
 {
+    if (const QString &problem = icalProblem(); !problem.isEmpty())
+        throw OutboundError::connection(problem);
     QJsonArray out;
     std::unique_lock lock(icalLock, std::defer_lock);
     if (budget.deadline.isForever())
@@ -553,3 +623,5 @@ QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, co
 }
 
 } // namespace wexo::server::ical_events
+
+#undef WEXO_ICAL_FUNCTIONS

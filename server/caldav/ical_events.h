@@ -41,7 +41,8 @@ public:
 
 // resourceUrl names events without a UID; userAddresses ("mailto:…") find the user's own
 // participation status among the attendees. A zone the system knows by its TZID is taken from
-// the system; one the calendar defines itself keeps only the yearly rules real zones use.
+// the system; one the calendar defines itself keeps only the yearly rules real zones use. Throws
+// OutboundError when libical cannot be loaded.
 QJsonArray expand(const QByteArray &calendarData, const QString &resourceUrl, const Window &window,
                   const QStringList &userAddresses, Budget &budget);
 

@@ -1,6 +1,8 @@
 #include "imap/mime_message.h"
 
 #include "imap/html_text.h"
+#include "loading/lazy_library.h"
+#include "outbound/outbound_error.h"
 #include "records/control_characters.h"
 
 #include <QStringDecoder>
@@ -11,16 +13,80 @@
 // Back for the files a unity build compiles after this one.
 #define signals Q_SIGNALS
 
-#include <mutex>
+
+// GMime is opened when the first message is read (see server/CMakeLists.txt). Its functions, and
+// the GLib ones its type checks and this file call, are pointers named as the functions, so the
+// code reads as if linked; the linker names any that is missing here.
+#define WEXO_GMIME_FUNCTIONS(F)                                                                    \
+    F(g_mime_init)                                                                                 \
+    F(g_mime_content_type_is_type)                                                                 \
+    F(g_mime_data_wrapper_write_to_stream)                                                         \
+    F(g_mime_header_get_raw_value)                                                                 \
+    F(g_mime_header_list_get_header)                                                               \
+    F(g_mime_iconv_close)                                                                          \
+    F(g_mime_iconv_open)                                                                           \
+    F(g_mime_message_get_date)                                                                     \
+    F(g_mime_message_get_from)                                                                     \
+    F(g_mime_message_get_mime_part)                                                                \
+    F(g_mime_message_get_subject)                                                                  \
+    F(g_mime_message_get_to)                                                                       \
+    F(g_mime_message_part_get_type)                                                                \
+    F(g_mime_multipart_get_count)                                                                  \
+    F(g_mime_multipart_get_part)                                                                   \
+    F(g_mime_multipart_get_type)                                                                   \
+    F(g_mime_object_get_content_type)                                                              \
+    F(g_mime_object_get_content_type_parameter)                                                    \
+    F(g_mime_object_get_header_list)                                                               \
+    F(g_mime_object_get_type)                                                                      \
+    F(g_mime_parser_construct_message)                                                             \
+    F(g_mime_parser_new_with_stream)                                                               \
+    F(g_mime_parser_options_free)                                                                  \
+    F(g_mime_parser_options_new)                                                                   \
+    F(g_mime_parser_options_set_warning_callback)                                                  \
+    F(g_mime_part_get_content)                                                                     \
+    F(g_mime_part_get_filename)                                                                    \
+    F(g_mime_part_get_type)                                                                        \
+    F(g_mime_part_is_attachment)                                                                   \
+    F(g_mime_stream_mem_get_byte_array)                                                            \
+    F(g_mime_stream_mem_get_type)                                                                  \
+    F(g_mime_stream_mem_new)                                                                       \
+    F(g_mime_stream_mem_new_with_buffer)                                                           \
+    F(g_mime_text_part_get_charset)                                                                \
+    F(g_mime_text_part_get_text)                                                                   \
+    F(g_mime_text_part_get_type)                                                                   \
+    F(internet_address_get_name)                                                                   \
+    F(internet_address_list_get_address)                                                           \
+    F(internet_address_list_length)                                                                \
+    F(internet_address_mailbox_get_addr)                                                           \
+    F(internet_address_mailbox_get_type)                                                           \
+    F(g_ascii_strcasecmp)                                                                          \
+    F(g_date_time_to_unix)                                                                         \
+    F(g_free)                                                                                      \
+    F(g_object_unref)                                                                              \
+    F(g_type_check_instance_cast)                                                                  \
+    F(g_type_check_instance_is_a)
 
 namespace wexo::server {
 
 namespace {
 
-void initialise()
+#define WEXO_GMIME_POINTER(name) decltype(&::name) name = nullptr;
+WEXO_GMIME_FUNCTIONS(WEXO_GMIME_POINTER)
+#undef WEXO_GMIME_POINTER
+
+// Empty once GMime is ready to read, else why it cannot be.
+const QString &gmimeProblem()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
+#define WEXO_GMIME_SYMBOL(name) LazyLibrary::Symbol(#name, name),
+    static LazyLibrary library(WEXO_GMIME_SONAME, QStringLiteral("GMime"),
+                               {WEXO_GMIME_FUNCTIONS(WEXO_GMIME_SYMBOL)});
+#undef WEXO_GMIME_SYMBOL
+    static const QString problem = [] {
+        if (library.available())
+            g_mime_init();
+        return library.problem();
+    }();
+    return problem;
 }
 
 using control_characters::Breaks;
@@ -210,7 +276,8 @@ struct Walk
 
 MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
 {
-    initialise();
+    if (const QString &problem = gmimeProblem(); !problem.isEmpty())
+        throw OutboundError::connection(problem);
     MimeMessage out;
     GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
     GMimeParser *parser = g_mime_parser_new_with_stream(stream);
@@ -256,3 +323,5 @@ MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
 }
 
 } // namespace wexo::server
+
+#undef WEXO_GMIME_FUNCTIONS

@@ -28,7 +28,8 @@ struct MimeMessage
     static constexpr int maxBodyLength = 100000;
 
     // truncated: only the message's first bytes were fetched; a mixed multipart then counts
-    // as carrying attachments, since they would follow the text.
+    // as carrying attachments, since they would follow the text. Throws OutboundError when GMime
+    // cannot be loaded.
     static MimeMessage read(const QByteArray &raw, bool truncated);
 };
 

@@ -1,13 +1,12 @@
 #include "mail/smtp_submission.h"
 
+#include "loading/lazy_library.h"
 #include "mail/mail_message.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
-#include <type_traits>
 
 namespace wexo::server {
 
@@ -33,6 +32,7 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *user)
 // without it and the libraries it brings (LDAP, SSH, RTMP, SASL and more).
 struct Curl
 {
+    decltype(&::curl_global_init) globalInit = nullptr;
     decltype(&::curl_easy_init) init = nullptr;
     decltype(&::curl_easy_cleanup) cleanup = nullptr;
     decltype(&::curl_easy_setopt) setopt = nullptr;
@@ -41,43 +41,30 @@ struct Curl
     decltype(&::curl_easy_strerror) strerror = nullptr;
     decltype(&::curl_slist_append) slistAppend = nullptr;
     decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
-    QString problem; // why it could not be loaded; empty once it is
+    QString problem; // why it could not be loaded or started; empty once it is
 };
-
-Curl loadCurl()
-{
-    Curl api;
-    // Kept for the process's life: handles and its global state outlive any one submission.
-    void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        api.problem = QStringLiteral("libcurl could not be loaded: %1")
-                          .arg(QString::fromLocal8Bit(dlerror()));
-        return api;
-    }
-    bool found = true;
-    const auto bind = [&](auto &function, const char *name) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        found = found && function;
-    };
-    decltype(&::curl_global_init) globalInit = nullptr;
-    bind(globalInit, "curl_global_init");
-    bind(api.init, "curl_easy_init");
-    bind(api.cleanup, "curl_easy_cleanup");
-    bind(api.setopt, "curl_easy_setopt");
-    bind(api.perform, "curl_easy_perform");
-    bind(api.getinfo, "curl_easy_getinfo");
-    bind(api.strerror, "curl_easy_strerror");
-    bind(api.slistAppend, "curl_slist_append");
-    bind(api.slistFreeAll, "curl_slist_free_all");
-    if (!found || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        api.problem = QStringLiteral("libcurl could not start");
-    return api;
-}
 
 const Curl &curl()
 {
-    static const Curl api = loadCurl();
+    static Curl api;
+    static LazyLibrary library(WEXO_CURL_SONAME, QStringLiteral("libcurl"),
+                               {{"curl_global_init", api.globalInit},
+                                {"curl_easy_init", api.init},
+                                {"curl_easy_cleanup", api.cleanup},
+                                {"curl_easy_setopt", api.setopt},
+                                {"curl_easy_perform", api.perform},
+                                {"curl_easy_getinfo", api.getinfo},
+                                {"curl_easy_strerror", api.strerror},
+                                {"curl_slist_append", api.slistAppend},
+                                {"curl_slist_free_all", api.slistFreeAll}});
+    // Once per process: handles and the library's global state outlive any one submission.
+    static const bool started = [] {
+        api.problem = library.problem();
+        if (api.problem.isEmpty() && api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            api.problem = QStringLiteral("libcurl could not start");
+        return api.problem.isEmpty();
+    }();
+    Q_UNUSED(started);
     return api;
 }
 

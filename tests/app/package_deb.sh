@@ -51,6 +51,10 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case "$depends" in *libqt6widgets6*) ;; *) fail "no dependency on the Qt widgets library";; esac
+# The libraries the programs open on their first use rather than link.
+for package in libical3 libgmime-3.0-0 libcurl4 libssl3; do
+  case "$depends" in *"$package"*) ;; *) fail "no dependency on $package, which the programs load";; esac
+done
 if printf '%s\n' "$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then
   fail "a development package among the dependencies"
 fi

@@ -110,6 +110,26 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The program's own code: its size and what of it is resident, in KiB.
+    std::pair<qint64, qint64> code() const
+    {
+        QFile file(QStringLiteral("/proc/%1/smaps").arg(_process.processId()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        qint64 size = 0, resident = 0;
+        bool inCode = false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() >= 6 && words[0].contains('-') && !words[0].endsWith(':'))
+                inCode = words[1] == "r-xp" && words[5].endsWith("/app/wexo");
+            else if (inCode && words[0] == "Size:")
+                size += words.value(1).toLongLong();
+            else if (inCode && words[0] == "Rss:")
+                resident += words.value(1).toLongLong();
+        }
+        return {size, resident};
+    }
+
 private:
     QProcess _process;
     QString _log;
@@ -132,25 +152,51 @@ private slots:
     }
 
     // The web view's engine and the OpenGL stack it needs cost a start far more than the first
-    // window: the program leaves them to the helper that shows a page, and the server-only
-    // libraries to the server.
-    void startLoadsNoWebEngine()
+    // window: the program leaves them to the helper that shows a page, the server-only libraries
+    // to the server, and opens the rest on their first use.
+    void startLoadsOnlyWhatItShows()
     {
         Profile profile;
         Run run(profile, {});
         QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
         const QByteArray maps = run.maps();
         QVERIFY(maps.contains("libQt6Widgets"));
-        QVERIFY2(!maps.contains("libQt6WebEngine"), "the program loaded the web engine");
-        QVERIFY2(!maps.contains("libLLVM") && !maps.contains("_dri.so"),
-                 "the program loaded an OpenGL driver");
-        // Only wexo-server beside a hosted project speaks to PostgreSQL; mail loads libcurl
-        // when it first goes out.
-        QVERIFY2(!maps.contains("libpq.so"), "the program loaded PostgreSQL's client");
-        QVERIFY2(!maps.contains("libcurl"), "the program loaded libcurl before any mail");
-        // OpenSSL only reads legacy account passwords, which a new profile has none of.
-        QVERIFY2(!maps.contains("libcrypto.so"),
-                 "the program loaded OpenSSL without a legacy password");
+        const std::pair<const char *, const char *> unwanted[] = {
+            {"libQt6WebEngine", "the web engine"},
+            {"libLLVM", "an OpenGL driver"},
+            {"_dri.so", "an OpenGL driver"},
+            // Only wexo-server beside a hosted project speaks to PostgreSQL.
+            {"libpq.so", "PostgreSQL's client"},
+            // Mail loads libcurl when it first goes out, GMime when it is first read.
+            {"libcurl", "libcurl before any mail"},
+            {"libgmime", "GMime before any mail"},
+            {"libgobject", "GLib's object system, which only GMime needs"},
+            {"libgpgme", "GPGME, which only GMime needs"},
+            {"libical", "libical before any calendar"},
+            // OpenSSL only reads legacy account passwords, which a new profile has none of.
+            {"libcrypto.so", "OpenSSL without a legacy password"},
+        };
+        for (const auto &[file, what] : unwanted)
+            QVERIFY2(!maps.contains(file), qPrintable(QStringLiteral("the program loaded ") + what));
+        QCOMPARE(run.terminate(), 0);
+    }
+
+    // The link lays out the functions a start runs side by side (app/start_order.txt), so a
+    // start maps a stretch of the program's code rather than blocks all over it (three quarters
+    // of it without). A list gone stale with the code shows here.
+    void startMapsLittleOfTheCode()
+    {
+#ifndef WEXO_START_ORDER
+        QSKIP("linked without the start's order (it needs lld)");
+#endif
+        Profile profile;
+        Run run(profile, {});
+        QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
+        const auto [size, resident] = run.code();
+        QVERIFY(size > 0);
+        QVERIFY2(resident * 2 < size, qPrintable(QStringLiteral("%1 of %2 KiB of code resident")
+                                                     .arg(resident)
+                                                     .arg(size)));
         QCOMPARE(run.terminate(), 0);
     }
 
