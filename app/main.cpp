@@ -1,8 +1,10 @@
+#include "entry/file_icon_engine.h"
 #include "entry/launch_options.h"
 #include "entry/program.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
 
 #ifdef WEXO_WEB_ENGINE
 #include "web_engine/helper_web_view_backend.h"
@@ -44,8 +46,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));
     // The installed theme's icon where there is one, else the bundled mark.
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("wexo"), QIcon(QStringLiteral(":/assets/logo_mark.png"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("wexo"), QIcon(new FileIconEngine(QStringLiteral(":/assets/logo_mark.png")))));
+    // The toolkit's pool scales and converts large pictures on a few threads; idle, they would
+    // stay 30 s with their stacks and caches.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
 #ifdef WEXO_WEB_ENGINE
     // Pages are drawn by a helper started on first use: the program loads no engine itself.
     HelperWebViewBackend::install();
