@@ -33,6 +33,10 @@ struct ServerOptions
     int threads = 0;
     // Each connection's page cache in KiB; 0 keeps SQLite's own (2 MiB).
     int cacheKiB = 0;
+    // What the HTTP library holds per open connection: the request line, headers and query (a
+    // longer head is refused with 431) and the read buffer. The library clears all of it after
+    // each request, so every kept-alive connection keeps this much resident.
+    int connectionKiB = 256;
     // A connection silent this long (a body that never comes, an idle keep-alive) is closed.
     int idleTimeoutSeconds = 30;
     // A new connection whose request head has not arrived whole this long is closed, however

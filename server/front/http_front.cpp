@@ -20,9 +20,8 @@ namespace wexo::server {
 
 namespace {
 
-// What the library may hold per connection: the request line, headers and query (refused with
-// 431 beyond), and the read buffer. Bounds the memory of all connections to 128 MiB.
-constexpr size_t connectionBytes = 256 * 1024;
+// With at most 256 KiB per connection (ServerOptions::connectionKiB) all connections hold
+// 128 MiB at most.
 constexpr unsigned maxConnections = 512;
 
 // One request on its way through the front: made when its request line arrives, freed when
@@ -293,6 +292,7 @@ quint16 HttpFront::listen(QString *error)
                                              std::chrono::seconds(options.bodyGraceSeconds),
                                              options.minBodyBytesPerSecond);
     const int capacity = open_files::connectionSlots(maxConnections);
+    const size_t connectionBytes = size_t(std::clamp(options.connectionKiB, 16, 256)) * 1024;
     _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, capacity);
     // Connections per client are counted here rather than by the library, which counts each
     // IPv6 address on its own.

@@ -35,7 +35,10 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     // One user's requests: a few threads answer them as fast, and each thread's connection
     // caches less, since the system's file cache holds the store anyway.
     options.threads = std::min(4, std::max(2, QThread::idealThreadCount()));
-    options.cacheKiB = 512;
+    options.cacheKiB = 128;
+    // Its one client sends short heads (ids go in slices of 80), and each connection the
+    // client keeps open holds this much for as long as it stays open.
+    options.connectionKiB = 64;
     return options;
 }
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <sys/resource.h>
 
@@ -19,11 +20,15 @@ using namespace wexo::server;
 
 namespace {
 
-int getStatus(const QString &url, const QString &anonKey)
+int getStatus(const QString &url, const QString &anonKey,
+              const QString &path = QStringLiteral("/rest/v1/workspaces"),
+              const QByteArray &extraHeader = {})
 {
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(url + QStringLiteral("/rest/v1/workspaces")));
+    QNetworkRequest request(QUrl(url + path));
     request.setRawHeader("apikey", anonKey.toLatin1());
+    if (!extraHeader.isEmpty())
+        request.setRawHeader("X-Extra", extraHeader);
     QNetworkReply *reply = network.get(request);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(10000))
@@ -171,6 +176,36 @@ private slots:
         LocalBackend again(LocalBackend::embeddedOptions(data.path()));
         QVERIFY(again.start());
         QCOMPARE(again.anonKey(), anonKey);
+    }
+
+    void embeddedBackendReadsHeadsAsLongAsItsClientSends_data()
+    {
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<int>("headerBytes");
+        QTest::addColumn<int>("status");
+        // The client sends ids in slices of 80; five times that still fits.
+        QTest::newRow("400 ids") << 400 << 0 << 200;
+        QTest::newRow("one id, 100 KB header") << 1 << 100 * 1024 << 431;
+    }
+
+    void embeddedBackendReadsHeadsAsLongAsItsClientSends()
+    {
+        // Each connection holds less than the standalone server's, as it serves one client;
+        // still more than any head that client makes.
+        QFETCH(int, ids);
+        QFETCH(int, headerBytes);
+        QFETCH(int, status);
+        QTemporaryDir data;
+        LocalBackend backend(LocalBackend::embeddedOptions(data.path()));
+        QVERIFY(backend.start());
+        QStringList list;
+        for (int i = 0; i < ids; ++i)
+            list << QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString path =
+            QStringLiteral("/rest/v1/workspaces?select=id&id=in.(%1)").arg(list.join(u','));
+        QCOMPARE(getStatus(backend.url().toString(), backend.anonKey(), path,
+                           QByteArray(headerBytes, 'a')),
+                 status);
     }
 
     void embeddedBackendConfirmsTheAdministratorByMail()

@@ -14,6 +14,7 @@ class TestWexoLogo : public QObject
 
 private slots:
     void markCorners();
+    void markDecodesItsPictureOncePerPixelRatio();
     void logoFallsBackToTheWordMark();
     void dotTakesNoSpaceUntilUnread();
 };
@@ -24,6 +25,25 @@ void TestWexoLogo::markCorners()
     WexoMark mark(28);
     QCOMPARE(mark.size(), QSize(28, 28));
     QVERIFY(!kit_assets::bundled("assets/logo_mark.png").isNull());
+}
+
+void TestWexoLogo::markDecodesItsPictureOncePerPixelRatio()
+{
+    // The asset is read when the mark is first painted, scaled to it and let go; later paints
+    // reuse the scaled copy.
+    int reads = 0;
+    WexoMark mark(28, [&](const QString &name) {
+        ++reads;
+        return kit_assets::bundled(name);
+    });
+    QCOMPARE(reads, 0);
+    const QImage first = mark.grab().toImage();
+    QCOMPARE(reads, 1);
+    mark.grab();
+    QCOMPARE(reads, 1);
+    // The picture covers the square: near its corner the mark's blue, not the window's grey.
+    const QRgb corner = first.pixel(6, 6);
+    QVERIFY(qBlue(corner) > qRed(corner) + 100);
 }
 
 void TestWexoLogo::logoFallsBackToTheWordMark()

@@ -15,7 +15,7 @@ QImage bundled(const QString &name)
 WexoMark::WexoMark(int size, KitAssetLookup assets, QWidget *parent)
     : QWidget(parent)
     , _size(size)
-    , _image(assets ? assets(QStringLiteral("assets/logo_mark.png")) : QImage())
+    , _assets(std::move(assets))
 {
     setFixedSize(size, size);
 }
@@ -28,12 +28,22 @@ void WexoMark::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, _size, _size), cornerRadius(_size), cornerRadius(_size));
     p.setClipPath(clip);
-    if (_image.isNull())
+    const qreal ratio = devicePixelRatioF();
+    if (!_looked || (!_picture.isNull() && !qFuzzyCompare(_picture.devicePixelRatio(), ratio))) {
+        _looked = true;
+        const QImage image = _assets ? _assets(QStringLiteral("assets/logo_mark.png")) : QImage();
+        // Covers the square: the shorter side fills it, the longer one is cropped in the middle.
+        const QSizeF covered =
+            QSizeF(image.size()).scaled(QSizeF(_size, _size), Qt::KeepAspectRatioByExpanding);
+        _picture = image.isNull() ? QImage()
+                                  : image.scaled((covered * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+        _picture.setDevicePixelRatio(ratio);
+    }
+    if (_picture.isNull())
         return;
-    // Covers the square: the shorter side fills it, the longer one is cropped in the middle.
-    const QSizeF covered =
-        QSizeF(_image.size()).scaled(QSizeF(_size, _size), Qt::KeepAspectRatioByExpanding);
+    const QSizeF covered = _picture.deviceIndependentSize();
     p.drawImage(
         QRectF(QPointF((_size - covered.width()) / 2, (_size - covered.height()) / 2), covered),
-        _image);
+        _picture);
 }

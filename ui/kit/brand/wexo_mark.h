@@ -32,5 +32,9 @@ protected:
 
 private:
     int _size;
-    QImage _image;
+    KitAssetLookup _assets;
+    // The picture scaled to the mark at the last paint's pixel ratio: the 256-pixel asset is
+    // decoded only to make it, not kept.
+    QImage _picture;
+    bool _looked = false;
 };
