@@ -65,6 +65,15 @@ void UiBarToggle::setActive(bool active)
     updateGeometry();
 }
 
+void UiBarToggle::setCount(std::optional<int> count)
+{
+    if (count == _count)
+        return;
+    _count = count;
+    updateGeometry();
+    update();
+}
+
 QSize UiBarToggle::sizeHint() const
 {
     const Parts parts = partsFor(_active, _colour, _count, look());
