@@ -203,15 +203,17 @@ void TestHomeFrame::sectionHeaderCountFollowsCompletions()
     UiBarToggle *completed = header.completedToggle();
     QCOMPARE(completed->count(), 9);
     const int nineWide = completed->sizeHint().width();
-    // Each completion or undo of one: the count and its tooltip follow, the second digit widens
-    // the toggle, and none shows when nothing is done.
+    // Each completion or undo: the count and its tooltip follow, a second digit widens the
+    // toggle, and none shows when nothing is done.
     board(10);
     QCOMPARE(header.completedToggle()->count(), 10);
     QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Show completed (10)"));
     QVERIFY(header.completedToggle()->sizeHint().width() > nineWide);
-    board(9);
-    QCOMPARE(header.completedToggle()->count(), 9);
-    QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Show completed (9)"));
+    board(1);
+    QCOMPARE(header.completedToggle()->count(), 1);
+    QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Show completed (1)"));
+    // Within its digits the count keeps the width: the bar is not laid out again.
+    QCOMPARE(header.completedToggle()->sizeHint().width(), nineWide);
     board(0);
     QVERIFY(header.completedToggle()->sizeHint().width() < nineWide);
     header.setView(QStringLiteral("canvas"), true);
