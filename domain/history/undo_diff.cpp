@@ -50,69 +50,9 @@ qsizetype depthThrough(const Node &node, qsizetype limit, ParentOf parentOf)
     return depth;
 }
 
-} // namespace
-
-UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
-                   const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges)
+void planEdges(UndoWritePlan &plan, const QList<Edge> &restoredEdges,
+               const QList<Edge> &replacedEdges)
 {
-    UndoWritePlan plan;
-    // One table for both states: a step is planned on every undo and redo of a large board,
-    // where hashing each id once per state is most of the work.
-    struct Held
-    {
-        const Node *restored = nullptr; // a later node with the same id wins
-        const Node *replaced = nullptr;
-        bool visited = false;
-    };
-    QHash<QString, Held> held;
-    held.reserve(std::max(restoredNodes.size(), replacedNodes.size()) + 1);
-    for (const Node *node : restoredNodes)
-        held[node->id].restored = node;
-    const qsizetype restoredCount = held.size();
-    for (const Node *node : replacedNodes) {
-        Held &entry = held[node->id];
-        if (!entry.restored && !entry.replaced)
-            plan.deleteNodeIds.append(node->id);
-        entry.replaced = node;
-    }
-
-    std::vector<const Node *> changed;
-    for (const Node *node : restoredNodes) {
-        Held &entry = held[node->id];
-        if (entry.visited)
-            continue;
-        entry.visited = true;
-        const Node *kept = entry.restored;
-        const Node *before = entry.replaced;
-        // After an edit the backend rescored most records: they differ in what it computes,
-        // not in what a write sends.
-        if (before == kept || (before && node_payload::same(*before, *kept)))
-            continue;
-        changed.push_back(kept);
-    }
-    struct Placed
-    {
-        qsizetype depth;
-        const Node *node;
-    };
-    std::vector<Placed> order;
-    order.reserve(changed.size());
-    for (const Node *node : changed) {
-        const qsizetype depth = depthThrough(*node, restoredCount, [&held](const QString &id) {
-            const auto found = held.constFind(id);
-            return found == held.cend() ? nullptr : found->restored;
-        });
-        order.push_back({depth, node});
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Placed &a, const Placed &b) { return a.depth < b.depth; });
-    for (const Placed &p : order)
-        plan.upsertNodes.append(p.node);
-
-    // A step that left the relations alone holds one shared list in both states.
-    if (restoredEdges.size() == replacedEdges.size() &&
-        restoredEdges.constData() == replacedEdges.constData())
-        return plan;
     QSet<QString> restoredKeys;
     for (const Edge &edge : restoredEdges)
         restoredKeys.insert(edgeKey(edge));
@@ -136,7 +76,121 @@ UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &
             plan.insertEdges.append(edge);
         }
     }
-    return plan;
+}
+
+} // namespace
+
+UndoWritePlans plans(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
+                     const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges)
+{
+    UndoWritePlans plans;
+    UndoWritePlan &forward = plans.forward;
+    UndoWritePlan &reverse = plans.reverse;
+    // One table of ids for both states, each id hashed once per state: a step is planned on
+    // every undo and redo of a large board, where hashing is most of the work.
+    struct Held
+    {
+        const Node *restored = nullptr; // a later node with the same id wins
+        const Node *replaced = nullptr;
+        bool visitedRestored = false;
+        bool visitedReplaced = false;
+        bool differs = false;
+        bool listed = false;
+    };
+    std::vector<Held> held;
+    held.reserve(size_t(std::max(restoredNodes.size(), replacedNodes.size())) + 1);
+    QHash<QString, qsizetype> slotById;
+    slotById.reserve(std::max(restoredNodes.size(), replacedNodes.size()) + 1);
+    const auto slotOf = [&](const QString &id) {
+        const qsizetype known = slotById.size();
+        qsizetype &slot = slotById[id];
+        if (slotById.size() != known) {
+            slot = qsizetype(held.size());
+            held.emplace_back();
+        }
+        return slot;
+    };
+    std::vector<qsizetype> restoredSlots;
+    restoredSlots.reserve(size_t(restoredNodes.size()));
+    for (const Node *node : restoredNodes) {
+        const qsizetype slot = slotOf(node->id);
+        held[size_t(slot)].restored = node;
+        restoredSlots.push_back(slot);
+    }
+    std::vector<qsizetype> replacedSlots;
+    replacedSlots.reserve(size_t(replacedNodes.size()));
+    for (const Node *node : replacedNodes) {
+        const qsizetype slot = slotOf(node->id);
+        Held &entry = held[size_t(slot)];
+        if (!entry.restored && !entry.replaced)
+            forward.deleteNodeIds.append(node->id);
+        entry.replaced = node;
+        replacedSlots.push_back(slot);
+    }
+    // After an edit the backend rescored most records: they differ in what it computes, not in
+    // what a write sends. Compared once for both directions.
+    for (Held &entry : held)
+        entry.differs = !entry.restored || !entry.replaced ||
+                        (entry.restored != entry.replaced &&
+                         !node_payload::same(*entry.restored, *entry.replaced));
+
+    struct Placed
+    {
+        qsizetype depth;
+        const Node *node;
+    };
+    // The changed nodes of one state, parents first, else in the state's order.
+    const auto upserts = [&](const std::vector<qsizetype> &order, const Node *Held::*kept,
+                             bool Held::*visited, qsizetype limit) {
+        std::vector<Placed> placed;
+        for (const qsizetype slot : order) {
+            Held &entry = held[size_t(slot)];
+            if (entry.*visited)
+                continue;
+            entry.*visited = true;
+            if (!entry.differs || !(entry.*kept))
+                continue;
+            const Node *node = entry.*kept;
+            const qsizetype depth = depthThrough(*node, limit, [&](const QString &id) {
+                const auto found = slotById.constFind(id);
+                return found == slotById.cend() ? nullptr : held[size_t(*found)].*kept;
+            });
+            placed.push_back({depth, node});
+        }
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const Placed &a, const Placed &b) { return a.depth < b.depth; });
+        QList<const Node *> nodes;
+        nodes.reserve(qsizetype(placed.size()));
+        for (const Placed &p : placed)
+            nodes.append(p.node);
+        return nodes;
+    };
+    forward.upsertNodes =
+        upserts(restoredSlots, &Held::restored, &Held::visitedRestored, restoredNodes.size());
+    reverse.upsertNodes =
+        upserts(replacedSlots, &Held::replaced, &Held::visitedReplaced, replacedNodes.size());
+    // The reverse deletes what only the restored state holds, in its order.
+    for (const qsizetype slot : restoredSlots) {
+        Held &entry = held[size_t(slot)];
+        if (!entry.replaced && !entry.listed) {
+            entry.listed = true;
+            reverse.deleteNodeIds.append(entry.restored->id);
+        }
+    }
+
+    // A step that left the relations alone holds one shared list in both states.
+    if (restoredEdges.size() == replacedEdges.size() &&
+        restoredEdges.constData() == replacedEdges.constData())
+        return plans;
+    planEdges(forward, restoredEdges, replacedEdges);
+    planEdges(reverse, replacedEdges, restoredEdges);
+    return plans;
+}
+
+UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
+                   const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges)
+{
+    return plans(restoredNodes, restoredEdges, replacedNodes, replacedEdges).forward;
 }
 
 qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index)

@@ -24,6 +24,13 @@ struct UndoWritePlan
     bool isEmpty() const;
 };
 
+// The writes of both directions between two states.
+struct UndoWritePlans
+{
+    UndoWritePlan forward; // restores the restored state over the replaced one
+    UndoWritePlan reverse; // restores the replaced state over the restored one
+};
+
 namespace undo_diff {
 
 // Nodes are compared by what a write sends (a node held by both states is equal without
@@ -32,6 +39,11 @@ namespace undo_diff {
 // a relation the restored state keeps gets it back.
 UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
                    const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges);
+// Both directions from one comparison: a redo right after an undo (or the other way) between the
+// same two states writes the reverse without comparing the states again. The reverse's nodes
+// point into the replaced nodes.
+UndoWritePlans plans(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
+                     const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges);
 
 // The number of the node's ancestors found in the index, at most the index's size.
 qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index);

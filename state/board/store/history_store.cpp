@@ -6,7 +6,6 @@
 #include "board/store/node_write_rules.h"
 #include "board/writes/pending_node_edits.h"
 #include "files/node_file_service.h"
-#include "history/undo_diff.h"
 #include "records/node.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
@@ -57,6 +56,7 @@ void HistoryStore::clear()
     const bool couldUndo = canUndo();
     const bool couldRedo = canRedo();
     _undoHistory.clear();
+    _plannedStep.reset();
     _settleFileRemovals();
     _noteChange(couldUndo, couldRedo);
 }
@@ -86,13 +86,32 @@ void HistoryStore::_restore(const BoardSnapshot &restored, const BoardSnapshot &
     _syncSnapshotDiff(restored.edges, restored.nodes, replaced.edges, replaced.nodes);
 }
 
+UndoWritePlan HistoryStore::_planStep(const BoardSnapshot &restored, const BoardSnapshot &replaced)
+{
+    const auto same = [](const BoardSnapshot &a, const BoardSnapshot &b) {
+        return a.nodes.sameItems(b.nodes) && a.edges.size() == b.edges.size() &&
+               a.edges.constData() == b.edges.constData();
+    };
+    if (_plannedStep) {
+        if (same(restored, _plannedStep->restored) && same(replaced, _plannedStep->replaced))
+            return _plannedStep->plans.forward;
+        if (same(restored, _plannedStep->replaced) && same(replaced, _plannedStep->restored))
+            return _plannedStep->plans.reverse;
+    }
+    _plannedStep = PlannedStep{restored, replaced,
+                               undo_diff::plans(restored.nodes.addresses(), restored.edges,
+                                                replaced.nodes.addresses(), replaced.edges)};
+    return _plannedStep->plans.forward;
+}
+
 QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
                                               QList<Edge> replacedEdges, NodeList replacedNodes)
 {
     // Planned now, while the two states are the ones on screen: a pending edit of a node the
     // plan writes or deletes would otherwise land after it with the undone version.
-    const UndoWritePlan plan = undo_diff::plan(restoredNodes.addresses(), restoredEdges,
-                                               replacedNodes.addresses(), replacedEdges);
+    const BoardSnapshot restored{restoredNodes, restoredEdges};
+    const BoardSnapshot replaced{replacedNodes, replacedEdges};
+    const UndoWritePlan plan = _planStep(restored, replaced);
     QPointer<BoardStore> board(_board);
     for (const QString &id : plan.nodeIds())
         board->_nodeUpsertTimers->cancel(id);

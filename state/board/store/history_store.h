@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/nodes/node_list.h"
+#include "history/undo_diff.h"
 #include "history/undo_history.h"
 #include "records/edge.h"
 #include "store/state_store.h"
@@ -77,9 +78,20 @@ private:
     QCoro::Task<> _syncSnapshotDiff(QList<Edge> restoredEdges, NodeList restoredNodes,
                                     QList<Edge> replacedEdges, NodeList replacedNodes);
 
+    // The writes between the last two states stepped between, both ways: a redo right after
+    // an undo (or the other way) between the same lists compares no records.
+    struct PlannedStep
+    {
+        BoardSnapshot restored;
+        BoardSnapshot replaced;
+        UndoWritePlans plans; // forward restores `restored`; each points into its own state
+    };
+    UndoWritePlan _planStep(const BoardSnapshot &restored, const BoardSnapshot &replaced);
+
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
     UndoHistory<BoardSnapshot> _undoHistory;
+    std::optional<PlannedStep> _plannedStep;
     QHash<quint64, DeferredFileRemoval> _deferredFileRemovals;
     quint64 _lastFileRemoval = 0;
     // One undo write sequence at a time; the others wait here in order.

@@ -118,6 +118,54 @@ private slots:
         QCOMPARE(node_payload::built(), built);
     }
 
+    void reverseIsThePlanOfTheOtherDirection_data()
+    {
+        QTest::addColumn<QList<Node>>("first");
+        QTest::addColumn<QList<Edge>>("firstEdges");
+        QTest::addColumn<QList<Node>>("second");
+        QTest::addColumn<QList<Edge>>("secondEdges");
+        const QList<Node> tree{make("a"), make("b", "a"), make("c", "b"), make("other")};
+        QTest::newRow("subtree and its relation gone")
+            << tree << QList<Edge>{Edge("a", "other", "blocks")} << QList<Node>{tree[3]}
+            << QList<Edge>{};
+        NodeChanges done;
+        done.status = QStringLiteral("done");
+        QList<Node> completed{tree[0].copyWith(done), tree[1].copyWith(done), tree[2], tree[3]};
+        for (Node &node : completed)
+            node.dbScore = 3; // rescored: only the completed ones write
+        QTest::newRow("parent and child completed, board rescored")
+            << tree << QList<Edge>{} << completed << QList<Edge>{};
+        // Children listed before their parents, one id twice, nodes on one side only.
+        QTest::newRow("reordered, duplicated, added and removed")
+            << QList<Node>{make("c", "b"), make("b", "a"), make("a"), make("x"), make("x")}
+            << QList<Edge>{Edge("a", "b", "blocks")}
+            << QList<Node>{make("y", "a"), make("a"), make("b", "a")}
+            << QList<Edge>{Edge("a", "b", "related"), Edge("y", "a", "blocks")};
+    }
+
+    void reverseIsThePlanOfTheOtherDirection()
+    {
+        // A redo right after an undo writes the reverse kept from the undo: it must be what
+        // planning the redo afresh would write, node for node, in the same order.
+        QFETCH(QList<Node>, first);
+        QFETCH(QList<Edge>, firstEdges);
+        QFETCH(QList<Node>, second);
+        QFETCH(QList<Edge>, secondEdges);
+        const UndoWritePlans both =
+            undo_diff::plans(addressesOf(first), firstEdges, addressesOf(second), secondEdges);
+        const UndoWritePlan fresh =
+            undo_diff::plan(addressesOf(second), secondEdges, addressesOf(first), firstEdges);
+        QVERIFY(!fresh.isEmpty());
+        QCOMPARE(both.reverse.deleteNodeIds, fresh.deleteNodeIds);
+        QCOMPARE(both.reverse.upsertNodes, fresh.upsertNodes);
+        QCOMPARE(edgeTexts(both.reverse.deleteEdges), edgeTexts(fresh.deleteEdges));
+        QCOMPARE(edgeTexts(both.reverse.insertEdges), edgeTexts(fresh.insertEdges));
+        const UndoWritePlan forward =
+            undo_diff::plan(addressesOf(first), firstEdges, addressesOf(second), secondEdges);
+        QCOMPARE(both.forward.deleteNodeIds, forward.deleteNodeIds);
+        QCOMPARE(both.forward.upsertNodes, forward.upsertNodes);
+    }
+
     void relationsKeyedByEndsAndType()
     {
         const QList<Edge> restored{Edge("a", "b", "blocks"), Edge("a", "c", "related"),

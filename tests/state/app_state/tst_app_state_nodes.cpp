@@ -307,6 +307,35 @@ private slots:
         QCOMPARE(shownTitles(state).value("b"), QStringLiteral("B2"));
         QVERIFY(!state.history().canRedo());
     }
+
+    void stepsBackAndForthBetweenTwoStatesWriteEachSide()
+    {
+        // Undo and redo in turn with no reload between: each step after the first writes the
+        // plan kept from the step before, which must carry the record of its own side.
+        Board board("back-and-forth");
+        QVERIFY(board.loaded);
+        StateFixture &fx = board.fx;
+        EditClock &timers = board.clock;
+        AppState &state = *board.state;
+        const QString workspace = state.workspaces().workspaceId();
+        awaitTask(state.board().addNode(task("a", "A")));
+        awaitTask(state.board().addNode(task("keep", "Keep")));
+        timers.advance(1000ms);
+        state.board().updateNode(
+            state.board().findNodeById(QStringLiteral("a"))->copyWith({.title = "A2"}));
+        timers.advance(1000ms);
+        QVERIFY(writesDone(state));
+        for (const QString &expected : QStringList{"A", "A2", "A", "A2"}) {
+            if (expected == QLatin1String("A"))
+                state.history().undo();
+            else
+                state.history().redo();
+            QCOMPARE(shownTitles(state).value("a"), expected);
+            QVERIFY(writesDone(state));
+            QCOMPARE(storedTitles(fx, workspace),
+                     (QMap<QString, QString>{{"a", expected}, {"keep", "Keep"}}));
+        }
+    }
 };
 
 WEXO_TEST_GUILESS_MAIN(TestAppStateNodes)

@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void railSwitchesSectionsAndModes();
     void topBarFollowsTheSection();
+    void sectionHeaderCountFollowsCompletions();
     void undoAndRedoFollowEveryKindOfChange_data();
     void undoAndRedoFollowEveryKindOfChange();
     void createMenuRemembersTheMode();
@@ -179,6 +180,45 @@ void TestHomeFrame::topBarFollowsTheSection()
     QCOMPARE(bar.searchField()->text(), QStringLiteral("recipes"));
     bar.setView(QStringLiteral("canvas"), QStringLiteral("canvas"), QStringLiteral("recipes"));
     QCOMPARE(bar.searchField()->text(), QString());
+}
+
+void TestHomeFrame::sectionHeaderCountFollowsCompletions()
+{
+    AppState &state = *_state;
+    HomeSectionHeader header(
+        {state.board(), state.filters(), state.settings(), state.capacity(), state.completion()},
+        {});
+    header.resize(900, 52);
+    header.show();
+    const auto board = [&](int done) {
+        QList<Node> nodes{Node(QStringLiteral("open"), QStringLiteral("Open"))};
+        for (int i = 0; i < done; ++i)
+            nodes.append(Node(QStringLiteral("d%1").arg(i), QStringLiteral("Done"))
+                             .copyWith({.status = QStringLiteral("done")}));
+        state.board().setNodes(NodeList::fromNodes(nodes));
+        state.board().notify(state_aspects::board);
+        flush();
+    };
+    board(9);
+    UiBarToggle *completed = header.completedToggle();
+    QCOMPARE(completed->count(), 9);
+    const int nineWide = completed->sizeHint().width();
+    // Each completion or undo: the count and its tooltip follow, a second digit widens the
+    // toggle, and none shows when nothing is done.
+    board(10);
+    QCOMPARE(header.completedToggle()->count(), 10);
+    QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Show completed (10)"));
+    QVERIFY(header.completedToggle()->sizeHint().width() > nineWide);
+    board(1);
+    QCOMPARE(header.completedToggle()->count(), 1);
+    QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Show completed (1)"));
+    // Within its digits the count keeps the width: the bar is not laid out again.
+    QCOMPARE(header.completedToggle()->sizeHint().width(), nineWide);
+    board(0);
+    QVERIFY(header.completedToggle()->sizeHint().width() < nineWide);
+    header.setView(QStringLiteral("canvas"), true);
+    QVERIFY(header.completedToggle()->isActive());
+    QCOMPARE(header.completedToggle()->toolTip(), QStringLiteral("Hide completed"));
 }
 
 void TestHomeFrame::undoAndRedoFollowEveryKindOfChange_data()

@@ -280,10 +280,27 @@ void TestMurtaGrid::tilesKeepTheirWidgetsAndRepaintAlone()
     QCOMPARE(third->paintCount(), thirdPaints);
 
     // A node that leaves takes its tile along.
-    _nodes.removeLast();
+    const NodePtr left = _nodes.takeLast();
     _state->notify(state_aspects::all);
     QTRY_COMPARE(grid.tileCount(), 2);
     QVERIFY(!grid.tileOf(QStringLiteral("t1")));
+
+    // Back as it left (an undo): the tile that showed it comes back with it. Back changed: it
+    // shows the change.
+    _nodes.append(left);
+    _state->notify(state_aspects::all);
+    QTRY_COMPARE(grid.tileCount(), 3);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1")), second);
+    QCOMPARE(second->model().title, QStringLiteral("Title t1"));
+    _nodes.removeLast();
+    _state->notify(state_aspects::all);
+    QTRY_COMPARE(grid.tileCount(), 2);
+    Node changed = *left;
+    changed.title = QStringLiteral("Renamed t1");
+    _nodes.append(std::make_shared<const Node>(changed));
+    _state->notify(state_aspects::all);
+    QTRY_COMPARE(grid.tileCount(), 3);
+    QCOMPARE(grid.tileOf(QStringLiteral("t1"))->model().title, QStringLiteral("Renamed t1"));
 }
 
 void TestMurtaGrid::panIsClampedAndIsNoTap()

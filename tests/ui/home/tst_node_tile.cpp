@@ -64,6 +64,7 @@ private slots:
     void zoomTapCapturesTheOriginFirst();
     void repaintsOnlyWhenTheModelChanges();
     void keptCardFollowsTheTile();
+    void backToTheRecordShownBefore();
 
 private:
     std::unique_ptr<NodeTile> _tile;
@@ -210,6 +211,44 @@ void TestNodeTile::keptCardFollowsTheTile()
     const qreal ratio = narrower.devicePixelRatio();
     const QPoint edge(int(399 * ratio), int(166 * ratio));
     QVERIFY(narrower.pixel(edge) != retitled.pixel(edge));
+}
+
+void TestNodeTile::backToTheRecordShownBefore()
+{
+    // An undo and a redo in turn: the tile goes back and forth between two records, taking the
+    // state it showed before back. What it shows must be the record given, never the other.
+    const NodePtr packed = _tile->node();
+    const QImage packedCard = _tile->grab().toImage();
+    Node renamed = *packed;
+    renamed.title = QStringLiteral("Pack the books");
+    const NodePtr books = std::make_shared<const Node>(renamed);
+    _tile->setInputs(books, facts(), look());
+    const QImage booksCard = _tile->grab().toImage();
+    QVERIFY(booksCard != packedCard);
+    QCoreApplication::processEvents();
+
+    const int painted = _tile->paintCount();
+    _tile->setInputs(packed, facts(), look());
+    QCOMPARE(_tile->model().title, QStringLiteral("Pack the boxes"));
+    QTRY_VERIFY(_tile->paintCount() > painted);
+    QCOMPARE(_tile->grab().toImage(), packedCard);
+    _tile->setInputs(books, facts(), look());
+    QCOMPARE(_tile->grab().toImage(), booksCard);
+
+    // The record before with other facts, or resized meanwhile: shown as it is now.
+    NodeTileFacts more = facts();
+    more.commentCount = 3;
+    _tile->setInputs(packed, more, look());
+    QCOMPARE(_tile->model().title, QStringLiteral("Pack the boxes"));
+    QVERIFY(_tile->grab().toImage() != packedCard);
+    _tile->setInputs(books, facts(), look());
+    _tile->resize(400, 332);
+    _tile->setInputs(packed, more, look());
+    NodeTile fresh;
+    fresh.setInputs(packed, more, look());
+    fresh.resize(400, 332);
+    _tile->clearFocus(); // the fresh tile has no focus ring
+    QCOMPARE(_tile->grab().toImage(), fresh.grab().toImage());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestNodeTile)

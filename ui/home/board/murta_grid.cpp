@@ -622,7 +622,17 @@ void MurtaGrid::_placeThumbs()
 void MurtaGrid::_makeWidgets(Entry &entry)
 {
     if (!_spares.isEmpty()) {
-        const Spare spare = _spares.takeLast();
+        // The tile that showed this node last, if it is still spare (a node that left with an
+        // undo and came back with the redo): it holds the model, text and card to show again.
+        qsizetype pick = _spares.size() - 1;
+        for (qsizetype i = pick; i >= 0; --i) {
+            const NodePtr &shown = _spares.at(i).tile->node();
+            if (shown && shown->id == entry.node->id) {
+                pick = i;
+                break;
+            }
+        }
+        const Spare spare = _spares.takeAt(pick);
         entry.zone = spare.zone;
         entry.tile = spare.tile;
         entry.move = spare.move;
@@ -732,11 +742,9 @@ void MurtaGrid::_dropEntry(const QString &id)
     Entry entry = _entries.take(id);
     if (!entry.tile)
         return;
-    // A node that leaves takes its tile along: it may still be fading out.
-    --_liveCount;
-    entry.tile->retire();
-    entry.zone->hide();
-    entry.zone->deleteLater();
+    // A node that leaves takes its tile along while it fades out; otherwise the tile waits
+    // among the spares, for the node's return first.
+    _dropWidgets(entry);
 }
 
 void MurtaGrid::_watch(QWidget *widget)

@@ -85,20 +85,33 @@ NodeTile::NodeTile(QWidget *parent)
     connect(_fadeTimer, &QTimer::timeout, this, [this] { _completeAfterFade(); });
 }
 
-NodeTile::~NodeTile()
-{
-    QPixmapCache::remove(_card);
-}
+NodeTile::~NodeTile() = default;
 
 void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts, const NodeTileLook &look)
 {
     // The same record with the same facts in the same look shows the same: nothing to derive.
     if (_hasModel && node == _node && facts == _facts && look == _look)
         return;
+    const bool lookChanged = !_hasModel || !(look == _look);
+    if (!lookChanged && _before && _before->node == node && _before->facts == facts &&
+        _before->completing == _isCompleting) {
+        // Back to what it showed before (an undo, a redo, the board's records swapped back).
+        std::swap(_node, _before->node);
+        std::swap(_facts, _before->facts);
+        std::swap(_model, _before->model);
+        std::swap(_cache, _before->geometry);
+        std::swap(_card, _before->card);
+        _glow->setTarget(_model.border.glowColor.alpha() > 0 ? 1 : 0);
+        if (!(_model == _before->model))
+            update();
+        return;
+    }
+    if (_hasModel && !lookChanged)
+        _before = Before{_node, _facts, _isCompleting, _model, _cache, _card};
     _node = node;
     _facts = facts;
-    const bool lookChanged = !_hasModel || !(look == _look);
     if (lookChanged) {
+        _before.reset();
         _look = look;
         _kitLook = node_tile_look::kitLookOf(look);
         _fonts = NodeTileFonts::of(_kitLook);
@@ -127,6 +140,7 @@ void NodeTile::_rebuildModel()
     _model = std::move(next);
     _hasModel = true;
     _cache.valid = false;
+    _card.reset();
     _glow->setTarget(_model.border.glowColor.alpha() > 0 ? 1 : 0);
     update();
 }
@@ -317,14 +331,18 @@ void NodeTile::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _cache.valid = false;
+    _card.reset();
+    if (_before) {
+        _before->geometry.valid = false;
+        _before->card.reset();
+    }
 }
 
 const NodeTile::Geometry &NodeTile::_geometry() const
 {
     if (_cache.valid)
         return _cache;
-    QPixmapCache::remove(_card);
-    _card = {};
+    _card.reset();
     Geometry g;
     const NodeTileModel &m = _model;
     const QRectF content(padLeft, padTop, std::max<qreal>(0, width() - padLeft - padRight),
@@ -397,7 +415,7 @@ void NodeTile::paintEvent(QPaintEvent *)
     }
     const qreal ratio = devicePixelRatioF();
     QPixmap card;
-    if (!QPixmapCache::find(_card, &card) || _cardFocused != hasFocus() ||
+    if (!_card || !QPixmapCache::find(_card->key, &card) || _card->focused != hasFocus() ||
         !qFuzzyCompare(card.devicePixelRatio(), ratio)) {
         card = QPixmap(size() * ratio);
         card.setDevicePixelRatio(ratio);
@@ -410,9 +428,8 @@ void NodeTile::paintEvent(QPaintEvent *)
             _tips.append({g.ring, _model.ringTooltip});
         _paintCard(into, g);
         into.end();
-        QPixmapCache::remove(_card);
-        _card = QPixmapCache::insert(card);
-        _cardFocused = hasFocus();
+        // A new card: the state before may still show the old one.
+        _card = std::make_shared<Card>(QPixmapCache::insert(card), hasFocus());
     }
     painter.drawPixmap(QPointF(0, 0), card);
 }

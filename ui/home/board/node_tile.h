@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KitTween;
@@ -96,6 +97,33 @@ private:
         bool valid = false;
     };
 
+    // A card painted once, shared by the shown state and the one before while their models
+    // are equal; out of the pixmap cache once neither holds it.
+    struct Card
+    {
+        Card(const QPixmapCache::Key &key, bool focused)
+            : key(key)
+            , focused(focused)
+        {}
+        Card(const Card &) = delete;
+        Card &operator=(const Card &) = delete;
+        ~Card() { QPixmapCache::remove(key); }
+
+        const QPixmapCache::Key key;
+        const bool focused;
+    };
+    // What the tile showed before its last change of inputs: an undo that brings back the same
+    // record with the same facts takes its model, text layout and card back with it.
+    struct Before
+    {
+        NodePtr node;
+        NodeTileFacts facts; // as given, without the completion
+        bool completing = false;
+        NodeTileModel model;
+        Geometry geometry;
+        std::shared_ptr<Card> card;
+    };
+
     void _rebuildModel();
     const Geometry &_geometry() const;
     Target _targetAt(const QPointF &point) const;
@@ -116,8 +144,8 @@ private:
     mutable Geometry _cache;
     // The card as last painted at rest, while its geometry holds (dropped with it); a scroll
     // step copies it instead of laying out and shaping the text again.
-    mutable QPixmapCache::Key _card;
-    bool _cardFocused = false;
+    mutable std::shared_ptr<Card> _card;
+    std::optional<Before> _before;
     QList<NodeTileTip> _tips; // of the last paint
     Target _pressed = Target::None;
     int _paintCount = 0;

@@ -97,7 +97,25 @@ void HomeSectionHeader::_rebuild()
     Shown next{shown, look};
     if (_shown == next)
         return;
+    // A change of counts or states alone (a completion, an undo) goes to the toggles there:
+    // toggles made anew lay the bar out again and repaint it whole.
+    const bool sameParts = _shown && _shown->look == look && _shown->model.list == shown.list &&
+                           _shown->model.showsCapacity == shown.showsCapacity;
     _shown = std::move(next);
+    if (sameParts) {
+        const auto follow = [](UiBarToggle *toggle, bool active, std::optional<int> count,
+                               const QString &tooltip) {
+            if (!toggle)
+                return;
+            toggle->setActive(active);
+            toggle->setCount(count);
+            if (toggle->toolTip() != tooltip)
+                toggle->setToolTip(tooltip);
+        };
+        follow(_capacity, shown.capacityActive, shown.capacityCount, shown.capacityTooltip);
+        follow(_completed, shown.completedActive, shown.completedCount, shown.completedTooltip);
+        return;
+    }
     const Translator texts = look.translator();
     const QColor success = look.success;
     // The list's parts follow the board themselves; they are made only when the mode changes.

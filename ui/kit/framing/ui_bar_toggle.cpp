@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,16 @@ constexpr qreal toggleIconGap = 5;
 constexpr qreal countGap = 6;
 constexpr qreal switchGap = 8;
 constexpr QSizeF switchSize = UiSwitch::trackSize;
+
+// Room for the count as wide as its widest digits: a count that changes within its number of
+// digits (a completion, an undo) keeps the toggle's width, and so the bar's layout.
+qreal countRoom(const QFontMetricsF &metrics, const QString &text)
+{
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    return std::max(metrics.horizontalAdvance(text), digit * text.size());
+}
 } // namespace
 
 UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
@@ -65,6 +76,17 @@ void UiBarToggle::setActive(bool active)
     updateGeometry();
 }
 
+void UiBarToggle::setCount(std::optional<int> count)
+{
+    if (count == _count)
+        return;
+    const QSize before = sizeHint();
+    _count = count;
+    if (sizeHint() != before)
+        updateGeometry();
+    update();
+}
+
 QSize UiBarToggle::sizeHint() const
 {
     const Parts parts = partsFor(_active, _colour, _count, look());
@@ -72,7 +94,7 @@ QSize UiBarToggle::sizeHint() const
     qreal width = 2 * togglePadX + toggleIconPx + toggleIconGap +
                   QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
     if (parts.showCount)
-        width += countGap + QFontMetricsF(look().font(11, 600)).horizontalAdvance(parts.countText);
+        width += countGap + countRoom(QFontMetricsF(look().font(11, 600)), parts.countText);
     if (_showSwitch)
         width += switchGap + switchSize.width();
     return QSize(int(std::ceil(width)), int(boxHeight));
@@ -107,7 +129,7 @@ void UiBarToggle::paintEvent(QPaintEvent *)
     if (now.showCount) {
         x += countGap;
         const QFont countFont = look().font(11, 600);
-        const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(now.countText);
+        const qreal countWidth = countRoom(QFontMetricsF(countFont), now.countText);
         painter.setFont(countFont);
         painter.setPen(kit_look::mix(off.count, on.count, share));
         painter.drawText(QRectF(x, box.top(), countWidth + 1, boxHeight),

@@ -41,6 +41,9 @@ public:
 
     void setActive(bool active);
     bool isActive() const { return _active; }
+    // None or 0 shows no count.
+    void setCount(std::optional<int> count);
+    std::optional<int> count() const { return _count; }
     // How far the look has moved towards active: 0 inactive, 1 active.
     qreal activeShare() const { return _share->value(); }
     QSize sizeHint() const override;
