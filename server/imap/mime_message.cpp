@@ -5,6 +5,7 @@
 #include "outbound/outbound_error.h"
 #include "records/control_characters.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 // GLib names a member "signals", which Qt's keyword macro would turn into "public".
@@ -12,7 +13,6 @@
 #include <gmime/gmime.h>
 // Back for the files a unity build compiles after this one.
 #define signals Q_SIGNALS
-
 
 // GMime is opened when the first message is read (see server/CMakeLists.txt). Its functions, and
 // the GLib ones its type checks and this file call, are pointers named as the functions, so the
@@ -102,6 +102,14 @@ QString utf8(const char *value, bool *failed)
     if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
         *failed = true;
     return text;
+}
+
+// A line may end in CR LF, in a lone CR as old Mac mail does, or in CR CR LF where CR LF text was
+// written in text mode once more: each is one line end, so the body is left with line feeds only.
+QString withLineFeeds(QString text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r+\n|\r"));
+    return text.contains(u'\r') ? text.replace(lineEnd, QStringLiteral("\n")) : text;
 }
 
 QString mimeText(const char *value, bool *failed)
@@ -311,9 +319,9 @@ MimeMessage MimeMessage::read(const QByteArray &raw, bool truncated)
         out.hasAttachments =
             out.hasAttachments || g_mime_content_type_is_type(type, "multipart", "mixed");
     }
-    out.bodyText = walk.plain.isEmpty() ? html_text::toText(walk.html) : walk.plain.trimmed();
-    out.bodyText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.bodyText = control_characters::cleaned(out.bodyText, Breaks::Keep);
+    out.bodyText = control_characters::cleaned(
+        withLineFeeds(walk.plain.isEmpty() ? html_text::toText(walk.html) : walk.plain.trimmed()),
+        Breaks::Keep);
     out.bodyText.truncate(maxBodyLength);
     out.snippet = out.bodyText.simplified().left(snippetLength);
     out.decodeFailed = failed || walk.failed || issues.found;

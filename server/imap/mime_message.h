@@ -8,7 +8,7 @@ namespace wexo::server {
 
 // What the inbox shows of one message, read with GMime: encoded words and charsets in UTF-8,
 // the text part or else the HTML part as text, and whether anything is attached. No text keeps a
-// control character (the body keeps its line breaks and tabs).
+// control character (the body keeps its tabs and its line breaks, each a line feed).
 struct MimeMessage
 {
     QString senderName;

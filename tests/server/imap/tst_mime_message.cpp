@@ -64,6 +64,35 @@ private slots:
         QCOMPARE(message.bodyText, QStringLiteral("Line one]0;title\n\tLine two"));
     }
 
+    // However a line ends in the mail, the body has a line feed there; lone CRs in a row are
+    // empty lines, as they were for the sender.
+    void lineEndsBecomeLineFeeds_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << QByteArray("plain") << QByteArray("one\r\ntwo")
+                               << QStringLiteral("one\ntwo");
+        QTest::newRow("lone CR") << QByteArray("plain") << QByteArray("one\rtwo\r\rthree")
+                                 << QStringLiteral("one\ntwo\n\nthree");
+        QTest::newRow("CR CR LF") << QByteArray("plain")
+                                  << QByteArray("one\r\r\ntwo\r\r\n\r\nthree")
+                                  << QStringLiteral("one\ntwo\n\nthree");
+        QTest::newRow("CR as an HTML entity")
+            << QByteArray("html") << QByteArray("<p>one&#13;two</p>") << QStringLiteral("one\ntwo");
+    }
+
+    void lineEndsBecomeLineFeeds()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, body);
+        const QByteArray raw = "From: eve@example.org\r\nMIME-Version: 1.0\r\nContent-Type: text/" +
+                               type + "; charset=UTF-8\r\n\r\n" + body + "\r\n";
+        const MimeMessage message = MimeMessage::read(raw, false);
+        QTEST(message.bodyText, "text");
+        QVERIFY(!message.decodeFailed);
+    }
+
     // An entity is looked for only as far as one may reach: a run of "&" reads at once.
     void htmlOfManyAmpersandsReadsAtOnce()
     {
