@@ -50,8 +50,8 @@ QJsonObject memberNode(RpcCall &call, const QString &nodeId)
 std::optional<QString> personalWorkspace(RpcCall &call)
 {
     const QVariant id = call.db.scalar(QStringLiteral("SELECT workspace_id FROM workspace_members "
-                                                      "WHERE user_id = ? ORDER BY created_at ASC "
-                                                      "LIMIT 1"),
+                                                      "WHERE user_id = ? ORDER BY created_at ASC, "
+                                                      "rowid ASC LIMIT 1"),
                                        {call.requireUser()});
     return id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
 }
@@ -110,7 +110,7 @@ void deleteWorkspace(Database &db, const QString &dataDir, const QString &worksp
     for (const char *table : {"calendar_accounts", "email_accounts"}) {
         db.exec(QStringLiteral("UPDATE %1 SET workspace_id = (SELECT m.workspace_id FROM "
                                "workspace_members m WHERE m.user_id = %1.user_id AND "
-                               "m.workspace_id <> ? ORDER BY m.created_at ASC, m.workspace_id "
+                               "m.workspace_id <> ? ORDER BY m.created_at ASC, m.rowid "
                                "LIMIT 1) WHERE workspace_id = ? AND EXISTS (SELECT 1 FROM "
                                "workspace_members o WHERE o.user_id = %1.user_id AND "
                                "o.workspace_id <> ?)")

@@ -36,12 +36,13 @@ QString createWorkspace(RpcCall &call, const QString &name, const QString &color
 
 void addWorkspaceProcedures(RpcRegistry &rpc)
 {
-    // The personal workspace is the one of the caller's oldest membership.
+    // The personal workspace is the one of the caller's oldest membership; memberships stamped in
+    // the same millisecond count in the order they were made.
     rpc.add(QStringLiteral("ensure_personal_workspace"), {}, [](RpcCall &call) -> QJsonValue {
         const QString user = call.requireUser();
         const QVariant existing = call.db.scalar(
             QStringLiteral("SELECT workspace_id FROM workspace_members WHERE user_id = ? "
-                           "ORDER BY created_at ASC LIMIT 1"),
+                           "ORDER BY created_at ASC, rowid ASC LIMIT 1"),
             {user});
         if (existing.isValid())
             return existing.toString();

@@ -314,6 +314,7 @@ void RestQuery::readOrder(const QString &text)
         parseError(QStringLiteral("order parameter"),
                    QStringLiteral("more than %1 terms").arg(maxTerms));
     QStringList terms;
+    std::optional<bool> insertedDescending;
     for (const QString &item : items) {
         const QStringList parts = item.trimmed().split(QLatin1Char('.'));
         const ColumnDef &column = queryColumn(parts.first());
@@ -331,6 +332,8 @@ void RestQuery::readOrder(const QString &text)
                 parseError(QStringLiteral("order parameter"), text);
         }
         const bool descending = direction == QLatin1String("DESC");
+        if (column.fill == ColumnDef::Default::Now && !insertedDescending)
+            insertedDescending = descending;
         _computed.addOrder(
             columnIndex(column),
             {.descending = descending,
@@ -343,6 +346,16 @@ void RestQuery::readOrder(const QString &text)
             nulls = descending ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST");
         terms.append(qualified(_table, column.name) + QLatin1Char(' ') + direction +
                      (nulls.isEmpty() ? QString() : QLatin1Char(' ') + nulls));
+    }
+    // Rows stamped in the same millisecond tie on their insertion time, where the hosted
+    // database's microseconds tell them apart; the store's own row number keeps insertion
+    // order among them, in the direction asked of that time ("oldest first" stays true).
+    // A view has no row number of its own.
+    if (!_table.isView()) {
+        _tieBreakSql =
+            _table.quotedName() + QStringLiteral(".rowid") +
+            (insertedDescending.value_or(false) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        terms.append(_tieBreakSql);
     }
     _orderSql = terms.join(QStringLiteral(", "));
 }

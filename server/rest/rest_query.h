@@ -24,8 +24,9 @@ public:
     // The filters on stored columns; the ones on computed columns are in computed().
     const SqlFragment &filters() const { return _filters; }
     bool hasFilters() const { return _filterCount > 0; }
-    // Empty when the order names a computed column: computed() then sorts the rows.
-    QString orderSql() const { return _computed.ordersInMemory() ? QString() : _orderSql; }
+    // Only the insertion order when the order names a computed column: computed() then sorts
+    // the rows, stably.
+    QString orderSql() const { return _computed.ordersInMemory() ? _tieBreakSql : _orderSql; }
     const ComputedTerms &computed() const { return _computed; }
     std::optional<qint64> limit() const { return _limit; }
     qint64 offset() const { return _offset; }
@@ -64,6 +65,7 @@ private:
     ComputedTerms _computed;
     qsizetype _memoryValues = 0;
     QString _orderSql;
+    QString _tieBreakSql;
     std::optional<qint64> _limit;
     qint64 _offset = 0;
     QStringList _onConflict;

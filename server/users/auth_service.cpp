@@ -530,7 +530,8 @@ ApiReply AuthService::resend(const ApiRequest &request)
                 QSqlQuery same = _db.exec(
                     QStringLiteral("SELECT password_hash, user_metadata FROM auth_one_time_tokens "
                                    "WHERE user_id = ? AND kind = ? AND code_challenge = ? AND "
-                                   "password_hash IS NOT NULL ORDER BY created_at DESC LIMIT 1"),
+                                   "password_hash IS NOT NULL ORDER BY created_at DESC, rowid DESC "
+                                   "LIMIT 1"),
                     {user->id, QStringLiteral("signup"), challenge});
                 if (same.next()) {
                     boundHash = same.value(0).toString();

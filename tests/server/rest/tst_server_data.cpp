@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QUuid>
+
+#include <algorithm>
 
 using namespace wexo::server;
 
@@ -151,6 +154,54 @@ private slots:
                          _ann.token, {{"Range", "1-2"}, {"Prefer", "count=exact"}});
         QCOMPARE(names(reply.array()), (QStringList{"Alpha", "Beta"}));
         QCOMPARE(reply.header("content-range"), QByteArray("1-2/5"));
+    }
+
+    // Rows stamped in one millisecond (the clock stands still here) tie on "created_at"; they
+    // keep the order they were made in, both ways, also when read by id as the client does.
+    void sameInstantKeepsInsertionOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("newestFirst");
+        QTest::newRow("oldest first") << "created_at" << false;
+        QTest::newRow("newest first") << "created_at.desc" << true;
+        QTest::newRow("then by a tie") << "is_personal.desc,created_at.desc" << true;
+    }
+
+    void sameInstantKeepsInsertionOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, newestFirst);
+        const Account bea =
+            signUp(*_server, QStringLiteral("bea-%1@example.com")
+                                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
+        const QString personal =
+            rpc(*_server, QStringLiteral("ensure_personal_workspace"), {}, bea.token).toString();
+        QStringList made{QStringLiteral("Personal")};
+        QStringList ids{personal};
+        for (const QString name : {"One", "Two", "Three", "Four", "Five"}) {
+            const QJsonObject row = rpc(*_server, QStringLiteral("create_workspace"),
+                                        {{QStringLiteral("p_name"), name},
+                                         {QStringLiteral("p_icon"), QJsonValue::Null}},
+                                        bea.token)
+                                        .toObject();
+            made.append(name);
+            ids.append(row.value(QStringLiteral("id")).toString());
+        }
+        QCOMPARE(
+            rpc(*_server, QStringLiteral("ensure_personal_workspace"), {}, bea.token).toString(),
+            personal);
+
+        const auto reply =
+            _server->get(QStringLiteral("/rest/v1/workspaces?select=name&id=in.(") +
+                             ids.join(QLatin1Char(',')) + QStringLiteral(")&order=") + order,
+                         bea.token);
+        QCOMPARE(reply.status, 200);
+        if (newestFirst) {
+            std::reverse(made.begin(), made.end());
+            if (order.startsWith(QLatin1String("is_personal")))
+                made.move(made.size() - 1, 0);
+        }
+        QCOMPARE(names(reply.array()), made);
     }
 
     void rangeThatDoesNotFitIsRefused_data()
