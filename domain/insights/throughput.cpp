@@ -12,21 +12,12 @@ namespace {
 constexpr int weekCount = 12;
 constexpr qint64 defaultedMinutes = 30;
 
-QList<const Node *> addressesOf(const QList<Node> &nodes)
-{
-    QList<const Node *> addresses;
-    addresses.reserve(nodes.size());
-    for (const Node &node : nodes)
-        addresses.append(&node);
-    return addresses;
-}
-
 } // namespace
 
 ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn, const QList<Node> &nodes,
                                     const QDateTime &now)
 {
-    return computeThroughput(freeMinutesOn, addressesOf(nodes), now);
+    return computeThroughput(freeMinutesOn, node::addressesOf(nodes), now);
 }
 
 ThroughputSummary computeThroughput(const FreeMinutesOn &freeMinutesOn,
@@ -97,7 +88,7 @@ ThroughputTask throughputTaskFor(const Node &node, const QSet<QString> &parentId
 
 QSet<QString> parentIdsOf(const QList<Node> &nodes)
 {
-    return parentIdsOf(addressesOf(nodes));
+    return parentIdsOf(node::addressesOf(nodes));
 }
 
 QSet<QString> parentIdsOf(const QList<const Node *> &nodes)

@@ -640,4 +640,13 @@ std::optional<QString> formatDateOnly(const std::optional<QDateTime> &instant)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+QList<const Node *> addressesOf(const QList<Node> &nodes)
+{
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
+    for (const Node &record : nodes)
+        addresses.append(&record);
+    return addresses;
+}
+
 } // namespace node

@@ -165,4 +165,7 @@ inline constexpr qint64 maxDeferCount = 10000;
 // for an absent instant.
 std::optional<QString> formatDateOnly(const std::optional<QDateTime> &instant);
 
+// The records where the list holds them, for readers that take nodes from several lists.
+QList<const Node *> addressesOf(const QList<Node> &nodes);
+
 } // namespace node

@@ -28,15 +28,6 @@ qint64 positiveOrZero(const std::optional<qint64> &minutes)
     return minutes && *minutes > 0 ? *minutes : 0;
 }
 
-QList<const Node *> addressesOf(const QList<Node> &nodes)
-{
-    QList<const Node *> addresses;
-    addresses.reserve(nodes.size());
-    for (const Node &node : nodes)
-        addresses.append(&node);
-    return addresses;
-}
-
 } // namespace
 
 QString laneForEstimate(std::optional<qint64> minutes, const std::optional<QString> &override)
@@ -64,8 +55,8 @@ ContainerScoreInfo computeContainerScoreInfo(const QList<Node> &children, const 
                                              const QList<Node> &openDescendants,
                                              const QDateTime &now)
 {
-    return infoFromRefs(computeContainerScoreRefs(addressesOf(children), container,
-                                                  addressesOf(openDescendants), now));
+    return infoFromRefs(computeContainerScoreRefs(node::addressesOf(children), container,
+                                                  node::addressesOf(openDescendants), now));
 }
 
 ContainerScoreInfo infoFromRefs(const ContainerScoreRefs &refs)
@@ -257,7 +248,7 @@ QList<Node> rankRootNodes(const QString &facet, const QSet<QString> &projectFilt
                           const QString &searchText)
 {
     const QList<const Node *> order =
-        rankRootNodeRefs(facet, projectFilters, addressesOf(roots), scoreOf, searchText);
+        rankRootNodeRefs(facet, projectFilters, node::addressesOf(roots), scoreOf, searchText);
     QList<Node> ranked;
     ranked.reserve(order.size());
     for (const Node *node : order)
