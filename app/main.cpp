@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));
     // The installed theme's icon where there is one, else the bundled mark.
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("wexo"), QIcon(new FileIconEngine(QStringLiteral(":/assets/logo_mark.png")))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("wexo"),
+                         QIcon(new FileIconEngine(QStringLiteral(":/assets/logo_mark.png")))));
     // The toolkit's pool scales and converts large pictures on a few threads; idle, they would
     // stay 30 s with their stacks and caches.
     QThreadPool::globalInstance()->setExpiryTimeout(2000);

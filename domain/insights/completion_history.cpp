@@ -114,8 +114,7 @@ QList<Node> withTombstones(const QList<Node> &nodes, const QList<Node> &tombston
     return merged;
 }
 
-QList<const Node *> withTombstones(const QList<const Node *> &nodes,
-                                   const QList<Node> &tombstones)
+QList<const Node *> withTombstones(const QList<const Node *> &nodes, const QList<Node> &tombstones)
 {
     if (tombstones.isEmpty())
         return nodes;

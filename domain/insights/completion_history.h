@@ -30,8 +30,7 @@ QList<Node> tombstonesOfRemoved(const QList<Node> &previous, const QList<Node> &
 // of two tombstones the earlier wins. The same list when there are no tombstones.
 QList<Node> withTombstones(const QList<Node> &nodes, const QList<Node> &tombstones);
 // The same as addresses of records held elsewhere; valid while those records are.
-QList<const Node *> withTombstones(const QList<const Node *> &nodes,
-                                   const QList<Node> &tombstones);
+QList<const Node *> withTombstones(const QList<const Node *> &nodes, const QList<Node> &tombstones);
 
 // "2025-03-05": the date's own year, month and day (pass a local date for a local key).
 QString dayKey(const QDate &day);

@@ -20,9 +20,9 @@ void LazyLibrary::load()
     // stand in for those of another one loaded later.
     void *library = dlopen(_soname.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        _problem = QStringLiteral("%1 could not be loaded (%2 is needed): %3")
-                       .arg(_label, QString::fromLatin1(_soname),
-                            QString::fromLocal8Bit(dlerror()));
+        _problem =
+            QStringLiteral("%1 could not be loaded (%2 is needed): %3")
+                .arg(_label, QString::fromLatin1(_soname), QString::fromLocal8Bit(dlerror()));
         return;
     }
     QStringList missing;
@@ -36,7 +36,8 @@ void LazyLibrary::load()
         // Not one pointer is left half set: a caller checks problem() and stops there.
         for (const Symbol &symbol : std::as_const(_symbols))
             symbol.assign(symbol.slot, nullptr);
-        _problem = QStringLiteral("%1 (%2) lacks %3")
-                       .arg(_label, QString::fromLatin1(_soname), missing.join(QLatin1String(", ")));
+        _problem =
+            QStringLiteral("%1 (%2) lacks %3")
+                .arg(_label, QString::fromLatin1(_soname), missing.join(QLatin1String(", ")));
     }
 }

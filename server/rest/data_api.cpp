@@ -634,8 +634,7 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
         const JsonRowWriter writer(call.rowsTable->columns(), all);
         if (wantsObject && call.rows.size() != 1)
             throw notOneRow(-1);
-        QByteArray text =
-            wantsObject ? writer.object(call.rows.first()) : writer.array(call.rows);
+        QByteArray text = wantsObject ? writer.object(call.rows.first()) : writer.array(call.rows);
         tx.commit();
         return ApiReply{200, {}, std::move(text)};
     }

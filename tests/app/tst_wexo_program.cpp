@@ -177,7 +177,8 @@ private slots:
             {"libcrypto.so", "OpenSSL without a legacy password"},
         };
         for (const auto &[file, what] : unwanted)
-            QVERIFY2(!maps.contains(file), qPrintable(QStringLiteral("the program loaded ") + what));
+            QVERIFY2(!maps.contains(file),
+                     qPrintable(QStringLiteral("the program loaded ") + what));
         QCOMPARE(run.terminate(), 0);
     }
 
@@ -194,9 +195,9 @@ private slots:
         QVERIFY2(run.waitFor("First window after"), qPrintable(run.log()));
         const auto [size, resident] = run.code();
         QVERIFY(size > 0);
-        QVERIFY2(resident * 2 < size, qPrintable(QStringLiteral("%1 of %2 KiB of code resident")
-                                                     .arg(resident)
-                                                     .arg(size)));
+        QVERIFY2(
+            resident * 2 < size,
+            qPrintable(QStringLiteral("%1 of %2 KiB of code resident").arg(resident).arg(size)));
         QCOMPARE(run.terminate(), 0);
     }
 

@@ -549,8 +549,8 @@ private slots:
         int status = 0;
         const QJsonValue page = nodeScoresPage(offset, limit, &status);
         QCOMPARE(status, 200);
-        QCOMPARE(page, QJsonValue(QJsonArray::fromVariantList(
-                           whole.toVariantList().mid(first, count))));
+        QCOMPARE(page,
+                 QJsonValue(QJsonArray::fromVariantList(whole.toVariantList().mid(first, count))));
     }
 
     void referencesStayInsideTheWorkspace_data()
