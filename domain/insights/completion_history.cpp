@@ -49,6 +49,19 @@ Node tombstone(const Kept &kept)
     return node;
 }
 
+// The tombstones whose ids are not yet seen, each id once.
+QList<const Node *> unseenTombstones(QSet<QString> seen, const QList<Node> &tombstones)
+{
+    QList<const Node *> unseen;
+    for (const Node &tombstone : tombstones) {
+        if (seen.contains(tombstone.id))
+            continue;
+        seen.insert(tombstone.id);
+        unseen.append(&tombstone);
+    }
+    return unseen;
+}
+
 } // namespace
 
 QString deletedParentMarker()
@@ -105,12 +118,8 @@ QList<Node> withTombstones(const QList<Node> &nodes, const QList<Node> &tombston
     for (const Node &node : nodes)
         seen.insert(node.id);
     QList<Node> merged = nodes;
-    for (const Node &tombstone : tombstones) {
-        if (seen.contains(tombstone.id))
-            continue;
-        seen.insert(tombstone.id);
-        merged.append(tombstone);
-    }
+    for (const Node *tombstone : unseenTombstones(std::move(seen), tombstones))
+        merged.append(*tombstone);
     return merged;
 }
 
@@ -121,14 +130,7 @@ QList<const Node *> withTombstones(const QList<const Node *> &nodes, const QList
     QSet<QString> seen;
     for (const Node *node : nodes)
         seen.insert(node->id);
-    QList<const Node *> merged = nodes;
-    for (const Node &tombstone : tombstones) {
-        if (seen.contains(tombstone.id))
-            continue;
-        seen.insert(tombstone.id);
-        merged.append(&tombstone);
-    }
-    return merged;
+    return nodes + unseenTombstones(std::move(seen), tombstones);
 }
 
 QString dayKey(const QDate &day)
