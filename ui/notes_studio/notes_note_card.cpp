@@ -99,19 +99,27 @@ NotesCardLook NotesCardLook::of(const KitLook &kit, qreal pixelRatio)
     look.previewFont = kit.font(11, 400);
     look.countFont = kit.font(10, 700);
     look.dateFont = kit.font(10, 400);
-    const int margin = NotesCardLook::frameMargin;
+    look.pixelRatio = pixelRatio;
+    return look;
+}
+
+const QPixmap &NotesCardLook::frame() const
+{
+    if (!_frame.isNull())
+        return _frame;
+    const int margin = frameMargin;
     const QSize size(NotesNoteCard::width + 2 * margin, NotesNoteCard::height + 2 * margin);
-    look.frame = QPixmap(size * pixelRatio);
-    look.frame.setDevicePixelRatio(pixelRatio);
-    look.frame.fill(Qt::transparent);
-    QPainter painter(&look.frame);
+    _frame = QPixmap(size * pixelRatio);
+    _frame.setDevicePixelRatio(pixelRatio);
+    _frame.fill(Qt::transparent);
+    QPainter painter(&_frame);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(margin, margin, NotesNoteCard::width, NotesNoteCard::height);
-    paintNoteCardShadow(painter, box, look.isDark ? 0.25 : 0.04);
-    painter.setBrush(kit_look::argb(look.isDark ? 0xFF1B1C28 : 0xFFFFFFFF));
-    painter.setPen(QPen(kit_look::argb(look.isDark ? 0xFF282A3A : 0xFFE2E8F0), 1));
+    paintNoteCardShadow(painter, box, isDark ? 0.25 : 0.04);
+    painter.setBrush(kit_look::argb(isDark ? 0xFF1B1C28 : 0xFFFFFFFF));
+    painter.setPen(QPen(kit_look::argb(isDark ? 0xFF282A3A : 0xFFE2E8F0), 1));
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-    return look;
+    return _frame;
 }
 
 const NotesCardTextCache::Texts &NotesCardTextCache::textsOf(const Node &note)
@@ -205,7 +213,7 @@ void NotesNoteCard::paint(QPainter &painter, const QPointF &topLeft, const Notes
     painter.save();
     painter.translate(topLeft);
     painter.drawPixmap(QPointF(-NotesCardLook::frameMargin, -NotesCardLook::frameMargin),
-                       look.frame);
+                       look.frame());
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 

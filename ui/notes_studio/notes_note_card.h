@@ -31,11 +31,16 @@ struct NotesCardLook
     QFont previewFont;
     QFont countFont;
     QFont dateFont;
-    // The card's frame (shadow, fill, border), painted once per look and pixel ratio.
-    QPixmap frame;
+    qreal pixelRatio = 1.0;
     static constexpr int frameMargin = 8;
 
     static NotesCardLook of(const KitLook &kit, qreal pixelRatio = 1.0);
+    // The card's frame (shadow, fill, border), painted at its first card: a studio that stays
+    // closed holds none.
+    const QPixmap &frame() const;
+
+private:
+    mutable QPixmap _frame;
 };
 
 // The plain preview, the word count and the shown day of notes, worked out once per note id and
