@@ -227,9 +227,9 @@ void MyApp::_showPage()
 {
     qInfo().noquote() << "Showing" << _router->location().toString();
     QWidget *page = _router->matched() && _pageFactory
-                        ? _pageFactory(_router->path(), *_state, *_router)
+                        ? _pageFactory(_router->path(), *_state, *_router, _window.get())
                         : nullptr;
-    _window->setPage(page ? page : new NotFoundPage(*_router));
+    _window->setPage(page ? page : new NotFoundPage(*_router, _window.get()));
 }
 
 void MyApp::_showSnack(const QString &text, SnackTone tone, SnackIcon icon, int durationMs)

@@ -48,7 +48,10 @@ public:
     void setThemeFadeMs(int ms) { _themeFadeMs = ms; }
 
     // Builds the page for a routed path (nullptr: the not-found page).
-    using PageFactory = std::function<QWidget *(const QString &path, AppState &, AppRouter &)>;
+    // Makes the page for a path, as a child of `parent` (the window): made there rather than moved
+    // in, its widgets take the window's style once instead of again when moved.
+    using PageFactory =
+        std::function<QWidget *(const QString &path, AppState &, AppRouter &, QWidget *parent)>;
     void setPageFactory(PageFactory factory) { _pageFactory = std::move(factory); }
 
 private:

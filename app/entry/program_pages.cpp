@@ -38,7 +38,8 @@ MyApp::PageFactory pagesOver(Backend &backend)
     auto guestAccount = std::make_shared<ServiceGuestAccountCalls>(*service);
     auto adminCalls = std::make_shared<ServiceAdminConsoleCalls>(backend.admin(), appInfo);
     return [service, appInfo, guestAccount, adminCalls](const QString &path, AppState &state,
-                                                        AppRouter &router) -> QWidget * {
+                                                        AppRouter &router,
+                                                        QWidget *parent) -> QWidget * {
         if (path == QLatin1String("/home-page")) {
             HomeUserMenu::Calls account;
             account.isGuest = [service] { return service->isGuestSession(); };
@@ -50,19 +51,23 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                  .guestAccount = guestAccount.get(),
                                  .account = std::move(account),
                                  .isGuestSession = [service] { return service->isGuestSession(); },
-                                 .adminCalls = adminCalls.get()});
+                                 .adminCalls = adminCalls.get()},
+                                parent);
         }
         if (path == QLatin1String("/auth"))
             return new AuthScreen(state.settings(), state.urlOpener(), router,
-                                  std::make_unique<ServiceAuthCalls>(*service), &service->client());
+                                  std::make_unique<ServiceAuthCalls>(*service), &service->client(),
+                                  parent);
         if (path == QLatin1String("/demo"))
             return new GuestStartScreen(
-                router, new GuestStartController(state.settings(), router,
-                                                 [service] { return startGuestSession(service); }));
+                router,
+                new GuestStartController(state.settings(), router,
+                                         [service] { return startGuestSession(service); }),
+                parent);
         if (path == QLatin1String("/google-connected"))
-            return new GoogleConnectedScreen(state.accounts(), state.messages(), router);
+            return new GoogleConnectedScreen(state.accounts(), state.messages(), router, parent);
         if (path == QLatin1String("/m365-connected"))
-            return new M365ConnectedScreen(state.accounts(), state.messages(), router);
+            return new M365ConnectedScreen(state.accounts(), state.messages(), router, parent);
         return nullptr;
     };
 }

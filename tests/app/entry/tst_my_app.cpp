@@ -31,9 +31,9 @@ public:
 };
 
 // Pages that say which path they stand for.
-QWidget *labelPage(const QString &path, AppState &, AppRouter &)
+QWidget *labelPage(const QString &path, AppState &, AppRouter &, QWidget *parent)
 {
-    auto *page = new QLabel(path);
+    auto *page = new QLabel(path, parent);
     page->setObjectName(path);
     return page;
 }
