@@ -3,8 +3,6 @@
 #include "front/wexo_server.h"
 #include "mail/reminder_mail.h"
 
-#include <QThread>
-
 #include <algorithm>
 
 namespace wexo::server {
@@ -32,9 +30,10 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     options.outbound.allowPrivateAddresses = true;
     options.outbound.trustedCaFile = trustedCaFile;
     options.mail = mail;
-    // One user's requests: a few threads answer them as fast, and each thread's connection
-    // caches less, since the system's file cache holds the store anyway.
-    options.threads = std::min(4, std::max(2, QThread::idealThreadCount()));
+    // One user's requests: two threads answered a start of 1,000 or 10,000 nodes as fast as
+    // four, and each thread's connection holds the store's schema and a cache (about 0.5 MB a
+    // thread); the system's file cache holds the store anyway.
+    options.threads = 2;
     options.cacheKiB = 128;
     // Its one client sends short heads (ids go in slices of 80), and each connection the
     // client keeps open holds this much for as long as it stays open.
