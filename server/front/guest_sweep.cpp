@@ -16,22 +16,17 @@ namespace wexo::server {
 
 GuestSweep::GuestSweep() = default;
 
-GuestSweep::~GuestSweep()
-{
-    // The store speaks through the connection: it goes first.
-    _local.reset();
-}
+GuestSweep::~GuestSweep() = default;
 
 bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
                       QString *error)
 {
     _options = &options;
-    _db = std::make_unique<Database>();
-    if (!_db->open(storePath, error, &writer))
-        return false;
-    _local = std::make_unique<SqliteFunctionStore>(*_db, options.dataDir);
-    _store = _local.get();
-    return true;
+    _storePath = storePath;
+    _writer = &writer;
+    // Tried now so that a store it cannot open stops the start; held only while a sweep runs,
+    // since an hourly job need not keep a connection's schema and cache in memory.
+    return Database().open(storePath, error, &writer);
 }
 
 bool GuestSweep::openHosted(const ServerOptions &options, QString *error)
@@ -43,19 +38,30 @@ bool GuestSweep::openHosted(const ServerOptions &options, QString *error)
         return false;
     }
     _hosted = link->chores(options.hosted.conninfo, error);
-    if (!_hosted)
-        return false;
-    _store = &_hosted->store();
-    return true;
+    return _hosted != nullptr;
 }
 
 int GuestSweep::run()
 {
-    if (!_store)
+    if (!_options)
         return 0;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<SqliteFunctionStore> local;
+    FunctionStore *store = _hosted ? &_hosted->store() : nullptr;
+    if (!_hosted) {
+        db = std::make_unique<Database>();
+        QString error;
+        if (!db->open(_storePath, &error, _writer)) {
+            qCWarning(lcServerDashboard).noquote()
+                << "guest sweep could not open the store:" << error;
+            return 0;
+        }
+        local = std::make_unique<SqliteFunctionStore>(*db, _options->dataDir);
+        store = local.get();
+    }
     try {
         const int swept =
-            _store->sweepGuests(_options->now().addSecs(-dashboard_figures::guestLifetimeSeconds));
+            store->sweepGuests(_options->now().addSecs(-dashboard_figures::guestLifetimeSeconds));
         if (swept > 0)
             qCInfo(lcServerDashboard) << "deleted" << swept << "guests after their week";
         return swept;

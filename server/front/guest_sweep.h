@@ -14,16 +14,16 @@ struct ServerOptions;
 
 // Deletes the guests whose week is over, with everything they own, as the console tells the
 // administrator: in the local backend's store, or in a hosted project's database beside which
-// the functions run. Runs on the server's own thread with a connection of its own, never on a
-// request thread.
+// the functions run. Runs on the server's own thread with a connection of its own (to the local
+// store only while it runs), never on a request thread.
 class GuestSweep
 {
 public:
     GuestSweep();
     ~GuestSweep();
 
-    // Opens its own connection to the store at storePath; the options give the clock and the
-    // data folder and must outlive the sweep.
+    // Checks that the store at storePath opens; each run opens a connection of its own. The
+    // options give the clock and the data folder and, like the writer, must outlive the sweep.
     bool open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
               QString *error);
     // Opens its own connection to the hosted project's database the options name.
@@ -36,10 +36,9 @@ public:
 
 private:
     const ServerOptions *_options = nullptr;
-    std::unique_ptr<Database> _db;
+    QString _storePath;
+    StoreWriter *_writer = nullptr;
     std::unique_ptr<HostedChores> _hosted;
-    std::unique_ptr<FunctionStore> _local;
-    FunctionStore *_store = nullptr;
 };
 
 } // namespace wexo::server

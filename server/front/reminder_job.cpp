@@ -79,8 +79,10 @@ ReminderJob::~ReminderJob() = default;
 
 bool ReminderJob::open(const QString &storePath, StoreWriter &writer, QString *error)
 {
-    _db = std::make_unique<Database>();
-    return _db->open(storePath, error, &writer);
+    _storePath = storePath;
+    _writer = &writer;
+    // Tried now so that a store it cannot open stops the start; held only while a run reads it.
+    return Database().open(storePath, error, &writer);
 }
 
 QList<ReminderOwner> ReminderJob::ownersOf(Database &db)
@@ -113,11 +115,22 @@ QList<ReminderOwner> ReminderJob::ownersOf(const QList<QVariantList> &rows)
 
 int ReminderJob::run()
 {
-    if (!_db && !_hosted)
+    if (!_writer && !_hosted)
         return 0;
     int sent = 0;
     try {
-        const QList<ReminderOwner> owners = _hosted ? _hosted->reminderOwners() : ownersOf(*_db);
+        QList<ReminderOwner> owners;
+        if (_hosted) {
+            owners = _hosted->reminderOwners();
+        } else {
+            Database db;
+            QString error;
+            if (!db.open(_storePath, &error, _writer)) {
+                qCWarning(lcServerMail).noquote() << "reminders could not be read:" << error;
+                return 0;
+            }
+            owners = ownersOf(db);
+        }
         const QDateTime now = _options.now();
         const auto before = [this](const QString &key) { return _outbox.mailedBefore(key); };
         const bool desktop = !_outbox.submits() && _options.onReminder;

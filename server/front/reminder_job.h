@@ -18,8 +18,8 @@ struct ServerOptions;
 struct StoreWriter;
 
 // Mails the reminders and overdue digests that are due, each once, through the outbox; run by
-// the server every minute on its own thread with a connection of its own: to the local store,
-// or to the hosted project's database beside which the functions run.
+// the server every minute on its own thread with a connection of its own: to the local store
+// (opened for each run), or to the hosted project's database beside which the functions run.
 class ReminderJob
 {
 public:
@@ -40,7 +40,8 @@ public:
 private:
     const ServerOptions &_options;
     MailOutbox &_outbox;
-    std::unique_ptr<Database> _db;
+    QString _storePath;
+    StoreWriter *_writer = nullptr;
     HostedChores *_hosted = nullptr;
 };
 
