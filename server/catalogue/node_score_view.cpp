@@ -145,7 +145,7 @@ qsizetype NodeScoreView::at(const char *name) const
     return -1;
 }
 
-std::optional<Node> NodeScoreView::readNode(PlainRows &q, int first) const
+std::optional<Node> NodeScoreView::readNode(PlainRows &q, int first, LastTexts &last) const
 {
     // Straight from the stored values into the node's reader, as value_codec::toJson would give
     // them but without a JSON value or a QVariant: texts stay QStrings, numbers and flags plain
@@ -157,7 +157,7 @@ std::optional<Node> NodeScoreView::readNode(PlainRows &q, int first) const
         if (q.isNull(column))
             row.setNull(c.key);
         else if (c.textual)
-            row.setText(c.key, q.text(column));
+            row.setText(c.key, last[size_t(c.key)] = q.text(column, last[size_t(c.key)]));
         else if (c.type == ColumnType::Integer)
             row.setInteger(c.key, q.integer(column));
         else if (c.type == ColumnType::Real)
@@ -211,8 +211,9 @@ NodeScoreView::Board NodeScoreView::readAndScore(const QString &workspaceId,
     rows.reserve(count);
     QSet<qint64> unreadable;
     PlainRows q(context.db, _nodesSql, {workspaceId});
+    LastTexts last;
     while (q.next()) {
-        if (std::optional<Node> node = readNode(q, 1)) {
+        if (std::optional<Node> node = readNode(q, 1, last)) {
             nodes.append(std::make_shared<const Node>(std::move(*node)));
             rows.append(q.integer(0));
         } else {
@@ -235,6 +236,7 @@ NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewConte
     QSet<qint64> freshUnreadable;
     const QList<qint64> asked(touched.cbegin(), touched.cend());
     constexpr qsizetype kChunk = 500;
+    LastTexts last;
     for (qsizetype from = 0; from < asked.size(); from += kChunk) {
         QStringList binds;
         QStringList marks;
@@ -248,7 +250,7 @@ NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewConte
         while (q.next()) {
             if (q.text(1) != workspaceId)
                 continue; // another workspace's row, or one that left this workspace
-            if (std::optional<Node> node = readNode(q, 2))
+            if (std::optional<Node> node = readNode(q, 2, last))
                 fresh.insert(q.integer(0), std::make_shared<const Node>(std::move(*node)));
             else
                 freshUnreadable.insert(q.integer(0));

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -74,7 +75,10 @@ private:
                                                const ViewContext &context, const Board &previous,
                                                const QSet<qint64> &touched,
                                                const QDateTime &now) const;
-    std::optional<Node> readNode(PlainRows &q, int first) const;
+    // The last text read under each key of a node, shared by the next row that repeats it
+    // (kind, status, workspace, lane): a board holds one copy of each instead of one per node.
+    using LastTexts = std::array<QString, NodeRow::KeyCount>;
+    std::optional<Node> readNode(PlainRows &q, int first, LastTexts &last) const;
     qsizetype at(const char *name) const;
 
     QList<ColumnDef> _columns;

@@ -1,5 +1,7 @@
 #include "sql/plain_rows.h"
 
+#include <algorithm>
+
 #include "api/api_error.h"
 #include "log/server_log.h"
 #include "sql/database.h"
@@ -69,6 +71,19 @@ QString PlainRows::text(int column) const
             return variant(column).toString();
     }
     return QString::fromLatin1(reinterpret_cast<const char *>(bytes), size);
+}
+
+QString PlainRows::text(int column, const QString &same) const
+{
+    if (!same.isEmpty() && sqlite3_column_type(_statement, column) == SQLITE_TEXT &&
+        sqlite3_column_bytes(_statement, column) == same.size()) {
+        // Equal as Latin-1 to ASCII bytes means equal; other bytes never compare equal here.
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
+        if (same == QLatin1StringView(bytes, same.size()) &&
+            std::none_of(bytes, bytes + same.size(), [](char c) { return uchar(c) >= 0x80; }))
+            return same;
+    }
+    return text(column);
 }
 
 qint64 PlainRows::integer(int column) const

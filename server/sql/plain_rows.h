@@ -28,6 +28,9 @@ public:
     bool isNull(int column) const;
     // As QVariant::toString(), QVariant::toLongLong() and QVariant::toDouble() of `variant`.
     QString text(int column) const;
+    // As text(), but `same` itself where the stored text equals it, so that rows repeating a
+    // value share one copy instead of holding one each.
+    QString text(int column, const QString &same) const;
     qint64 integer(int column) const;
     double real(int column) const;
     QVariant variant(int column) const;

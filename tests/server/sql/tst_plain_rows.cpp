@@ -57,12 +57,37 @@ private slots:
             const QString text = plain.text(column);
             QCOMPARE(text, expected.toString());
             QCOMPARE(text.isNull(), expected.toString().isNull());
+            // Given the last row's text, it reads the same.
+            QCOMPARE(plain.text(column, text), text);
+            QCOMPARE(plain.text(column, QStringLiteral("node-1")), text);
             QCOMPARE(plain.integer(column), expected.toLongLong());
             const double real = plain.real(column);
             QCOMPARE(real, expected.toDouble());
         }
         QVERIFY(!plain.next());
         QVERIFY(!driver.next());
+    }
+
+    void repeatedTextIsShared()
+    {
+        QTemporaryDir dir;
+        Database db;
+        QString error;
+        QVERIFY2(db.open(dir.filePath(QStringLiteral("store.db")), &error), qPrintable(error));
+        db.exec(QStringLiteral("CREATE TABLE t (t TEXT)"));
+        for (const char *value : {"open", "open", "Grüße", "Grüße", "done"})
+            db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(value)});
+        PlainRows plain(db, QStringLiteral("SELECT t FROM t ORDER BY rowid"), {});
+        QString last;
+        QList<bool> shared;
+        while (plain.next()) {
+            const QString text = plain.text(0, last);
+            shared.append(text.constData() == last.constData());
+            last = text;
+        }
+        // Only an ASCII text equal to the last one is the last one itself.
+        QCOMPARE(shared, QList<bool>({false, true, false, false, false}));
+        QCOMPARE(last, QStringLiteral("done"));
     }
 };
 
