@@ -5,19 +5,37 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <optional>
+
 namespace {
+
+// Where a text lies in the catalogue's one text.
+struct Span
+{
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
 
 struct Texts
 {
-    QString de;
-    QString en;
+    Span de;
+    Span en;
 };
 
+// Every key and text lies in one text, written once and never changed: each text handed out
+// refers into it instead of holding a copy, and 1,341 keys with two texts each cost one
+// allocation rather than four thousand.
 struct Catalogue
 {
-    QHash<QString, Texts> texts;
+    QString all;
+    QHash<QStringView, Texts> texts;
     QStringList keys;
     QStringList missing;
+
+    QString text(Span span) const
+    {
+        return QString::fromRawData(all.constData() + span.at, span.size);
+    }
 };
 
 int g_buildCount = 0;
@@ -34,14 +52,34 @@ Catalogue build()
         return c;
     }
     const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
-    c.texts.reserve(rows.size());
-    c.keys.reserve(rows.size());
+    struct Read
+    {
+        Span key;
+        std::optional<Texts> texts;
+    };
+    QList<Read> read;
+    read.reserve(rows.size());
+    const auto append = [&c](const QString &text) {
+        const Span span{c.all.size(), text.size()};
+        c.all += text;
+        return span;
+    };
     for (const auto &row : rows) {
         const QJsonArray entry = row.toArray();
-        const QString key = entry.at(0).toString();
-        c.keys.append(key);
+        Read one{append(entry.at(0).toString()), std::nullopt};
         if (entry.at(1).isString() && entry.at(2).isString())
-            c.texts.insert(key, Texts{entry.at(1).toString(), entry.at(2).toString()});
+            one.texts = Texts{append(entry.at(1).toString()), append(entry.at(2).toString())};
+        read.append(one);
+    }
+    c.all.squeeze();
+    // Views into the text only now that it no longer moves.
+    c.texts.reserve(read.size());
+    c.keys.reserve(read.size());
+    for (const Read &one : read) {
+        const QString key = c.text(one.key);
+        c.keys.append(key);
+        if (one.texts)
+            c.texts.insert(QStringView(key), *one.texts);
         else
             c.missing.append(key);
     }
@@ -58,11 +96,12 @@ const Catalogue &catalogue()
 
 QString AppTranslations::get(const QString &key, const QString &languageCode)
 {
-    const auto &texts = catalogue().texts;
-    const auto it = texts.constFind(key);
-    if (it == texts.constEnd())
+    const Catalogue &c = catalogue();
+    const auto it = c.texts.constFind(QStringView(key));
+    if (it == c.texts.constEnd())
         return key;
-    return languageCode.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0 ? it->en : it->de;
+    return c.text(languageCode.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0 ? it->en
+                                                                                      : it->de);
 }
 
 QString AppTranslations::t(const QString &key, bool german, const Args &args)
@@ -127,7 +166,7 @@ QString AppTranslations::errorKey(const std::exception &error)
 
 bool AppTranslations::contains(const QString &key)
 {
-    return catalogue().texts.contains(key);
+    return catalogue().texts.contains(QStringView(key));
 }
 
 QStringList AppTranslations::keys()
