@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QResource>
 
 Q_LOGGING_CATEGORY(lcFonts, "wexo.ui.fonts")
 
@@ -30,6 +31,19 @@ QStringList filesOf(const QString &stem)
         files
             << QStringLiteral(":/fonts/%1-latin-%2-normal.woff2").arg(stem, QLatin1String(weight));
     return files;
+}
+
+// The font file as the program carries it: the font database keeps what it is given for as long
+// as the program runs, so a file stored as it is (a font is compressed already) is lent rather
+// than copied.
+QByteArray resourceData(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       qsizetype(resource.size()));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -62,13 +76,13 @@ void FontManager::ensureFontLoaded(const QString &family)
     ++loaded().loads[family];
     QString reported;
     for (const QString &path : entry->second) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = resourceData(path);
+        if (data.isEmpty()) {
             qCDebug(lcFonts).noquote()
                 << "Error loading font" << family + ":" << path << "is missing";
             return;
         }
-        const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (id < 0 || families.isEmpty()) {
             qCDebug(lcFonts).noquote()
