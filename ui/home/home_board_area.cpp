@@ -106,10 +106,12 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     list.onZoom = grid.onZoom;
     list.onCreate = grid.onCreate;
     list.files = grid.files;
-    _list = new TaskClassicListView(state.board(), state.settings(), list, _listSlot);
-    auto *listLayout = new QVBoxLayout(_listSlot);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->addWidget(_list);
+    _makeList = [this, &state, list] {
+        _list = new TaskClassicListView(state.board(), state.settings(), list, _listSlot);
+        auto *listLayout = new QVBoxLayout(_listSlot);
+        listLayout->setContentsMargins(0, 0, 0, 0);
+        listLayout->addWidget(_list);
+    };
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +217,8 @@ void HomeBoardArea::_refresh()
 
     const bool list = _inputs.viewMode == QLatin1String("list");
     _grid->setVisible(!list);
+    if (list && !_list)
+        _makeList();
     _listSlot->setVisible(list);
     _hintBubble->setVisible(_inputs.viewMode == QLatin1String("canvas"));
     _hintBubble->setShortcutLabel(keyboard_shortcut_utils::shortcutLabel(

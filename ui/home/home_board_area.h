@@ -59,6 +59,7 @@ public:
     TimeRail *rail() const { return _rail; }
     QWidget *bannerSlot() const { return _bannerSlot; }
     QWidget *listSlot() const { return _listSlot; }
+    // Null until the list is first shown.
     TaskClassicListView *list() const { return _list; }
     QWidget *board() const { return _board; }
     FileDropHint *dropHint() const { return _dropHint; }
@@ -92,6 +93,8 @@ private:
     MurtaGrid *_grid;
     QWidget *_listSlot;
     TaskClassicListView *_list;
+    // Makes the list the first time it is shown: most sessions stay on the board.
+    std::function<void()> _makeList;
     FileDropHint *_dropHint;
     UiHintBubble *_hintBubble;
     SidebarSwitcher *_sidebar;

@@ -128,7 +128,9 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         _controller.openTaskInBoard(_state.board().findNodeById(node.id));
     };
     notes.onOpenNote = [this](const Node &note) { openNoteWindow(note.id); };
-    fillSlot(_notesSlot, new NotesStudioSection(NotesStudioStores::of(state), std::move(notes)));
+    _makeNotesStudio = [this, &state, notes] {
+        fillSlot(_notesSlot, new NotesStudioSection(NotesStudioStores::of(state), notes));
+    };
     if (_services.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
@@ -487,9 +489,11 @@ void HomePage::_refresh()
     _showVelocitySection(shown == QLatin1String("velocity"));
     if (shown == QLatin1String("velocity"))
         _body->setCurrentWidget(_velocitySlot);
-    else if (shown == QLatin1String("notes"))
+    else if (shown == QLatin1String("notes")) {
+        if (_makeNotesStudio)
+            std::exchange(_makeNotesStudio, nullptr)();
         _body->setCurrentWidget(_notesSlot);
-    else
+    } else
         _body->setCurrentWidget(_boardArea);
     if (auto *notes = _notesSlot->findChild<NotesStudioSection *>())
         notes->setSearchText(_controller.notesQuery());

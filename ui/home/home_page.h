@@ -135,6 +135,8 @@ private:
     QWidget *_velocitySlot;
     VelocitySection *_velocitySection = nullptr;
     QWidget *_notesSlot;
+    // Makes the notes studio the first time it is shown: most sessions stay on the board.
+    std::function<void()> _makeNotesStudio;
     HomeBoardArea *_boardArea;
     HomeSectionRail *_rail = nullptr;
     HomeTopBar *_topBar = nullptr;

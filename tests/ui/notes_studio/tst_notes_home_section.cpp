@@ -110,6 +110,11 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     page.controller().isAdmin = [] { return false; };
     page.resize(1400, 900);
     page.show();
+    // The studio is made when first shown; then it stays beside the board.
+    QVERIFY(!page.findChild<NotesStudioSection *>());
+    page.controller().showNotes();
+    QVERIFY(page.findChild<NotesStudioSection *>());
+    page.controller().showBoard();
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("t")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
     page.openSettingsModal(std::nullopt);
