@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QTest>
 
 class TestFontManager : public QObject
@@ -21,6 +22,11 @@ private slots:
     {
         QFETCH(QString, family);
         QVERIFY(!FontManager::isLoaded(family));
+        // Stored as they are, so the font database borrows them instead of holding a copy.
+        for (const auto &entry : FontManager::fontAssetMap())
+            if (entry.first == family)
+                for (const QString &path : entry.second)
+                    QCOMPARE(QResource(path).compressionAlgorithm(), QResource::NoCompression);
         FontManager::ensureFontLoaded(family);
         FontManager::ensureFontLoaded(family);
         QVERIFY(FontManager::isLoaded(family));
