@@ -336,7 +336,13 @@ void LoopbackFront::run()
             if (found == _connections.end() || found->second->closed)
                 continue;
             Connection &connection = *found->second;
-            if (what & EPOLLERR) {
+            // A hang-up is reported for as long as it lasts: a connection that reads no more
+            // (its request handed on, its answer being written) would be woken for it again
+            // and again.
+            const bool reading = connection.phase == Connection::Phase::head ||
+                                 connection.phase == Connection::Phase::body ||
+                                 connection.phase == Connection::Phase::lingering;
+            if ((what & EPOLLERR) || ((what & EPOLLHUP) && (!reading || connection.peerDone))) {
                 close(connection);
                 continue;
             }
@@ -854,6 +860,8 @@ void LoopbackFront::writeTo(Connection &connection)
     connection.phase = Phase::head;
     connection.due = Clock::now() + _idleTimeout;
     connection.request = ApiRequest{};
+    connection.headOnly = false;
+    connection.closeAfter = false;
     connection.scanned = 0;
     // A long head or body leaves its capacity behind; an idle connection keeps none of it.
     if (connection.input.isEmpty())
