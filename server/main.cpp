@@ -1,3 +1,4 @@
+#include "front/http_front.h"
 #include "front/open_files.h"
 #include "front/postgres_link.h"
 #include "front/quit_signals.h"
@@ -355,6 +356,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // This program faces the network; the desktop program's embedded backend has a front of its
+    // own and never links libmicrohttpd.
+    options.front = &HttpFront::make;
     WexoServer server(options);
     QString error;
     if (!server.start(&error)) {

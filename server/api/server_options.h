@@ -11,10 +11,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace wexo::server {
 
 struct ReminderNotice;
+class ServerCore;
+class ServerFront;
 
 // Everything a server instance is started with. The clock is injectable so that token expiry,
 // link lifetimes and the sign-in limit can be tested without waiting.
@@ -73,6 +76,10 @@ struct ServerOptions
     QByteArray serviceKey;
     // Set: serve only the functions, beside a hosted project (no store or data folder of its own).
     HostedOptions hosted;
+    // Makes the front that listens: wexo-server's faces the network (HttpFront). None: the
+    // embedded backend's LoopbackFront, which serves loopback addresses only and keeps the
+    // desktop program free of the network front's library and the TLS stack it loads.
+    std::function<std::unique_ptr<ServerFront>(ServerCore &)> front;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
 };

@@ -1,7 +1,7 @@
 #include "front/http_front.h"
 
-#include "api/api_error.h"
 #include "front/core_worker.h"
+#include "front/front_replies.h"
 #include "front/open_files.h"
 #include "front/server_core.h"
 
@@ -209,11 +209,6 @@ MHD_Result queue(MHD_Connection *connection, const ApiReply &reply, bool close)
     return result;
 }
 
-ApiReply badRequest(const QString &message)
-{
-    return ApiReply::json(400, ApiError::rest(400, QStringLiteral("PGRST100"), message).restBody());
-}
-
 // Takes one of the places for a body over the ordinary limit; false when all are taken. The
 // places bound the memory large bodies hold at once, however many clients upload.
 bool holdLargeBody(Exchange *exchange, std::atomic<int> &held, int places)
@@ -226,22 +221,6 @@ bool holdLargeBody(Exchange *exchange, std::atomic<int> &held, int places)
     }
     exchange->largeBody = &held;
     return true;
-}
-
-ApiReply busy(const ApiRequest &request)
-{
-    ApiReply reply = ServerCore::render(
-        request, ApiError::rest(503, QStringLiteral("PGRST001"),
-                                QStringLiteral("too many uploads at once, try again shortly")));
-    reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("5")));
-    return reply;
-}
-
-ApiReply unavailable()
-{
-    return ApiReply::json(
-        503, ApiError::rest(503, QStringLiteral("PGRST001"), QStringLiteral("server stopping"))
-                 .restBody());
 }
 
 void deliver(Exchange *exchange, MHD_Connection *connection, ApiReply reply)
@@ -258,6 +237,10 @@ constexpr int outboundPerCaller = 4;
 
 } // namespace
 
+using front_replies::badRequest;
+using front_replies::busy;
+using front_replies::unavailable;
+
 HttpFront::HttpFront(ServerCore &core)
     : _core(core)
     , _workers(core)
@@ -267,6 +250,11 @@ HttpFront::HttpFront(ServerCore &core)
 HttpFront::~HttpFront()
 {
     stop();
+}
+
+std::unique_ptr<ServerFront> HttpFront::make(ServerCore &core)
+{
+    return std::make_unique<HttpFront>(core);
 }
 
 quint16 HttpFront::listen(QString *error)

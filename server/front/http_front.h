@@ -3,6 +3,7 @@
 #include "front/address_slots.h"
 #include "front/head_deadlines.h"
 #include "front/request_workers.h"
+#include "front/server_front.h"
 #include "outbound/outbound_jobs.h"
 
 #include <QString>
@@ -22,20 +23,23 @@ class ServerCore;
 // each whole request is handed to the request workers and its answer written back. Size limits
 // are checked against the announced length before a body is read; a framing the standard
 // leaves ambiguous (two lengths, a length with chunks, control characters in a header) is
-// refused and the connection closed, so no byte of a body can be read as a request.
-class HttpFront
+// refused and the connection closed, so no byte of a body can be read as a request. It faces
+// the network, so only wexo-server links it: the library brings GnuTLS, which the program's
+// embedded backend (LoopbackFront) never needs.
+class HttpFront : public ServerFront
 {
 public:
     explicit HttpFront(ServerCore &core);
-    ~HttpFront();
+    ~HttpFront() override;
     HttpFront(const HttpFront &) = delete;
     HttpFront &operator=(const HttpFront &) = delete;
 
-    // Listens on the options' address and port; the port bound, or 0 with a message.
-    quint16 listen(QString *error);
-    // Starts the request workers; requests arriving before wait for them.
-    bool startWorkers(int count, QString *error);
-    void stop();
+    // For ServerOptions::front.
+    static std::unique_ptr<ServerFront> make(ServerCore &core);
+
+    quint16 listen(QString *error) override;
+    bool startWorkers(int count, QString *error) override;
+    void stop() override;
 
     // libmicrohttpd's callbacks.
     bool admits(const sockaddr *address);

@@ -1,7 +1,7 @@
 #include "front/wexo_server.h"
 
 #include "front/guest_sweep.h"
-#include "front/http_front.h"
+#include "front/loopback_front.h"
 #include "front/reminder_job.h"
 #include "front/server_core.h"
 
@@ -31,7 +31,7 @@ WexoServer::~WexoServer()
         _periodic->wait();
         _periodicContext.reset();
     }
-    _http.reset();
+    _front.reset();
 }
 
 void WexoServer::_onPeriodic(const std::function<void()> &work)
@@ -96,8 +96,8 @@ bool WexoServer::start(QString *error)
     _core = std::make_unique<ServerCore>(_options);
     if (!_core->open(error))
         return false;
-    _http = std::make_unique<HttpFront>(*_core);
-    const quint16 port = _http->listen(error);
+    _front = _options.front ? _options.front(*_core) : std::make_unique<LoopbackFront>(*_core);
+    const quint16 port = _front->listen(error);
     if (port == 0)
         return false;
     QString host = _options.address.toString();
@@ -115,7 +115,7 @@ bool WexoServer::start(QString *error)
     if (hosted)
         threads =
             std::min(threads, std::max(1, _options.hosted.maxConnections - (_reminders ? 2 : 1)));
-    return _http->startWorkers(threads, error);
+    return _front->startWorkers(threads, error);
 }
 
 int WexoServer::sweepGuests()

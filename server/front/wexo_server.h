@@ -14,12 +14,12 @@ class QThread;
 namespace wexo::server {
 
 class GuestSweep;
-class HttpFront;
 class ReminderJob;
 class ServerCore;
+class ServerFront;
 
-// One running backend: the core plus its listening HTTP front, served by threads of its own.
-// Used by the wexo-server program, by LocalBackend and by tests.
+// One running backend: the core plus its listening HTTP front (ServerOptions::front), served by
+// threads of its own. Used by the wexo-server program, by LocalBackend and by tests.
 class WexoServer : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,7 @@ private:
 
     ServerOptions _options;
     std::unique_ptr<ServerCore> _core;
-    std::unique_ptr<HttpFront> _http;
+    std::unique_ptr<ServerFront> _front;
     std::unique_ptr<QThread> _periodic;
     // Lives on the periodic thread, with its timers.
     std::unique_ptr<QObject> _periodicContext;

@@ -55,6 +55,8 @@ case "$depends" in *libqt6widgets6*) ;; *) fail "no dependency on the Qt widgets
 for package in libical3 libgmime-3.0-0 libcurl4 libssl3; do
   case "$depends" in *"$package"*) ;; *) fail "no dependency on $package, which the programs load";; esac
 done
+# wexo-server's network front; the desktop program's embedded backend does without it.
+case "$depends" in *libmicrohttpd12*) ;; *) fail "no dependency on libmicrohttpd12, which wexo-server links";; esac
 if printf '%s\n' "$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then
   fail "a development package among the dependencies"
 fi

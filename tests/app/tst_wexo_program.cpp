@@ -175,6 +175,10 @@ private slots:
             {"libical", "libical before any calendar"},
             // OpenSSL only reads legacy account passwords, which a new profile has none of.
             {"libcrypto.so", "OpenSSL without a legacy password"},
+            // The embedded backend has a loopback front of its own; only wexo-server links
+            // libmicrohttpd, whose Debian build starts GnuTLS as it loads.
+            {"libmicrohttpd", "libmicrohttpd"},
+            {"libgnutls", "GnuTLS"},
         };
         for (const auto &[file, what] : unwanted)
             QVERIFY2(!maps.contains(file),

@@ -1,5 +1,7 @@
 #include "front/address_slots.h"
+#include "front/http_front.h"
 #include "front/wexo_server.h"
+#include "raw_client.h"
 #include "test_registry.h"
 #include "test_server.h"
 
@@ -18,80 +20,31 @@
 
 // Raw requests over a socket: what a hostile or broken client may send, each answered once
 // with the right refusal, the connection closed where the standard says, nothing stored, and
-// the server still serving.
+// the server still serving. Each runs against both fronts: wexo-server's on libmicrohttpd and
+// the embedded backend's loopback front.
+using raw_client::Answer;
+using raw_client::RawClient;
+
 namespace {
 
-struct Answer
+// The network front when asked, else the loopback front, added to the other options.
+std::function<void(wexo::server::ServerOptions &)>
+frontOf(bool network, const std::function<void(wexo::server::ServerOptions &)> &more = {})
 {
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-};
+    return [network, more](wexo::server::ServerOptions &options) {
+        if (network)
+            options.front = &wexo::server::HttpFront::make;
+        if (more)
+            more(options);
+    };
+}
 
-class RawClient
+void fronts()
 {
-public:
-    // from: the local address to send from, another of the machine's loopback addresses.
-    explicit RawClient(const QUrl &url, const QHostAddress &from = {})
-    {
-        if (!from.isNull() && !_socket.bind(from))
-            qFatal("cannot bind to %s", qPrintable(from.toString()));
-        _socket.connectToHost(url.host(), quint16(url.port()));
-        if (!_socket.waitForConnected(5000))
-            qFatal("cannot connect to the test server");
-    }
-
-    void send(const QByteArray &bytes)
-    {
-        _socket.write(bytes);
-        _socket.waitForBytesWritten(5000);
-    }
-
-    // The next whole answer, or none when the connection closes (or stays silent) first.
-    std::optional<Answer> next(int waitMs = 5000)
-    {
-        for (;;) {
-            const qsizetype end = _buffer.indexOf("\r\n\r\n");
-            if (end >= 0) {
-                Answer answer;
-                answer.head = _buffer.left(end);
-                answer.status = answer.head.mid(9, 3).toInt();
-                qsizetype length = 0;
-                for (const QByteArray &line : answer.head.split('\n'))
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-                if (_buffer.size() >= end + 4 + length) {
-                    answer.body = _buffer.mid(end + 4, length);
-                    _buffer.remove(0, end + 4 + length);
-                    return answer;
-                }
-            }
-            if (!read(waitMs))
-                return std::nullopt;
-        }
-    }
-
-    // True when the server closes the connection with nothing more to say.
-    bool closes(int waitMs = 5000)
-    {
-        while (read(waitMs)) {
-        }
-        return _socket.state() == QAbstractSocket::UnconnectedState && _buffer.isEmpty();
-    }
-
-private:
-    bool read(int waitMs)
-    {
-        if (_socket.bytesAvailable() == 0 && (_socket.state() != QAbstractSocket::ConnectedState ||
-                                              !_socket.waitForReadyRead(waitMs)))
-            return false;
-        _buffer += _socket.readAll();
-        return true;
-    }
-
-    QTcpSocket _socket;
-    QByteArray _buffer;
-};
+    QTest::addColumn<bool>("network");
+    QTest::newRow("network") << true;
+    QTest::newRow("loopback") << false;
+}
 
 } // namespace
 
@@ -100,9 +53,24 @@ class TestHttpFront : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestServer> _server;
+    // One server per front (network, loopback), with a user and one node.
+    struct Served
+    {
+        std::unique_ptr<TestServer> server;
+        QString token;
+        QString workspace;
+    };
+    Served _served[2];
+    TestServer *_server = nullptr;
     QString _token;
-    QString _workspace;
+
+    // The shared server of the front the row names.
+    void serve(bool network)
+    {
+        Served &served = _served[network ? 0 : 1];
+        _server = served.server.get();
+        _token = served.token;
+    }
 
     // Fills in the keys of a request written with placeholders.
     QByteArray request(QByteArray text) const
@@ -119,143 +87,161 @@ private:
 private slots:
     void initTestCase()
     {
-        // A short idle time-out, so that a body that never comes is given up quickly.
-        _server = std::make_unique<TestServer>(true, 1);
-        const QJsonObject session = _server->signUp(QStringLiteral("ann@example.com"));
-        _token = session.value(QStringLiteral("access_token")).toString();
-        QJsonDocument result = QJsonDocument::fromJson(
-            "[" +
-            _server
-                ->post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject(),
-                       _token)
-                .body +
-            "]");
-        _workspace = result.array().first().toString();
-        QVERIFY(!_workspace.isEmpty());
-        QCOMPARE(_server
-                     ->post(QStringLiteral("/rest/v1/nodes"),
-                            QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
-                                        {QStringLiteral("workspace_id"), _workspace},
-                                        {QStringLiteral("title"), QStringLiteral("kept")}},
-                            _token)
-                     .status,
-                 201);
+        for (bool network : {true, false}) {
+            Served &served = _served[network ? 0 : 1];
+            // A short idle time-out, so that a body that never comes is given up quickly.
+            served.server =
+                std::make_unique<TestServer>(true, 1, wexo::server::OutboundOptions{},
+                                             wexo::server::ConnectionOptions{}, frontOf(network));
+            TestServer &server = *served.server;
+            const QJsonObject session = server.signUp(QStringLiteral("ann@example.com"));
+            served.token = session.value(QStringLiteral("access_token")).toString();
+            QJsonDocument result = QJsonDocument::fromJson(
+                "[" +
+                server
+                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"), QJsonObject(),
+                          served.token)
+                    .body +
+                "]");
+            served.workspace = result.array().first().toString();
+            QVERIFY(!served.workspace.isEmpty());
+            QCOMPARE(server
+                         .post(QStringLiteral("/rest/v1/nodes"),
+                               QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
+                                           {QStringLiteral("workspace_id"), served.workspace},
+                                           {QStringLiteral("title"), QStringLiteral("kept")}},
+                               served.token)
+                         .status,
+                     201);
+        }
     }
 
     void hostileRequestsAreAnsweredOnce_data()
     {
+        QTest::addColumn<bool>("network");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("closed");
+        for (bool network : {true, false})
+            hostileRows(network);
+    }
+
+private:
+    void hostileRows(bool network)
+    {
+        const QByteArray workspace = _served[network ? 0 : 1].workspace.toLatin1();
+        const auto newRow = [network](const char *name) -> QTestData & {
+            return QTest::addRow("%s: %s", network ? "network" : "loopback", name) << network;
+        };
         const QByteArray auth = "apikey: {key}\r\nAuthorization: Bearer {token}\r\n";
         const QByteArray smuggled =
             "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n";
 
         // Sizes: refused by the announced length, before the body is read.
-        QTest::newRow("huge announced body, no key")
+        newRow("huge announced body, no key")
             << QByteArray("POST /auth/v1/signup HTTP/1.1\r\nHost: x\r\n"
                           "Content-Type: application/json\r\n"
                           "Content-Length: 107374182400\r\n\r\n{\"email\":")
             << 413 << true;
-        QTest::newRow("body over the limit")
+        newRow("body over the limit")
             << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
                    "Content-Length: 70000\r\n\r\n" + QByteArray(70000, ' ')
             << 413 << true;
-        QTest::newRow("chunked body over the limit")
+        newRow("chunked body over the limit")
             << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
                    "Transfer-Encoding: chunked\r\n\r\n11170\r\n" + QByteArray(70000, ' ') +
                    "\r\n0\r\n\r\n"
-            << 413 << true;
-        QTest::newRow("huge header") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                            "X-Big: " + QByteArray(1024 * 1024, 'a') + "\r\n\r\n"
-                                     << 431 << true;
+            << (network ? 413 : 501) << true;
+        newRow("huge header") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                     "X-Big: " + QByteArray(1024 * 1024, 'a') + "\r\n\r\n"
+                              << 431 << true;
 
         // Framing: nothing after a doubtful head may be read as a second request.
-        QTest::newRow("two lengths")
-            << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "Content-Length: 2\r\n" +
-                   "Content-Length: " + QByteArray::number(2 + smuggled.size()) + "\r\n\r\n{}" +
-                   smuggled
-            << 400 << true;
-        QTest::newRow("length and chunks")
+        newRow("two lengths") << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                     "Content-Length: 2\r\n" +
+                                     "Content-Length: " + QByteArray::number(2 + smuggled.size()) +
+                                     "\r\n\r\n{}" + smuggled
+                              << 400 << true;
+        newRow("length and chunks")
             << "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
                    "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n" +
                    smuggled
             << 400 << true;
-        QTest::newRow("header line without colon") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" +
-                                                          auth + "no colon here\r\n\r\n" + smuggled
-                                                   << 400 << true;
-        QTest::newRow("bare CR in a value")
+        newRow("header line without colon") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                                   "no colon here\r\n\r\n" + smuggled
+                                            << 400 << true;
+        newRow("bare CR in a value")
             << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "X-A: a\rb\r\n\r\n" + smuggled
             << 400 << true;
-        QTest::newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                               QByteArray("X-A: a\0b\r\n\r\n", 12) + smuggled
-                                        << 400 << true;
-        QTest::newRow("NUL in the request target")
+        newRow("NUL in a value") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                        QByteArray("X-A: a\0b\r\n\r\n", 12) + smuggled
+                                 << 400 << true;
+        newRow("NUL in the request target")
             << QByteArray("GET /rest/v1/nodes?select=id\0 HTTP/1.1\r\nHost: x\r\n", 49) + auth +
                    "\r\n" + smuggled
             << 400 << true;
-        QTest::newRow("NUL inside the request target")
+        newRow("NUL inside the request target")
             << QByteArray("GET /rest/v1/nodes?select=id\0,title HTTP/1.1\r\nHost: x\r\n", 55) +
                    auth + "\r\n" + smuggled
             << 400 << true;
-        QTest::newRow("NUL in Prefer") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                              QByteArray("Prefer: a\0b\r\n\r\n", 15) + smuggled
-                                       << 400 << true;
-        QTest::newRow("NUL in a name") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
-                                              QByteArray("X-\0A: b\r\n\r\n", 11) + smuggled
-                                       << 400 << true;
+        newRow("NUL in Prefer") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                       QByteArray("Prefer: a\0b\r\n\r\n", 15) + smuggled
+                                << 400 << true;
+        newRow("NUL in a name") << "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth +
+                                       QByteArray("X-\0A: b\r\n\r\n", 11) + smuggled
+                                << 400 << true;
         // Every control character but the tab, wherever it stands in a value.
         const QByteArray head = "GET /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth;
-        QTest::newRow("NUL at the end of a value")
+        newRow("NUL at the end of a value")
             << head + QByteArray("X-A: ab\0\r\n\r\n", 12) + smuggled << 400 << true;
-        QTest::newRow("NUL at the end of the last value")
+        newRow("NUL at the end of the last value")
             << "GET /rest/v1/nodes HTTP/1.1\r\n" + auth + QByteArray("Host: x\0\r\n\r\n", 12) << 400
             << true;
-        QTest::newRow("NUL at the end of an empty value")
+        newRow("NUL at the end of an empty value")
             << head + QByteArray("X-A:\0\r\n\r\n", 9) + smuggled << 400 << true;
-        QTest::newRow("NUL after the version")
+        newRow("NUL after the version")
             << QByteArray("GET /rest/v1/nodes HTTP/1.1\0\r\nHost: x\r\n", 39) + auth + "\r\n"
             << 400 << true;
-        QTest::newRow("0x01 at the end of a value") << head + "X-A: ab\x01\r\n\r\n" << 400 << true;
-        QTest::newRow("0x1f inside a value") << head + "X-A: a\x1f b\r\n\r\n" << 400 << true;
-        QTest::newRow("DEL in a value") << head + "X-A: a\x7f b\r\n\r\n" << 400 << true;
-        QTest::newRow("tabs and spaces in a value pass")
+        newRow("0x01 at the end of a value") << head + "X-A: ab\x01\r\n\r\n" << 400 << true;
+        newRow("0x1f inside a value") << head + "X-A: a\x1f b\r\n\r\n" << 400 << true;
+        newRow("DEL in a value") << head + "X-A: a\x7f b\r\n\r\n" << 400 << true;
+        newRow("tabs and spaces in a value pass")
             << "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth +
                    "X-A: a\tb  \t\r\nX-B:\r\nConnection: close\r\n\r\n"
             << 200 << true;
-        QTest::newRow("unknown version")
-            << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
-            << 505 << true;
-        QTest::newRow("no version") << QByteArray("GET /rest/v1/nodes\r\n\r\n") << 400 << true;
+        newRow("unknown version") << "GET /rest/v1/nodes HTTP/9.9\r\nHost: x\r\n" + auth + "\r\n"
+                                  << 505 << true;
+        newRow("no version") << QByteArray("GET /rest/v1/nodes\r\n\r\n") << 400 << true;
 
         // The connection's end as the client asks for it.
-        QTest::newRow("Connection: close")
-            << "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" + auth +
-                   "Connection: close\r\n\r\n"
-            << 200 << true;
-        QTest::newRow("HTTP/1.0") << "GET /rest/v1/nodes?select=id HTTP/1.0\r\n" + auth + "\r\n"
-                                  << 200 << true;
+        newRow("Connection: close") << "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n" +
+                                           auth + "Connection: close\r\n\r\n"
+                                    << 200 << true;
+        newRow("HTTP/1.0") << "GET /rest/v1/nodes?select=id HTTP/1.0\r\n" + auth + "\r\n"
+                           << 200 << true;
 
         // Refusals of the data API keep the connection.
         const auto withBody = [&](const QByteArray &head, const QByteArray &body) {
             return head + "\r\nHost: x\r\n" + auth +
                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         };
-        QTest::newRow("change without filter")
+        newRow("change without filter")
             << withBody("PATCH /rest/v1/nodes HTTP/1.1", "{\"title\":\"gone\"}") << 400 << false;
-        QTest::newRow("delete without filter")
+        newRow("delete without filter")
             << "DELETE /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n" + auth + "\r\n"
             << 400 << false;
-        QTest::newRow("lone surrogate")
-            << withBody("POST /rest/v1/nodes HTTP/1.1", "{\"id\":\"n2\",\"workspace_id\":\"" +
-                                                            _workspace.toLatin1() +
-                                                            "\",\"title\":\"x\\udc00\"}")
-            << 400 << false;
+        newRow("lone surrogate") << withBody("POST /rest/v1/nodes HTTP/1.1",
+                                             "{\"id\":\"n2\",\"workspace_id\":\"" + workspace +
+                                                 "\",\"title\":\"x\\udc00\"}")
+                                 << 400 << false;
     }
 
+private slots:
     void hostileRequestsAreAnsweredOnce()
     {
+        QFETCH(bool, network);
         QFETCH(QByteArray, raw);
+        serve(network);
         QFETCH(int, status);
         QFETCH(bool, closed);
         RawClient client(QUrl(_server->url()));
@@ -281,8 +267,12 @@ private slots:
                  QStringLiteral("kept"));
     }
 
+    void aBodyThatNeverComesIsGivenUp_data() { fronts(); }
+
     void aBodyThatNeverComesIsGivenUp()
     {
+        QFETCH(bool, network);
+        serve(network);
         RawClient client(QUrl(_server->url()));
         client.send(request("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: {key}\r\n"
                             "Authorization: Bearer {token}\r\nContent-Length: 100\r\n\r\n{"));
@@ -291,8 +281,12 @@ private slots:
         QCOMPARE(nodeCount(), 1);
     }
 
+    void keepAliveAnswersInOrder_data() { fronts(); }
+
     void keepAliveAnswersInOrder()
     {
+        QFETCH(bool, network);
+        serve(network);
         RawClient client(QUrl(_server->url()));
         const QByteArray one = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n"
                                "apikey: {key}\r\nAuthorization: Bearer {token}\r\n\r\n";
@@ -302,9 +296,13 @@ private slots:
         QCOMPARE(client.next()->status, 404);
     }
 
+    void oneAddressCannotHoldEveryConnection_data() { fronts(); }
+
     void oneAddressCannotHoldEveryConnection()
     {
-        TestServer server; // idle connections are kept for 30 s
+        QFETCH(bool, network);
+        // Idle connections are kept for 30 s.
+        TestServer server(true, 30, {}, {}, frontOf(network));
         const QUrl url(server.url());
         // More silent connections than the server has slots, all from 127.0.0.1.
         std::vector<std::unique_ptr<QTcpSocket>> silent;
@@ -329,9 +327,13 @@ private slots:
 
     // Ten addresses reopening sixty connections each, kept alive after their answer, cannot
     // take the slots another client needs: it is answered at once.
+    void aGroupOfAddressesCannotHoldEveryConnection_data() { fronts(); }
+
     void aGroupOfAddressesCannotHoldEveryConnection()
     {
-        TestServer server; // idle connections are kept for 30 s
+        QFETCH(bool, network);
+        // Idle connections are kept for 30 s.
+        TestServer server(true, 30, {}, {}, frontOf(network));
         const QUrl url(server.url());
         const QByteArray ask = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
                                server.anonKey().toLatin1() + "\r\n\r\n";
@@ -403,12 +405,16 @@ private slots:
         QCOMPARE(wexo::server::AddressSlots::mayOpen(held, free, 64), admitted);
     }
 
+    void aHeadSentByteByByteIsCutOff_data() { fronts(); }
+
     void aHeadSentByteByByteIsCutOff()
     {
+        QFETCH(bool, network);
         QTemporaryDir dir;
         wexo::server::ServerOptions options;
         options.dataDir = dir.path();
         options.headTimeoutSeconds = 1;
+        frontOf(network)(options);
         wexo::server::WexoServer server(options);
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));
@@ -431,11 +437,15 @@ private slots:
         QVERIFY(prompt.next());
     }
 
+    void aPeerHangingUpMidBodyFreesItsSlot_data() { fronts(); }
+
     void aPeerHangingUpMidBodyFreesItsSlot()
     {
-        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
-            options.connectionsPerAddress = 8;
-        });
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.connectionsPerAddress = 8;
+                          }));
         const QUrl url(server.url());
         const QByteArray partial =
             "POST /storage/v1/object/node-files/w/a.bin HTTP/1.1\r\nHost: x\r\n"
@@ -463,12 +473,16 @@ private slots:
         QCOMPARE(served.size(), size_t(8));
     }
 
+    void aTricklingBodyIsEnded_data() { fronts(); }
+
     void aTricklingBodyIsEnded()
     {
-        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
-            options.bodyGraceSeconds = 1;
-            options.minBodyBytesPerSecond = 1000;
-        });
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.bodyGraceSeconds = 1;
+                              options.minBodyBytesPerSecond = 1000;
+                          }));
         RawClient client(QUrl(server.url()));
         client.send("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\napikey: " +
                     server.anonKey().toLatin1() + "\r\nContent-Length: 1000\r\n\r\n");
@@ -538,11 +552,15 @@ private slots:
         QCOMPARE(key(one) == key(other), same);
     }
 
+    void largeBodiesHeldAtOnceAreBounded_data() { fronts(); }
+
     void largeBodiesHeldAtOnceAreBounded()
     {
-        TestServer server(true, 30, {}, {}, [](wexo::server::ServerOptions &options) {
-            options.largeBodiesAtOnce = 1;
-        });
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.largeBodiesAtOnce = 1;
+                          }));
         const QString token =
             server.signUp(QStringLiteral("cy@example.com")).value("access_token").toString();
         const QString workspace =
@@ -581,7 +599,7 @@ private slots:
         QVERIFY(refused);
         QCOMPARE(refused->status, 503);
         QVERIFY(refused->head.toLower().contains("retry-after: "));
-        QNetworkAccessManager network;
+        QNetworkAccessManager manager;
         QNetworkRequest upload(QUrl(server.url() +
                                     QStringLiteral("/storage/v1/object/node-files/") + workspace +
                                     QStringLiteral("/qt.bin")));
@@ -589,7 +607,7 @@ private slots:
         upload.setRawHeader("Authorization", "Bearer " + token.toLatin1());
         upload.setHeader(QNetworkRequest::ContentTypeHeader,
                          QByteArray("application/octet-stream"));
-        std::unique_ptr<QNetworkReply> reply(network.post(upload, big));
+        std::unique_ptr<QNetworkReply> reply(manager.post(upload, big));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(10000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
