@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
 namespace wexo::server {
 
 namespace {
@@ -68,6 +70,24 @@ void AddressSlots::closed(const void *connection)
         _counts.erase(count);
     --_held;
     _keys.erase(it);
+}
+
+socklen_t socketAddressOf(const QHostAddress &host, quint16 port, sockaddr_storage *into)
+{
+    *into = {};
+    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *v6 = reinterpret_cast<sockaddr_in6 *>(into);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
+        return sizeof(sockaddr_in6);
+    }
+    auto *v4 = reinterpret_cast<sockaddr_in *>(into);
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    v4->sin_addr.s_addr = htonl(host.toIPv4Address());
+    return sizeof(sockaddr_in);
 }
 
 } // namespace wexo::server

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
+
+#include <sys/socket.h>
 
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
-struct sockaddr;
-
 namespace wexo::server {
+
+// The socket address both fronts listen on; its length.
+socklen_t socketAddressOf(const QHostAddress &host, quint16 port, sockaddr_storage *into);
 
 // Counts the connections each client holds, so that no client, nor a group of them, can take
 // every slot. A client may hold up to `perClient`, but only while an eighth of the free slots is

@@ -260,21 +260,11 @@ std::unique_ptr<ServerFront> HttpFront::make(ServerCore &core)
 quint16 HttpFront::listen(QString *error)
 {
     const ServerOptions &options = _core.options();
-    sockaddr_storage address{};
+    sockaddr_storage address;
+    socketAddressOf(options.address, options.port, &address);
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
-    if (options.address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(options.port);
-        const Q_IPV6ADDR bytes = options.address.toIPv6Address();
-        std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
+    if (address.ss_family == AF_INET6)
         flags |= MHD_USE_IPv6;
-    } else {
-        auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(options.port);
-        v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
-    }
     _heads = std::make_unique<HeadDeadlines>(std::chrono::seconds(options.headTimeoutSeconds),
                                              std::chrono::seconds(options.idleTimeoutSeconds),
                                              std::chrono::seconds(options.bodyGraceSeconds),

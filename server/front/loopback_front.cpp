@@ -229,22 +229,8 @@ quint16 LoopbackFront::listen(QString *error)
     // Only the program's own backend runs without the network front, and it faces no network.
     if (!options.address.isLoopback())
         return fail(QStringLiteral("the embedded front serves loopback addresses only"));
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    if (options.address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(options.port);
-        const Q_IPV6ADDR bytes = options.address.toIPv6Address();
-        std::memcpy(&v6->sin6_addr, bytes.c, sizeof bytes.c);
-        length = sizeof(sockaddr_in6);
-    } else {
-        auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(options.port);
-        v4->sin_addr.s_addr = htonl(options.address.toIPv4Address());
-        length = sizeof(sockaddr_in);
-    }
+    sockaddr_storage address;
+    socklen_t length = socketAddressOf(options.address, options.port, &address);
     _listener = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (_listener < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
