@@ -1,3 +1,4 @@
+#include "entry/display_check.h"
 #include "entry/file_icon_engine.h"
 #include "entry/launch_options.h"
 #include "entry/program.h"
@@ -11,6 +12,7 @@
 #endif
 
 #include <cstdio>
+#include <optional>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,23 +29,32 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // Read before the application exists: "--help" and "--version" need no display.
-    if (const LaunchOptions early = LaunchOptions::parse(arguments); !early.answer.isEmpty()) {
-        std::fputs(qPrintable(early.answer), stdout);
+    // Read before the application exists: "--help" and "--version" need no display, and an
+    // option the program does not know is reported before any display is looked for.
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (!options.answer.isEmpty()) {
+        std::fputs(qPrintable(options.answer), stdout);
         return 0;
     }
+    if (!options.problem.isEmpty()) {
+        std::fprintf(stderr, "wexo: %s\n", qPrintable(options.problem));
+        return 2;
+    }
 #ifdef Q_OS_LINUX
-    // Without any display the toolkit would abort with a core dump; say what is missing instead.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !arguments.contains(QLatin1String("-platform"))) {
-        std::fputs("wexo: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
-                   "set); start it in a desktop session\n",
-                   stderr);
+    const DisplayCheck display =
+        DisplayCheck::inspect(QProcessEnvironment::systemEnvironment(), arguments);
+    if (!display.problem.isEmpty()) {
+        std::fprintf(stderr, "wexo: %s\n", qPrintable(display.problem));
         return 1;
     }
+    if (!display.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", display.platform);
+    std::optional<DisplayCheck::StartGuard> guard(std::in_place, arguments);
 #endif
     QApplication app(argc, argv);
+#ifdef Q_OS_LINUX
+    guard.reset();
+#endif
     QApplication::setApplicationName(QStringLiteral("wexo"));
     QApplication::setDesktopFileName(QStringLiteral("wexo"));
     // The installed theme's icon where there is one, else the bundled mark.
@@ -57,12 +68,6 @@ int main(int argc, char *argv[])
     // Pages are drawn by a helper started on first use: the program loads no engine itself.
     HelperWebViewBackend::install();
 #endif
-    // Read again without the options the toolkit took for itself ("-platform", "-style").
-    const LaunchOptions options = LaunchOptions::parse(QApplication::arguments());
-    if (!options.problem.isEmpty()) {
-        std::fprintf(stderr, "wexo: %s\n", qPrintable(options.problem));
-        return 2;
-    }
     Program program(options);
     return program.run();
 }

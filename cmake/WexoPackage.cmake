@@ -13,9 +13,10 @@ set(WEXO_APP_ID invalid.wexo.Wexo)
 set(WEXO_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 
 install(TARGETS wexo wexo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT main)
-# The in-app web view's browser, which the program looks for beside itself.
+# The in-app web view's browser is no command of its own: the program looks for it in
+# libexec/wexo.
 if(TARGET wexo-web-view)
-  install(TARGETS wexo-web-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT web)
+  install(TARGETS wexo-web-view RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/wexo COMPONENT web)
 endif()
 
 # The installed entry starts the program from the path, and names the themed icon.
@@ -41,13 +42,16 @@ if(WEXO_HELP2MAN)
     set(page ${WEXO_PACKAGE_DIR}/${program}.1)
     if(program STREQUAL "wexo")
       set(about "plan tasks, goals and notes on one board")
+      # Its environment, files and exit codes, which --help leaves out.
+      set(include "--include=${CMAKE_SOURCE_DIR}/resources/package/wexo.h2m")
     else()
       set(about "the local backend of the Wexo planner")
+      set(include "")
     endif()
     install(CODE "
       execute_process(
         COMMAND ${WEXO_HELP2MAN} --no-info --no-discard-stderr --section=1
-                \"--name=${about}\" --output=${page} $<TARGET_FILE:${program}>
+                \"--name=${about}\" ${include} --output=${page} $<TARGET_FILE:${program}>
         RESULT_VARIABLE made)
       if(NOT made EQUAL 0)
         message(FATAL_ERROR \"help2man could not make the manual page of ${program}\")
@@ -109,7 +113,8 @@ set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION utils)
 # legacy password is read.
 set(CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, qt6-qpa-plugins, libical3, libgmime-3.0-0, libcurl4, libssl3")
-set(CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS "wexo-web-view, xdg-utils")
+# qt6-wayland lets the program open its window on a Wayland display that has no X11 beside it.
+set(CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS "wexo-web-view, xdg-utils, qt6-wayland")
 set(CPACK_COMPONENT_MAIN_DESCRIPTION
     "planner for tasks, goals and notes on one board
 A desktop planner for one person: tasks, goals, notes, links and files as

@@ -2,6 +2,49 @@
 
 #include <QCommandLineParser>
 
+namespace {
+
+// The options the toolkit takes for itself as it starts (QGuiApplication, QApplication and the
+// X11 platform), with one dash or two; the command line is read before it exists, so they are
+// passed over here.
+QStringList withoutToolkitOptions(const QStringList &arguments)
+{
+    static const QStringList valued = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("icon"),
+        QStringLiteral("session"),         QStringLiteral("display"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    };
+    static const QStringList flags = {
+        QStringLiteral("reverse"), QStringLiteral("testability"), QStringLiteral("widgetcount"),
+        QStringLiteral("nograb"),  QStringLiteral("dograb"),
+    };
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (i == 0 || !name.startsWith(u'-')) {
+            kept << name;
+            continue;
+        }
+        name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
+        const QString bare = name.section(u'=', 0, 0);
+        if (flags.contains(name) || bare == QLatin1String("qmljsdebugger"))
+            continue;
+        if (valued.contains(bare)) {
+            if (bare == name)
+                ++i; // its value follows
+            continue;
+        }
+        kept << arguments[i];
+    }
+    return kept;
+}
+
+} // namespace
+
 LaunchOptions LaunchOptions::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -25,7 +68,7 @@ LaunchOptions LaunchOptions::parse(const QStringList &arguments)
     parser.addOption(version);
     LaunchOptions options;
     // The desktop entry passes "--open-url %u"; started without a link, the %u is dropped.
-    QStringList args = arguments;
+    QStringList args = withoutToolkitOptions(arguments);
     if (args.size() > 1 && args.last() == QLatin1String("--open-url"))
         args.removeLast();
     const bool readable = parser.parse(args);

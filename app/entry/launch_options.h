@@ -18,5 +18,7 @@ struct LaunchOptions
     // "--help" or "--version": the text to print before ending, with no window system started.
     QString answer;
 
+    // The command line as given, read before the toolkit starts; the toolkit's own options
+    // ("-platform", "-style" …) are passed over.
     static LaunchOptions parse(const QStringList &arguments);
 };

@@ -93,8 +93,10 @@ bool ServerCore::openMail(QString *error)
     if (mail.trustedCaFile.isEmpty())
         mail.trustedCaFile = _options.outbound.trustedCaFile;
     _mailQueue = std::make_unique<MailQueue>();
-    if (!_mailQueue->open(QDir(_options.dataDir).filePath(QStringLiteral("mail-queue.sqlite3")),
-                          error))
+    const QString queuePath = QDir(_options.dataDir).filePath(QStringLiteral("mail-queue.sqlite3"));
+    if (!mail.enabled())
+        _mailQueue->openOnFirstRecord(queuePath);
+    else if (!_mailQueue->open(queuePath, error))
         return false;
     std::function<void()> wake;
     if (mail.enabled()) {

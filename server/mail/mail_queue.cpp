@@ -77,6 +77,34 @@ MailQueue::~MailQueue()
 bool MailQueue::open(const QString &path, QString *error)
 {
     std::lock_guard guard(_lock);
+    return openLocked(path, error);
+}
+
+void MailQueue::openOnFirstRecord(const QString &path)
+{
+    std::lock_guard guard(_lock);
+    _later = path;
+}
+
+bool MailQueue::ready(bool create)
+{
+    if (_db)
+        return true;
+    if (_later.isEmpty() || (!create && !QFile::exists(_later)))
+        return false;
+    QString error;
+    if (openLocked(_later, &error)) {
+        _later.clear();
+        return true;
+    }
+    qCWarning(lcServerMail).noquote() << error;
+    sqlite3_close(_db);
+    _db = nullptr;
+    return false;
+}
+
+bool MailQueue::openLocked(const QString &path, QString *error)
+{
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &_db, flags, nullptr) != SQLITE_OK) {
         if (error)
@@ -123,6 +151,8 @@ bool MailQueue::insertMail(const Outgoing &mail, qint64 nowMs)
 qint64 MailQueue::enqueue(const Outgoing &mail, qint64 nowMs)
 {
     std::lock_guard guard(_lock);
+    if (!ready(true))
+        return 0;
     if (!insertMail(mail, nowMs)) {
         qCWarning(lcServerMail).noquote() << "mail queue: cannot queue a" << mail.kind
                                           << "mail:" << QString::fromUtf8(sqlite3_errmsg(_db));
@@ -135,6 +165,11 @@ bool MailQueue::enqueueOnce(const QString &key, const QList<Outgoing> &mails, qi
                             QString *error)
 {
     std::lock_guard guard(_lock);
+    if (!ready(true)) {
+        if (error)
+            *error = QStringLiteral("the mail queue cannot be opened");
+        return false;
+    }
     if (!run("BEGIN IMMEDIATE")) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(_db));
@@ -161,6 +196,8 @@ bool MailQueue::enqueueOnce(const QString &key, const QList<Outgoing> &mails, qi
 bool MailQueue::recorded(const QString &key)
 {
     std::lock_guard guard(_lock);
+    if (!ready(false))
+        return false;
     Statement find(_db, "SELECT 1 FROM mailed_once WHERE key = ?");
     find.bind(1, key);
     return find.step() == SQLITE_ROW;

@@ -39,6 +39,9 @@ public:
     MailQueue &operator=(const MailQueue &) = delete;
 
     bool open(const QString &path, QString *error);
+    // Without a mail server the queue only remembers what was sent once (reminders shown on the
+    // desktop): the file is made when the first of them is recorded, not before.
+    void openOnFirstRecord(const QString &path);
 
     // The new message's id, or 0 when it could not be stored.
     qint64 enqueue(const Outgoing &mail, qint64 nowMs);
@@ -62,11 +65,16 @@ public:
     QString state(qint64 id);
 
 private:
+    bool openLocked(const QString &path, QString *error);
+    // Opens a queue left for its first record; false when it cannot be opened. With create
+    // false a file that does not exist yet is left unmade.
+    bool ready(bool create);
     bool run(const char *sql);
     bool insertMail(const Outgoing &mail, qint64 nowMs);
 
     std::mutex _lock;
     sqlite3 *_db = nullptr;
+    QString _later;
 };
 
 } // namespace wexo::server

@@ -33,19 +33,21 @@ done
 # The web view's browser and its engine are a package of their own, which wexo only recommends.
 ! grep -q 'wexo-web-view$' "$work/contents" || fail "the web view's browser is in the main package"
 case "$(dpkg-deb -f "$deb" Recommends)" in *wexo-web-view*) ;; *) fail "wexo does not recommend wexo-web-view";; esac
+case "$(dpkg-deb -f "$deb" Recommends)" in *qt6-wayland*) ;; *) fail "wexo does not recommend qt6-wayland";; esac
 if [ -n "$web_deb" ]; then
   # Listed to a file first: grep -q leaving early would end dpkg-deb with SIGPIPE mid-list.
   dpkg-deb -c "$web_deb" | awk '{print $NF}' >"$work/web-contents"
-  grep -qxF './usr/bin/wexo-web-view' "$work/web-contents" || fail "wexo-web-view lacks its program"
+  # A helper of the program, not a command: in libexec, where the program looks for it.
+  grep -qxF './usr/libexec/wexo/wexo-web-view' "$work/web-contents" ||
+    fail "wexo-web-view lacks its program in /usr/libexec/wexo"
+  ! grep -q '^\./usr/bin/' "$work/web-contents" || fail "wexo-web-view puts a program on the path"
   case "$(dpkg-deb -f "$deb" Depends)" in *qt6-webengine*|*libqt6webengine*) fail "wexo depends on the web engine";; esac
 fi
 case "$(dpkg-deb -f "$deb" Maintainer)" in *localhost*) fail "the maintainer's address is on localhost";; esac
 dpkg-deb -f "$deb" Description | grep -q ';' && fail "a stray ';' in the description"
 if command -v lintian >/dev/null; then
-  # Errors only: the warnings name choices of the project (a program without a man page of
-  # its own for the web view's helper, no upstream signature) rather than faults.
-  lintian --no-tag-display-limit --fail-on error "$deb" $web_deb >"$work/lintian.log" 2>&1 ||
-    { cat "$work/lintian.log"; fail "lintian found errors"; }
+  lintian --no-tag-display-limit --fail-on error,warning "$deb" $web_deb >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -75,6 +77,11 @@ grep -qx 'MimeType=x-scheme-handler/wexo;' "$work/root/usr/share/applications/we
   fail "the desktop entry does not take wexo:// links"
 grep -qx 'Exec=wexo --open-url %u' "$work/root/usr/share/applications/wexo.desktop" ||
   fail "the desktop entry does not start the installed program"
+# The manual page says more than --help: the environment, the files and the exit codes.
+man_page=$(gzip -dc "$work/root/usr/share/man/man1/wexo.1.gz")
+for section in ENVIRONMENT FILES 'EXIT STATUS'; do
+  grep -q "^\.SH \"\?$section" <<<"$man_page" || fail "man wexo has no $section section"
+done
 for program in wexo wexo-server; do
   missing=$(ldd "$work/root/usr/bin/$program" | grep 'not found' || true)
   [ -z "$missing" ] || fail "$program misses libraries: $missing"

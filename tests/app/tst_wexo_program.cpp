@@ -230,6 +230,55 @@ private slots:
         QCOMPARE(run.terminate(), 1);
     }
 
+    // Where no window can open, the program says what is missing and ends; the toolkit alone
+    // would abort with a core dump. An unknown option is reported before any display is looked
+    // for.
+    void endsWithAReasonWhereNoWindowCanOpen_data()
+    {
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");
+        // No X server listens on a display of this number.
+        QTest::newRow("X server that does not answer")
+            << QStringList{"DISPLAY=:4093"} << QStringList{} << 1
+            << "no X server answers at DISPLAY=:4093";
+        // With Qt's Wayland support installed the program tries the compositor, else it names
+        // the missing package.
+        QTest::newRow("only a Wayland display") << QStringList{"WAYLAND_DISPLAY=wexo-test-none"}
+                                                << QStringList{} << 1 << "WAYLAND_DISPLAY";
+        QTest::newRow("unknown option, no display")
+            << QStringList{} << QStringList{"--bogus"} << 2 << "Unknown option 'bogus'";
+        QTest::newRow("unknown option, unreachable display")
+            << QStringList{"DISPLAY=:4093"} << QStringList{"--bogus"} << 2
+            << "Unknown option 'bogus'";
+    }
+
+    void endsWithAReasonWhereNoWindowCanOpen()
+    {
+        QFETCH(QStringList, set);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        Profile profile;
+        QProcessEnvironment env = profile.environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY",
+                                 "XDG_SESSION_TYPE", "QT_PLUGIN_PATH"})
+            env.remove(QString::fromLatin1(name));
+        for (const QString &pair : set)
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X4093")));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), args);
+        QVERIFY(process.waitForFinished(startTimeoutMs));
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == code, qPrintable(error));
+        QVERIFY2(error.contains("wexo: ") && error.contains(said), qPrintable(error));
+        QVERIFY2(!error.contains("Reinstalling"), qPrintable(error));
+    }
+
     void desktopEntryDeclaresTheLinkScheme()
     {
         QFile entry(qEnvironmentVariable("WEXO_BINARY_DIR") + QStringLiteral("/app/wexo.desktop"));

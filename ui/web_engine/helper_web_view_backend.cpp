@@ -5,6 +5,7 @@
 #include "web_engine/web_view_protocol.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -46,10 +47,19 @@ HelperWebViewBackend::~HelperWebViewBackend()
     delete _host.data();
 }
 
+QString HelperWebViewBackend::helperProgram(const QString &programDir)
+{
+    const QString beside = programDir + QStringLiteral("/wexo-web-view");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QDir::cleanPath(programDir +
+                           QStringLiteral("/" WEXO_HELPER_FROM_PROGRAM "/wexo-web-view"));
+}
+
 void HelperWebViewBackend::install()
 {
     WebViewHelper helper;
-    helper.program = QCoreApplication::applicationDirPath() + QStringLiteral("/wexo-web-view");
+    helper.program = helperProgram(QCoreApplication::applicationDirPath());
     WebViewBackend::setFactory([helper](const Translator &texts) {
         return std::make_unique<HelperWebViewBackend>(helper, texts);
     });

@@ -37,8 +37,12 @@ public:
     HelperWebViewBackend(WebViewHelper helper, const Translator &texts);
     ~HelperWebViewBackend() override;
 
-    // Makes new web views helper views when the helper was built beside the program.
+    // Makes new web views helper views over the helper found by helperProgram.
     static void install();
+    // Where the helper is for a program in programDir: beside it (the build folder), else in
+    // the installed program's libexec folder (/usr/bin/wexo: /usr/libexec/wexo/wexo-web-view).
+    // The installed place when neither holds one, which the view then reports as missing.
+    static QString helperProgram(const QString &programDir);
     // Why the helper cannot draw pages here, for the log; empty when it can.
     static QString obstacle(const WebViewHelper &helper);
 

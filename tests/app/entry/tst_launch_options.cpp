@@ -27,6 +27,15 @@ private slots:
             << "" << true;
         QTest::newRow("unknown option") << QStringList{"wexo", "--debug"} << ""
                                         << "" << true;
+        // Read before the toolkit starts: the options it takes for itself are passed over.
+        QTest::newRow("toolkit's options")
+            << QStringList{"wexo",           "-platform", "offscreen", "--style=Fusion", "-reverse",
+                           "--qwindowtitle", "Planner",   "--route",   "/auth"}
+            << "/auth"
+            << "" << false;
+        QTest::newRow("unknown option beside the toolkit's")
+            << QStringList{"wexo", "-platform", "offscreen", "--bogus"} << ""
+            << "" << true;
     }
 
     void parse()

@@ -259,10 +259,16 @@ private slots:
             };
         });
         QVERIFY(!plantReminder(server).isEmpty());
+        // Nothing is queued without a mail server: the queue's file comes only with the first
+        // reminder it remembers.
+        const QString queue = server.dataDir() + QStringLiteral("/mail-queue.sqlite3");
+        QCOMPARE(server.runReminders(), 0);
+        QVERIFY(!QFile::exists(queue));
         server.setNow(QDateTime(QDate(2026, 3, 29), QTime(5, 0), Qt::UTC));
         QCOMPARE(server.runReminders(), 1);
         QCOMPARE(server.runReminders(), 0);
         QCOMPARE(notices.size(), 1);
+        QVERIFY(QFile::exists(queue));
         // Worked out away from the caller, which in the program is the one that paints.
         QVERIFY(ranOn && ranOn != QThread::currentThread());
         QCOMPARE(notices.first().nodeId, QStringLiteral("open-task"));

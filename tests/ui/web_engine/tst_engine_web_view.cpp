@@ -11,6 +11,7 @@
 #include "web_engine/helper_web_view_backend.h"
 #include "widget_test_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -97,6 +98,23 @@ private slots:
         QCOMPARE(_opener->opened, QStringList{page});
         QVERIFY(dialog.isVisible());
         QVERIFY(!static_cast<HelperWebViewBackend &>(dialog.backend()).isRunning());
+    }
+
+    // The build folder holds the helper beside the program; an installed program finds it in
+    // its libexec folder.
+    void theHelperIsFoundBesideTheProgramOrInLibexec()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("libexec/wexo")));
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        const QString installed = root.filePath(QStringLiteral("libexec/wexo/wexo-web-view"));
+        QCOMPARE(HelperWebViewBackend::helperProgram(bin), installed);
+        script(root, QStringLiteral("libexec/wexo/wexo-web-view"), {QStringLiteral("exit 0")});
+        QCOMPARE(HelperWebViewBackend::helperProgram(bin), installed);
+        const QString beside =
+            script(root, QStringLiteral("bin/wexo-web-view"), {QStringLiteral("exit 0")});
+        QCOMPARE(HelperWebViewBackend::helperProgram(bin), beside);
     }
 
     void asRootWithTheSandboxOnNoHelperStarts()
