@@ -54,15 +54,16 @@ void fronts()
     QTest::newRow("loopback") << false;
 }
 
-// The process's resident memory in KiB, where the server under test runs too.
-qint64 residentKiB()
+// The process's resident memory in KiB, where the server under test runs too: now, or at its
+// peak (field "VmHWM:").
+qint64 residentKiB(const QByteArray &field = "VmRSS:")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
 }
@@ -743,19 +744,27 @@ private slots:
     }
 
     // 560 keyless bodies of 1 MiB from 70 addresses at once are refused unread: the process
-    // grows by a few MiB, not by the bodies.
+    // grows by a few MiB at its peak, not by the bodies, and keeps nothing of them.
     void keylessBodiesLeaveNoMemoryBehind_data() { fronts(); }
 
     void keylessBodiesLeaveNoMemoryBehind()
     {
         QFETCH(bool, network);
         wexo::server::open_files::raiseToHardLimit();
-        TestServer server(true, 30, {}, {}, frontOf(network));
+        // The programs' own limit, which each body stays within.
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.maxBodyBytes = 1024 * 1024;
+                          }));
         const QUrl url(server.url());
         const QByteArray sent =
             "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n"
             "Content-Type: application/json\r\nContent-Length: 1048576\r\n\r\n" +
             QByteArray(1024 * 1024, ' ');
+        // The peak counts from here.
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1);
+        refs.close();
         const qint64 before = residentKiB();
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -781,32 +790,40 @@ private slots:
             }
         }
         QVERIFY(sockets.size() > 500);
-        // Each sends its body until it is all out or the server ends the connection.
+        // Each sends all of its body but the last byte, and holds it there, unless the server
+        // ends the connection first.
+        const qsizetype held = sent.size() - 1;
         QElapsedTimer timer;
         timer.start();
         for (qsizetype left = qsizetype(sockets.size()); left > 0 && timer.elapsed() < 20000;) {
             if (::poll(sockets.data(), sockets.size(), 200) <= 0)
                 continue;
             for (size_t i = 0; i < sockets.size(); ++i) {
-                if (sockets[i].fd < 0 || sockets[i].revents == 0)
+                if (sockets[i].fd < 0 || sockets[i].events == 0 || sockets[i].revents == 0)
                     continue;
-                const ssize_t out =
-                    ::send(sockets[i].fd, sent.constData() + written[i],
-                           size_t(sent.size() - written[i]), MSG_NOSIGNAL | MSG_DONTWAIT);
+                const ssize_t out = ::send(sockets[i].fd, sent.constData() + written[i],
+                                           size_t(held - written[i]), MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (out > 0)
                     written[i] += out;
-                if ((out < 0 && errno != EAGAIN) || written[i] == sent.size() ||
-                    (sockets[i].revents & (POLLERR | POLLHUP))) {
+                if ((out < 0 && errno != EAGAIN) || (sockets[i].revents & (POLLERR | POLLHUP))) {
                     ::close(sockets[i].fd);
                     sockets[i].fd = -1;
+                    --left;
+                } else if (written[i] == held) {
+                    sockets[i].events = 0;
                     --left;
                 }
             }
         }
+        // The server reads what they sent as it comes; there is no word for when it has read it
+        // all, so the peak is taken after a while.
+        QTest::qWait(1000);
         for (const pollfd &socket : sockets) {
             if (socket.fd >= 0)
                 ::close(socket.fd);
         }
+        const qint64 peak = residentKiB("VmHWM:") - before;
+        QVERIFY2(peak < 48 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(peak)));
         // What the front held for them is let go as it notices them gone.
         QTRY_VERIFY2_WITH_TIMEOUT(
             residentKiB() - before < 48 * 1024,
