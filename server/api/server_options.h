@@ -45,7 +45,8 @@ struct ServerOptions
     // A new connection whose request head has not arrived whole this long is closed, however
     // often it sends a byte; a later head on the connection has the idle time-out.
     int headTimeoutSeconds = 10;
-    // Connections one address may hold at once, so that one client cannot take every slot;
+    // Connections one address may hold at once on wexo-server's front (the embedded backend's
+    // serves its own user alone), so that one client cannot take every slot;
     // far above the few a desktop program opens. As the slots run out a client may hold only an
     // eighth of the free ones (and always eight), so a group of clients cannot take them all.
     // An IPv6 client is counted by its /64.
@@ -55,8 +56,9 @@ struct ServerOptions
     // byte by byte would hold its slot for ever.
     int bodyGraceSeconds = 20;
     int minBodyBytesPerSecond = 500;
-    // Bodies larger than `maxBodyBytes` (stored files) held in memory at once; one more is
-    // answered 503 with a Retry-After, so many parallel uploads cannot exhaust memory.
+    // Bodies larger than `maxBodyBytes` (stored files) held in memory at once, given per user
+    // (BodyPlaces); one more is answered 503 with a Retry-After, so many parallel uploads cannot
+    // exhaust memory.
     int largeBodiesAtOnce = 8;
     int accessTokenSeconds = 3600;
     int failedSignInLimit = 5;

@@ -4,6 +4,7 @@
 #include "catalogue/rpc_registry.h"
 #include "catalogue/server_catalogue.h"
 #include "front/hosted_link.h"
+#include "front/request_keys.h"
 #include "front/server_core.h"
 #include "functions/server_functions.h"
 #include "functions/sqlite_function_store.h"
@@ -18,22 +19,9 @@
 
 #include <QtDebug>
 
-#include <sodium.h>
-
 #include <exception>
 
 namespace wexo::server {
-
-namespace {
-
-ApiError unauthorized(const QString &authCode, const QString &restCode, const QString &message,
-                      bool auth, int status = 401)
-{
-    return auth ? ApiError::auth(status, authCode, message)
-                : ApiError::rest(status, restCode, message);
-}
-
-} // namespace
 
 CoreWorker::CoreWorker(ServerCore &core)
     : _core(core)
@@ -120,50 +108,9 @@ ApiReply CoreWorker::dispatch(const ApiRequest &request, Domain domain)
     if (functions && ServerFunctions::isCallback(path))
         return _functions->callback(request, path);
 
-    // The configured service key stands for the platform's own: as the key and as the bearer.
-    const QByteArray &serviceKey = _core.options().serviceKey;
-    const auto isServiceKey = [&serviceKey](const QByteArray &given) {
-        return !serviceKey.isEmpty() && given.size() == serviceKey.size() &&
-               sodium_memcmp(given.constData(), serviceKey.constData(), size_t(given.size())) == 0;
-    };
-    Caller apiKeyCaller;
-    const QByteArray apiKey = request.header("apikey");
-    if (apiKey.isEmpty())
-        throw unauthorized(QStringLiteral("no_api_key"), QStringLiteral("PGRST301"),
-                           QStringLiteral("No API key found in request"), auth);
-    if (!isServiceKey(apiKey) && _sessions->check(QString::fromLatin1(apiKey), &apiKeyCaller) !=
-                                     SessionIssuer::BearerState::AnonKey)
-        throw unauthorized(QStringLiteral("invalid_api_key"), QStringLiteral("PGRST301"),
-                           QStringLiteral("Invalid API key"), auth);
-
-    Caller caller;
-    const QByteArray authorization = request.header("authorization");
-    if (!authorization.isEmpty()) {
-        if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer "))
-            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),
-                               QStringLiteral("Authorization must be a Bearer token"), auth);
-        const QByteArray bearer = authorization.mid(7).trimmed();
-        caller.isService = isServiceKey(bearer);
-        switch (caller.isService ? SessionIssuer::BearerState::AnonKey
-                                 : _sessions->check(QString::fromLatin1(bearer), &caller)) {
-        case SessionIssuer::BearerState::User:
-        case SessionIssuer::BearerState::AnonKey:
-            break;
-        case SessionIssuer::BearerState::Expired:
-            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST303"),
-                               QStringLiteral("JWT expired"), auth, auth ? 403 : 401);
-        case SessionIssuer::BearerState::SessionEnded:
-            throw unauthorized(
-                QStringLiteral("session_not_found"), QStringLiteral("PGRST303"),
-                QStringLiteral("Session from session_id claim in JWT does not exist"), auth,
-                auth ? 403 : 401);
-        case SessionIssuer::BearerState::Malformed:
-        case SessionIssuer::BearerState::BadSignature:
-            throw unauthorized(QStringLiteral("bad_jwt"), QStringLiteral("PGRST301"),
-                               QStringLiteral("invalid JWT: unable to parse or verify signature"),
-                               auth, auth ? 403 : 401);
-        }
-    }
+    const Caller caller = request_keys::callerOf(
+        request, auth, _core.options().serviceKey,
+        [this](const QString &token, Caller *into) { return _sessions->check(token, into); });
     if (auth)
         return _auth->handle(request, caller, path);
     if (storage)

@@ -42,16 +42,24 @@ struct Exchange
     qint64 dropped = 0;
     std::atomic<bool> answered = false;
     ApiReply reply;
-    // Holds one of the front's places for a large body until the exchange ends.
-    std::atomic<int> *largeBody = nullptr;
+    // The place its body takes in memory until the exchange ends: one for a large body, given
+    // to `holder` (the user its bearer names), or the bytes of an ordinary one.
+    BodyPlaces *places = nullptr;
+    QString holder;
+    bool largeBody = false;
+    qint64 heldBytes = 0;
 
     Exchange() = default;
     Exchange(const Exchange &) = delete;
     Exchange &operator=(const Exchange &) = delete;
     ~Exchange()
     {
+        if (!places)
+            return;
         if (largeBody)
-            --*largeBody;
+            places->releaseLarge(holder);
+        if (heldBytes > 0)
+            places->releaseBytes(heldBytes);
     }
 };
 
@@ -65,8 +73,13 @@ void *startExchange(void *, const char *uri, MHD_Connection *)
 void endExchange(void *front, MHD_Connection *connection, void **context,
                  MHD_RequestTerminationCode)
 {
-    delete static_cast<Exchange *>(*context);
+    auto *exchange = static_cast<Exchange *>(*context);
+    BodyPlaces *places = exchange ? exchange->places : nullptr;
+    const qint64 held = exchange ? exchange->request.body.capacity() : 0;
+    delete exchange;
     *context = nullptr;
+    if (places && held > 0)
+        places->freed(held);
     static_cast<HttpFront *>(front)->onAnswered(connection);
 }
 
@@ -209,17 +222,20 @@ MHD_Result queue(MHD_Connection *connection, const ApiReply &reply, bool close)
     return result;
 }
 
-// Takes one of the places for a body over the ordinary limit; false when all are taken. The
-// places bound the memory large bodies hold at once, however many clients upload.
-bool holdLargeBody(Exchange *exchange, std::atomic<int> &held, int places)
+// Takes the place a body of that size needs in memory; false when none is left. The places
+// bound the memory bodies hold at once, however many clients send them.
+bool holdBody(Exchange *exchange, BodyPlaces &places, qint64 bytes, qint64 ordinaryLimit)
 {
+    exchange->places = &places;
     if (exchange->largeBody)
         return true;
-    if (++held > std::max(1, places)) {
-        --held;
-        return false;
+    if (bytes > ordinaryLimit) {
+        exchange->largeBody = places.holdLarge(exchange->holder);
+        return exchange->largeBody;
     }
-    exchange->largeBody = &held;
+    if (exchange->heldBytes > 0 || !places.holdBytes(bytes))
+        return exchange->heldBytes > 0;
+    exchange->heldBytes = bytes;
     return true;
 }
 
@@ -272,6 +288,7 @@ quint16 HttpFront::listen(QString *error)
     const int capacity = open_files::connectionSlots(maxConnections);
     const size_t connectionBytes = size_t(std::clamp(options.connectionKiB, 16, 256)) * 1024;
     _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, capacity);
+    _places = std::make_unique<BodyPlaces>(options.largeBodiesAtOnce);
     // Connections per client are counted here rather than by the library, which counts each
     // IPv6 address on its own.
     _daemon = MHD_start_daemon(
@@ -380,14 +397,24 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
                 return queue(connection, _core.tooLarge(request), true);
             exchange->refusal = Exchange::Refusal::tooLarge;
         }
-        if (exchange->refusal == Exchange::Refusal::none && ok &&
-            announced > _core.options().maxBodyBytes &&
-            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce)) {
-            if (waitsToSend)
-                return queue(connection, busy(request), true);
-            exchange->refusal = Exchange::Refusal::busy;
+        const bool lengthKnown = ok && announced > 0;
+        const bool bodied = lengthKnown || request.header("transfer-encoding").size() > 0;
+        const qint64 ordinary = _core.options().maxBodyBytes;
+        if (exchange->refusal == Exchange::Refusal::none && bodied) {
+            // No byte of a body is kept for a caller whose keys do not hold.
+            if (auto refused = _core.refuseKeys(request, &exchange->holder))
+                return queue(connection, *refused, true);
+            // A chunked body, of no announced length, is held as an ordinary one until it
+            // grows past that.
+            if (!holdBody(exchange, *_places, lengthKnown ? announced : ordinary, ordinary)) {
+                if (waitsToSend)
+                    return queue(connection, busy(request), true);
+                exchange->refusal = Exchange::Refusal::busy;
+            } else if (lengthKnown) {
+                request.body.reserve(announced);
+            }
         }
-        if ((ok && announced > 0) || request.header("transfer-encoding").size() > 0)
+        if (bodied)
             _heads->bodyStarted(connection);
         return MHD_YES;
     }
@@ -405,8 +432,7 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
             request.body.size() + size > exchange->limit)
             refuse(Exchange::Refusal::tooLarge);
         if (exchange->refusal == Exchange::Refusal::none &&
-            request.body.size() + size > _core.options().maxBodyBytes &&
-            !holdLargeBody(exchange, _largeBodies, _core.options().largeBodiesAtOnce))
+            !holdBody(exchange, *_places, request.body.size() + size, _core.options().maxBodyBytes))
             refuse(Exchange::Refusal::busy);
         if (exchange->refusal == Exchange::Refusal::none) {
             request.body.append(uploadData, qsizetype(size));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "front/address_slots.h"
+#include "front/body_places.h"
 #include "front/head_deadlines.h"
 #include "front/request_workers.h"
 #include "front/server_front.h"
@@ -8,7 +9,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 struct MHD_Connection;
@@ -54,8 +54,7 @@ private:
     OutboundJobs _outbound;
     std::unique_ptr<HeadDeadlines> _heads;
     std::unique_ptr<AddressSlots> _slots;
-    // Bodies over the ordinary limit held in memory now.
-    std::atomic<int> _largeBodies = 0;
+    std::unique_ptr<BodyPlaces> _places;
     MHD_Daemon *_daemon = nullptr;
 };
 

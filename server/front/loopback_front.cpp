@@ -1,8 +1,10 @@
 #include "front/loopback_front.h"
 
+#include "front/address_slots.h"
 #include "front/core_worker.h"
 #include "front/front_replies.h"
 #include "front/open_files.h"
+#include "front/peer_owner.h"
 #include "front/request_head.h"
 #include "front/server_core.h"
 
@@ -185,7 +187,11 @@ struct LoopbackFront::Connection
     qint64 bodyBytes = 0;
     Refusal refusal = Refusal::none;
     qint64 dropped = 0;
+    // The place its body takes in memory: one for a large body, given to `holder` (the user its
+    // bearer names), or the bytes of an ordinary one.
     bool largeBody = false;
+    qint64 heldBytes = 0;
+    QString holder;
     // Whole buffers not yet written, the first from `written` on.
     std::deque<QByteArray> output;
     qsizetype written = 0;
@@ -198,6 +204,7 @@ struct LoopbackFront::Connection
 
 LoopbackFront::LoopbackFront(ServerCore &core)
     : _core(core)
+    , _owner(::geteuid())
     , _workers(core)
     , _outbound(outboundThreads, outboundPerCaller)
     , _headTimeout(std::chrono::seconds(core.options().headTimeoutSeconds))
@@ -259,8 +266,8 @@ quint16 LoopbackFront::listen(QString *error)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     _listening = true;
     _headLimit = qsizetype(std::clamp(options.connectionKiB, 16, 256)) * 1024;
-    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress,
-                                            open_files::connectionSlots(maxConnections));
+    _capacity = open_files::connectionSlots(maxConnections);
+    _places = std::make_unique<BodyPlaces>(options.largeBodiesAtOnce);
     _thread = std::thread([this] { run(); });
     return port;
 }
@@ -428,7 +435,14 @@ void LoopbackFront::accept()
             return;
         }
         const auto *peer = reinterpret_cast<const sockaddr *>(&address);
-        if (_quitting || !_slots->admits(peer)) {
+        // Another user's connection is closed before it reads a byte or takes a slot; so is one
+        // whose owner cannot be told, as when its peer is already gone.
+        sockaddr_storage local{};
+        socklen_t localLength = sizeof local;
+        const bool own =
+            ::getsockname(socket, reinterpret_cast<sockaddr *>(&local), &localLength) == 0 &&
+            peer_owner::of(address, local) == _owner;
+        if (_quitting || !own || _open >= _capacity) {
             ::close(socket);
             continue;
         }
@@ -441,7 +455,7 @@ void LoopbackFront::accept()
         connection.remote = QHostAddress(peer);
         connection.lastActive = Clock::now();
         connection.due = connection.lastActive + _headTimeout;
-        _slots->opened(&connection, peer);
+        ++_open;
         _connections.emplace(connection.key, std::move(made));
         watch(connection);
     }
@@ -481,8 +495,8 @@ void LoopbackFront::close(Connection &connection)
     // Closing the descriptor takes it out of the epoll set too.
     ::close(connection.socket);
     connection.socket = -1;
-    _slots->closed(&connection);
-    releaseLargeBody(connection);
+    --_open;
+    releaseBody(connection);
     connection.input = {};
     connection.output.clear();
     connection.request = {};
@@ -650,11 +664,16 @@ void LoopbackFront::begin(Connection &connection, RequestHead &head)
             return answer(connection, _core.tooLarge(request), true);
         connection.refusal = Refusal::tooLarge;
     }
-    if (connection.refusal == Refusal::none && announced > _core.options().maxBodyBytes &&
-        !holdLargeBody(connection)) {
-        if (waitsToSend)
-            return answer(connection, front_replies::busy(request), true);
-        connection.refusal = Refusal::busy;
+    connection.holder.clear();
+    if (connection.refusal == Refusal::none && announced > 0) {
+        // No byte of a body is kept for a caller whose keys do not hold.
+        if (auto refused = _core.refuseKeys(request, &connection.holder))
+            return answer(connection, *refused, true);
+        if (!holdBody(connection, announced)) {
+            if (waitsToSend)
+                return answer(connection, front_replies::busy(request), true);
+            connection.refusal = Refusal::busy;
+        }
     }
     if (announced == 0)
         return handOn(connection);
@@ -829,7 +848,7 @@ void LoopbackFront::writeTo(Connection &connection)
         return watch(connection);
     }
     // The answer is out.
-    releaseLargeBody(connection);
+    releaseBody(connection);
     if (_quitting)
         return close(connection);
     if (connection.closeAfter) {
@@ -858,23 +877,31 @@ void LoopbackFront::writeTo(Connection &connection)
     advance(connection);
 }
 
-bool LoopbackFront::holdLargeBody(Connection &connection)
+bool LoopbackFront::holdBody(Connection &connection, qint64 bytes)
 {
-    if (connection.largeBody)
+    if (connection.largeBody || connection.heldBytes > 0)
         return true;
-    if (_largeBodies >= std::max(1, _core.options().largeBodiesAtOnce))
+    if (bytes > _core.options().maxBodyBytes) {
+        connection.largeBody = _places->holdLarge(connection.holder);
+        return connection.largeBody;
+    }
+    if (!_places->holdBytes(bytes))
         return false;
-    ++_largeBodies;
-    connection.largeBody = true;
+    connection.heldBytes = bytes;
     return true;
 }
 
-void LoopbackFront::releaseLargeBody(Connection &connection)
+void LoopbackFront::releaseBody(Connection &connection)
 {
-    if (!connection.largeBody)
+    if (!connection.largeBody && connection.heldBytes == 0)
         return;
+    if (connection.largeBody)
+        _places->releaseLarge(connection.holder);
+    if (connection.heldBytes > 0)
+        _places->releaseBytes(connection.heldBytes);
+    _places->freed(std::max(connection.heldBytes, connection.bodyBytes - connection.dropped));
     connection.largeBody = false;
-    --_largeBodies;
+    connection.heldBytes = 0;
 }
 
 ApiReply LoopbackFront::refusalOf(const Connection &connection) const

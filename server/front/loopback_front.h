@@ -1,12 +1,14 @@
 #pragma once
 
 #include "api/api_reply.h"
-#include "front/address_slots.h"
+#include "front/body_places.h"
 #include "front/request_workers.h"
 #include "front/server_front.h"
 #include "outbound/outbound_jobs.h"
 
 #include <QByteArray>
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <deque>
@@ -22,10 +24,13 @@ class ServerCore;
 
 // The HTTP front of the program's embedded backend: a small HTTP/1.1 server on a loopback
 // address, read on one thread of its own with epoll, handing each whole request to the request
-// workers. Other users of the machine can reach a loopback port too, so it is as strict as the
-// network front: heads read by request_head, limits checked before a body is read, one request
-// at a time per connection, deadlines for slow heads and bodies, and a cap on connections.
-// Bodies come with a Content-Length only: the program's client never sends another framing.
+// workers. It serves its own user alone: other users of the machine can reach a loopback port
+// too, and their connections are closed as they are accepted, before they take a slot, so the
+// slots are shared among the user's own connections. It is as strict as the network front all
+// the same: heads read by request_head, keys and limits checked before a body is read, one
+// request at a time per connection, deadlines for slow heads and bodies, and a cap on
+// connections. Bodies come with a Content-Length only: the program's client never sends another
+// framing.
 class LoopbackFront : public ServerFront
 {
 public:
@@ -59,17 +64,20 @@ private:
     void expire(Clock::time_point now);
     void takeAnswers();
     void wake();
-    bool holdLargeBody(Connection &connection);
-    void releaseLargeBody(Connection &connection);
+    // Takes the place a body of that size needs in memory; false when none is left.
+    bool holdBody(Connection &connection, qint64 bytes);
+    void releaseBody(Connection &connection);
     ApiReply refusalOf(const Connection &connection) const;
     Clock::time_point deadlineOf(const Connection &connection) const;
     // How long the front may sleep before a deadline falls; -1: none.
     int waitMs(Clock::time_point now) const;
 
     ServerCore &_core;
+    // The user the front serves.
+    const uid_t _owner;
     RequestWorkers _workers;
     OutboundJobs _outbound;
-    std::unique_ptr<AddressSlots> _slots;
+    std::unique_ptr<BodyPlaces> _places;
     const Clock::duration _headTimeout;
     const Clock::duration _idleTimeout;
     const Clock::duration _bodyGrace;
@@ -82,7 +90,9 @@ private:
     // Read and written on the front's thread only.
     std::map<quint64, std::unique_ptr<Connection>> _connections;
     quint64 _nextKey = 2;
-    int _largeBodies = 0;
+    // Connections open, and the most the front holds.
+    int _open = 0;
+    int _capacity = 0;
     Clock::time_point _listenAgain = Clock::time_point::min();
     bool _listening = false;
     // Stopping: nothing more is read, answers already made are written until _quitBy.

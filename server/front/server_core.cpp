@@ -6,6 +6,7 @@
 #include "catalogue/server_catalogue.h"
 #include "dashboard/admin_dashboard.h"
 #include "front/hosted_link.h"
+#include "front/request_keys.h"
 #include "mail/mail_queue.h"
 #include "mail/mail_worker.h"
 #include "sql/database.h"
@@ -166,6 +167,21 @@ ApiReply ServerCore::tooLarge(const ApiRequest &request) const
     return render(request, request.path.startsWith(QLatin1String("/auth/v1/"))
                                ? ApiError::auth(413, QStringLiteral("request_too_large"), message)
                                : ApiError::rest(413, QStringLiteral("PGRST413"), message));
+}
+
+std::optional<ApiReply> ServerCore::refuseKeys(const ApiRequest &head, QString *holder) const
+{
+    try {
+        const Caller caller = request_keys::callerOf(
+            head, head.path.startsWith(QLatin1String("/auth/v1/")), _options.serviceKey,
+            [this](const QString &token, Caller *into) {
+                return SessionIssuer::checkSigned(*_signer, token, _options.now(), into);
+            });
+        *holder = caller.userId;
+        return std::nullopt;
+    } catch (const ApiError &error) {
+        return render(head, error);
+    }
 }
 
 ApiReply ServerCore::render(const ApiRequest &request, const ApiError &error)

@@ -8,6 +8,7 @@
 #include "users/sign_in_limiter.h"
 
 #include <memory>
+#include <optional>
 
 namespace wexo::server {
 
@@ -48,6 +49,10 @@ public:
     qint64 bodyLimit(const QString &path) const;
     // The refusal of a request too large for its path, before its body is read.
     ApiReply tooLarge(const ApiRequest &request) const;
+    // The refusal of a request whose apikey or bearer does not hold, read from its head before
+    // its body: their signatures, expiry and roles, not whether a session still lasts, which
+    // the worker asks the store. holder: the user the bearer names, empty for none.
+    std::optional<ApiReply> refuseKeys(const ApiRequest &head, QString *holder) const;
     // A refusal in the shape of the part of the API the request went to.
     static ApiReply render(const ApiRequest &request, const ApiError &error);
 

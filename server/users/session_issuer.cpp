@@ -128,10 +128,11 @@ void SessionIssuer::end(const QString &userId, const QString &sessionId, const Q
         _db.exec(QStringLiteral("DELETE FROM auth_sessions WHERE user_id = ?"), {userId});
 }
 
-SessionIssuer::BearerState SessionIssuer::check(const QString &token, Caller *caller)
+SessionIssuer::BearerState SessionIssuer::checkSigned(const JwtSigner &signer, const QString &token,
+                                                      const QDateTime &now, Caller *caller)
 {
     JwtSigner::Failure failure = JwtSigner::Failure::None;
-    const auto claims = _signer.verify(token, _options.now(), &failure);
+    const auto claims = signer.verify(token, now, &failure);
     if (!claims) {
         if (failure == JwtSigner::Failure::Expired)
             return BearerState::Expired;
@@ -145,19 +146,32 @@ SessionIssuer::BearerState SessionIssuer::check(const QString &token, Caller *ca
     }
     if (role != QLatin1String("authenticated"))
         return BearerState::Malformed;
+    caller->userId = claims->value(QStringLiteral("sub")).toString();
+    caller->sessionId = claims->value(QStringLiteral("session_id")).toString();
+    return BearerState::User;
+}
+
+SessionIssuer::BearerState SessionIssuer::check(const QString &token, Caller *caller)
+{
+    Caller claimed;
+    const BearerState state = checkSigned(_signer, token, _options.now(), &claimed);
+    if (state != BearerState::User) {
+        if (state == BearerState::AnonKey)
+            *caller = Caller{};
+        return state;
+    }
     // The session must still exist: signing out or a reused refresh token ends its tokens too.
     QSqlQuery q = _db.exec(QStringLiteral("SELECT u.id, u.email, u.is_anonymous, "
                                           "u.email_confirmed_at FROM auth_sessions s JOIN "
                                           "auth_users u ON u.id = s.user_id WHERE s.id = ? AND "
                                           "u.id = ?"),
-                           {claims->value(QStringLiteral("session_id")).toString(),
-                            claims->value(QStringLiteral("sub")).toString()});
+                           {claimed.sessionId, claimed.userId});
     if (!q.next())
         return BearerState::SessionEnded;
     caller->userId = q.value(0).toString();
     caller->email = q.value(1).toString();
     caller->isAnonymousUser = q.value(2).toLongLong() != 0;
-    caller->sessionId = claims->value(QStringLiteral("session_id")).toString();
+    caller->sessionId = claimed.sessionId;
     caller->isAdmin = !_options.adminEmail.isEmpty() && !caller->isAnonymousUser &&
                       !q.value(3).isNull() &&
                       caller->email == _options.adminEmail.trimmed().toLower();

@@ -29,6 +29,10 @@ public:
     void end(const QString &userId, const QString &sessionId, const QString &scope);
 
     BearerState check(const QString &token, Caller *caller);
+    // The token's signature, expiry and role alone, without asking the store whether its session
+    // still lasts: User then names the user and session the token claims.
+    static BearerState checkSigned(const JwtSigner &signer, const QString &token,
+                                   const QDateTime &now, Caller *caller);
     QString anonKey() const;
 
     static QString hashToken(const QString &token);

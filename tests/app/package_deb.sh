@@ -17,6 +17,40 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every program a package installs carries a Debian package's hardening: relocations read-only
+# (GNU_RELRO) and bound at start (BIND_NOW), position-independent, a stack protector
+# (__stack_chk_fail, every program has functions with arrays) and fortified libc calls; and
+# lintian, where it is installed, notes none of it missing.
+check_hardening() {
+  local package file dynamic checked=0
+  for package in "$@"; do
+    rm -rf "$work/hardened" && dpkg-deb -x "$package" "$work/hardened"
+    while IFS= read -r -d '' file; do
+      readelf -h "$file" >/dev/null 2>&1 || continue
+      checked=$((checked + 1))
+      readelf -lW "$file" | grep -q 'GNU_RELRO' || fail "$file has no read-only relocations (GNU_RELRO)"
+      dynamic=$(readelf -dW "$file")
+      grep -q 'BIND_NOW' <<<"$dynamic" || fail "$file does not bind at start (BIND_NOW)"
+      readelf -hW "$file" | grep -q 'Type:.*DYN' || fail "$file is not position-independent"
+      readelf --dyn-syms -W "$file" >"$work/symbols"
+      grep -q ' __stack_chk_fail' "$work/symbols" || fail "$file has no stack protector"
+      grep -Eq ' __[a-z0-9_]+_chk(@|$)' "$work/symbols" || fail "$file calls no fortified functions"
+      if command -v hardening-check >/dev/null; then
+        hardening-check "$file" || fail "hardening-check: $file"
+      fi
+    done < <(find "$work/hardened" -type f -perm -u+x -print0)
+  done
+  [ "$checked" -gt 0 ] || fail "no program found to check"
+  if command -v lintian >/dev/null; then
+    lintian --no-tag-display-limit --display-info --tags \
+      hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie,hardening-no-relro \
+      "$@" >"$work/lintian-hardening.log" 2>&1 || true
+    ! grep -q 'hardening-' "$work/lintian-hardening.log" ||
+      { cat "$work/lintian-hardening.log"; fail "lintian notes missing hardening"; }
+  fi
+  echo "hardening: $checked programs checked"
+}
+
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/out/wexo_*.deb) || fail "no package written"
 web_deb=$(ls "$work"/out/wexo-web-view_*.deb 2>/dev/null || true)
@@ -63,6 +97,7 @@ if printf '%s\n' "$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then
   fail "a development package among the dependencies"
 fi
 
+check_hardening "$deb" $web_deb
 dpkg-deb -x "$deb" "$work/root"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/wexo.desktop" || fail "desktop entry"

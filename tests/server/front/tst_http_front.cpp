@@ -1,11 +1,14 @@
 #include "front/address_slots.h"
+#include "front/body_places.h"
 #include "front/http_front.h"
+#include "front/open_files.h"
 #include "front/wexo_server.h"
 #include "raw_client.h"
 #include "test_registry.h"
 #include "test_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,8 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 // Raw requests over a socket: what a hostile or broken client may send, each answered once
@@ -44,6 +52,37 @@ void fronts()
     QTest::addColumn<bool>("network");
     QTest::newRow("network") << true;
     QTest::newRow("loopback") << false;
+}
+
+// The process's resident memory in KiB, where the server under test runs too: now, or at its
+// peak (field "VmHWM:").
+qint64 residentKiB(const QByteArray &field = "VmRSS:")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Signs a new user up on the server: their access token and personal workspace.
+QPair<QString, QString> signedIn(TestServer &server, const QString &email)
+{
+    const QString token = server.signUp(email).value(QStringLiteral("access_token")).toString();
+    const QString workspace =
+        QJsonDocument::fromJson("[" +
+                                server
+                                    .post(QStringLiteral("/rest/v1/rpc/ensure_personal_workspace"),
+                                          QJsonObject(), token)
+                                    .body +
+                                "]")
+            .array()
+            .first()
+            .toString();
+    return {token, workspace};
 }
 
 } // namespace
@@ -296,13 +335,11 @@ private slots:
         QCOMPARE(client.next()->status, 404);
     }
 
-    void oneAddressCannotHoldEveryConnection_data() { fronts(); }
-
+    // The network front's; the embedded backend's slots are all its own user's.
     void oneAddressCannotHoldEveryConnection()
     {
-        QFETCH(bool, network);
         // Idle connections are kept for 30 s.
-        TestServer server(true, 30, {}, {}, frontOf(network));
+        TestServer server(true, 30, {}, {}, frontOf(true));
         const QUrl url(server.url());
         // More silent connections than the server has slots, all from 127.0.0.1.
         std::vector<std::unique_ptr<QTcpSocket>> silent;
@@ -326,14 +363,11 @@ private slots:
     }
 
     // Ten addresses reopening sixty connections each, kept alive after their answer, cannot
-    // take the slots another client needs: it is answered at once.
-    void aGroupOfAddressesCannotHoldEveryConnection_data() { fronts(); }
-
+    // take the slots another client of the network front needs: it is answered at once.
     void aGroupOfAddressesCannotHoldEveryConnection()
     {
-        QFETCH(bool, network);
         // Idle connections are kept for 30 s.
-        TestServer server(true, 30, {}, {}, frontOf(network));
+        TestServer server(true, 30, {}, {}, frontOf(true));
         const QUrl url(server.url());
         const QByteArray ask = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
                                server.anonKey().toLatin1() + "\r\n\r\n";
@@ -628,6 +662,174 @@ private slots:
                                        token);
         QCOMPARE(stored.status, 200);
         QVERIFY(stored.body == big);
+    }
+
+    // Clients without keys announcing the largest uploads are refused before their bodies and
+    // take no place for them, and a user holding every place they may leaves the others theirs:
+    // a signed-in user's uploads are stored meanwhile.
+    void uploadPlacesAreKeptForSignedInUsers_data() { fronts(); }
+
+    void uploadPlacesAreKeptForSignedInUsers()
+    {
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {}, frontOf(network));
+        const auto [token, workspace] = signedIn(server, QStringLiteral("dee@example.com"));
+        const auto [hog, hogWorkspace] = signedIn(server, QStringLiteral("hog@example.com"));
+        const QUrl url(server.url());
+        const auto upload = [&](const QString &path, const QString &bearer, qint64 length,
+                                const QByteArray &more = {}) {
+            QByteArray head = "POST /storage/v1/object/node-files/" + path.toLatin1() +
+                              " HTTP/1.1\r\nHost: x\r\n";
+            if (!bearer.isEmpty())
+                head += "apikey: " + server.anonKey().toLatin1() + "\r\nAuthorization: Bearer " +
+                        bearer.toLatin1() + "\r\n";
+            return head + "Content-Type: application/octet-stream\r\nContent-Length: " +
+                   QByteArray::number(length) + "\r\n" + more + "\r\n";
+        };
+        constexpr qint64 largest = 10 * 1024 * 1024;
+        std::vector<std::unique_ptr<RawClient>> held;
+        for (int i = 0; i < 8; ++i) {
+            held.push_back(std::make_unique<RawClient>(url));
+            held.back()->send(upload(workspace + QStringLiteral("/keyless.bin"), {}, largest));
+            const auto refused = held.back()->next();
+            QVERIFY(refused);
+            QCOMPARE(refused->status, 401);
+        }
+        int hogPlaces = 0;
+        for (int i = 0; i < 8; ++i) {
+            held.push_back(std::make_unique<RawClient>(url));
+            held.back()->send(upload(hogWorkspace + QStringLiteral("/hog-%1.bin").arg(i), hog,
+                                     largest, "Expect: 100-continue\r\n"));
+            const auto answer = held.back()->next();
+            QVERIFY(answer);
+            hogPlaces += answer->status == 100 ? 1 : 0;
+        }
+        QVERIFY2(hogPlaces > 0 && hogPlaces < 8, qPrintable(QString::number(hogPlaces)));
+        const QByteArray file(2'000'000, 'f');
+        std::vector<std::unique_ptr<RawClient>> uploads;
+        for (int i = 0; i < 2; ++i) {
+            uploads.push_back(std::make_unique<RawClient>(url));
+            uploads.back()->send(
+                upload(workspace + QStringLiteral("/file-%1.bin").arg(i), token, file.size()) +
+                file);
+        }
+        for (auto &client : uploads) {
+            const auto stored = client->next();
+            QVERIFY(stored);
+            QCOMPARE(stored->status, 200);
+        }
+        const auto read = server.get(
+            QStringLiteral("/storage/v1/object/node-files/%1/file-1.bin").arg(workspace), token);
+        QCOMPARE(read.status, 200);
+        QVERIFY(read.body == file);
+    }
+
+    void aUserHoldsPlacesWhileOthersAreLeft_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("free");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the first") << 0 << 8 << true;
+        QTest::newRow("half of the places") << 4 << 4 << false;
+        QTest::newRow("another user, the last place") << 0 << 1 << true;
+        QTest::newRow("none left") << 0 << 0 << false;
+    }
+
+    void aUserHoldsPlacesWhileOthersAreLeft()
+    {
+        QFETCH(int, held);
+        QFETCH(int, free);
+        QFETCH(bool, taken);
+        QCOMPARE(wexo::server::BodyPlaces::mayHold(held, free), taken);
+    }
+
+    // 560 keyless bodies of 1 MiB from 70 addresses at once are refused unread: the process
+    // grows by a few MiB at its peak, not by the bodies, and keeps nothing of them.
+    void keylessBodiesLeaveNoMemoryBehind_data() { fronts(); }
+
+    void keylessBodiesLeaveNoMemoryBehind()
+    {
+        QFETCH(bool, network);
+        wexo::server::open_files::raiseToHardLimit();
+        // The programs' own limit, which each body stays within.
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.maxBodyBytes = 1024 * 1024;
+                          }));
+        const QUrl url(server.url());
+        const QByteArray sent =
+            "POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\n"
+            "Content-Type: application/json\r\nContent-Length: 1048576\r\n\r\n" +
+            QByteArray(1024 * 1024, ' ');
+        // The peak counts from here.
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(refs.open(QIODevice::WriteOnly) && refs.write("5") == 1);
+        refs.close();
+        const qint64 before = residentKiB();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(url.port()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<pollfd> sockets;
+        std::vector<qsizetype> written;
+        for (int address = 0; address < 70; ++address) {
+            for (int i = 0; i < 8; ++i) {
+                const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                QVERIFY(socket >= 0);
+                sockaddr_in from{};
+                from.sin_family = AF_INET;
+                from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 10 + quint32(address));
+                if (::bind(socket, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
+                    ::connect(socket, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+                    ::close(socket);
+                    continue;
+                }
+                ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+                sockets.push_back({socket, POLLOUT, 0});
+                written.push_back(0);
+            }
+        }
+        QVERIFY(sockets.size() > 500);
+        // Each sends all of its body but the last byte, and holds it there, unless the server
+        // ends the connection first.
+        const qsizetype held = sent.size() - 1;
+        QElapsedTimer timer;
+        timer.start();
+        for (qsizetype left = qsizetype(sockets.size()); left > 0 && timer.elapsed() < 20000;) {
+            if (::poll(sockets.data(), sockets.size(), 200) <= 0)
+                continue;
+            for (size_t i = 0; i < sockets.size(); ++i) {
+                if (sockets[i].fd < 0 || sockets[i].events == 0 || sockets[i].revents == 0)
+                    continue;
+                const ssize_t out = ::send(sockets[i].fd, sent.constData() + written[i],
+                                           size_t(held - written[i]), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (out > 0)
+                    written[i] += out;
+                if ((out < 0 && errno != EAGAIN) || (sockets[i].revents & (POLLERR | POLLHUP))) {
+                    ::close(sockets[i].fd);
+                    sockets[i].fd = -1;
+                    --left;
+                } else if (written[i] == held) {
+                    sockets[i].events = 0;
+                    --left;
+                }
+            }
+        }
+        // The server reads what they sent as it comes; there is no word for when it has read it
+        // all, so the peak is taken after a while.
+        QTest::qWait(1000);
+        for (const pollfd &socket : sockets) {
+            if (socket.fd >= 0)
+                ::close(socket.fd);
+        }
+        const qint64 peak = residentKiB("VmHWM:") - before;
+        QVERIFY2(peak < 48 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(peak)));
+        // What the front held for them is let go as it notices them gone.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            residentKiB() - before < 48 * 1024,
+            qPrintable(QStringLiteral("%1 KiB more").arg(residentKiB() - before)), 10000);
+        // And it still serves.
+        QCOMPARE(server.get(QStringLiteral("/rest/v1/nodes?select=id")).status, 200);
     }
 };
 

@@ -6,13 +6,24 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <memory>
 
 using raw_client::RawClient;
 
 // The embedded backend's own front over a socket: a connection serves its requests one after
 // another, a body arrives in as many pieces as the client writes, a refusal comes before the
-// body it refuses, and a client too slow for its deadlines loses its connection.
+// body it refuses, a client too slow for its deadlines loses its connection, and another user
+// of the machine is not served at all.
 class TestLoopbackFront : public QObject
 {
     Q_OBJECT
@@ -132,7 +143,7 @@ private slots:
         QTest::newRow("a head never finished") << QByteArray("GET /rest/v1/nodes HTTP/1.1\r\n");
         QTest::newRow("nothing at all") << QByteArray();
         QTest::newRow("a body never finished")
-            << QByteArray("POST /rest/v1/nodes HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\n{");
+            << head("POST /rest/v1/nodes", "Content-Length: 10\r\n") + "{";
     }
 
     void slowClientsLoseTheirConnection()
@@ -144,6 +155,91 @@ private slots:
             client.send(sent);
         QVERIFY(gone.wait(5000));
         QCOMPARE(client.socket().bytesAvailable(), 0);
+    }
+
+    // Another user's connections, more of them than the front has slots, are each closed
+    // unanswered as they come, and the owner is answered while they are all still open on the
+    // other side.
+    void anotherUserIsClosedOutWithoutASlot()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user of the machine needs root");
+        const QUrl url(_server->url());
+        // Made before the fork: the child of a threaded process may not allocate.
+        const QByteArray ask = head("GET /rest/v1/nodes?select=id");
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(url.port()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        constexpr int attempts = 600;
+        std::array<int, 2> report{};
+        std::array<int, 2> release{};
+        QVERIFY(::pipe(report.data()) == 0 && ::pipe(release.data()) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            ::close(release[1]);
+            // As nobody: how many connections were closed unanswered, answered, not made, and
+            // left open.
+            std::array<int, 4> counts{};
+            const rlimit files{4096, 4096};
+            if (::setrlimit(RLIMIT_NOFILE, &files) != 0 || ::setgroups(0, nullptr) != 0 ||
+                ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            std::array<pollfd, attempts> sockets{};
+            int pending = 0;
+            for (pollfd &socket : sockets) {
+                socket.fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                socket.events = POLLIN;
+                if (socket.fd < 0 ||
+                    ::connect(socket.fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+                    ++counts[2];
+                    socket.fd = -1;
+                    continue;
+                }
+                ::send(socket.fd, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL);
+                ++pending;
+            }
+            // Polled descriptors turn negative once heard from, and are passed over.
+            for (int round = 0; pending > 0 && round < 50; ++round) {
+                if (::poll(sockets.data(), sockets.size(), 100) <= 0)
+                    continue;
+                for (pollfd &socket : sockets) {
+                    if (socket.fd < 0 || socket.revents == 0)
+                        continue;
+                    char byte = 0;
+                    ++counts[::recv(socket.fd, &byte, 1, MSG_DONTWAIT) > 0 ? 1 : 0];
+                    socket.fd = -socket.fd - 1;
+                    --pending;
+                }
+            }
+            counts[3] = pending;
+            [[maybe_unused]] const auto written = ::write(report[1], counts.data(), sizeof counts);
+            char done = 0;
+            [[maybe_unused]] const auto waited = ::read(release[0], &done, 1);
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        ::close(report[1]);
+        ::close(release[0]);
+        std::array<int, 4> counts{-1, -1, -1, -1};
+        const bool reported = ::read(report[0], counts.data(), sizeof counts) == sizeof counts;
+        RawClient owner(url);
+        owner.send(ask);
+        const auto answer = owner.next(3000);
+        ::close(release[1]);
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(reported, "the other user's client reported nothing");
+        QVERIFY2(counts[0] == attempts,
+                 qPrintable(QStringLiteral("%1 closed, %2 answered, %3 not made, %4 left open")
+                                .arg(counts[0])
+                                .arg(counts[1])
+                                .arg(counts[2])
+                                .arg(counts[3])));
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 200);
     }
 
     void anIdleConnectionIsClosedAfterItsAnswer()
