@@ -185,6 +185,19 @@ int main(int argc, char **argv)
             if (writes.last() < 0 || got != std::min(size, 1000))
                 return 1;
         }
+        // The program's read of the board after the writes, as at its reload.
+        qint64 reloaded = 0;
+        for (int offset = 0;; offset += 1000) {
+            qsizetype got = 0;
+            const qint64 ms =
+                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
+                      {member.workspace, offset, 1000}, &got);
+            if (ms < 0)
+                return 1;
+            reloaded += ms;
+            if (got == 0)
+                break;
+        }
         std::sort(writes.begin(), writes.end());
         std::sort(reads.begin(), reads.end());
         const qint64 written = writes.at(2), readAfter = reads.at(2);
@@ -196,13 +209,15 @@ int main(int argc, char **argv)
                     "              node_scores_page: first page %6lld ms, whole board %6lld ms "
                     "(%5.1f us a node, %.2fx workspace_scores)\n"
                     "              after one write: the write %lld ms, the first page %lld ms "
-                    "(%.2fx / %.2fx workspace_scores)\n",
+                    "(%.2fx / %.2fx workspace_scores), node_scores_page whole board %lld ms "
+                    "(%.2fx)\n",
                     size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
                     static_cast<long long>(first), static_cast<long long>(last),
                     static_cast<long long>(all), static_cast<long long>(pagedFirst),
                     static_cast<long long>(paged), 1000.0 * double(paged) / size, ratio(paged),
                     static_cast<long long>(written), static_cast<long long>(readAfter),
-                    ratio(written), ratio(readAfter));
+                    ratio(written), ratio(readAfter), static_cast<long long>(reloaded),
+                    ratio(reloaded));
         if (plan) {
             for (const int offset : {0, (size - 1) / 1000 * 1000}) {
                 // EXPLAIN takes no bound values: the benchmark's own workspace id and offset.
