@@ -2,7 +2,10 @@
 // with every migration applied: the scoring function alone, the first page of 1,000 rows as
 // the client asks for it, and the whole board in such pages: read from the view (every page
 // scores the board) and through "node_scores_page" as the program reads it (the first page
-// scores the board once, the rest page through those scores).
+// scores the board once, the rest page through those scores), then the first page read after
+// each of a few single-node writes (the median of five, the write beside it). Each time also
+// stands as a ratio to the scoring function's time in the same run, which holds from one
+// machine to another where the times do not.
 //
 //   bench_hosted_scores [--plan] [--chain] [nodes...]     default: 1000 3000 10000
 //
@@ -22,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -166,14 +170,54 @@ int main(int argc, char **argv)
             if (got == 0)
                 break;
         }
+        // A write to one child, then the first page: as a board read after an edit.
+        QList<qint64> writes;
+        QList<qint64> reads;
+        for (int k = 0; k < 5; ++k) {
+            qsizetype none = 0;
+            const QString child = QStringLiteral("n%1-%2").arg(size).arg(size / 10 + 37 * k);
+            writes.append(timed(pg.db(),
+                                QStringLiteral("update public.nodes set stars = (stars + 1) % 4 "
+                                               "where id = ? returning id"),
+                                {child}, &none));
+            qsizetype got = 0;
+            reads.append(timed(pg.db(), page, {member.workspace, 0}, &got));
+            if (writes.last() < 0 || got != std::min(size, 1000))
+                return 1;
+        }
+        // The program's read of the board after the writes, as at its reload.
+        qint64 reloaded = 0;
+        for (int offset = 0;; offset += 1000) {
+            qsizetype got = 0;
+            const qint64 ms =
+                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
+                      {member.workspace, offset, 1000}, &got);
+            if (ms < 0)
+                return 1;
+            reloaded += ms;
+            if (got == 0)
+                break;
+        }
+        std::sort(writes.begin(), writes.end());
+        std::sort(reads.begin(), reads.end());
+        const qint64 written = writes.at(2), readAfter = reads.at(2);
+        const auto ratio = [&](qint64 ms) {
+            return double(ms) / double(std::max<qint64>(1, scoring));
+        };
         std::printf("%6d nodes: workspace_scores %6lld ms (%5.1f us a node), first page %6lld ms, "
                     "last full page %6lld ms, whole board in pages %7lld ms\n"
                     "              node_scores_page: first page %6lld ms, whole board %6lld ms "
-                    "(%5.1f us a node)\n",
+                    "(%5.1f us a node, %.2fx workspace_scores)\n"
+                    "              after one write: the write %lld ms, the first page %lld ms "
+                    "(%.2fx / %.2fx workspace_scores), node_scores_page whole board %lld ms "
+                    "(%.2fx)\n",
                     size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
                     static_cast<long long>(first), static_cast<long long>(last),
                     static_cast<long long>(all), static_cast<long long>(pagedFirst),
-                    static_cast<long long>(paged), 1000.0 * double(paged) / size);
+                    static_cast<long long>(paged), 1000.0 * double(paged) / size, ratio(paged),
+                    static_cast<long long>(written), static_cast<long long>(readAfter),
+                    ratio(written), ratio(readAfter), static_cast<long long>(reloaded),
+                    ratio(reloaded));
         if (plan) {
             for (const int offset : {0, (size - 1) / 1000 * 1000}) {
                 // EXPLAIN takes no bound values: the benchmark's own workspace id and offset.

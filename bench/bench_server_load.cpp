@@ -1,7 +1,8 @@
 // wexo-server under load: 3 users and 16 client threads, each on its own keep-alive
 // connection, sending a mix of node upserts, filtered reads, PATCHes and "node_scores" reads
-// for a fixed time. Prints requests per second and the 50th and 99th percentile latency.
-// Usage: bench_server_load [seconds] [path to a wexo-server program]
+// for a fixed time. Prints requests per second and the 50th and 99th percentile latency. Each
+// board holds NODES nodes (300 unless given), one in ten a parent of the nine after it.
+// Usage: bench_server_load [seconds] [path to a wexo-server program] [--nodes NODES]
 
 #include "server_process.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -124,17 +126,22 @@ struct User
     QByteArray workspace;
 };
 
-QByteArray nodeJson(const QByteArray &id, const QByteArray &workspace, int n)
+QByteArray nodeJson(const QByteArray &prefix, const QByteArray &workspace, int n, int edit)
 {
+    const QJsonValue parent =
+        n % 10 == 0 ? QJsonValue(QJsonValue::Null)
+                    : QJsonValue(QString::fromLatin1(prefix + QByteArray::number(n - n % 10)));
     return QJsonDocument(
-               QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
-                           {QStringLiteral("workspace_id"), QString::fromLatin1(workspace)},
-                           {QStringLiteral("title"), QStringLiteral("Task %1").arg(n)},
-                           {QStringLiteral("kind"), QStringLiteral("task")},
-                           {QStringLiteral("status"), QStringLiteral("open")},
-                           {QStringLiteral("stars"), n % 4},
-                           {QStringLiteral("estimate_min"), 15 + n % 60},
-                           {QStringLiteral("sort_order"), n}})
+               QJsonObject{
+                   {QStringLiteral("id"), QString::fromLatin1(prefix + QByteArray::number(n))},
+                   {QStringLiteral("parent_id"), parent},
+                   {QStringLiteral("workspace_id"), QString::fromLatin1(workspace)},
+                   {QStringLiteral("title"), QStringLiteral("Task %1").arg(n + edit)},
+                   {QStringLiteral("kind"), QStringLiteral("task")},
+                   {QStringLiteral("status"), QStringLiteral("open")},
+                   {QStringLiteral("stars"), (n + edit) % 4},
+                   {QStringLiteral("estimate_min"), 15 + (n + edit) % 60},
+                   {QStringLiteral("sort_order"), n}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -143,9 +150,14 @@ QByteArray nodeJson(const QByteArray &id, const QByteArray &workspace, int n)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    const QString program =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(WEXO_SERVER_PROGRAM);
+    QStringList args = app.arguments().mid(1);
+    int boardNodes = 300;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--nodes")); at >= 0) {
+        boardNodes = std::max(10, args.value(at + 1).toInt());
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    const int seconds = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10;
+    const QString program = args.size() > 1 ? args.at(1) : QStringLiteral(WEXO_SERVER_PROGRAM);
     QTemporaryDir dir;
     QProcess server;
     const QJsonObject start = startServerProcess(server, program, dir.path());
@@ -154,9 +166,8 @@ int main(int argc, char *argv[])
     const QUrl url(start.value(QStringLiteral("url")).toString());
     const QByteArray key = start.value(QStringLiteral("anon_key")).toString().toLatin1();
 
-    // Three users, each with a board of 300 nodes in their personal workspace.
+    // Three users, each with a board in their personal workspace.
     constexpr int users = 3;
-    constexpr int boardNodes = 300;
     std::vector<User> people;
     for (int u = 0; u < users; ++u) {
         Connection c(url, key);
@@ -175,14 +186,16 @@ int main(int argc, char *argv[])
         c.send("POST", "/rest/v1/rpc/ensure_personal_workspace", "{}", {}, &body);
         user.workspace =
             QJsonDocument::fromJson("[" + body + "]").array().first().toString().toLatin1();
-        QByteArray rows = "[";
-        for (int n = 0; n < boardNodes; ++n)
-            rows +=
-                (n ? "," : "") + nodeJson("u" + QByteArray::number(u) + "-" + QByteArray::number(n),
-                                          user.workspace, n);
-        if (c.send("POST", "/rest/v1/nodes", rows + "]") != 201) {
-            std::fprintf(stderr, "seeding failed\n");
-            return 1;
+        // In batches: a request body is bounded.
+        for (int from = 0; from < boardNodes; from += 1000) {
+            QByteArray rows = "[";
+            for (int n = from; n < std::min(boardNodes, from + 1000); ++n)
+                rows += (n > from ? "," : "") +
+                        nodeJson("u" + QByteArray::number(u) + "-", user.workspace, n, 0);
+            if (c.send("POST", "/rest/v1/nodes", rows + "]") != 201) {
+                std::fprintf(stderr, "seeding failed\n");
+                return 1;
+            }
         }
         people.push_back(user);
     }
@@ -207,8 +220,9 @@ int main(int argc, char *argv[])
                 case 0:
                 case 1:
                 case 2: // an edit saved as an upsert
-                    status = c.send("POST", "/rest/v1/nodes", nodeJson(id, user.workspace, n + i),
-                                    "Prefer: resolution=merge-duplicates\r\n");
+                    status =
+                        c.send("POST", "/rest/v1/nodes", nodeJson(prefix, user.workspace, n, i),
+                               "Prefer: resolution=merge-duplicates\r\n");
                     break;
                 case 3:
                 case 4: // a change of one field
@@ -249,8 +263,9 @@ int main(int argc, char *argv[])
     const auto percentile = [&](double p) {
         return all.empty() ? 0.0 : all[std::min(all.size() - 1, size_t(p * double(all.size())))];
     };
-    std::printf("%zu requests in %.1f s: %.0f requests/s, p50 %.1f ms, p99 %.1f ms, %d failed\n",
-                all.size(), elapsed, double(all.size()) / elapsed, percentile(0.50),
+    std::printf("%d nodes a board, %zu requests in %.1f s: %.0f requests/s, p50 %.1f ms, p99 %.1f "
+                "ms, %d failed\n",
+                boardNodes, all.size(), elapsed, double(all.size()) / elapsed, percentile(0.50),
                 percentile(0.99), failed.load());
     server.terminate();
     server.waitForFinished();

@@ -1,7 +1,10 @@
 // The staged load of a signed-in user, measured from the start of the load to "board
-// complete" (projects, nodes, edges and folders in), against the backend run in-process.
+// complete" (projects, nodes, edges and folders in) and on to the board's roots ranked,
+// against the backend run in-process: the program's own read of a board, from its store
+// through the server and its pages.
 //
 //   bench_state_load [nodes...]     default: 1000 10000; three loads of each board
+//   bench_state_load --rows FILE    the rows `bench_board_load --write` made, as one board
 
 #include "app_state/app_state.h"
 #include "bench_account.h"
@@ -10,6 +13,7 @@
 #include "client/query_builder.h"
 #include "front/local_backend.h"
 #include "preferences/preferences.h"
+#include "records/node.h"
 #include "services/backend.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
@@ -18,7 +22,10 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,8 +59,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    QJsonArray fileRows;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rows" && i + 1 < argc) {
+            QFile file(QString::fromLocal8Bit(argv[++i]));
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i]);
+                return 1;
+            }
+            fileRows = QJsonDocument::fromJson(file.readAll()).array();
+            sizes.append(int(fileRows.size()));
+        } else {
+            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+        }
+    }
     if (sizes.isEmpty())
         sizes = {1000, 10000};
 
@@ -68,8 +87,17 @@ int main(int argc, char **argv)
         Backend backend(embeddedConfig(server), prefs);
         const std::optional<QString> seeded =
             signUpWithBoard(backend, QStringLiteral("bench-%1@example.org").arg(board),
-                            [board, size](const QString &workspaceId) {
-                                return boardRows(board, size, workspaceId);
+                            [&, board, size](const QString &workspaceId) {
+                                if (fileRows.isEmpty())
+                                    return boardRows(board, size, workspaceId);
+                                // As the program writes a node.
+                                QJsonArray rows;
+                                for (const QJsonValue &value : std::as_const(fileRows)) {
+                                    QJsonObject row = Node::fromJson(value.toObject()).toJson();
+                                    row.insert(QStringLiteral("workspace_id"), workspaceId);
+                                    rows.append(row);
+                                }
+                                return rows;
                             });
         if (!seeded)
             return 1;
@@ -92,9 +120,13 @@ int main(int argc, char **argv)
             });
             QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
             loop.exec();
-            std::printf("%6d nodes: board complete after %5lld ms (%lld nodes shown)\n", size,
-                        static_cast<long long>(boardMs),
-                        static_cast<long long>(state.board().nodes().size()));
+            const qsizetype roots = state.board().rankedRootNodes().size();
+            std::printf("%6d nodes: board complete after %5lld ms, ranked after %5lld ms (%lld "
+                        "nodes shown, %lld roots ranked)\n",
+                        size, static_cast<long long>(boardMs),
+                        static_cast<long long>(timer.elapsed()),
+                        static_cast<long long>(state.board().nodes().size()),
+                        static_cast<long long>(roots));
             std::fflush(stdout);
             while (state.isLoadingUserData())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

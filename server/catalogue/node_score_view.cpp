@@ -22,32 +22,134 @@ namespace wexo::server {
 
 namespace {
 
-// The workspace's score range and each ranked node's percentile: the share of its ranked
-// nodes that score at or below it.
-void rankScoredBoard(NodeScoreView::Board &board)
+using NodeScores = NodeScoreView::Scores;
+
+// Each node's scores over whole trees of a board, given in board order, beside them: nothing
+// outside the trees given changes them. A node's tree is the index of its root among them.
+QList<NodeScores> scoreTrees(const QList<const Node *> &held, const QDateTime &now)
 {
-    QList<double> active;
-    active.reserve(board.byId.size());
-    for (const NodeScoreView::Scores &s : std::as_const(board.byId))
-        if (s.active)
-            active.append(s.score);
+    const NodeTree tree(held);
+    const BoardScores scored = board_scores::scoreBoard(held, tree, now);
+
+    // Paths from the root down, each made from its parent's, so no chain is walked twice. A
+    // path past the depth a write may reach (only in a store older than that bound) is left
+    // out: its text grows with the square of the depth.
+    QList<NodeScores> out(held.size());
+    QList<int> depth(held.size(), 0);
+    for (const qsizetype v : scored.topDown) {
+        const qsizetype up = scored.parent.at(v);
+        if (up < 0) {
+            out[v].path = held.at(v)->id;
+            out[v].tree = v;
+            continue;
+        }
+        out[v].tree = out.at(up).tree;
+        depth[v] = depth.at(up) + 1;
+        if (depth.at(v) > node_depth::maxDepth || out.at(up).path.isNull())
+            continue;
+        QString &path = out[v].path;
+        path.reserve(out.at(up).path.size() + 1 + held.at(v)->id.size());
+        path.append(out.at(up).path).append(QLatin1Char('/')).append(held.at(v)->id);
+    }
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const Node &node = *held.at(i);
+        const ContainerScoreRefs &info = scored.scores.at(i);
+        const AttentionScoreBreakdown own =
+            attention_score::computeAttentionBreakdown(node, {}, now);
+        NodeScores &s = out[i];
+        s.score = info.score;
+        s.ownScore = own.score;
+        s.active = !own.inactive;
+        s.lane = info.lane;
+        s.nextStepEstimate = info.nextStepEstimate;
+        s.totalEstimate = info.totalEstimate;
+        s.parentId = node.parentId;
+    }
+    return out;
+}
+
+void noteOrphan(NodeScoreView::Board &board, const Node &node)
+{
+    if (node.parentId && !board.byId.contains(*node.parentId))
+        board.orphans[*node.parentId].append(node.id);
+}
+
+void forgetOrphan(NodeScoreView::Board &board, const QString &id, const NodeScores &scores)
+{
+    if (!scores.parentId)
+        return;
+    const auto it = board.orphans.find(*scores.parentId);
+    if (it == board.orphans.end())
+        return;
+    it->removeOne(id);
+    if (it->isEmpty())
+        board.orphans.erase(it);
+}
+
+void setRange(NodeScoreView::Board &board)
+{
     board.minScore.reset();
     board.maxScore.reset();
-    if (active.isEmpty())
-        return;
-    std::sort(active.begin(), active.end());
-    board.minScore = active.first();
-    board.maxScore = active.last();
-    for (NodeScoreView::Scores &s : board.byId) {
-        if (!s.active)
-            continue;
-        const auto atOrBelow =
-            std::upper_bound(active.cbegin(), active.cend(), s.score) - active.cbegin();
-        s.percentile = 100.0 * double(atOrBelow) / double(active.size());
+    if (!board.ranked.isEmpty()) {
+        board.minScore = board.ranked.first();
+        board.maxScore = board.ranked.last();
     }
 }
 
 } // namespace
+
+size_t NodeScoreView::ScoresById::shardOf(const QString &id)
+{
+    return qHash(id, 0) % kShards;
+}
+
+const NodeScoreView::Scores *NodeScoreView::ScoresById::find(const QString &id) const
+{
+    const auto &shard = _shards[shardOf(id)];
+    if (!shard)
+        return nullptr;
+    const auto it = shard->constFind(id);
+    return it == shard->cend() ? nullptr : &*it;
+}
+
+NodeScoreView::Scores NodeScoreView::ScoresById::value(const QString &id) const
+{
+    const NodeScores *found = find(id);
+    return found ? *found : NodeScores();
+}
+
+void NodeScoreView::ScoresById::insert(const QString &id, NodeScores scores)
+{
+    auto &shard = _shards[shardOf(id)];
+    // A shard another board holds too is copied first; one only this board holds is its own.
+    if (!shard)
+        shard = std::make_shared<QHash<QString, NodeScores>>();
+    else if (shard.use_count() > 1)
+        shard = std::make_shared<QHash<QString, NodeScores>>(*shard);
+    const qsizetype before = shard->size();
+    shard->insert(id, std::move(scores));
+    _size += shard->size() - before;
+}
+
+std::optional<NodeScoreView::Scores> NodeScoreView::ScoresById::take(const QString &id)
+{
+    auto &shard = _shards[shardOf(id)];
+    if (!shard || !shard->contains(id))
+        return std::nullopt;
+    if (shard.use_count() > 1)
+        shard = std::make_shared<QHash<QString, NodeScores>>(*shard);
+    --_size;
+    return shard->take(id);
+}
+
+std::optional<double> NodeScoreView::Board::percentile(const NodeScores &scores) const
+{
+    if (!scores.active || ranked.isEmpty())
+        return std::nullopt;
+    const auto atOrBelow =
+        std::upper_bound(ranked.cbegin(), ranked.cend(), scores.score) - ranked.cbegin();
+    return 100.0 * double(atOrBelow) / double(ranked.size());
+}
 
 NodeScoreView::Board NodeScoreView::score(const QList<Node> &nodes, const QDateTime &now)
 {
@@ -64,56 +166,129 @@ NodeScoreView::Board NodeScoreView::score(NodeList nodes, const QDateTime &now)
     held.reserve(nodes.size());
     for (const auto &node : std::as_const(nodes))
         held.append(node.get());
-    const NodeTree tree(held);
-    const BoardScores scored = board_scores::scoreBoard(held, tree, now);
-
-    // Paths from the root down, each made from its parent's, so no chain is walked twice. A
-    // path past the depth a write may reach (only in a store older than that bound) is left
-    // out: its text grows with the square of the depth.
-    QList<QString> paths(held.size());
-    QList<int> depth(held.size(), 0);
-    for (const qsizetype v : scored.topDown) {
-        const qsizetype up = scored.parent.at(v);
-        if (up < 0) {
-            paths[v] = held.at(v)->id;
-            continue;
-        }
-        depth[v] = depth.at(up) + 1;
-        if (depth.at(v) > node_depth::maxDepth || paths.at(up).isNull())
-            continue;
-        QString &path = paths[v];
-        path.reserve(paths.at(up).size() + 1 + held.at(v)->id.size());
-        path.append(paths.at(up)).append(QLatin1Char('/')).append(held.at(v)->id);
-    }
-
     Board board;
-    board.byId.reserve(held.size());
+    QList<NodeScores> scored = scoreTrees(held, now);
+    board.trees.reserve(held.size());
+    board.ranked.reserve(held.size());
     for (qsizetype i = 0; i < held.size(); ++i) {
-        const Node &node = *held.at(i);
-        const ContainerScoreRefs &info = scored.scores.at(i);
-        const AttentionScoreBreakdown own =
-            attention_score::computeAttentionBreakdown(node, {}, now);
-        Scores s;
-        s.score = info.score;
-        s.ownScore = own.score;
-        s.active = !own.inactive;
-        s.lane = info.lane;
-        s.nextStepEstimate = info.nextStepEstimate;
-        s.totalEstimate = info.totalEstimate;
-        s.path = std::move(paths[i]);
-        board.byId.insert(node.id, std::move(s));
+        board.trees.append(scored.at(i).tree);
+        if (scored.at(i).active)
+            board.ranked.append(scored.at(i).score);
+        board.byId.insert(held.at(i)->id, std::move(scored[i]));
     }
-    rankScoredBoard(board);
+    board.nextTree = held.size();
+    for (const Node *node : std::as_const(held))
+        noteOrphan(board, *node);
+    std::sort(board.ranked.begin(), board.ranked.end());
+    setRange(board);
     board.nodes = std::move(nodes);
+    board.scoredAt = now;
     return board;
 }
 
-NodeScoreView::Board NodeScoreView::rescore(const Board &, NodeList nodes, const QSet<QString> &,
-                                            const QDateTime &now)
+NodeScoreView::Board NodeScoreView::rescore(const Board &previous, NodeList nodes,
+                                            const QSet<QString> &touched, const QDateTime &now)
 {
-    // A pass over the whole board costs time in the number of nodes only; finding what a few
-    // writes can reach costs as much on a deep board, and more on a looping one.
-    return score(std::move(nodes), now);
+    QHash<QString, qsizetype> wasAt;
+    wasAt.reserve(previous.nodes.size());
+    for (qsizetype i = 0; i < previous.nodes.size(); ++i)
+        wasAt.insert(previous.nodes.at(i)->id, i);
+    QList<qsizetype> from;
+    from.reserve(nodes.size());
+    for (const auto &node : std::as_const(nodes))
+        from.append(touched.contains(node->id) ? -1 : wasAt.value(node->id, -1));
+    return rescore(previous, std::move(nodes), from, touched, now);
+}
+
+NodeScoreView::Board NodeScoreView::rescore(const Board &previous, NodeList nodes,
+                                            const QList<qsizetype> &from,
+                                            const QSet<QString> &touched, const QDateTime &now)
+{
+    // The trees a write can change: those that held a touched node, or its parent, or the
+    // nodes waiting for its id as their parent. Every other tree keeps its parent links, so
+    // its scores stand.
+    QSet<qint64> trees;
+    const auto treeOf = [&](const QString &id) {
+        if (const NodeScores *was = previous.byId.find(id))
+            trees.insert(was->tree);
+    };
+    for (const QString &id : touched) {
+        treeOf(id);
+        for (const QString &waiting : previous.orphans.value(id))
+            treeOf(waiting);
+    }
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        if (from.at(i) < 0 && nodes.at(i)->parentId)
+            treeOf(*nodes.at(i)->parentId);
+    QList<qsizetype> again;
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        if (from.at(i) < 0 || trees.contains(previous.trees.at(from.at(i))))
+            again.append(i);
+    // Past half the board, scoring it whole costs no more.
+    if (again.size() * 2 > nodes.size())
+        return score(std::move(nodes), now);
+
+    QList<const Node *> held;
+    held.reserve(again.size());
+    for (const qsizetype i : std::as_const(again))
+        held.append(nodes.at(i).get());
+    QList<NodeScores> fresh = scoreTrees(held, now);
+
+    Board board;
+    board.byId = previous.byId;
+    board.orphans = previous.orphans;
+    // What leaves the ranking, and what was said of the nodes that go or are scored again.
+    QList<double> gone;
+    const auto drop = [&](const QString &id) {
+        if (const std::optional<NodeScores> was = board.byId.take(id)) {
+            if (was->active)
+                gone.append(was->score);
+            forgetOrphan(board, id, *was);
+        }
+    };
+    for (const QString &id : touched)
+        drop(id);
+    for (const Node *node : std::as_const(held))
+        drop(node->id);
+    board.trees.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        board.trees.append(from.at(i) >= 0 ? previous.trees.at(from.at(i)) : -1);
+    QList<double> added;
+    for (qsizetype k = 0; k < held.size(); ++k) {
+        NodeScores &s = fresh[k];
+        s.tree += previous.nextTree;
+        board.trees[again.at(k)] = s.tree;
+        if (s.active)
+            added.append(s.score);
+        board.byId.insert(held.at(k)->id, std::move(s));
+    }
+    board.nextTree = previous.nextTree + held.size();
+    for (const Node *node : std::as_const(held))
+        noteOrphan(board, *node);
+
+    std::sort(gone.begin(), gone.end());
+    std::sort(added.begin(), added.end());
+    board.ranked.reserve(previous.ranked.size() - gone.size() + added.size());
+    auto take = gone.cbegin();
+    auto put = added.cbegin();
+    for (const double score : previous.ranked) {
+        // Equal scores are the same value: which of them is taken out does not matter.
+        while (take != gone.cend() && *take < score)
+            ++take;
+        if (take != gone.cend() && *take == score) {
+            ++take;
+            continue;
+        }
+        while (put != added.cend() && *put < score)
+            board.ranked.append(*put++);
+        board.ranked.append(score);
+    }
+    while (put != added.cend())
+        board.ranked.append(*put++);
+    setRange(board);
+    board.nodes = std::move(nodes);
+    board.scoredAt = now;
+    return board;
 }
 
 NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards)
@@ -134,7 +309,10 @@ NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<Sc
                 order;
     _rowsSql = QStringLiteral("SELECT rowid, workspace_id, %1 FROM nodes WHERE rowid IN ")
                    .arg(names.join(QLatin1Char(',')));
-    _orderSql = QStringLiteral("SELECT rowid FROM nodes WHERE workspace_id = ?") + order;
+    _beforeSql = QStringLiteral(
+        "SELECT rowid FROM nodes WHERE workspace_id = ? AND (sort_order, created_at, id) < "
+        "(SELECT sort_order, created_at, id FROM nodes WHERE rowid = CAST(? AS INTEGER)) "
+        "ORDER BY sort_order DESC, created_at DESC, id DESC LIMIT 1");
 }
 
 qsizetype NodeScoreView::at(const char *name) const
@@ -187,8 +365,8 @@ NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
                 return *previous;
             // Past a share of the board, reading it whole costs no more.
             if (touched->size() <= std::max<qsizetype>(64, previous->rows.size() / 8))
-                if (auto board =
-                        readTouchedAndRescore(workspaceId, context, *previous, *touched, now))
+                if (auto board = readTouchedAndRescore(workspaceId, context, *previous, *touched,
+                                                       previous->scoredAt))
                     return std::move(*board);
         }
     }
@@ -257,62 +435,71 @@ NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewConte
         }
     }
 
-    QHash<qint64, qsizetype> wasAt;
-    wasAt.reserve(previous.rows.size());
-    for (qsizetype i = 0; i < previous.rows.size(); ++i)
-        wasAt.insert(previous.rows.at(i), i);
-    // Writes elsewhere in the store leave this board as it was.
-    if (fresh.isEmpty() && freshUnreadable.isEmpty() &&
-        std::none_of(touched.cbegin(), touched.cend(), [&](qint64 row) {
-            return wasAt.contains(row) || previous.unreadable.contains(row);
-        }))
-        return previous;
-    QSet<QString> touchedIds;
-    for (const qint64 row : touched) {
-        if (const auto at = wasAt.constFind(row); at != wasAt.cend())
-            touchedIds.insert(previous.nodes.at(*at)->id);
-        if (const auto node = fresh.value(row))
-            touchedIds.insert(node->id);
+    // Each row read again goes after the row before it in the store's own order, found by a
+    // seek in the board's index, so the board keeps exactly its ORDER BY without reading it
+    // whole. Rows the record cannot read hold no place on the board.
+    const auto unreadableNow = [&](qint64 row) {
+        return freshUnreadable.contains(row) ||
+               (previous.unreadable.contains(row) && !touched.contains(row));
+    };
+    QHash<qint64, qint64> after; // the row before (-1 for the first) → the row read again
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        qint64 before = it.key();
+        do {
+            PlainRows q(context.db, _beforeSql, {workspaceId, QString::number(before)});
+            before = q.next() ? q.integer(0) : -1;
+        } while (before >= 0 && unreadableNow(before));
+        // Two rows in one place: the store was written since.
+        if (after.contains(before))
+            return std::nullopt;
+        after.insert(before, it.key());
     }
 
-    // The order comes from the store itself, so the board keeps exactly its ORDER BY. A row
-    // it names that was neither kept nor read was written since: the whole board is read.
     NodeList nodes;
     nodes.reserve(previous.nodes.size() + fresh.size());
     QList<qint64> rows;
     rows.reserve(nodes.capacity());
-    QSet<qint64> unreadable;
-    qsizetype untouchedKept = 0;
-    PlainRows order(context.db, _orderSql, {workspaceId});
-    while (order.next()) {
-        const qint64 row = order.integer(0);
-        if (touched.contains(row)) {
-            if (const auto node = fresh.value(row)) {
-                nodes.append(node);
-                rows.append(row);
-            } else if (freshUnreadable.contains(row)) {
-                unreadable.insert(row);
-            } else {
-                return std::nullopt;
-            }
-        } else if (const auto at = wasAt.constFind(row); at != wasAt.cend()) {
-            nodes.append(previous.nodes.at(*at));
+    QList<qsizetype> from; // each node's place on the previous board, -1 for one read again
+    from.reserve(nodes.capacity());
+    const auto follow = [&](qint64 row) {
+        for (auto next = after.constFind(row); next != after.cend(); next = after.constFind(row)) {
+            row = *next;
+            nodes.append(fresh.value(row));
             rows.append(row);
-            ++untouchedKept;
-        } else if (previous.unreadable.contains(row)) {
-            unreadable.insert(row);
-        } else {
-            return std::nullopt;
+            from.append(-1);
         }
+    };
+    QSet<QString> touchedIds;
+    qsizetype dropped = 0;
+    follow(-1);
+    for (qsizetype i = 0; i < previous.rows.size(); ++i) {
+        const qint64 row = previous.rows.at(i);
+        if (touched.contains(row)) {
+            touchedIds.insert(previous.nodes.at(i)->id);
+            ++dropped;
+            continue;
+        }
+        nodes.append(previous.nodes.at(i));
+        rows.append(row);
+        from.append(i);
+        follow(row);
     }
-    // An untouched row that went was written since, and its ancestors would keep old scores.
-    qsizetype untouchedBefore = 0;
-    for (const qint64 row : previous.rows)
-        untouchedBefore += touched.contains(row) ? 0 : 1;
-    if (untouchedKept != untouchedBefore || nodes.size() != rows.size())
+    // Writes elsewhere in the store leave this board as it was.
+    if (dropped == 0 && fresh.isEmpty() && freshUnreadable.isEmpty() &&
+        std::none_of(touched.cbegin(), touched.cend(),
+                     [&](qint64 row) { return previous.unreadable.contains(row); }))
+        return previous;
+    // A row read again that found no place follows a row written since.
+    if (rows.size() != previous.rows.size() - dropped + fresh.size())
         return std::nullopt;
+    for (const auto &node : std::as_const(fresh))
+        touchedIds.insert(node->id);
+    QSet<qint64> unreadable = freshUnreadable;
+    for (const qint64 row : previous.unreadable)
+        if (!touched.contains(row))
+            unreadable.insert(row);
 
-    Board board = rescore(previous, std::move(nodes), touchedIds, now);
+    Board board = rescore(previous, std::move(nodes), from, touchedIds, now);
     board.fromStore = true;
     board.rows = std::move(rows);
     board.unreadable = std::move(unreadable);
@@ -351,8 +538,8 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
             boardOf = workspaceId;
         }
         const Board &board = *held;
-        const auto it = board.byId.constFind(row.at(id).toString());
-        if (it == board.byId.constEnd())
+        const NodeScores *it = board.byId.find(row.at(id).toString());
+        if (!it)
             continue;
         row[score] = it->score;
         row[containerScore] = it->score;
@@ -360,7 +547,7 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
         row[lane] = it->lane;
         row[nextStep] = it->nextStepEstimate ? QVariant(*it->nextStepEstimate) : null;
         row[total] = it->totalEstimate;
-        row[percentile] = number(it->percentile);
+        row[percentile] = number(board.percentile(*it));
         row[minScore] = number(board.minScore);
         row[maxScore] = number(board.maxScore);
         row[path] = it->path.isNull() ? null : QVariant(it->path);

@@ -24,8 +24,9 @@ class ScoredBoards;
 // The server-computed columns of "node_scores": each node's urgency through its next step
 // (the domain's container scoring), its own score, lane, estimates and the workspace's score
 // range and percentile. A workspace is scored as a whole once and kept, for every serving
-// thread, until the store is written or the minute turns, so a reload that reads the view
-// page by page scores the board once.
+// thread, until the minute turns; a write in between scores again only the trees it touches,
+// so a reload that reads the view page by page scores the board once, and a read after a
+// write costs what the write changed.
 class NodeScoreView
 {
 public:
@@ -37,30 +38,76 @@ public:
         QString lane;
         std::optional<qint64> nextStepEstimate;
         qint64 totalEstimate = 0;
-        std::optional<double> percentile;
         QString path; // ids from the root down to the node, joined by "/"; null past the bound
+        // The tree of the board the node is in: a write changes the scores of the trees it
+        // touches only.
+        qint64 tree = -1;
+        std::optional<QString> parentId; // as scored
     };
+
+    // Each node's scores by id, in shards shared between boards: the board after a few
+    // writes copies the shards they touch instead of every node's scores.
+    class ScoresById
+    {
+    public:
+        const Scores *find(const QString &id) const;
+        bool contains(const QString &id) const { return find(id) != nullptr; }
+        Scores value(const QString &id) const;
+        qsizetype size() const { return _size; }
+        void insert(const QString &id, Scores scores);
+        // The scores the node had, if it had any.
+        std::optional<Scores> take(const QString &id);
+        template<typename F> void forEach(F &&f) const
+        {
+            for (const auto &shard : _shards)
+                if (shard)
+                    for (auto it = shard->cbegin(); it != shard->cend(); ++it)
+                        f(it.key(), it.value());
+        }
+
+    private:
+        static constexpr size_t kShards = 256;
+        static size_t shardOf(const QString &id);
+        std::array<std::shared_ptr<QHash<QString, Scores>>, kShards> _shards;
+        qsizetype _size = 0;
+    };
+
     using NodeList = QList<std::shared_ptr<const Node>>;
     struct Board
     {
-        QHash<QString, Scores> byId;
+        ScoresById byId;
         std::optional<double> minScore;
         std::optional<double> maxScore;
+        // The ranked nodes' scores, lowest first.
+        QList<double> ranked;
         // What it was scored from, in board order, so a few writes later only the rows they
-        // touched are read again.
+        // touched are read again; each node's tree beside it.
         NodeList nodes;
+        QList<qint64> trees;
+        qint64 nextTree = 0; // the number the next new tree takes
+        QDateTime scoredAt;
+        // The nodes naming a parent that is not on the board, by that parent's id: a node that
+        // arrives under that id joins their trees.
+        QHash<QString, QStringList> orphans;
         bool fromStore = false;  // `rows` and `unreadable` are known
         QList<qint64> rows;      // each node's row, beside `nodes`
         QSet<qint64> unreadable; // the workspace's rows the record could not read
+
+        // The share of the ranked nodes scoring at or below the node; none for one not ranked.
+        std::optional<double> percentile(const Scores &scores) const;
     };
 
     // Scores a workspace's nodes, given in board order. `now` is a local instant.
     static Board score(const QList<Node> &nodes, const QDateTime &now);
     static Board score(NodeList nodes, const QDateTime &now);
     // The board `score(nodes, now)` gives after the nodes named in `touched` changed, were
-    // added or removed since `previous`; what was kept is not read from the store again.
+    // added or removed since `previous` (scored as of the same `now`): only the trees they
+    // touch are scored again.
     static Board rescore(const Board &previous, NodeList nodes, const QSet<QString> &touched,
                          const QDateTime &now);
+    // The same, told where each node stood on `previous` (-1 for one touched or new).
+    static Board rescore(const Board &previous, NodeList nodes, const QList<qsizetype> &from,
+                         const QSet<QString> &touched, const QDateTime &now);
 
     // The view's columns, stored and computed, in their declared order.
     NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards);
@@ -90,9 +137,9 @@ private:
         bool textual;
     };
     QList<NodeColumn> _nodeColumns;
-    QString _nodesSql; // the workspace's rows in board order, each after its row number
-    QString _rowsSql;  // given rows with their workspace, each after its row number
-    QString _orderSql; // the workspace's row numbers in board order
+    QString _nodesSql;  // the workspace's rows in board order, each after its row number
+    QString _rowsSql;   // given rows with their workspace, each after its row number
+    QString _beforeSql; // the row before a given one in the workspace's board order
     std::shared_ptr<ScoredBoards> _boards;
 };
 

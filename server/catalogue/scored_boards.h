@@ -12,8 +12,9 @@
 namespace wexo::server {
 
 // The scored boards of one store, shared by every serving thread. A workspace is scored once
-// per store write and minute, by the first reader that needs it, while the other readers of
-// that workspace wait for the same board; readers of other workspaces go on.
+// per store write and minute, by the first reader that needs it (after a write, from the board
+// before it), while the other readers of that workspace wait for the same board; readers of
+// other workspaces go on.
 class ScoredBoards
 {
 public:

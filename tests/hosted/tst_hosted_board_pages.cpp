@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QDateTime boardNow(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC);
@@ -79,6 +81,24 @@ QStringList pagedBoard(PostgresCluster &pg, const QString &workspace)
     }
 }
 
+// The same board scored whole, whatever is kept.
+QStringList wholeScoredBoard(PostgresCluster &pg, const QString &workspace)
+{
+    QStringList rows;
+    QSqlQuery q =
+        pg.run(QStringLiteral("select %1 from (select nd.*, s.score, s.score as container_score, "
+                              "s.own_score, s.score_percentile, s.min_score, s.max_score, "
+                              "s.next_step_estimate, s.total_estimate, s.lane, s.path "
+                              "from internal.workspace_scores(?) s "
+                              "join public.nodes nd on nd.id = s.id and nd.workspace_id = ?) b "
+                              "order by sort_order, created_at, id collate \"C\"")
+                   .arg(boardRowText),
+               {workspace, workspace});
+    while (q.next())
+        rows.append(q.value(0).toString());
+    return rows;
+}
+
 QStringList boardIds(const QStringList &rows)
 {
     QStringList ids;
@@ -137,6 +157,89 @@ private slots:
         QCOMPARE(pagedBoard(pg, ann.workspace), expected);
         if (!writes.isEmpty())
             QVERIFY(expected != before);
+    }
+
+    // One kept board written to step by step: after each write it still serves, and it equals
+    // the board scored whole.
+    void keptBoardFollowsEachWrite_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<bool>("scoresChange");
+        const QString complete =
+            QStringLiteral("select public.complete_node('%1', 'Europe/Berlin', true)");
+        QTest::newRow("insert")
+            << QStringList{QStringLiteral(
+                   "insert into public.nodes (id, workspace_id, title, parent_id, sort_order, "
+                   "deadline) "
+                   "values ('x1', %1, 'New', 'p003', 3.5, timestamptz '2025-03-10 10:00Z')")}
+            << true;
+        QTest::newRow("move")
+            << QStringList{QStringLiteral(
+                   "update public.nodes set parent_id = 'p004' where id = 'p033'")}
+            << true;
+        QTest::newRow("complete") << QStringList{complete.arg(QStringLiteral("x1"))} << true;
+        QTest::newRow("delete") << QStringList{QStringLiteral(
+                                       "delete from public.nodes where id = 'p065'")}
+                                << true;
+        QTest::newRow("recurring task")
+            << QStringList{QStringLiteral("update public.nodes set recurrence_freq = 'daily' "
+                                          "where id = 'p036'"),
+                           complete.arg(QStringLiteral("p036"))}
+            << true;
+        QTest::newRow("goal link")
+            << QStringList{QStringLiteral(
+                               "update public.nodes set kind = 'goal' where id = 'p001'"),
+                           QStringLiteral(
+                               "update public.nodes set goal_id = 'p001' where id = 'p037'")}
+            << false;
+        QTest::newRow("another place in the order")
+            << QStringList{QStringLiteral(
+                   "update public.nodes set sort_order = 0 where id = 'p068'")}
+            << true;
+        QTest::newRow("a root becomes a child")
+            << QStringList{QStringLiteral("update public.nodes set parent_id = 'p008' "
+                                          "where id = 'p009'")}
+            << true;
+        QTest::newRow("many at once")
+            << QStringList{QStringLiteral(
+                   "update public.nodes set stars = (stars + 1) % 4 where id like 'p1%'")}
+            << true;
+    }
+
+    void keptBoardFollowsEachWrite()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(bool, scoresChange);
+        static std::unique_ptr<PostgresCluster> pg;
+        static PostgresCluster::Member ann;
+        if (!pg) {
+            pg = std::make_unique<PostgresCluster>();
+            QVERIFY2(pg->error().isEmpty(), qPrintable(pg->error()));
+            ann = plantBoard(*pg);
+            // The paged read keeps the board it scored.
+            QCOMPARE(pagedBoard(*pg, ann.workspace), oneShotBoard(*pg, ann.workspace));
+        }
+        const QStringList before = wholeScoredBoard(*pg, ann.workspace);
+        for (const QString &write : writes)
+            pg->run(write.contains(QLatin1String("%1"))
+                        ? write.arg(QStringLiteral("'%1'").arg(ann.workspace))
+                        : write);
+        const QStringList expected = wholeScoredBoard(*pg, ann.workspace);
+        QCOMPARE(expected != before, scoresChange);
+        QCOMPARE(oneShotBoard(*pg, ann.workspace), expected);
+        QCOMPARE(pagedBoard(*pg, ann.workspace), expected);
+
+        pg->actAsOwner();
+        const QVariant kept =
+            pg->value(QStringLiteral("select (select count(*) from internal.kept_boards "
+                                     "where workspace_id = ?) || '/' || (select count(*) from "
+                                     "internal.kept_scores where workspace_id = ?)"),
+                      {ann.workspace, ann.workspace});
+        QCOMPARE(kept.toString(), QStringLiteral("1/%1").arg(expected.size()));
+        pg->actAs(ann.id);
+        pg->pinNow(boardNow);
+        if (QTest::currentDataTag() == QByteArray("many at once"))
+            pg.reset();
     }
 
     void writesDuringTheReadNeitherRepeatNorSkipRows()

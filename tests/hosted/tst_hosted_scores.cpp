@@ -215,8 +215,8 @@ private slots:
             if (q.value(6).toLongLong() != want.totalEstimate)
                 differ("total_estimate", q.value(6).toString(),
                        QString::number(want.totalEstimate));
-            if (!same(q.value(7), want.percentile))
-                differ("score_percentile", real(optReal(7)), real(want.percentile));
+            if (!same(q.value(7), expected.percentile(want)))
+                differ("score_percentile", real(optReal(7)), real(expected.percentile(want)));
             if (!same(q.value(8), expected.minScore) || !same(q.value(9), expected.maxScore))
                 differ("min/max", real(optReal(8)) + QLatin1Char('/') + real(optReal(9)),
                        real(expected.minScore) + QLatin1Char('/') + real(expected.maxScore));

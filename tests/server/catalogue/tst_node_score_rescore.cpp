@@ -18,11 +18,12 @@ private:
 
     static QString rescoreIdOf(int i) { return QStringLiteral("n%1").arg(i); }
 
-    Node randomRescoreNode(QRandomGenerator &rng, const QString &id, int idRange) const
+    Node randomRescoreNode(QRandomGenerator &rng, const QString &id, int idRange,
+                           int parentPercent) const
     {
         Node node(id, id);
         const auto chance = [&](int percent) { return int(rng.bounded(100)) < percent; };
-        if (chance(70))
+        if (chance(parentPercent))
             node.parentId = rescoreIdOf(int(rng.bounded(idRange)));
         node.stars = rng.bounded(4);
         node.status = chance(20) ? QStringLiteral("done") : QStringLiteral("open");
@@ -41,72 +42,90 @@ private:
     {
         QVERIFY2(got.byId.size() == want.byId.size(), round);
         QVERIFY2(got.minScore == want.minScore && got.maxScore == want.maxScore, round);
-        for (auto it = want.byId.cbegin(); it != want.byId.cend(); ++it) {
-            const QByteArray at = round + ' ' + it.key().toUtf8();
-            QVERIFY2(got.byId.contains(it.key()), at);
-            const NodeScoreView::Scores &g = got.byId[it.key()];
-            QVERIFY2(g.score == it->score && g.ownScore == it->ownScore, at);
-            QVERIFY2(g.active == it->active && g.lane == it->lane, at);
-            QVERIFY2(g.nextStepEstimate == it->nextStepEstimate, at);
-            QVERIFY2(g.totalEstimate == it->totalEstimate, at);
-            QVERIFY2(g.percentile == it->percentile, at);
-            QVERIFY2(g.path == it->path, at + ' ' + g.path.toUtf8() + " != " + it->path.toUtf8());
-        }
+        want.byId.forEach([&](const QString &id, const NodeScoreView::Scores &w) {
+            const QByteArray at = round + ' ' + id.toUtf8();
+            const NodeScoreView::Scores *g = got.byId.find(id);
+            QVERIFY2(g, at);
+            QVERIFY2(g->score == w.score && g->ownScore == w.ownScore, at);
+            QVERIFY2(g->active == w.active && g->lane == w.lane, at);
+            QVERIFY2(g->nextStepEstimate == w.nextStepEstimate, at);
+            QVERIFY2(g->totalEstimate == w.totalEstimate, at);
+            QVERIFY2(got.percentile(*g) == want.percentile(w), at);
+            QVERIFY2(g->path == w.path, at + ' ' + g->path.toUtf8() + " != " + w.path.toUtf8());
+        });
     }
 
 private slots:
+    // Dense boards of a few big trees, where most writes reach half the board; and wide ones
+    // of many small trees, each rescored board the start of the next few writes.
+    void rescoreEqualsScoringWhole_data()
+    {
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<int>("parentPercent");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("dense") << 40 << 70 << 1000 << 1;
+        QTest::newRow("wide, in turn") << 300 << 25 << 60 << 8;
+    }
+
     void rescoreEqualsScoringWhole()
     {
+        QFETCH(int, ids);
+        QFETCH(int, parentPercent);
+        QFETCH(int, rounds);
+        QFETCH(int, steps);
         QRandomGenerator rng(20251215);
-        constexpr int kIds = 40;
-        for (int round = 0; round < 1000; ++round) {
-            QList<Node> before;
-            for (int i = 0; i < kIds; ++i)
+        for (int round = 0; round < rounds; ++round) {
+            QList<Node> after;
+            for (int i = 0; i < ids; ++i)
                 if (rng.bounded(100) < 85)
-                    before.append(randomRescoreNode(rng, rescoreIdOf(i), kIds));
-            const NodeScoreView::Board previous = NodeScoreView::score(before, _now);
-
-            QList<Node> after = before;
-            QSet<QString> touched;
-            const int changes = 1 + int(rng.bounded(4));
-            for (int c = 0; c < changes; ++c) {
-                const int what = int(rng.bounded(5));
-                const QString id = rescoreIdOf(int(rng.bounded(kIds)));
-                const auto at = std::find_if(after.begin(), after.end(),
-                                             [&](const Node &n) { return n.id == id; });
-                touched.insert(id);
-                if (at == after.end()) {
-                    // Arrives, perhaps as the missing parent of nodes already there.
-                    after.insert(int(rng.bounded(after.size() + 1)),
-                                 randomRescoreNode(rng, id, kIds));
-                } else if (what == 0) {
-                    after.erase(at);
-                } else if (what == 1) {
-                    at->parentId = rng.bounded(4) == 0 ? std::optional<QString>()
-                                                       : rescoreIdOf(int(rng.bounded(kIds)));
-                } else if (what == 2) {
-                    // Takes another place in the board order.
-                    const Node moved = *at;
-                    after.erase(at);
-                    after.insert(int(rng.bounded(after.size() + 1)), moved);
-                } else if (what == 3) {
-                    at->status = at->status == QLatin1String("open") ? QStringLiteral("done")
-                                                                     : QStringLiteral("open");
-                } else {
-                    at->estimateMin = rng.bounded(240);
-                    at->stars = rng.bounded(4);
-                    at->deadline = _now.addSecs(qint64(rng.bounded(10 * 86400)));
+                    after.append(randomRescoreNode(rng, rescoreIdOf(i), ids, parentPercent));
+            NodeScoreView::Board previous = NodeScoreView::score(after, _now);
+            for (int step = 0; step < steps; ++step) {
+                QSet<QString> touched;
+                const int changes = 1 + int(rng.bounded(4));
+                for (int c = 0; c < changes; ++c) {
+                    const int what = int(rng.bounded(5));
+                    const QString id = rescoreIdOf(int(rng.bounded(ids)));
+                    const auto at = std::find_if(after.begin(), after.end(),
+                                                 [&](const Node &n) { return n.id == id; });
+                    touched.insert(id);
+                    if (at == after.end()) {
+                        // Arrives, perhaps as the missing parent of nodes already there.
+                        after.insert(int(rng.bounded(after.size() + 1)),
+                                     randomRescoreNode(rng, id, ids, parentPercent));
+                    } else if (what == 0) {
+                        after.erase(at);
+                    } else if (what == 1) {
+                        at->parentId = rng.bounded(4) == 0 ? std::optional<QString>()
+                                                           : rescoreIdOf(int(rng.bounded(ids)));
+                    } else if (what == 2) {
+                        // Takes another place in the board order.
+                        const Node moved = *at;
+                        after.erase(at);
+                        after.insert(int(rng.bounded(after.size() + 1)), moved);
+                    } else if (what == 3) {
+                        at->status = at->status == QLatin1String("open") ? QStringLiteral("done")
+                                                                         : QStringLiteral("open");
+                    } else {
+                        at->estimateMin = rng.bounded(240);
+                        at->stars = rng.bounded(4);
+                        at->deadline = _now.addSecs(qint64(rng.bounded(10 * 86400)));
+                    }
                 }
+                NodeScoreView::NodeList shared;
+                for (const Node &node : after)
+                    shared.append(std::make_shared<const Node>(node));
+                const NodeScoreView::Board whole = NodeScoreView::score(after, _now);
+                NodeScoreView::Board again =
+                    NodeScoreView::rescore(previous, shared, touched, _now);
+                compareRescoreBoards(again, whole,
+                                     "round " + QByteArray::number(round) + " step " +
+                                         QByteArray::number(step));
+                if (QTest::currentTestFailed())
+                    return;
+                previous = std::move(again);
             }
-            NodeScoreView::NodeList shared;
-            for (const Node &node : after)
-                shared.append(std::make_shared<const Node>(node));
-            const NodeScoreView::Board whole = NodeScoreView::score(after, _now);
-            const NodeScoreView::Board again =
-                NodeScoreView::rescore(previous, shared, touched, _now);
-            compareRescoreBoards(again, whole, "round " + QByteArray::number(round));
-            if (QTest::currentTestFailed())
-                return;
         }
     }
 };

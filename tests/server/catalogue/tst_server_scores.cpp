@@ -31,6 +31,45 @@ private:
     std::unique_ptr<ScopedClock> _clock;
     std::unique_ptr<TestServer> _server;
     std::unique_ptr<BoardClient> _ann;
+    std::unique_ptr<BoardClient> _bo;
+
+    // The client's board as "node_scores" serves it against the same stored nodes scored
+    // whole, row by row.
+    static NodeScoreView::Board readAsAWholeScoring(BoardClient &client)
+    {
+        const QString order = QStringLiteral("order=sort_order,created_at,id");
+        QList<Node> stored;
+        for (const QJsonValue &row : client.rows(QStringLiteral("nodes?") + order))
+            stored.append(Node::fromJson(row.toObject()));
+        NodeScoreView::Board whole = NodeScoreView::score(stored, DomainClock::now());
+        const QJsonArray view = client.rows(QStringLiteral("node_scores?") + order);
+        const auto number = [](const std::optional<double> &v) {
+            return v ? QJsonValue(*v) : QJsonValue();
+        };
+        [&] {
+            QCOMPARE(view.size(), stored.size());
+            for (const QJsonValue &value : view) {
+                const QJsonObject row = value.toObject();
+                const QString id = row.value(QStringLiteral("id")).toString();
+                const NodeScoreView::Scores want = whole.byId.value(id);
+                QVERIFY2(row.value(QStringLiteral("score")).toDouble() == want.score,
+                         qPrintable(id));
+                QVERIFY2(row.value(QStringLiteral("own_score")).toDouble() == want.ownScore,
+                         qPrintable(id));
+                QCOMPARE(row.value(QStringLiteral("lane")).toString(), want.lane);
+                QCOMPARE(row.value(QStringLiteral("next_step_estimate")),
+                         want.nextStepEstimate ? QJsonValue(*want.nextStepEstimate) : QJsonValue());
+                QCOMPARE(row.value(QStringLiteral("path")).toString(), want.path);
+                QCOMPARE(row.value(QStringLiteral("total_estimate")),
+                         QJsonValue(want.totalEstimate));
+                QCOMPARE(row.value(QStringLiteral("score_percentile")),
+                         number(whole.percentile(want)));
+                QCOMPARE(row.value(QStringLiteral("min_score")), number(whole.minScore));
+                QCOMPARE(row.value(QStringLiteral("max_score")), number(whole.maxScore));
+            }
+        }();
+        return whole;
+    }
 
 private slots:
     void initTestCase()
@@ -287,29 +326,117 @@ private slots:
         QCOMPARE(patch("held", R"({"sort_order":-1})"), 204);
         QCOMPARE(patch("box", R"({"stars":3})"), 204);
 
-        const QString order = QStringLiteral("order=sort_order,created_at,id");
-        QList<Node> stored;
-        for (const QJsonValue &row : _ann->rows(QStringLiteral("nodes?") + order))
-            stored.append(Node::fromJson(row.toObject()));
-        const NodeScoreView::Board whole = NodeScoreView::score(stored, DomainClock::now());
-        const QJsonArray view = _ann->rows(QStringLiteral("node_scores?") + order);
-        QCOMPARE(view.size(), stored.size());
-        QCOMPARE(view.first().toObject().value(QStringLiteral("id")).toString(),
+        const NodeScoreView::Board whole = readAsAWholeScoring(*_ann);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(_ann->rows(QStringLiteral("node_scores?order=sort_order,created_at,id"))
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("id"))
+                     .toString(),
                  QStringLiteral("held"));
-        const auto number = [](const std::optional<double> &v) {
-            return v ? QJsonValue(*v) : QJsonValue();
-        };
-        for (const QJsonValue &value : view) {
-            const QJsonObject row = value.toObject();
-            const QString id = row.value(QStringLiteral("id")).toString();
-            const NodeScoreView::Scores want = whole.byId.value(id);
-            QVERIFY2(row.value(QStringLiteral("score")).toDouble() == want.score, qPrintable(id));
-            QCOMPARE(row.value(QStringLiteral("path")).toString(), want.path);
-            QCOMPARE(row.value(QStringLiteral("total_estimate")), QJsonValue(want.totalEstimate));
-            QCOMPARE(row.value(QStringLiteral("score_percentile")), number(want.percentile));
-            QCOMPARE(row.value(QStringLiteral("max_score")), number(whole.maxScore));
-        }
         QCOMPARE(whole.byId.value(QStringLiteral("c1")).path, QStringLiteral("leaf/c1"));
+    }
+
+    // One board written to step by step, each step read back against the board scored whole.
+    // Its trees are small beside the board, so a read after a write scores only theirs.
+    void eachWriteScoresOnlyWhatItChanges_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("insert") << "insert";
+        QTest::newRow("move") << "move";
+        QTest::newRow("complete") << "complete";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("recurring task") << "recurring";
+        QTest::newRow("goal link") << "goal link";
+        QTest::newRow("another place in the order") << "order";
+        QTest::newRow("an arrival its orphans waited for") << "parent arrives";
+    }
+
+    void eachWriteScoresOnlyWhatItChanges()
+    {
+        QFETCH(QString, write);
+        if (!_bo) {
+            _bo = std::make_unique<BoardClient>(*_server, QStringLiteral("bo@example.com"));
+            // A bulk insert takes the same keys in every row.
+            QJsonArray rows;
+            const auto add = [&](const QString &id, const QJsonValue &parent, double order,
+                                 const QString &kind, int stars, const QJsonValue &deadline,
+                                 int estimate) {
+                rows.append(_bo->node(id, {{QStringLiteral("parent_id"), parent},
+                                           {QStringLiteral("sort_order"), order},
+                                           {QStringLiteral("kind"), kind},
+                                           {QStringLiteral("stars"), stars},
+                                           {QStringLiteral("deadline"), deadline},
+                                           {QStringLiteral("estimate_min"), estimate}}));
+            };
+            const QString task = QStringLiteral("task");
+            for (int t = 0; t < 12; ++t) {
+                const QString root = QStringLiteral("t%1").arg(t);
+                add(root, QJsonValue(), t * 10, task, t % 4,
+                    t % 3 == 0 ? QJsonValue(QStringLiteral("2025-03-12T10:00:00Z")) : QJsonValue(),
+                    0);
+                for (int c = 1; c <= 3; ++c)
+                    add(QStringLiteral("%1-%2").arg(root).arg(c), root, t * 10 + c, task, 0,
+                        QJsonValue(), 10 * c + t);
+            }
+            add(QStringLiteral("goal"), QJsonValue(), 500, QStringLiteral("goal"), 0, QJsonValue(),
+                0);
+            add(QStringLiteral("waiting"), QStringLiteral("late"), 501, task, 0, QJsonValue(), 5);
+            const auto made =
+                _bo->send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(rows).toJson());
+            QVERIFY2(made.status == 201, made.body.constData());
+            readAsAWholeScoring(*_bo);
+        }
+        const auto patch = [&](const QString &id, const QJsonObject &body) {
+            return _bo
+                ->send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.") + id,
+                       QJsonDocument(body).toJson(QJsonDocument::Compact))
+                .status;
+        };
+        const auto complete = [&](const QString &id) {
+            int status = 0;
+            _bo->rpc(QStringLiteral("complete_node"),
+                     {{QStringLiteral("p_id"), id},
+                      {QStringLiteral("p_tz"), QStringLiteral("Europe/Berlin")},
+                      {QStringLiteral("p_cascade_children"), true}},
+                     &status);
+            return status;
+        };
+        if (write == QLatin1String("insert")) {
+            QCOMPARE(_bo->insert(QStringLiteral("nodes"),
+                                 _bo->node(QStringLiteral("t1-new"),
+                                           {{QStringLiteral("parent_id"), QStringLiteral("t1")},
+                                            {QStringLiteral("sort_order"), 11.5},
+                                            {QStringLiteral("deadline"),
+                                             QStringLiteral("2025-03-10T10:00:00Z")}})),
+                     201);
+        } else if (write == QLatin1String("move")) {
+            QCOMPARE(patch(QStringLiteral("t2-1"), {{QStringLiteral("parent_id"), "t4-2"}}), 204);
+        } else if (write == QLatin1String("complete")) {
+            QCOMPARE(complete(QStringLiteral("t1-new")), 200);
+        } else if (write == QLatin1String("delete")) {
+            QCOMPARE(_bo->send("DELETE", QStringLiteral("/rest/v1/nodes?id=eq.t4")).status, 204);
+        } else if (write == QLatin1String("recurring")) {
+            QCOMPARE(patch(QStringLiteral("t5-1"),
+                           {{QStringLiteral("recurrence_freq"), QStringLiteral("daily")},
+                            {QStringLiteral("due_date"), QStringLiteral("2025-03-10T08:00:00Z")}}),
+                     204);
+            readAsAWholeScoring(*_bo);
+            QCOMPARE(complete(QStringLiteral("t5-1")), 200);
+            QCOMPARE(_bo->rows(QStringLiteral("nodes?series_id=eq.t5-1&status=eq.open")).size(), 1);
+        } else if (write == QLatin1String("goal link")) {
+            QCOMPARE(patch(QStringLiteral("t6-2"), {{QStringLiteral("goal_id"), "goal"}}), 204);
+        } else if (write == QLatin1String("order")) {
+            QCOMPARE(patch(QStringLiteral("t7-3"), {{QStringLiteral("sort_order"), 70.5}}), 204);
+        } else {
+            QCOMPARE(
+                _bo->insert(QStringLiteral("nodes"),
+                            _bo->node(QStringLiteral("late"), {{QStringLiteral("sort_order"), 600},
+                                                               {QStringLiteral("stars"), 2}})),
+                201);
+        }
+        readAsAWholeScoring(*_bo);
     }
 
     void anotherUsersReadStaysFastWhileADeepBoardIsScored()
