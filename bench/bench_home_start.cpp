@@ -5,7 +5,8 @@
 // the window, the mouse, keys and wheel going in through the window as the platform hands them
 // over: the first tile completed with a click on its round toggle (a parent with its open
 // subtasks), then Ctrl+Z / Ctrl+Y in turn, each from the key to the first paint that reaches
-// the window's backing store (and to the first after the board was built again), with the
+// the window's backing store (and to the first after the board was built again; the median,
+// the first Ctrl+Z and the slowest step), with the
 // process at rest between the steps (the backend's write and the rescored reload done); and
 // wheel steps over the window's centre, each to the paint. With the payloads the program built
 // per undo step (a record serialised to compare it).
@@ -196,6 +197,8 @@ struct Figures
 {
     double undoMs = -1;        // to the first paint
     double undoRebuiltMs = -1; // to the first paint with the board built again
+    double firstUndoMs = -1;   // the first Ctrl+Z after the edit, to the first paint
+    double slowestUndoMs = -1; // the slowest of the steps, to the first paint
     double editMs = -1;
     double wheelMs = -1;
     double payloadsPerUndo = -1;
@@ -296,6 +299,8 @@ Figures keysAndWheel(HomePage &home)
         rebuilt.push_back(painted.doneMs);
     }
     figures.undoMs = median(first);
+    figures.firstUndoMs = first.front();
+    figures.slowestUndoMs = *std::max_element(first.cbegin(), first.cend());
     figures.undoRebuiltMs = median(rebuilt);
     figures.payloadsPerUndo = median(payloads);
 
@@ -356,6 +361,8 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
                         static_cast<long long>(shownMs), grid->tileCount(), residentMiBNow, peakMiB,
                         figures.editMs, figures.undoMs, figures.undoRebuiltMs,
                         figures.payloadsPerUndo, figures.wheelMs);
+            std::printf("first Ctrl+Z to paint %.1f ms, slowest step %.1f ms\n",
+                        figures.firstUndoMs, figures.slowestUndoMs);
             code = figures.undoMs < 0 || figures.wheelMs < 0 ? 1 : 0;
             QApplication::quit();
         } else if (sinceStart.elapsed() > giveUpMs) {

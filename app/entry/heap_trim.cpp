@@ -2,7 +2,10 @@
 
 #include "store/state_store.h"
 
+#include <QEvent>
+
 #include <algorithm>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -13,10 +16,28 @@ HeapTrim::HeapTrim(std::chrono::milliseconds quiet, Trim trim, QObject *parent)
     , _trim(std::move(trim))
 {
     if (!_trim)
-        _trim = &HeapTrim::trimHeap;
+        _trim = [] { trimHeap(); };
     _timer.setSingleShot(true);
     _timer.setInterval(quiet);
-    connect(&_timer, &QTimer::timeout, this, [this] { _trim(); });
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        if (std::exchange(_always, false))
+            trimHeap(true);
+        _trim();
+    });
+}
+
+void HeapTrim::watchClosing(QObject *window)
+{
+    window->installEventFilter(this);
+}
+
+bool HeapTrim::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildRemoved) {
+        _always = true;
+        soon();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void HeapTrim::soon()
@@ -37,13 +58,15 @@ bool HeapTrim::worthTrimming(std::size_t freeNow, std::size_t &baseline)
 
 // A trim hands back every free page, and the next edit faults its pages in again: after an edit
 // or an undo that freed little, that costs the next undo more than the pages are worth.
-void HeapTrim::trimHeap()
+void HeapTrim::trimHeap(bool always)
 {
 #ifdef __GLIBC__
     static std::size_t freeAfterTrim = 0;
-    if (!worthTrimming(mallinfo2().fordblks, freeAfterTrim))
+    if (!worthTrimming(mallinfo2().fordblks, freeAfterTrim) && !always)
         return;
     malloc_trim(0);
     freeAfterTrim = mallinfo2().fordblks;
+#else
+    Q_UNUSED(always);
 #endif
 }

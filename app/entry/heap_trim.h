@@ -27,17 +27,25 @@ public:
     // Trims after every change of the store's nodes. The first load and later reloads are told
     // by different stores, so the program watches each of them.
     void watch(const StateStore &store);
+    // Also trims, however little that hands back, once a child of the window has gone: a
+    // window shown inside it (help, a web page, a form) leaves its widgets', pictures' and
+    // style's heap free but mapped.
+    void watchClosing(QObject *window);
 
-    // glibc's malloc_trim over every arena, when enough was freed since the last trim; nothing
-    // elsewhere.
-    static void trimHeap();
+    // glibc's malloc_trim over every arena, when enough was freed since the last trim (or
+    // always); nothing elsewhere.
+    static void trimHeap(bool always = false);
 
     // Whether the free heap grew by a trim's worth since the baseline, the free heap after the
     // last trim; a baseline above what is free now follows it down, as that memory was reused.
     static bool worthTrimming(std::size_t freeNow, std::size_t &baseline);
     static constexpr std::size_t kWorthTrimming = 4 * 1024 * 1024;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QTimer _timer;
     Trim _trim;
+    bool _always = false;
 };

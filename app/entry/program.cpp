@@ -157,6 +157,7 @@ QCoro::Task<> Program::_start()
     });
     _heapTrim->watch(_app->state());
     _heapTrim->watch(board);
+    _heapTrim->watchClosing(&_app->window());
     // The state has asked for the stored session's board; the requests leave in this turn of the
     // loop, so the backend ranks the board while the page is built in the next one.
     QMetaObject::invokeMethod(this, &Program::_showWindow, Qt::QueuedConnection);

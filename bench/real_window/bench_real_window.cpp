@@ -3,21 +3,24 @@
 // as a user sees it. Each run is a fresh process over the same prepared profile:
 // - the start: from starting the process to the window's last damage before the program rests
 //   (idle for 300 ms) after its log says the home page shows;
-// - the resident memory after the given seconds idle from there;
+// - the resident memory after the given seconds idle from there, and with --then after the
+//   steps given (a window opened and closed, say) and as many seconds idle again;
 // - one edit made as a user makes it (by default the first tile of the board completed with a
 //   click on its round toggle), then Ctrl+Z and Ctrl+Y in turn: the key to the window's next
-//   damage, and to its last before it rests (300 ms without damage);
+//   damage, and to its last before it rests (300 ms without damage); the median, the first
+//   Ctrl+Z (the one after the edit and its rescored reload) and the slowest step;
 // - wheel steps (buttons 5 and 4 in turn) over the window's centre, each to the next damage.
 // Medians of each run, then the median of the runs. Given two programs it starts them in turn
 // (A B A B …) and gives the ratio of each pair, so a drift in the machine's speed touches both.
 //
 //   bench_real_window [--nodes N] [--runs N] [--idle SECONDS] [--xvfb N] [--edit STEPS]
-//                     [PROGRAM [PROGRAM_B]]
+//                     [--then STEPS] [PROGRAM [PROGRAM_B]]
 //
 // --xvfb N starts Xvfb on display :N (1440x900) with openbox and stops both at the end; without
 // it the display of the environment is used and must have a window manager. STEPS is a comma list
 // of X key names ("Tab", "space") and clicks ("click:X Y", in the window) made in turn (default
-// "click:100 254"). PROGRAM defaults to the wexo built beside this benchmark.
+// "click:100 254"); "wait:MS" lets that long pass. PROGRAM defaults to the wexo built beside
+// this benchmark.
 
 #include "home_profile.h"
 #include "x_probe.h"
@@ -59,8 +62,11 @@ struct Figures
 {
     double shownMs = -1;
     double rssMiB = -1;
+    double rssThenMiB = -1;    // after the --then steps and idling again
     double undoMs = -1;        // to the next damage
     double undoRestingMs = -1; // to the last damage before the window rests
+    double firstUndoMs = -1;   // the first Ctrl+Z after the edit, to the next damage
+    double slowestUndoMs = -1; // the slowest of the steps, to the next damage
     double wheelMs = -1;
 };
 
@@ -141,8 +147,25 @@ std::int64_t untilIdle(x_probe::Screen &screen, const Run &run)
     return last;
 }
 
+// Clicks, keys and waits as a user makes them, each followed by the window's rest.
+void makeSteps(x_probe::Screen &screen, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("click:"))) {
+            const QStringList at = step.mid(6).split(QLatin1Char(' '));
+            screen.click(at.value(0).toInt(), at.value(1).toInt());
+        } else if (step.startsWith(QLatin1String("wait:"))) {
+            QThread::msleep(step.mid(5).toULong());
+        } else {
+            screen.key(step.toStdString());
+        }
+        screen.untilQuiet(300, 5'000);
+    }
+}
+
 bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvironment &env,
-             const QString &log, int idleSeconds, const QStringList &editSteps, Figures &out)
+             const QString &log, int idleSeconds, const QStringList &editSteps,
+             const QStringList &thenSteps, Figures &out)
 {
     Run run(program, env, log);
     unsigned long window = 0;
@@ -173,15 +196,14 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
     out.rssMiB = run.residentMiB();
 
     screen.focus();
-    for (const QString &step : editSteps) {
-        if (step.startsWith(QLatin1String("click:"))) {
-            const QStringList at = step.mid(6).split(QLatin1Char(' '));
-            screen.click(at.value(0).toInt(), at.value(1).toInt());
-        } else {
-            screen.key(step.toStdString());
-        }
-        screen.untilQuiet(300, 5'000);
+    if (!thenSteps.isEmpty()) {
+        makeSteps(screen, thenSteps);
+        const std::int64_t rested = std::max(untilIdle(screen, run), x_probe::nowNs());
+        while (x_probe::nowNs() < rested + std::int64_t(idleSeconds) * 1'000'000'000)
+            screen.nextDamage(100);
+        out.rssThenMiB = run.residentMiB();
     }
+    makeSteps(screen, editSteps);
     untilIdle(screen, run); // the edit's write and the rescored reload
     screen.pointerTo(screen.width() / 2, screen.height() / 2);
 
@@ -198,6 +220,8 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
                          first.back(), resting.back());
     }
     out.undoMs = median(first);
+    out.firstUndoMs = first.front();
+    out.slowestUndoMs = *std::max_element(first.cbegin(), first.cend());
     out.undoRestingMs = median(resting);
     for (int i = 0; i < wheelSteps; ++i) {
         screen.untilQuiet(150, 5'000);
@@ -211,9 +235,13 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
 
 void print(char name, const Figures &f)
 {
+    if (f.rssThenMiB >= 0)
+        std::printf("%c: idle resident after the steps %6.1f MiB\n", name, f.rssThenMiB);
     std::printf("%c: shown after %6.0f ms; idle resident %6.1f MiB; Ctrl+Z / Ctrl+Y to damage "
-                "%6.1f ms, to rest %6.1f ms; wheel step to damage %5.1f ms\n",
-                name, f.shownMs, f.rssMiB, f.undoMs, f.undoRestingMs, f.wheelMs);
+                "%6.1f ms, to rest %6.1f ms; wheel step to damage %5.1f ms\n"
+                "%c: first Ctrl+Z to paint %.1f ms, slowest step %.1f ms\n",
+                name, f.shownMs, f.rssMiB, f.undoMs, f.undoRestingMs, f.wheelMs, name,
+                f.firstUndoMs, f.slowestUndoMs);
     std::fflush(stdout);
 }
 
@@ -279,6 +307,7 @@ int main(int argc, char **argv)
     // The first tile's round toggle in the window the program opens at first (1100x720); on the
     // benchmark's boards a task completed with its open subtasks.
     QStringList editSteps{QStringLiteral("click:100 254")};
+    QStringList thenSteps;
     const QStringList programs = home_profile::readArguments({
         {QStringLiteral("--nodes"), [&](const QString &value) { nodes = value.toInt(); }},
         {QStringLiteral("--runs"), [&](const QString &value) { runs = value.toInt(); }},
@@ -287,6 +316,10 @@ int main(int argc, char **argv)
         {QStringLiteral("--edit"),
          [&](const QString &value) {
              editSteps = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+         }},
+        {QStringLiteral("--then"),
+         [&](const QString &value) {
+             thenSteps = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
          }},
     });
 
@@ -321,7 +354,8 @@ int main(int argc, char **argv)
         for (qsizetype p = 0; p < programs.size(); ++p) {
             Figures figures;
             const QString log = home.filePath(QStringLiteral("wexo-%1.log").arg(char('a' + p)));
-            if (!measure(screen, programs.at(p), env, log, idleSeconds, editSteps, figures)) {
+            if (!measure(screen, programs.at(p), env, log, idleSeconds, editSteps, thenSteps,
+                         figures)) {
                 std::fprintf(stderr, "run %d of %c failed\n", i + 1, char('A' + p));
                 home.setAutoRemove(false);
                 return 1;
@@ -341,8 +375,9 @@ int main(int argc, char **argv)
     std::printf("medians of %d runs:\n", runs);
     for (size_t p = 0; p < results.size(); ++p) {
         Figures m;
-        for (double Figures::*field : {&Figures::shownMs, &Figures::rssMiB, &Figures::undoMs,
-                                       &Figures::undoRestingMs, &Figures::wheelMs})
+        for (double Figures::*field : {&Figures::shownMs, &Figures::rssMiB, &Figures::rssThenMiB,
+                                       &Figures::undoMs, &Figures::undoRestingMs, &Figures::wheelMs,
+                                       &Figures::firstUndoMs, &Figures::slowestUndoMs})
             m.*field = medianOf(results[p], field);
         print(char('A' + p), m);
     }
@@ -353,13 +388,18 @@ int main(int argc, char **argv)
              std::initializer_list<std::pair<const char *, double Figures::*>>{
                  {"shown", &Figures::shownMs},
                  {"resident", &Figures::rssMiB},
+                 {"resident after the steps", &Figures::rssThenMiB},
                  {"undo", &Figures::undoMs},
                  {"undo to rest", &Figures::undoRestingMs},
+                 {"first undo", &Figures::firstUndoMs},
+                 {"slowest step", &Figures::slowestUndoMs},
                  {"wheel", &Figures::wheelMs}}) {
             std::vector<double> ratios;
             for (size_t i = 0; i < results[0].size(); ++i)
-                ratios.push_back(results[0][i].*field / results[1][i].*field);
-            std::printf(" %s %.2f;", name, median(ratios));
+                if (results[0][i].*field > 0 && results[1][i].*field > 0)
+                    ratios.push_back(results[0][i].*field / results[1][i].*field);
+            if (!ratios.empty())
+                std::printf(" %s %.2f;", name, median(ratios));
         }
         std::printf("\n");
     }

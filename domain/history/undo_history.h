@@ -39,6 +39,7 @@ public:
     qsizetype undoCount() const { return _undo.size(); }
     qsizetype redoCount() const { return _redo.size(); }
     const QList<Snapshot> &undoSteps() const { return _undo; }
+    const QList<Snapshot> &redoSteps() const { return _redo; }
     // The step recorded last, to attach what belongs to it; null when there is none.
     Snapshot *newestStep() { return _undo.isEmpty() ? nullptr : &_undo.last(); }
     const std::optional<QDateTime> &lastSnapshotAt() const { return _lastAt; }

@@ -48,6 +48,29 @@ bool NodeTreeIndex::patches(const QList<const Node *> &nodes) const
     return _patchable(nodes).has_value();
 }
 
+std::unique_ptr<NodeTreeIndex> NodeTreeIndex::updatedCopy(const QList<const Node *> &nodes) const
+{
+    auto copy = std::make_unique<NodeTreeIndex>();
+    copy->_rankingGeneration = _rankingGeneration;
+    if (!patches(nodes)) {
+        copy->install(nodes);
+        return copy;
+    }
+    // The structure is shared until the patch changes it; the scores go with any change anyway.
+    copy->_nodes = _nodes;
+    copy->_children = _children;
+    copy->_goalChildren = _goalChildren;
+    copy->_byId = _byId;
+    copy->_day = _day;
+    if (_nodes == nodes) {
+        copy->_containerScores = _containerScores;
+        copy->_rankedRoots = _rankedRoots;
+        copy->_goalProgress = _goalProgress;
+    }
+    copy->update(nodes);
+    return copy;
+}
+
 void NodeTreeIndex::update(const QList<const Node *> &nodes)
 {
     const auto patch = _patchable(nodes);

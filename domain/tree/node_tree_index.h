@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,9 @@ public:
     void update(const QList<const Node *> &nodes);
     // Whether update() with that list would keep caches rather than install anew.
     bool patches(const QList<const Node *> &nodes) const;
+    // A new index over that list, as update() would leave this one, while this one stays as it
+    // is for the list it holds (which an undo step may bring back).
+    std::unique_ptr<NodeTreeIndex> updatedCopy(const QList<const Node *> &nodes) const;
     const QList<const Node *> &nodes() const { return _nodes; }
 
     // Children by parent id (NodeTree::rootKey() for the roots), in node-list order.

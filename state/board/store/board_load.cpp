@@ -179,5 +179,6 @@ QCoro::Task<Result<void>> BoardStore::reloadNodes()
                       _nodeList, NodeList::fromNodes(std::move(loaded).value()), recording.ids()),
                   workspaceId);
     notify(state_aspects::board);
+    _history.planNextUndoSoon();
     co_return outcome;
 }

@@ -11,6 +11,8 @@
 #include "store/state_log.h"
 #include "sync/sync_coordinator.h"
 
+#include <algorithm>
+
 BoardStore::BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host,
                        FiltersStore &filters, HistoryStore &history, RelationsStore &relations,
                        ProjectsStore &projects, CompletionStore &completion,
@@ -131,29 +133,41 @@ void BoardStore::setNodes(NodeList nodes)
         }
     }
     // An index that is current is brought along now, while the records it holds are alive: an
-    // edit keeps the scores of every subtree it did not touch, and an undo or redo step that
-    // brings back the list set aside takes its index back whole.
+    // edit keeps the structure of what it did not touch, and an undo or redo step that brings
+    // back a list set aside takes its index back whole.
     const bool indexCurrent = _treeGeneration == _nodeGeneration;
-    const bool backToAside = _asideIndex && _asideNodes.sameItems(nodes);
+    const auto back =
+        std::find_if(_asideIndexes.begin(), _asideIndexes.end(),
+                     [&](const AsideIndex &aside) { return aside.nodes.sameItems(nodes); });
     NodeList previous = std::exchange(_nodeList, std::move(nodes));
     invalidateNodeDerived();
-    if (backToAside) {
-        std::swap(_treeIndex, _asideIndex);
-        _treeGeneration = _nodeGeneration;
+    if (back != _asideIndexes.end()) {
+        std::unique_ptr<NodeTreeIndex> restored = std::move(back->index);
+        _asideIndexes.erase(back);
         if (indexCurrent)
-            _asideNodes = std::move(previous);
+            _asideIndexes.push_back(
+                {std::exchange(_treeIndex, std::move(restored)), std::move(previous)});
         else
-            _dropAsideIndex();
+            _treeIndex = std::move(restored);
+        _treeGeneration = _nodeGeneration;
     } else if (indexCurrent) {
         const QList<const Node *> addresses = _nodeList.addresses();
-        if (!_treeIndex->patches(addresses)) {
-            // Replaced, not patched: kept aside for a step back.
-            _asideIndex = std::exchange(_treeIndex, std::make_unique<NodeTreeIndex>());
-            _asideNodes = std::move(previous);
+        if (_history._nextStepRestores(previous)) {
+            // The list an undo would put back (the edit has just recorded it): its index stays
+            // as it is, and the new list gets a patched copy.
+            std::unique_ptr<NodeTreeIndex> next = _treeIndex->updatedCopy(addresses);
+            _asideIndexes.push_back(
+                {std::exchange(_treeIndex, std::move(next)), std::move(previous)});
+        } else if (_treeIndex->patches(addresses)) {
+            _treeIndex->update(addresses);
+        } else {
+            _asideIndexes.push_back({std::exchange(_treeIndex, std::make_unique<NodeTreeIndex>()),
+                                     std::move(previous)});
+            _treeIndex->install(addresses);
         }
-        _treeIndex->update(addresses);
         _treeGeneration = _nodeGeneration;
     }
+    _keepStepIndexes();
     if (_selectedNode) {
         if (NodePtr fresh = _nodeList.find(_selectedNode->id))
             _selectedNode = fresh;
@@ -164,10 +178,11 @@ void BoardStore::setNodes(NodeList nodes)
     }
 }
 
-void BoardStore::_dropAsideIndex()
+void BoardStore::_keepStepIndexes()
 {
-    _asideIndex.reset();
-    _asideNodes = {};
+    std::erase_if(_asideIndexes, [this](const AsideIndex &aside) {
+        return !_history._nextStepRestores(aside.nodes);
+    });
 }
 
 void BoardStore::invalidateNodeDerived()
@@ -187,7 +202,7 @@ void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
 {
     _flushPendingNodeEdits();
     setNodes({});
-    _dropAsideIndex();
+    _asideIndexes.clear();
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;

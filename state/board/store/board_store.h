@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class BoardLoad;
 class NodeFileService;
@@ -205,7 +206,8 @@ private:
     // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
     // notify.
     void _installNodes(NodeList nodes, const QString &workspaceId);
-    void _dropAsideIndex();
+    // Keeps only the indexes set aside for lists the next undo or redo would put back.
+    void _keepStepIndexes();
 
     // Start-up steps, in the order the constructor runs them.
     void _initNodeWrites(SyncTimers &timers);
@@ -244,11 +246,15 @@ private:
     // Tree index over the held nodes, valid for one node generation.
     mutable std::unique_ptr<NodeTreeIndex> _treeIndex = std::make_unique<NodeTreeIndex>();
     mutable std::optional<quint64> _treeGeneration;
-    // The last index an install replaced rather than patched, with the list it indexes (which
-    // keeps its records alive): an undo or redo step puts that list back and takes its scores
-    // along instead of scoring the whole board again. Null when there is none.
-    std::unique_ptr<NodeTreeIndex> _asideIndex;
-    NodeList _asideNodes;
+    // The indexes of the lists the next undo and the next redo would put back, with those lists
+    // (which keep their records alive): a step takes its list's scores along instead of scoring
+    // the whole board again, the first step after an edit and its rescored reload included.
+    struct AsideIndex
+    {
+        std::unique_ptr<NodeTreeIndex> index;
+        NodeList nodes;
+    };
+    std::vector<AsideIndex> _asideIndexes;
     std::optional<QString> _lastCreateMode;
 
     std::optional<QString> _spotlightNodeId;

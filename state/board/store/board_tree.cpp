@@ -96,8 +96,8 @@ QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 void BoardStore::invalidateRanking()
 {
     tree().invalidateRanking();
-    if (_asideIndex)
-        _asideIndex->invalidateRanking();
+    for (const AsideIndex &aside : _asideIndexes)
+        aside.index->invalidateRanking();
 }
 
 const QHash<QString, QList<const Node *>> &BoardStore::goalChildren() const

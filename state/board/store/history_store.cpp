@@ -15,13 +15,34 @@
 
 HistoryStore::HistoryStore(QObject *parent)
     : StateStore(parent)
-{}
+{
+    _planAhead.setSingleShot(true);
+    _planAhead.setInterval(100);
+    connect(&_planAhead, &QTimer::timeout, this, [this] {
+        if (_board && canUndo())
+            _planStep(_undoHistory.undoSteps().last(), _current());
+    });
+}
 
 HistoryStore::~HistoryStore() = default;
 
 HistoryStore::BoardSnapshot HistoryStore::_current() const
 {
     return BoardSnapshot{_board->_nodeList, _board->_relations._edges};
+}
+
+void HistoryStore::planNextUndoSoon()
+{
+    if (canUndo())
+        _planAhead.start();
+}
+
+bool HistoryStore::_nextStepRestores(const NodeList &nodes) const
+{
+    const QList<BoardSnapshot> &undo = _undoHistory.undoSteps();
+    const QList<BoardSnapshot> &redo = _undoHistory.redoSteps();
+    return (!undo.isEmpty() && undo.last().nodes.sameItems(nodes)) ||
+           (!redo.isEmpty() && redo.last().nodes.sameItems(nodes));
 }
 
 void HistoryStore::saveSnapshot(bool force)

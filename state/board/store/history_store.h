@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 
 #include <coroutine>
 #include <optional>
@@ -48,6 +49,10 @@ public:
 
     static qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
 
+    // The board's nodes were read anew, every record another one: what the next undo writes is
+    // worked out once the board is quiet, so the step itself compares no records.
+    void planNextUndoSoon();
+
 signals:
     // A noted change, sent at once.
     void historyChanged();
@@ -69,6 +74,8 @@ private:
     };
 
     BoardSnapshot _current() const;
+    // Whether the next undo or redo would put back that node list.
+    bool _nextStepRestores(const NodeList &nodes) const;
     void _restore(const BoardSnapshot &restored, const BoardSnapshot &replaced);
     void _noteChange(bool couldUndo, bool couldRedo);
     // Removes the files of finished removals whose undo step has gone.
@@ -92,6 +99,7 @@ private:
     BoardStore *_board = nullptr;
     UndoHistory<BoardSnapshot> _undoHistory;
     std::optional<PlannedStep> _plannedStep;
+    QTimer _planAhead;
     QHash<quint64, DeferredFileRemoval> _deferredFileRemovals;
     quint64 _lastFileRemoval = 0;
     // One undo write sequence at a time; the others wait here in order.

@@ -46,6 +46,20 @@ private slots:
         QTRY_COMPARE(trims, 2);
     }
 
+    // A window shown inside the main one and gone leaves its heap behind: trimmed after.
+    void trimsAfterAChildOfTheWindowHasGone()
+    {
+        int trims = 0;
+        HeapTrim trim(20ms, [&trims] { ++trims; });
+        QObject window;
+        trim.watchClosing(&window);
+        auto *shown = new QObject(&window);
+        QTest::qWait(60);
+        QCOMPARE(trims, 0);
+        delete shown;
+        QTRY_COMPARE(trims, 1);
+    }
+
     // Only a large release is handed back: an edit's few freed pages would be faulted in again by
     // the next undo. Memory reused since the last trim lowers the baseline.
     void trimsOnlyALargeRelease_data()

@@ -68,6 +68,50 @@ private slots:
         QVERIFY(state.history().canUndo());
     }
 
+    void theFirstUndoAfterACompletionScoresNothingAgain()
+    {
+        Board board("complete-undo-index");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        QList<Node> items{item("p"), item("p1", "p"), item("p2", "p")};
+        // Enough records that the rescored reload replaces the index rather than patching it.
+        QList<QByteArray> ids;
+        for (int i = 0; i < 24; ++i)
+            ids.append("t" + QByteArray::number(i));
+        for (const QByteArray &id : std::as_const(ids))
+            items.append(item(id.constData()));
+        awaitTask(addAll(state, items));
+        board.clock.advance(1000ms);
+        BoardStore &store = state.board();
+        const auto ranked = [&] {
+            QStringList out;
+            for (const Node *node : store.tree().rankedRoots(state.filters().rootFilters()))
+                out.append(node->id);
+            return out;
+        };
+        const QStringList rankedBefore = ranked();
+        const NodeTreeIndex *indexBefore = &store.tree();
+        const quint64 rankedAt = store.tree().rankingGeneration();
+        const NodeList listBefore = store.nodes();
+
+        awaitTask(state.completion().completeNode(*store.findNodeById(QStringLiteral("p"))));
+        for (const NodePtr &node : store.nodes())
+            QVERIFY(listBefore.find(node->id) != node); // every record read anew
+        QVERIFY(!ranked().contains(QStringLiteral("p")));
+        const NodeTreeIndex *indexReloaded = &store.tree();
+
+        // The board before the edit comes back with its own index, ranking and scores.
+        state.history().undo();
+        QCOMPARE(statusOf(state, "p"), QStringLiteral("open"));
+        QCOMPARE(&store.tree(), indexBefore);
+        QCOMPARE(store.tree().rankingGeneration(), rankedAt);
+        QCOMPARE(ranked(), rankedBefore);
+        state.history().redo();
+        QCOMPARE(&store.tree(), indexReloaded);
+        QCOMPARE(statusOf(state, "p"), QStringLiteral("done"));
+        QVERIFY(store.waitForNodeWrites(20000));
+    }
+
     void recurringTaskComesBackAndTheParentReportsCompletion()
     {
         Board board("complete-recurring");

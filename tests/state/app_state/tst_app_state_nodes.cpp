@@ -238,28 +238,31 @@ private slots:
         store.setNodes(before);
         ranked();
         const quint64 scoredBefore = scored();
+        state.history().saveSnapshot(true);
         store.setNodes(after);
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
         const quint64 scoredAfter = scored();
 
         // Undo and redo put back the lists just replaced, and their scores with them.
-        store.setNodes(before);
+        state.history().undo();
+        QVERIFY(store.nodes().sameItems(before));
         QCOMPARE(scored(), scoredBefore);
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
-        store.setNodes(after);
+        state.history().redo();
         QCOMPARE(scored(), scoredAfter);
 
         // A filter set meanwhile reaches the index that was set aside.
         state.filters().setFacetFilter(QStringLiteral("goal"));
         QCOMPARE(rankedIds(ranked()), QStringList{"goal"});
-        store.setNodes(before);
+        state.history().undo();
         QCOMPARE(scored(), scoredBefore + 1);
         QCOMPARE(rankedIds(ranked()), QStringList{"goal"});
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
 
-        // A list that is neither is indexed afresh.
+        // A list that no step puts back is indexed afresh.
         store.setNodes(NodeList::fromNodes(held));
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
+        QVERIFY(writesDone(state));
     }
 
     void backendFollowsUndoAndRedo()
