@@ -24,6 +24,8 @@ constexpr qreal kBorder = 1;
 constexpr qreal kFocusedBorder = 1.2;
 constexpr qreal kEditorLineHeight = 1.55; // the live styling's
 constexpr qreal kEditorHintAlpha = 0.7;
+// Many screens of text.
+constexpr int kLongText = 20'000;
 
 enum class Shortcut { None, Bold, Italic, Underline, Link };
 
@@ -102,6 +104,10 @@ void DescriptionEditorField::_load()
     document->setDefaultTextOption(option);
     document->setDocumentMargin(0);
     document->setDefaultFont(_edit->font());
+    // An editor that scrolls a text taller than itself keeps its bar: one that appears after
+    // the first layout narrows the text and lays all of it out again.
+    if (_expands && document->characterCount() > kLongText)
+        _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _applyLineHeights();
     _settingText = true;
     _edit->setDocument(document);

@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLine>
@@ -677,7 +678,9 @@ void UiFormattedText::_paintCheckBox(QPainter &painter, const QRectF &box, bool 
 void UiFormattedText::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    _relayout();
+    // The lines depend on the width alone; a new height only shows more or less of them.
+    if (event->size().width() != event->oldSize().width() || width() != int(_shown->width))
+        _relayout();
 }
 
 void UiFormattedText::changeEvent(QEvent *event)
