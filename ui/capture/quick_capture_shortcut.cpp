@@ -29,16 +29,23 @@ bool isEditableText(const QWidget *widget)
     return false;
 }
 
-} // namespace
-
-bool isTypingInTextField()
+bool insideEditableText(const QObject *object)
 {
-    for (const QWidget *widget = QApplication::focusWidget(); widget;
+    for (const QWidget *widget = qobject_cast<const QWidget *>(object); widget;
          widget = widget->parentWidget()) {
         if (isEditableText(widget))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool isTypingInTextField(const QObject *receiver)
+{
+    // Any of the three counts: a key is typing whenever one of them says so.
+    return insideEditableText(receiver) || insideEditableText(QApplication::focusWidget()) ||
+           insideEditableText(QGuiApplication::focusObject());
 }
 
 bool reachesScope(const QObject *receiver, const QWidget *scope)
@@ -70,9 +77,10 @@ std::optional<OpenQuickCaptureIntent> intentFor(QKeyCombination pressed, const Q
 
 } // namespace quick_capture_shortcut
 
-bool OpenQuickCaptureAction::isEnabled(const OpenQuickCaptureIntent &intent) const
+bool OpenQuickCaptureAction::isEnabled(const OpenQuickCaptureIntent &intent,
+                                       const QObject *receiver) const
 {
-    return intent.firesWhileTyping || !quick_capture_shortcut::isTypingInTextField();
+    return intent.firesWhileTyping || !quick_capture_shortcut::isTypingInTextField(receiver);
 }
 
 void OpenQuickCaptureAction::invoke(const OpenQuickCaptureIntent &intent)

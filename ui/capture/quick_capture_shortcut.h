@@ -17,8 +17,10 @@ struct OpenQuickCaptureIntent
 
 namespace quick_capture_shortcut {
 
-// The focused widget is, or lies inside, an editable text field.
-bool isTypingInTextField();
+// The focused widget is, or lies inside, an editable text field. Asked for a key on its way, the
+// widget the key is delivered to counts too: after a dialog of another window (a file picker)
+// the application's own record of the focus can lag behind the window that takes the keys.
+bool isTypingInTextField(const QObject *receiver = nullptr);
 // A key event sent to `receiver` is meant for the shown scope: the receiver is the scope, lies
 // inside it, or is the scope's window itself (no focus).
 bool reachesScope(const QObject *receiver, const QWidget *scope);
@@ -38,7 +40,8 @@ public:
         : onOpen(std::move(onOpen))
     {}
 
-    bool isEnabled(const OpenQuickCaptureIntent &intent) const;
+    // `receiver`: the widget the key goes to, when known.
+    bool isEnabled(const OpenQuickCaptureIntent &intent, const QObject *receiver = nullptr) const;
     void invoke(const OpenQuickCaptureIntent &intent);
 
     std::function<void()> onOpen;

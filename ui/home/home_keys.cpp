@@ -9,12 +9,15 @@
 
 namespace {
 
-bool inDescriptionEditor()
+bool inDescriptionEditor(const QObject *receiver)
 {
-    for (const QWidget *widget = QApplication::focusWidget(); widget;
-         widget = widget->parentWidget()) {
-        if (qobject_cast<const DescriptionEditorField *>(widget))
-            return true;
+    for (const QObject *start :
+         {receiver, static_cast<const QObject *>(QApplication::focusWidget())}) {
+        for (const QWidget *widget = qobject_cast<const QWidget *>(start); widget;
+             widget = widget->parentWidget()) {
+            if (qobject_cast<const DescriptionEditorField *>(widget))
+                return true;
+        }
     }
     return false;
 }
@@ -48,40 +51,40 @@ bool HomeKeys::eventFilter(QObject *watched, QEvent *event)
         !quick_capture_shortcut::reachesScope(watched, _page) || (_windowOpen && _windowOpen()))
         return false;
     const auto &key = static_cast<const QKeyEvent &>(*event);
-    return _quickCapture(key) || _undoOrRedo(key) || _escape(key);
+    return _quickCapture(key, watched) || _undoOrRedo(key, watched) || _escape(key, watched);
 }
 
-bool HomeKeys::_escape(const QKeyEvent &key)
+bool HomeKeys::_escape(const QKeyEvent &key, const QObject *receiver)
 {
     // A text field's Escape is its own (an inline title discards its edit with it).
     if (quick_capture_shortcut::pressedKey(key) != QKeyCombination(Qt::Key_Escape) ||
-        quick_capture_shortcut::isTypingInTextField() || !_onEscape)
+        quick_capture_shortcut::isTypingInTextField(receiver) || !_onEscape)
         return false;
     return _onEscape();
 }
 
-bool HomeKeys::_quickCapture(const QKeyEvent &key)
+bool HomeKeys::_quickCapture(const QKeyEvent &key, const QObject *receiver)
 {
     if (key.isAutoRepeat())
         return false;
     const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
     const std::optional<OpenQuickCaptureIntent> intent =
         quick_capture_shortcut::intentFor(pressed, _settings.quickCaptureShortcut());
-    if (!intent || !_action.isEnabled(*intent))
+    if (!intent || !_action.isEnabled(*intent, receiver))
         return false;
-    if (inDescriptionEditor() && isOneOf(pressed, pressed.key()) &&
+    if (inDescriptionEditor(receiver) && isOneOf(pressed, pressed.key()) &&
         QList<Qt::Key>{Qt::Key_B, Qt::Key_I, Qt::Key_U, Qt::Key_K}.contains(pressed.key()))
         return false;
     _action.invoke(*intent);
     return true;
 }
 
-bool HomeKeys::_undoOrRedo(const QKeyEvent &key)
+bool HomeKeys::_undoOrRedo(const QKeyEvent &key, const QObject *receiver)
 {
     const QKeyCombination pressed = quick_capture_shortcut::pressedKey(key);
     const bool undo = isOneOf(pressed, Qt::Key_Z);
     const bool redo = isOneOf(pressed, Qt::Key_Y) || isOneOf(pressed, Qt::Key_Z, Qt::ShiftModifier);
-    if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField())
+    if ((!undo && !redo) || quick_capture_shortcut::isTypingInTextField(receiver))
         return false;
     if (undo && _history.canUndo())
         _history.undo();

@@ -33,9 +33,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool _quickCapture(const QKeyEvent &key);
-    bool _undoOrRedo(const QKeyEvent &key);
-    bool _escape(const QKeyEvent &key);
+    // `receiver`: where the key is delivered.
+    bool _quickCapture(const QKeyEvent &key, const QObject *receiver);
+    bool _undoOrRedo(const QKeyEvent &key, const QObject *receiver);
+    bool _escape(const QKeyEvent &key, const QObject *receiver);
 
     QPointer<QWidget> _page;
     const SettingsStore &_settings;

@@ -4,6 +4,7 @@
 #include "attachments/file_drop_zone.h"
 #include "board/store/board_store.h"
 #include "dates/date_picker.h"
+#include "detail/detail_comments_section.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_header_block.h"
 #include "detail/detail_parent_crumb.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -156,6 +158,7 @@ private slots:
     void quickAddTakesNoTapWhileBusy();
     void noteBodyReadsAsTheNoteAndEditingKeepsIt();
     void notePictureShowsAndTheDescriptionGrowsWithIt();
+    void longDescriptionOpensAndTheWindowAnswers();
 
 private:
     DetailSidebar &show(const Node &node, NoteImageHost *pictures = nullptr);
@@ -575,6 +578,46 @@ void TestDetailSidebar::notePictureShowsAndTheDescriptionGrowsWithIt()
     QApplication::sendEvent(inner->viewport(), &wheel);
     QVERIFY(!wheel.isAccepted());
     QCOMPARE(inner->verticalScrollBar()->value(), 0);
+}
+
+// 200,000 opening brackets, as a peer may write them: the panel opens, shows the first lines of
+// the text, and then answers every key within a frame's budget (three frames, for a loaded
+// machine); the editor's raw text is neither laid out nor styled until it is asked for.
+void TestDetailSidebar::longDescriptionOpensAndTheWindowAnswers()
+{
+    constexpr qint64 kFrameBudgetMs = 3 * 16;
+    Node node(QStringLiteral("t1"), QStringLiteral("Brackets"));
+    node.body = QStringLiteral("[").repeated(200'000);
+    QElapsedTimer opening;
+    opening.start();
+    DetailSidebar &sidebar = show(node);
+    // Loose here; the benchmark holds the budget of a quarter second.
+    QVERIFY2(opening.elapsed() < 5000, qPrintable(QString::number(opening.elapsed())));
+
+    RichDescriptionField *field = sidebar.description();
+    QVERIFY(field->readingView()->isVisible());
+    QCOMPARE(field->readingView()->formattedText()->entryCount(), 1);
+    QVERIFY(!field->editor()->textEdit()->document()->toRawText().startsWith(u'['));
+
+    QPlainTextEdit *comment = sidebar.commentsSection()->inputField();
+    comment->setFocus();
+    qint64 longest = 0;
+    for (int i = 0; i < 8; ++i) {
+        QElapsedTimer answer;
+        answer.start();
+        QTest::keyClick(comment, Qt::Key_A);
+        QApplication::processEvents();
+        longest = std::max(longest, answer.elapsed());
+    }
+    QCOMPARE(comment->toPlainText(), QStringLiteral("aaaaaaaa"));
+    QVERIFY2(longest < kFrameBudgetMs, qPrintable(QString::number(longest)));
+    // Scrolling the panel down a screen shows more of the text at once too.
+    QScrollArea *scroll = sidebar.body();
+    QElapsedTimer scrolled;
+    scrolled.start();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + 800);
+    QApplication::processEvents();
+    QVERIFY2(scrolled.elapsed() < kFrameBudgetMs, qPrintable(QString::number(scrolled.elapsed())));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)

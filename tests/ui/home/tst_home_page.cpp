@@ -11,7 +11,12 @@
 #include "detail/create_header_block.h"
 #include "detail/create_node_form.h"
 #include "detail/create_node_modal.h"
+#include "detail/detail_comments_section.h"
+#include "detail/detail_header_block.h"
+#include "detail/detail_quick_add_button.h"
 #include "detail/detail_sidebar.h"
+#include "detail/detail_subnodes_section.h"
+#include "editing/ui_inline_title.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/kit_window_layer.h"
 #include "home/board/murta_grid.h"
@@ -19,6 +24,7 @@
 #include "home/home_board_area.h"
 #include "home/home_modal_host.h"
 #include "home/home_page.h"
+#include "home/top_bar/home_search_field.h"
 #include "home/top_bar/home_top_bar.h"
 #include "look/kit_motion.h"
 #include "note_text/description/description_editor_field.h"
@@ -27,10 +33,14 @@
 #include "selection/ui_segmented_track.h"
 #include "services/app_info_service.h"
 #include "settings/store/settings_store.h"
+#include "shell/qt_file_dialogs.h"
 #include "stub_server.h"
+#include "test_files.h"
 #include "widget_test_environment.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -45,6 +55,7 @@ private slots:
     void init();
     void cleanup();
     void quickCaptureKeys();
+    void typingAfterTheFilePickerStaysTyping();
     void descriptionEditorKeepsItsLinkKey();
     void windowFadesAndGrowsInAndOut();
     void quickCaptureAddsTheEntry();
@@ -170,6 +181,67 @@ void TestHomePage::quickCaptureKeys()
     QCOMPARE(_field->text(), QStringLiteral("n"));
     // Shortcut openings never count toward the hint.
     QCOMPARE(page.controller().quickCaptureButtonCount(), 0);
+}
+
+// The toolkit's file dialog, opened by the panel's paperclip, takes the activation from the main
+// window and gives it back its own way; whatever the application then records as focused, an N
+// sent to the window goes into the text field the user clicked, and no quick capture opens.
+void TestHomePage::typingAfterTheFilePickerStaysTyping()
+{
+    HomePage &page = makePage();
+    QtFileDialogs dialogs(&page);
+    FileDialogs::setShared(&dialogs);
+    const auto unshare = qScopeGuard([] { FileDialogs::setShared(nullptr); });
+    QTemporaryDir dir;
+    const QString path = test_support::writeTestFile(dir, "offer.pdf", "%PDF-1.4");
+    _state->board().setNodes(
+        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
+    QTRY_VERIFY(page.boardArea()->detailSidebar());
+    DetailSidebar *panel = page.boardArea()->detailSidebar();
+
+    auto *paperclip = panel->subnodesSection()->findChild<DetailQuickAddButton *>(
+        QStringLiteral("quickAdd_file"));
+    QVERIFY(paperclip);
+    QTest::mouseClick(paperclip, Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+    // Typed into its focused name field, as a user would.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QApplication::processEvents();
+    // The toolkit now records no focused widget (offscreen the activation goes back to no
+    // window). Each field is clicked as a user would, and the key goes to the window, which
+    // still hands it to the field it has focused.
+    const auto typeN = [&page](QWidget *field) {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, field->height() / 2));
+        QTest::keyClick(page.windowHandle(), Qt::Key_N);
+    };
+    HomeSearchField *search = page.topBar()->searchField();
+    typeN(search);
+    QCOMPARE(search->text(), QStringLiteral("n"));
+    QVERIFY(!page.modals().isOpen());
+
+    UiInlineTitle *title = panel->headerBlock()->title();
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(8, title->height() / 2));
+    QTRY_VERIFY(title->isEditing());
+    typeN(title->field());
+    QCOMPARE(title->field()->text(), QStringLiteral("nOffer"));
+    QVERIFY(!page.modals().isOpen());
+
+    QPlainTextEdit *comment = panel->commentsSection()->inputField();
+    typeN(comment);
+    QCOMPARE(comment->toPlainText(), QStringLiteral("n"));
+    QVERIFY(!page.modals().isOpen());
+
+    // Outside a field N still opens quick capture.
+    page.boardArea()->grid()->setFocus();
+    QTest::keyClick(page.windowHandle(), Qt::Key_N);
+    QVERIFY(quickCapture());
 }
 
 void TestHomePage::descriptionEditorKeepsItsLinkKey()

@@ -24,6 +24,8 @@ constexpr qreal kBorder = 1;
 constexpr qreal kFocusedBorder = 1.2;
 constexpr qreal kEditorLineHeight = 1.55; // the live styling's
 constexpr qreal kEditorHintAlpha = 0.7;
+// Many screens of text.
+constexpr int kLongText = 20'000;
 
 enum class Shortcut { None, Bold, Italic, Underline, Link };
 
@@ -58,14 +60,6 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     _edit->setObjectName(QStringLiteral("descriptionEditor"));
     _edit->setAcceptRichText(false);
     _edit->setFrameShape(QFrame::NoFrame);
-    // Chosen before the document arrives, since taking it lays it out.
-    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(controller.document()->toRawText());
-    _edit->setWordWrapMode(wrap);
-    QTextOption option = controller.document()->defaultTextOption();
-    option.setWrapMode(wrap);
-    controller.document()->setDefaultTextOption(option);
-    _edit->setDocument(controller.document());
-    _edit->document()->setDocumentMargin(0);
     _edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _edit->setTabChangesFocus(true);
     _edit->viewport()->setAutoFillBackground(false);
@@ -77,7 +71,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
 
     // Restyling and block formats announce changes too; only a different text counts.
     connect(_edit, &QTextEdit::textChanged, this, [this] {
-        if (_settingText)
+        if (_settingText || !_loaded)
             return;
         QString now = text();
         if (now == _lastText)
@@ -88,13 +82,52 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
             onChanged();
     });
     connect(_edit, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (!_settingText)
+        if (!_settingText && _loaded)
             _selectionValid = true;
     });
-    connect(_edit->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-            this, [this] { updateGeometry(); });
-    _applyLineHeights();
     _lastText = text();
+}
+
+void DescriptionEditorField::_load()
+{
+    if (_loaded)
+        return;
+    _loaded = true;
+    QTextDocument *document = _controller.document();
+    // Line heights go in as edits of every block: unstyled, the styling follows once shown.
+    _controller.setPaused(true);
+    // Chosen before the document arrives, since taking it lays it out.
+    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(document->toRawText());
+    _edit->setWordWrapMode(wrap);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(wrap);
+    document->setDefaultTextOption(option);
+    document->setDocumentMargin(0);
+    document->setDefaultFont(_edit->font());
+    // An editor that scrolls a text taller than itself keeps its bar: one that appears after
+    // the first layout narrows the text and lays all of it out again.
+    if (_expands && document->characterCount() > kLongText)
+        _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _applyLineHeights();
+    _settingText = true;
+    _edit->setDocument(document);
+    _settingText = false;
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+    updateGeometry();
+}
+
+void DescriptionEditorField::showEvent(QShowEvent *event)
+{
+    _load();
+    _controller.setPaused(false);
+    QWidget::showEvent(event);
+}
+
+void DescriptionEditorField::hideEvent(QHideEvent *event)
+{
+    _controller.setPaused(true);
+    QWidget::hideEvent(event);
 }
 
 void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<int> maxLines,
@@ -108,7 +141,7 @@ void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<
     f.setPointSizeF(fontSize * 72.0 / logicalDpiY());
     f.setWeight(QFont::Normal);
     _edit->setFont(f);
-    _edit->document()->setDefaultFont(f);
+    _controller.document()->setDefaultFont(f);
     _controller.setLogicalDpi(logicalDpiY());
     _controller.setBaseFontSize(fontSize);
     setSizePolicy(QSizePolicy::Preferred,
@@ -150,12 +183,12 @@ int DescriptionEditorField::_heightOfLines(int lines) const
 void DescriptionEditorField::_applyLineHeights()
 {
     // Not an edit the user could undo.
-    QTextDocument *document = _edit->document();
+    QTextDocument *document = _controller.document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (QTextBlock block = _edit->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         format.setLineHeight(kEditorLineHeight * 100, QTextBlockFormat::ProportionalHeight);
         cursor.setPosition(block.position());
@@ -168,7 +201,7 @@ void DescriptionEditorField::_applyLineHeights()
 QString DescriptionEditorField::text() const
 {
     // The raw text: toPlainText() would turn no-break spaces into blanks.
-    QString raw = _edit->document()->toRawText();
+    QString raw = _controller.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, u'\n');
     return raw;
 }
@@ -188,7 +221,7 @@ void DescriptionEditorField::setText(const QString &text)
         while (suffix < shorter - prefix &&
                old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
             ++suffix;
-        QTextCursor cursor(_edit->document());
+        QTextCursor cursor(_controller.document());
         cursor.setPosition(int(prefix));
         cursor.setPosition(int(old.size() - suffix), QTextCursor::KeepAnchor);
         cursor.insertText(text.mid(prefix, text.size() - prefix - suffix));
@@ -218,6 +251,7 @@ int DescriptionEditorField::selectionEnd() const
 
 void DescriptionEditorField::setSelection(int base, int extent)
 {
+    _load();
     QTextCursor cursor = _edit->textCursor();
     cursor.setPosition(base);
     cursor.setPosition(extent, QTextCursor::KeepAnchor);
@@ -232,6 +266,7 @@ bool DescriptionEditorField::hasFocus() const
 
 void DescriptionEditorField::requestFocus()
 {
+    _load();
     if (!_selectionValid)
         setSelection(int(text().size()), int(text().size()));
     _edit->setFocus(Qt::OtherFocusReason);

@@ -12,7 +12,9 @@ class MarkdownLiveController;
 class QTextEdit;
 
 // The description's text control: raw Markdown in a plain-text editor on the live controller's
-// document, inside a filled, rounded frame whose border turns to the accent while focused. While
+// document, inside a filled, rounded frame whose border turns to the accent while focused. The
+// editor takes the document only when it first shows, and the controller styles it only while
+// it shows: a field that is only read never lays out or styles its raw text. While
 // it has the focus, Ctrl+B, Ctrl+I, Ctrl+U and Ctrl+K (or the same with Meta, and nothing else
 // held) are its own, ahead of any page or window shortcut, and fire on key repeat too.
 class DescriptionEditorField : public QWidget, public DescriptionEditorPort
@@ -43,6 +45,7 @@ public:
     void setLines(bool expands, int minLines, std::optional<int> maxLines, qreal fontSize);
     void setPlaceholder(const QString &placeholder);
     void setLook(const Look &look);
+    // The editor; it holds the document once it has shown.
     QTextEdit *textEdit() const { return _edit; }
 
     QString text() const override;
@@ -60,8 +63,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // Hands the document to the editor, once.
+    void _load();
     int _heightOfLines(int lines) const;
     void _applyLineHeights();
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
@@ -77,5 +84,6 @@ private:
     // After setText() the caret is nowhere until the user or a formatting action places it.
     bool _selectionValid = false;
     bool _settingText = false;
+    bool _loaded = false;
     QString _lastText;
 };

@@ -36,7 +36,8 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
     : QWidget(parent)
     , _params(std::move(params))
     , _look(descriptionLookOf(KitLookProvider::current().look()))
-    , _textController(markdown_live_controller::createMarkdownLiveController(_params.text))
+    // Styled only while its editor shows.
+    , _textController(markdown_live_controller::createMarkdownLiveController(_params.text, true))
     , _editorField(new DescriptionEditorField(*_textController, this))
     , _readingView(new DescriptionReadingView([this] { _state->startEditing(); },
                                               [this] { _openExpanded(); }, this))

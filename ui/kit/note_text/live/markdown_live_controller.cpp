@@ -2,36 +2,108 @@
 
 #include "note_text/reading/code_font.h"
 
+#include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 using markdown_live_styles::LiveColor;
 using markdown_live_styles::LiveStyle;
 
+namespace {
+
+// A document up to this long is styled in one go, well inside a frame.
+constexpr int kStyledAtOnce = 20'000;
+constexpr int kSliceMs = 8;
+
+} // namespace
+
 MarkdownLiveController::MarkdownLiveController(QTextDocument *document)
     : QSyntaxHighlighter(static_cast<QObject *>(nullptr))
+    , _slices(new QTimer(this))
 {
+    _slices->setSingleShot(true);
+    _slices->setInterval(0);
+    connect(_slices, &QTimer::timeout, this, [this] { _styleSlice(kSliceMs); });
     // Not through the document constructor, which would make the document the owner.
     setDocument(document);
+}
+
+void MarkdownLiveController::setPaused(bool paused)
+{
+    if (paused == _paused)
+        return;
+    _paused = paused;
+    if (!paused && _restyleWanted)
+        _restyle();
 }
 
 void MarkdownLiveController::setLogicalDpi(qreal dpi)
 {
     if (dpi > 0 && !qFuzzyCompare(dpi, _logicalDpi)) {
         _logicalDpi = dpi;
-        rehighlight();
+        _restyle();
     }
 }
 
 void MarkdownLiveController::setLook(const MarkdownLiveLook &look)
 {
     _look = look;
-    rehighlight();
+    _restyle();
 }
 
 void MarkdownLiveController::setBaseFontSize(std::optional<qreal> size)
 {
     _baseFontSize = size;
-    rehighlight();
+    _restyle();
+}
+
+void MarkdownLiveController::_restyle()
+{
+    QTextDocument *document = this->document();
+    if (!document)
+        return;
+    if (_paused) {
+        _restyleWanted = true;
+        return;
+    }
+    _restyleWanted = false;
+    if (document->characterCount() <= kStyledAtOnce) {
+        _nextBlock = -1;
+        _slices->stop();
+        rehighlight();
+        return;
+    }
+    // Styling a block goes on to the next while its state changes: blocks never styled get the
+    // state most lines end with, so each slice styles its own blocks and a fence what it opens.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (block.userState() < 0)
+            block.setUserState(0);
+    _nextBlock = 0;
+    // The top, which the editor shows first, at once; the rest in later turns.
+    _styleSlice(kSliceMs);
+}
+
+void MarkdownLiveController::_styleSlice(std::optional<int> budgetMs)
+{
+    QTextDocument *document = this->document();
+    if (!document || _nextBlock < 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    QTextBlock block = document->findBlockByNumber(_nextBlock);
+    while (block.isValid() && (!budgetMs || timer.elapsed() < *budgetMs)) {
+        rehighlightBlock(block);
+        block = block.next();
+    }
+    _nextBlock = block.isValid() ? block.blockNumber() : -1;
+    if (_nextBlock >= 0)
+        _slices->start();
+}
+
+void MarkdownLiveController::finishRestyle()
+{
+    _slices->stop();
+    _styleSlice(std::nullopt);
 }
 
 qreal MarkdownLiveController::baseFontSize() const
@@ -41,6 +113,12 @@ qreal MarkdownLiveController::baseFontSize() const
 
 void MarkdownLiveController::highlightBlock(const QString &text)
 {
+    if (_paused) {
+        // Keeps what the block had; the restyle on resuming sets it right.
+        setCurrentBlockState(currentBlockState());
+        _restyleWanted = true;
+        return;
+    }
     const bool fenceOpen = previousBlockState() == 1;
     const markdown_live_styles::StyledLine styled =
         markdown_live_styles::styleLine(text, _baseFontSize, fenceOpen);
@@ -95,11 +173,23 @@ QTextCharFormat MarkdownLiveController::formatFor(const LiveStyle &style) const
 
 namespace markdown_live_controller {
 
-std::unique_ptr<MarkdownLiveController> createMarkdownLiveController(const QString &initialText)
+std::unique_ptr<MarkdownLiveController> createMarkdownLiveController(const QString &initialText,
+                                                                     bool paused)
 {
-    auto *document = new QTextDocument(initialText);
+    // Taken empty, so installing schedules no styling of the whole text; a long text then comes
+    // in without the highlighter hearing of it, and its restyle styles it in slices.
+    auto *document = new QTextDocument;
     auto controller = std::make_unique<MarkdownLiveController>(document);
     document->setParent(controller.get());
+    controller->setPaused(paused);
+    if (!initialText.isEmpty()) {
+        const char *changed = SIGNAL(contentsChange(int, int, int));
+        const char *restyle = SLOT(_q_reformatBlocks(int, int, int));
+        QObject::disconnect(document, changed, controller.get(), restyle);
+        document->setPlainText(initialText);
+        QObject::connect(document, changed, controller.get(), restyle);
+        controller->_restyle();
+    }
     return controller;
 }
 

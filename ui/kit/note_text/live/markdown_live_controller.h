@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -22,10 +23,26 @@ struct MarkdownLiveLook
     QString monospaceFamily;
 };
 
+class MarkdownLiveController;
+
+namespace markdown_live_controller {
+
+// A document holding `initialText` and the controller styling it (or, paused, waiting to); the
+// document is the controller's child, so it goes with it. An editor shows it with setDocument().
+std::unique_ptr<MarkdownLiveController> createMarkdownLiveController(const QString &initialText,
+                                                                     bool paused = false);
+
+} // namespace markdown_live_controller
+
 // Styles the raw Markdown of the description editor's document as it is typed: one block is one
 // line; its styles come from markdown_live_styles, and the block state carries whether a code
 // fence is open after it, so a changed fence line restyles the blocks below and nothing else.
 // Sizes are logical pixels and already carry the application's text scale.
+//
+// Restyling the whole document (a new look, size or screen) happens at once for a short text;
+// a long one is styled block by block from the top, a few milliseconds per turn of the event
+// loop, so the window keeps answering while the rest follows. A paused controller styles
+// nothing until it is resumed (a description is only styled while its editor shows).
 class MarkdownLiveController : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -33,6 +50,13 @@ class MarkdownLiveController : public QSyntaxHighlighter
 public:
     // Styles `document`, which it does not own.
     explicit MarkdownLiveController(QTextDocument *document);
+
+    void setPaused(bool paused);
+    bool paused() const { return _paused; }
+    // A restyle of the whole document is still under way.
+    bool restyling() const { return _nextBlock >= 0; }
+    // Styles what is left of it now.
+    void finishRestyle();
 
     void setLook(const MarkdownLiveLook &look);
     const MarkdownLiveLook &look() const { return _look; }
@@ -50,16 +74,17 @@ protected:
 
 private:
     QColor _colorOf(markdown_live_styles::LiveColor color, qreal alpha) const;
+    friend std::unique_ptr<MarkdownLiveController>
+    markdown_live_controller::createMarkdownLiveController(const QString &, bool);
+
+    void _restyle();
+    void _styleSlice(std::optional<int> budgetMs);
 
     MarkdownLiveLook _look;
     std::optional<qreal> _baseFontSize;
     qreal _logicalDpi = 96;
+    bool _paused = false;
+    bool _restyleWanted = false;
+    int _nextBlock = -1; // the next block of a running restyle, or -1
+    QTimer *_slices;
 };
-
-namespace markdown_live_controller {
-
-// A document holding `initialText` and the controller styling it; the document is the
-// controller's child, so it goes with it. An editor shows it with setDocument().
-std::unique_ptr<MarkdownLiveController> createMarkdownLiveController(const QString &initialText);
-
-} // namespace markdown_live_controller

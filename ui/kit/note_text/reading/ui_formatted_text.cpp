@@ -10,8 +10,10 @@
 #include "urls/url_opener.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextLine>
 
 #include <algorithm>
@@ -47,34 +49,59 @@ QColor orPalette(const QColor &colour, const QColor &fallback)
     return colour.isValid() ? colour : fallback;
 }
 
-// Lays the paragraph out in lines of `width`, each `lineHeight` tall with its text centred in it;
-// gives the height used and the widest line.
-std::pair<qreal, qreal> layOut(QTextLayout &layout, qreal x, qreal y, qreal width, qreal lineHeight)
+// A paragraph is laid out in pieces of about this many characters: Qt reads a text layout's whole
+// string for its breaks and scripts before its first line, so one huge layout costs its whole
+// length even for the few lines shown.
+constexpr qsizetype kPieceLength = 2000;
+// Without a paint to say how far down the text shows, it is laid out this far.
+constexpr qreal kEagerDepth = 1200;
+// How far down a long text's widest line is looked for.
+constexpr qreal kNaturalDepth = 120;
+
+// Lays the label out in lines of `width`, each `lineHeight` tall with its text centred in it;
+// gives the height used.
+qreal layOutLabel(QTextLayout &layout, qreal x, qreal y, qreal width, qreal lineHeight)
 {
-    QTextOption option;
-    option.setWrapMode(wrap_mode::wrapModeFor(layout.text()));
-    layout.setTextOption(option);
     layout.setCacheEnabled(true);
     qreal height = 0;
-    qreal widest = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max<qreal>(width, 1));
         const qreal box = std::max(lineHeight, line.height());
         line.setPosition(QPointF(x, y + height + (box - line.height()) / 2));
         height += box;
-        widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return {height, widest};
+    return height;
+}
+
+// The formats of [from, from + length) of a paragraph, as positions in that piece.
+QList<QTextLayout::FormatRange> formatsOfPiece(const QList<QTextLayout::FormatRange> &formats,
+                                               int from, int length)
+{
+    QList<QTextLayout::FormatRange> piece;
+    for (const QTextLayout::FormatRange &range : formats) {
+        const int start = std::max(range.start, from);
+        const int end = std::min(range.start + range.length, from + length);
+        if (start < end)
+            piece.append({start - from, end - start, range.format});
+    }
+    return piece;
 }
 
 } // namespace
 
+struct UiFormattedText::Piece
+{
+    std::unique_ptr<QTextLayout> layout;
+    int from = 0;      // where the piece begins in its paragraph
+    int lineCount = 0; // its lines that show: the last one of a cut piece starts the next
+};
+
 struct UiFormattedText::LaidLine
 {
     QRectF box;
-    std::unique_ptr<QTextLayout> paragraph;
+    std::vector<Piece> pieces;
     std::unique_ptr<QTextLayout> label;
     bool isQuote = false;
     bool isCode = false;
@@ -82,13 +109,26 @@ struct UiFormattedText::LaidLine
     QRectF checkBox;
     std::optional<FormattedImage> image;
     QRectF imageBox;
+    // A paragraph still being laid out: its text and formats, and how far its pieces reach.
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    QFont font;
+    qreal indent = 0;
+    qreal lineBox = 0;
+    qreal labelHeight = 0;
+    qreal linesHeight = 0; // of the pieces laid so far
+    QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    int laidUpTo = 0;
+    bool complete() const { return laidUpTo >= text.size(); }
 };
 
 struct UiFormattedText::Layout
 {
+    qreal width = 0;
     std::vector<std::unique_ptr<LaidLine>> lines;
     QList<Recognizer> recognizers;
-    qreal height = 0;
+    qsizetype nextLine = 0; // the first parsed line not yet begun
+    qreal height = 0;       // of what is laid out
     qreal naturalWidth = 0;
 };
 
@@ -115,6 +155,7 @@ void UiFormattedText::setText(const QString &text)
     if (text == _text)
         return;
     _text = text;
+    _parsed.reset();
     _contentChanged();
 }
 
@@ -128,6 +169,9 @@ void UiFormattedText::setBaseFontSize(qreal size)
 
 void UiFormattedText::setLook(const FormattedTextLook &look)
 {
+    if (look.text == _look.text && look.muted == _look.muted && look.accent == _look.accent &&
+        look.monospaceFamily == _look.monospaceFamily)
+        return;
     _look = look;
     _contentChanged();
 }
@@ -137,6 +181,7 @@ void UiFormattedText::setNoteBody(bool noteBody)
     if (noteBody == _noteBody)
         return;
     _noteBody = noteBody;
+    _parsed.reset();
     _contentChanged();
 }
 
@@ -183,14 +228,20 @@ void UiFormattedText::_followKitLook()
 
 qsizetype UiFormattedText::entryCount() const
 {
-    return qsizetype(_lines.size());
+    return qsizetype(_shown->lines.size());
+}
+
+qsizetype UiFormattedText::linkCount() const
+{
+    return _shown->recognizers.size();
 }
 
 UiFormattedText::Entry UiFormattedText::entry(qsizetype index) const
 {
-    const LaidLine &line = *_lines.at(size_t(index));
-    return {line.box,    line.paragraph.get(), line.label.get(), line.isQuote,
-            line.isCode, line.checked,         line.image,       line.imageBox};
+    const LaidLine &line = *_shown->lines.at(size_t(index));
+    const QTextLayout *paragraph = line.pieces.empty() ? nullptr : line.pieces.front().layout.get();
+    return {line.box,    paragraph,    line.label.get(), line.isQuote,
+            line.isCode, line.checked, line.image,       line.imageBox};
 }
 
 qreal UiFormattedText::pixelSizeOf(const QFont &font) const
@@ -209,8 +260,12 @@ QFont UiFormattedText::_fontOfSize(qreal pixels, int weight) const
 
 int UiFormattedText::heightForWidth(int width) const
 {
+    if (width == int(_shown->width))
+        return int(std::ceil(_heightOf(*_shown)));
     if (width != _measuredWidth) {
-        _measuredHeight = int(std::ceil(_build(width).height));
+        Layout layout = _begin(width);
+        _extend(layout, kEagerDepth);
+        _measuredHeight = int(std::ceil(_heightOf(layout)));
         _measuredWidth = width;
     }
     return _measuredHeight;
@@ -218,7 +273,12 @@ int UiFormattedText::heightForWidth(int width) const
 
 QSize UiFormattedText::sizeHint() const
 {
-    const qreal natural = std::ceil(_build(QWIDGETSIZE_MAX).naturalWidth);
+    // Unbroken, a line is as wide as its text: a short text is laid out whole; of a long one the
+    // first lines tell, wider than any screen already or not.
+    const bool shortText = _text.size() <= kPieceLength;
+    Layout unbroken = _begin(QWIDGETSIZE_MAX);
+    _extend(unbroken, shortText ? QWIDGETSIZE_MAX : kNaturalDepth);
+    const qreal natural = std::ceil(unbroken.naturalWidth);
     return {int(natural), heightForWidth(int(natural))};
 }
 
@@ -227,9 +287,35 @@ QSize UiFormattedText::minimumSizeHint() const
     return {0, 0};
 }
 
-UiFormattedText::Layout UiFormattedText::_build(qreal width) const
+const QList<FormattedLine> &UiFormattedText::_parsedLines() const
+{
+    if (!_parsed)
+        _parsed =
+            _noteBody ? body_reading::noteLines(_text) : inline_markdown::parseFormattedText(_text);
+    return *_parsed;
+}
+
+UiFormattedText::Layout UiFormattedText::_begin(qreal width) const
 {
     Layout layout;
+    layout.width = width;
+    return layout;
+}
+
+void UiFormattedText::_extend(Layout &layout, qreal bottom) const
+{
+    const QList<FormattedLine> &lines = _parsedLines();
+    if (!layout.lines.empty() && !layout.lines.back()->complete()) {
+        LaidLine &open = *layout.lines.back();
+        while (!open.complete() && layout.height < bottom)
+            _extendParagraph(layout, open);
+        if (!open.complete())
+            return;
+    }
+    if (layout.nextLine >= lines.size() || layout.height >= bottom)
+        return;
+
+    const qreal width = layout.width;
     const QPalette &palette = this->palette();
     const QColor textColour = orPalette(_look.text, palette.color(QPalette::WindowText));
     const QColor mutedColour = orPalette(_look.muted, textColour);
@@ -237,10 +323,9 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
     const QFont lineFont = _fontOfSize(_baseFontSize, 400);
     const qreal lineBox = _baseFontSize * kBodyLineHeight;
 
-    qreal y = 0;
-    const QList<FormattedLine> lines =
-        _noteBody ? body_reading::noteLines(_text) : inline_markdown::parseFormattedText(_text);
-    for (const FormattedLine &line : lines) {
+    while (layout.nextLine < lines.size() && layout.height < bottom) {
+        const FormattedLine &line = lines.at(layout.nextLine++);
+        qreal y = layout.height;
         auto laid = std::make_unique<LaidLine>();
         if (line.image) {
             // Without a way to the pictures the text shows none and keeps no room for them.
@@ -253,7 +338,7 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
             laid->imageBox = QRectF(QPointF(0, y + kImageSpacing), size);
             laid->box = QRectF(0, y, width, size.height() + 2 * kImageSpacing);
             layout.naturalWidth = std::max(layout.naturalWidth, size.width());
-            y += laid->box.height() + kLineSpacing;
+            layout.height += laid->box.height() + kLineSpacing;
             layout.lines.push_back(std::move(laid));
             continue;
         }
@@ -262,7 +347,7 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
             const qreal gap = line.isCode ? lineBox : kGapFactor * _baseFontSize;
             laid->box = QRectF(0, y, width, gap);
             laid->isCode = line.isCode;
-            y += gap + (line.isCode ? kLineSpacing : 0);
+            layout.height += gap + (line.isCode ? kLineSpacing : 0);
             layout.lines.push_back(std::move(laid));
             continue;
         }
@@ -281,16 +366,15 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
         laid->checked = line.checked;
         const qreal nesting = listItem ? kIndentStep * line.indent : 0;
         const qreal labelWidth = checkItem ? kCheckLabelWidth : kLabelWidth;
-        const qreal indent = listItem        ? nesting + labelWidth
-                             : laid->isQuote ? kQuoteBarWidth + kQuoteInset
-                             : laid->isCode  ? kCodeInset
-                                             : 0;
+        laid->indent = listItem        ? nesting + labelWidth
+                       : laid->isQuote ? kQuoteBarWidth + kQuoteInset
+                       : laid->isCode  ? kCodeInset
+                                       : 0;
 
-        qreal labelHeight = 0;
         if (checkItem) {
             laid->checkBox = QRectF(nesting + 1, y + (lineBox - kCheckBoxSize) / 2, kCheckBoxSize,
                                     kCheckBoxSize);
-            labelHeight = lineBox;
+            laid->labelHeight = lineBox;
         } else if (listItem) {
             const QString label =
                 line.isBullet ? QStringLiteral("•") : *line.orderedNumber + QLatin1Char('.');
@@ -298,37 +382,125 @@ UiFormattedText::Layout UiFormattedText::_build(qreal width) const
             QTextCharFormat labelFormat;
             labelFormat.setForeground(accent);
             laid->label->setFormats({{0, int(label.size()), labelFormat}});
-            labelHeight = layOut(*laid->label, nesting, y, labelWidth, lineBox).first;
+            laid->labelHeight = layOutLabel(*laid->label, nesting, y, labelWidth, lineBox);
         }
 
-        QString paragraphText;
-        QList<QTextLayout::FormatRange> formats;
         // A ticked item reads as done: muted and struck.
         const bool ticked = line.checked.value_or(false);
         const QColor colour = laid->isQuote || ticked ? mutedColour : textColour;
         for (const FormattedSpan &span : line.spans) {
-            const int start = int(paragraphText.size());
-            paragraphText += span.text;
+            const int start = int(laid->text.size());
+            laid->text += span.text;
             QTextCharFormat format = _spanFor(span, paragraphFont, colour, accent);
             if (ticked)
                 format.setFontStrikeOut(true);
-            formats.append({start, int(span.text.size()), format});
+            laid->formats.append({start, int(span.text.size()), format});
             if (span.linkUrl)
-                layout.recognizers.append({qsizetype(layout.lines.size()), start,
-                                           int(paragraphText.size()), *span.linkUrl});
+                layout.recognizers.append(
+                    {qsizetype(layout.lines.size()), start, int(laid->text.size()), *span.linkUrl});
         }
-        laid->paragraph = std::make_unique<QTextLayout>(paragraphText, paragraphFont);
-        laid->paragraph->setFormats(formats);
-        const auto [height, widest] =
-            layOut(*laid->paragraph, indent, y, width - indent, paragraphBox);
-        const qreal boxHeight = std::max(height, labelHeight);
-        laid->box = QRectF(0, y, width, boxHeight);
-        layout.naturalWidth = std::max(layout.naturalWidth, indent + widest);
-        y += boxHeight + kLineSpacing;
+        laid->font = paragraphFont;
+        laid->lineBox = paragraphBox;
+        laid->wrap = wrap_mode::wrapModeFor(laid->text);
+        laid->box = QRectF(0, y, width, std::max<qreal>(laid->labelHeight, 0));
         layout.lines.push_back(std::move(laid));
+        LaidLine &open = *layout.lines.back();
+        // The paragraph's height so far counts toward the column; its spacing once complete.
+        layout.height = y + open.box.height();
+        do
+            _extendParagraph(layout, open);
+        while (!open.complete() && layout.height < bottom);
     }
-    layout.height = y;
-    return layout;
+}
+
+void UiFormattedText::_extendParagraph(Layout &layout, LaidLine &laid) const
+{
+    const int from = laid.laidUpTo;
+    const int length = int(std::min<qsizetype>(laid.text.size() - from, kPieceLength));
+    const bool last = from + length >= laid.text.size();
+    const QString pieceText = laid.text.mid(from, length);
+    Piece piece;
+    piece.from = from;
+    piece.layout = std::make_unique<QTextLayout>(pieceText, laid.font);
+    piece.layout->setFormats(formatsOfPiece(laid.formats, from, length));
+    QTextOption option;
+    option.setWrapMode(laid.wrap);
+    piece.layout->setTextOption(option);
+    piece.layout->setCacheEnabled(true);
+
+    const qreal width = std::max<qreal>(layout.width - laid.indent, 1);
+    const qreal top = laid.box.top();
+    // Below the pieces laid before; the label lies beside the first lines.
+    qreal height = laid.linesHeight;
+    piece.layout->beginLayout();
+    QList<qreal> boxes;
+    for (QTextLine line = piece.layout->createLine(); line.isValid();
+         line = piece.layout->createLine()) {
+        line.setLineWidth(width);
+        const qreal box = std::max(laid.lineBox, line.height());
+        line.setPosition(QPointF(laid.indent, top + height + (box - line.height()) / 2));
+        height += box;
+        boxes.append(box);
+    }
+    piece.layout->endLayout();
+    piece.lineCount = piece.layout->lineCount();
+    // A cut piece's last line may end inside a word: the next piece starts with it again.
+    if (!last && piece.lineCount > 1) {
+        --piece.lineCount;
+        height -= boxes.last();
+        laid.laidUpTo = from + piece.layout->lineAt(piece.lineCount).textStart();
+    } else {
+        laid.laidUpTo = from + length;
+    }
+    qreal widest = 0;
+    for (int l = 0; l < piece.lineCount; ++l)
+        widest = std::max(widest, piece.layout->lineAt(l).naturalTextWidth());
+    layout.naturalWidth = std::max(layout.naturalWidth, laid.indent + widest);
+    laid.pieces.push_back(std::move(piece));
+    laid.linesHeight = height;
+
+    const qreal boxHeight = std::max(height, laid.labelHeight);
+    laid.box = QRectF(0, top, layout.width, boxHeight);
+    layout.height = top + boxHeight + (laid.complete() ? kLineSpacing : 0);
+    if (laid.complete()) {
+        laid.text.clear();
+        laid.text.squeeze();
+        laid.formats.clear();
+        laid.laidUpTo = 0;
+    }
+}
+
+qreal UiFormattedText::_heightOf(const Layout &layout) const
+{
+    // The rest at the body font's average advance, wrapped at the width.
+    const QFontMetricsF metrics(_fontOfSize(_baseFontSize, 400));
+    const qreal advance = std::max<qreal>(metrics.averageCharWidth(), 1);
+    const qreal lineBox = _baseFontSize * kBodyLineHeight;
+    const auto linesFor = [&](qsizetype characters, qreal indent) {
+        const qreal width = std::max<qreal>(layout.width - indent, advance);
+        return std::max<qreal>(1, std::ceil(qreal(characters) * advance / width));
+    };
+    qreal height = layout.height;
+    if (!layout.lines.empty() && !layout.lines.back()->complete()) {
+        const LaidLine &open = *layout.lines.back();
+        height +=
+            linesFor(open.text.size() - open.laidUpTo, open.indent) * open.lineBox + kLineSpacing;
+    }
+    const QList<FormattedLine> &lines = _parsedLines();
+    for (qsizetype i = layout.nextLine; i < lines.size(); ++i) {
+        const FormattedLine &line = lines.at(i);
+        if (line.image)
+            continue; // shown when laid out
+        if (line.spans.isEmpty()) {
+            height += line.isCode ? lineBox + kLineSpacing : kGapFactor * _baseFontSize;
+            continue;
+        }
+        qsizetype characters = 0;
+        for (const FormattedSpan &span : line.spans)
+            characters += span.text.size();
+        height += linesFor(characters, 0) * lineBox + kLineSpacing;
+    }
+    return height;
 }
 
 QTextCharFormat UiFormattedText::_spanFor(const FormattedSpan &span, const QFont &lineFont,
@@ -365,15 +537,23 @@ void UiFormattedText::_contentChanged()
 void UiFormattedText::_relayout()
 {
     _disposeRecognizers();
-    Layout layout = _build(width());
-    _lines = std::move(layout.lines);
-    _recognizers = std::move(layout.recognizers);
+    _shown = std::make_unique<Layout>(_begin(width()));
+    _extend(*_shown, std::max<qreal>(kEagerDepth, visibleRegion().boundingRect().bottom() + 1));
     update();
+}
+
+void UiFormattedText::_showDownTo(qreal bottom)
+{
+    if (_shown->height >= bottom)
+        return;
+    const int before = int(std::ceil(_heightOf(*_shown)));
+    _extend(*_shown, bottom);
+    if (int(std::ceil(_heightOf(*_shown))) != before)
+        updateGeometry();
 }
 
 void UiFormattedText::_disposeRecognizers()
 {
-    _recognizers.clear();
     _pressed = -1;
     _pressedImage = -1;
     unsetCursor();
@@ -395,33 +575,40 @@ qsizetype UiFormattedText::_imageAt(const QPointF &point) const
 {
     if (!_images)
         return -1;
-    for (size_t i = 0; i < _lines.size(); ++i)
-        if (_lines[i]->image && _lines[i]->imageBox.contains(point))
+    for (size_t i = 0; i < _shown->lines.size(); ++i)
+        if (_shown->lines[i]->image && _shown->lines[i]->imageBox.contains(point))
             return qsizetype(i);
     return -1;
 }
 
 qsizetype UiFormattedText::_recognizerAt(const QPointF &point) const
 {
-    for (qsizetype i = 0; i < _recognizers.size(); ++i) {
-        const Recognizer &link = _recognizers.at(i);
-        const QTextLayout &paragraph = *_lines.at(size_t(link.line))->paragraph;
-        for (int l = 0; l < paragraph.lineCount(); ++l) {
-            const QTextLine line = paragraph.lineAt(l);
-            if (!line.rect().contains(point))
-                continue;
-            if (point.x() > line.x() + line.naturalTextWidth())
-                break;
-            const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
-            if (position >= link.start && position < link.end)
-                return i;
+    for (qsizetype i = 0; i < _shown->recognizers.size(); ++i) {
+        const Recognizer &link = _shown->recognizers.at(i);
+        const LaidLine &laid = *_shown->lines.at(size_t(link.line));
+        if (!laid.box.contains(point))
+            continue;
+        for (const Piece &piece : laid.pieces) {
+            for (int l = 0; l < piece.lineCount; ++l) {
+                const QTextLine line = piece.layout->lineAt(l);
+                if (!line.rect().contains(point))
+                    continue;
+                if (point.x() > line.x() + line.naturalTextWidth())
+                    break;
+                const int position =
+                    piece.from + line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+                if (position >= link.start && position < link.end)
+                    return i;
+            }
         }
     }
     return -1;
 }
 
-void UiFormattedText::paintEvent(QPaintEvent *)
+void UiFormattedText::paintEvent(QPaintEvent *event)
 {
+    const QRect shown = event->rect();
+    _showDownTo(shown.bottom() + 1);
     QPainter painter(this);
     const QColor accent = orPalette(_look.accent, palette().color(QPalette::Link));
     QColor bar = accent;
@@ -429,14 +616,16 @@ void UiFormattedText::paintEvent(QPaintEvent *)
     const QColor muted = orPalette(_look.muted, palette().color(QPalette::WindowText));
     QColor codeFill = muted;
     codeFill.setAlphaF(kCodeFillAlpha);
-    for (const auto &line : _lines) {
+    for (const auto &line : _shown->lines) {
+        if (line->box.bottom() + kLineSpacing < shown.top() || line->box.top() > shown.bottom())
+            continue;
         if (line->isCode)
             painter.fillRect(line->box.adjusted(0, 0, 0, kLineSpacing), codeFill);
         if (line->image) {
             _paintImage(painter, *line);
             continue;
         }
-        if (!line->paragraph)
+        if (line->pieces.empty())
             continue;
         if (line->checked)
             _paintCheckBox(painter, line->checkBox, *line->checked, accent);
@@ -447,7 +636,9 @@ void UiFormattedText::paintEvent(QPaintEvent *)
         // Clipped to its box when a line cannot wrap any further.
         painter.save();
         painter.setClipRect(line->box);
-        line->paragraph->draw(&painter, QPointF());
+        for (const Piece &piece : line->pieces)
+            for (int l = 0; l < piece.lineCount; ++l)
+                piece.layout->lineAt(l).draw(&painter, QPointF());
         painter.restore();
     }
 }
@@ -487,7 +678,9 @@ void UiFormattedText::_paintCheckBox(QPainter &painter, const QRectF &box, bool 
 void UiFormattedText::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    _relayout();
+    // The lines depend on the width alone; a new height only shows more or less of them.
+    if (event->size().width() != event->oldSize().width() || width() != int(_shown->width))
+        _relayout();
 }
 
 void UiFormattedText::changeEvent(QEvent *event)
@@ -521,13 +714,13 @@ void UiFormattedText::mouseReleaseEvent(QMouseEvent *event)
     const qsizetype pressed = std::exchange(_pressed, -1);
     if (pressed >= 0 && event->button() == Qt::LeftButton &&
         _recognizerAt(event->position()) == pressed) {
-        _openLink(_recognizers.at(pressed).target);
+        _openLink(_shown->recognizers.at(pressed).target);
         return;
     }
     const qsizetype pressedImage = std::exchange(_pressedImage, -1);
     if (pressedImage >= 0 && event->button() == Qt::LeftButton &&
         _imageAt(event->position()) == pressedImage) {
-        const LaidLine &line = *_lines.at(size_t(pressedImage));
+        const LaidLine &line = *_shown->lines.at(size_t(pressedImage));
         _images->openImage(this, line.image->source, line.image->alt);
         return;
     }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FormattedTextImages;
@@ -35,9 +36,14 @@ struct FormattedTextLook
 // Shows a Markdown text read-only, as the parser reads it: headings larger and bold, bullets and
 // numbers with an accent label, quotes behind a bar, inline styles and links that open through the
 // URL opener. A note's body (setNoteBody) is read as the note editor writes it: check boxes, code
-// blocks, nested items and its pictures too. Each line is laid out as one paragraph (one
-// QTextLayout); sizes are logical pixels. Its colours follow the kit's look provider (setLook()
-// holds until the look changes); links open through the opener it is given.
+// blocks, nested items and its pictures too. Each line is laid out as one paragraph; sizes are
+// logical pixels. Its colours follow the kit's look provider (setLook() holds until the look
+// changes); links open through the opener it is given.
+//
+// A long text is laid out only as far down as it is shown (and a screen more); below that its
+// height is estimated until it is painted. A long paragraph is laid out in pieces of a few
+// thousand characters, each piece starting where the line broken at the last one began, so it
+// wraps as one; no single text layout ever holds a whole body of a hundred thousand characters.
 class UiFormattedText : public QWidget
 {
     Q_OBJECT
@@ -75,10 +81,10 @@ public:
     void setUrlOpener(OpenUrl openUrl);
     void setUrlOpener(UrlOpener *opener);
 
-    // The column of the last layout and its live link areas.
+    // The column laid out so far and its live link areas; `paragraph` is a line's first piece.
     qsizetype entryCount() const;
     Entry entry(qsizetype index) const;
-    qsizetype linkCount() const { return _recognizers.size(); }
+    qsizetype linkCount() const;
     // A font's size in logical pixels on this widget (fonts carry fractional sizes in points).
     qreal pixelSizeOf(const QFont &font) const;
 
@@ -97,6 +103,7 @@ protected:
 
 private:
     struct LaidLine;
+    struct Piece;
     struct Recognizer
     {
         qsizetype line;
@@ -110,7 +117,15 @@ private:
     void _contentChanged();
     // Lays the text out again at the current width; the previous link areas go.
     void _relayout();
-    Layout _build(qreal width) const;
+    const QList<FormattedLine> &_parsedLines() const;
+    Layout _begin(qreal width) const;
+    // Lays out further lines (or pieces of a long one) until the column reaches `bottom`.
+    void _extend(Layout &layout, qreal bottom) const;
+    void _extendParagraph(Layout &layout, LaidLine &laid) const;
+    // The column's height: what is laid out plus an estimate of the rest.
+    qreal _heightOf(const Layout &layout) const;
+    // Lays out the shown layout down to `bottom`; a grown column asks its parents again.
+    void _showDownTo(qreal bottom);
     QTextCharFormat _spanFor(const FormattedSpan &span, const QFont &lineFont, const QColor &color,
                              const QColor &accent) const;
     void _openLink(const QString &target) const;
@@ -128,8 +143,8 @@ private:
     qreal _baseFontSize;
     FormattedTextLook _look;
     OpenUrl _openUrl;
-    std::vector<std::unique_ptr<LaidLine>> _lines;
-    QList<Recognizer> _recognizers;
+    mutable std::optional<QList<FormattedLine>> _parsed;
+    std::unique_ptr<Layout> _shown;
     // Layouts ask for the height at a width many times between changes.
     mutable int _measuredWidth = -1;
     mutable int _measuredHeight = 0;

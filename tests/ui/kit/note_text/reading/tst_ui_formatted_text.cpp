@@ -1,9 +1,11 @@
 // What the formatted text view shows and what its links do, at the announcement's base size 14.
 #include "look/kit_look_provider.h"
 #include "note_text/reading/ui_formatted_text.h"
+#include "note_text/reading/wrap_mode.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTextLine>
 
@@ -54,6 +56,23 @@ private:
         return *_view;
     }
 
+    // A view as tall as its text without a window behind it, painted at its bottom: all of it
+    // is laid out then.
+    UiFormattedText &showWhole(const QString &text)
+    {
+        _view = std::make_unique<UiFormattedText>(text, 14);
+        _view->setLook({kText, kMuted, kAccent, {}});
+        _view->setAttribute(Qt::WA_DontShowOnScreen);
+        _view->show();
+        for (int i = 0; i < 8 && _view->height() != _view->heightForWidth(400); ++i) {
+            _view->resize(400, _view->heightForWidth(400));
+            QImage bottom(400, 50, QImage::Format_ARGB32_Premultiplied);
+            _view->render(&bottom, QPoint(),
+                          QRegion(0, std::max(0, _view->height() - 50), 400, 50));
+        }
+        return *_view;
+    }
+
 private slots:
     void cleanup()
     {
@@ -73,6 +92,9 @@ private slots:
     void onlyTheLastLayoutsLinksReact();
     void pointerShowsClickOverLinks();
     void followsTheKitLook();
+    void longParagraphWrapsAsOne_data();
+    void longParagraphWrapsAsOne();
+    void longTextIsLaidOutAsItShows();
 };
 
 void TestUiFormattedText::headingSizes_data()
@@ -243,6 +265,57 @@ void TestUiFormattedText::followsTheKitLook()
     green.theme.primary = 0xFF0284C7;
     provider.setLook(green);
     QCOMPARE(formatAt(view.entry(0).label, 0).foreground().color(), QColor(0xFF2E7D32));
+}
+
+void TestUiFormattedText::longParagraphWrapsAsOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("prose")
+        << QStringLiteral("Numbers of the last quarter go out on Friday. ").repeated(260);
+    QTest::newRow("one word") << QStringLiteral("x").repeated(9000);
+}
+
+// A paragraph of many thousand characters is laid out in pieces; fully shown it has the lines,
+// and so the height, of the same text laid out as one.
+void TestUiFormattedText::longParagraphWrapsAsOne()
+{
+    QFETCH(QString, text);
+    UiFormattedText &view = showWhole(text);
+
+    QTextLayout whole(text, view.entry(0).paragraph->font());
+    QTextOption option;
+    option.setWrapMode(wrap_mode::wrapModeFor(text));
+    whole.setTextOption(option);
+    qreal height = 0;
+    whole.beginLayout();
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(400);
+        height += std::max(14 * 1.5, line.height());
+    }
+    whole.endLayout();
+    QVERIFY(whole.lineCount() > 20);
+    QCOMPARE(view.entryCount(), 1);
+    QCOMPARE(view.heightForWidth(400), int(std::ceil(height + 2)));
+    QCOMPARE(view.height(), view.heightForWidth(400));
+}
+
+// Of 4,000 lines only those down to the shown part are laid out; the height counts the rest
+// until they show, and painting further down lays them out.
+void TestUiFormattedText::longTextIsLaidOutAsItShows()
+{
+    QStringList lines;
+    for (int i = 0; i < 4000; ++i)
+        lines.append(QStringLiteral("Line %1 of the minutes").arg(i));
+    const QString text = lines.join(u'\n');
+    UiFormattedText &view = show(text);
+    const qsizetype shown = view.entryCount();
+    QVERIFY(shown > 10);
+    QVERIFY(shown < 200);
+    QVERIFY(view.heightForWidth(400) > 3000 * 14 * 1.5);
+
+    UiFormattedText &whole = showWhole(text);
+    QCOMPARE(whole.entryCount(), 4000);
+    QCOMPARE(whole.heightForWidth(400), int(std::ceil(4000 * (14 * 1.5 + 2))));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestUiFormattedText)
