@@ -41,15 +41,22 @@ void MailOutbox::send(const QString &to, const QString &kind, const QString &lin
 }
 
 bool MailOutbox::sendMessage(const QString &to, const QString &subject, const QString &text,
-                             const QDateTime &now)
+                             const QDateTime &now, const QString &replyTo, qint64 *queuedId)
 {
     const QString kind = QStringLiteral("admin");
-    return write(QJsonObject{{QStringLiteral("to"), to},
-                             {QStringLiteral("kind"), kind},
-                             {QStringLiteral("subject"), subject},
-                             {QStringLiteral("text"), text},
-                             {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}},
-                 to, kind, now);
+    QJsonObject mail{{QStringLiteral("to"), to},
+                     {QStringLiteral("kind"), kind},
+                     {QStringLiteral("subject"), subject},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
+    if (!replyTo.isEmpty())
+        mail.insert(QStringLiteral("reply_to"), replyTo);
+    return write(mail, to, kind, now, queuedId);
+}
+
+QString MailOutbox::state(qint64 queuedId, QString *lastError) const
+{
+    return _queue && queuedId > 0 ? _queue->state(queuedId, lastError) : QString();
 }
 
 bool MailOutbox::sendOnce(const QString &key, const QString &to, const QString &kind,
@@ -83,8 +90,10 @@ bool MailOutbox::mailedBefore(const QString &key) const
 }
 
 bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString &kind,
-                       const QDateTime &now)
+                       const QDateTime &now, qint64 *queuedId)
 {
+    if (queuedId)
+        *queuedId = 0;
     if (!record(mail, to, kind, now))
         return false;
     if (!submits())
@@ -96,9 +105,13 @@ bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString
     }
     const QByteArray message =
         mail_message::compose(_from, to, mail.value(QStringLiteral("subject")).toString(),
-                              mail.value(QStringLiteral("text")).toString(), now);
-    if (_queue->enqueue({to, kind, message}, now.toMSecsSinceEpoch()) == 0)
+                              mail.value(QStringLiteral("text")).toString(), now,
+                              mail.value(QStringLiteral("reply_to")).toString());
+    const qint64 id = _queue->enqueue({to, kind, message}, now.toMSecsSinceEpoch());
+    if (id == 0)
         return false;
+    if (queuedId)
+        *queuedId = id;
     if (_wake)
         _wake();
     return true;
