@@ -105,10 +105,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MAIN_PACKAGE_NAME wexo)
 set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION utils)
 # Libraries opened on their first use, which the library scan cannot see: libical when calendar
-# data is read, GMime when mail is, libcurl when mail goes out and libssl3's libcrypto when a
-# legacy password is read.
+# data is read, GMime when mail is, libxml2 when HTML mail is, libcurl when mail goes out or a
+# calendar is read, and libssl3's libcrypto when a legacy password is read.
 set(CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, libical3, libgmime-3.0-0, libcurl4, libssl3")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, libical3, libgmime-3.0-0, libxml2, libcurl4, libssl3")
 set(CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS "wexo-web-view, xdg-utils")
 set(CPACK_COMPONENT_MAIN_DESCRIPTION
     "planner for tasks, goals and notes on one board
