@@ -3,6 +3,7 @@
 #include "log/server_log.h"
 #include "mail/mail_message.h"
 #include "mail/mail_queue.h"
+#include "mail/reminder_mail.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,14 @@ MailOutbox::MailOutbox(QString dir, MailQueue *queue, QString from, std::functio
 }
 
 void MailOutbox::send(const QString &to, const QString &kind, const QString &link,
-                      const QDateTime &now)
+                      const QDateTime &now, const QString &language)
 {
-    static const QHash<QString, QString> subjects{
-        {QStringLiteral("signup"), QStringLiteral("Confirm your sign-up")},
-        {QStringLiteral("recovery"), QStringLiteral("Reset your password")},
-        {QStringLiteral("email_change"), QStringLiteral("Confirm your new e-mail address")}};
-    const QString subject = subjects.value(kind, kind);
+    const ReminderText words = linkText(language, kind, link);
     const QJsonObject mail{{QStringLiteral("to"), to},
                            {QStringLiteral("kind"), kind},
-                           {QStringLiteral("subject"), subject},
+                           {QStringLiteral("subject"), words.subject},
                            {QStringLiteral("link"), link},
-                           {QStringLiteral("text"), subject + QStringLiteral(": ") + link},
+                           {QStringLiteral("text"), words.text},
                            {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
     write(mail, to, kind, now);
 }

@@ -22,8 +22,9 @@ public:
     explicit MailOutbox(QString dir, MailQueue *queue = nullptr, QString from = {},
                         std::function<void()> wake = {});
 
-    // kind: "signup", "recovery" or "email_change".
-    void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now);
+    // kind: "signup", "recovery" or "email_change"; in the user's language ("de", else English).
+    void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now,
+              const QString &language = {});
     // A message the administrator wrote (kind "admin"), replies going to replyTo; false when it
     // could not be written. queuedId: its id in the queue, 0 when it is not submitted.
     bool sendMessage(const QString &to, const QString &subject, const QString &text,
