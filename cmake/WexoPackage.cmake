@@ -109,10 +109,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_MAIN_PACKAGE_NAME wexo)
 set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION utils)
 # Libraries opened on their first use, which the library scan cannot see: libical when calendar
-# data is read, GMime when mail is, libcurl when mail goes out and libssl3's libcrypto when a
-# legacy password is read.
+# data is read, GMime when mail is, libxml2 when HTML mail is, libcurl when mail goes out or a
+# calendar is read, and libssl3's libcrypto when a legacy password is read.
 set(CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, libical3, libgmime-3.0-0, libcurl4, libssl3")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, libical3, libgmime-3.0-0, libxml2, libcurl4, libssl3")
 # qt6-wayland lets the program open its window on a Wayland display that has no X11 beside it.
 set(CPACK_DEBIAN_MAIN_PACKAGE_RECOMMENDS "wexo-web-view, xdg-utils, qt6-wayland")
 set(CPACK_COMPONENT_MAIN_DESCRIPTION

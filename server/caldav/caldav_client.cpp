@@ -61,7 +61,13 @@ QList<DavResource> CaldavClient::request(const QByteArray &method, const QUrl &u
                             response.status == 404 ? QStringLiteral("not_found") : QString()};
     if (answeredFrom)
         *answeredFrom = response.url;
-    return dav_multistatus::parse(response.body);
+    // What cannot be read whole fails the call: a calendar read in part would replace the
+    // user's meetings with that part.
+    QString problem;
+    QList<DavResource> resources = dav_multistatus::parse(response.body, 10000, &problem);
+    if (!problem.isEmpty())
+        throw OutboundError::connection(problem, QStringLiteral("bad_answer"));
+    return resources;
 }
 
 QList<CaldavClient::Calendar> CaldavClient::discover()
@@ -71,7 +77,13 @@ QList<CaldavClient::Calendar> CaldavClient::discover()
     if (start.path().isEmpty() || start.path() == QLatin1String("/"))
         start = _server.resolved(QUrl(QStringLiteral("/.well-known/caldav")));
     QUrl base;
-    const QList<DavResource> first = request("PROPFIND", start, 0, findPrincipal, &base);
+    QList<DavResource> first;
+    try {
+        first = request("PROPFIND", start, 0, findPrincipal, &base);
+    } catch (const OutboundError &e) {
+        if (e.cause != QLatin1String("bad_answer"))
+            throw;
+    }
     if (first.isEmpty())
         throw OutboundError::connection(QStringLiteral("not a CalDAV server"),
                                         QStringLiteral("not_caldav"));

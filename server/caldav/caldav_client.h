@@ -1,7 +1,7 @@
 #pragma once
 
 #include "caldav/dav_multistatus.h"
-#include "outbound/http_client.h"
+#include "outbound/curl_http.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -10,7 +10,8 @@ namespace wexo::server {
 
 // A CalDAV client for one account: finds the user's event calendars (the given address, else
 // the well-known one, then principal and calendar home) and asks each for the objects in a
-// time range. Throws OutboundError with the key the user sees.
+// time range, all over one connection where the server keeps it open. Throws OutboundError with
+// the key the user sees.
 class CaldavClient
 {
 public:
@@ -39,7 +40,7 @@ private:
                                const QByteArray &body, QUrl *answeredFrom = nullptr);
 
     QUrl _server;
-    HttpClient _http;
+    CurlHttp _http;
     QStringList _addresses;
 };
 

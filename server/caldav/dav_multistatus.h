@@ -25,8 +25,11 @@ struct DavResource
 // Reads the multistatus XML a CalDAV server answers PROPFIND and REPORT with.
 namespace dav_multistatus {
 
-// Empty for XML that is no multistatus; caps resources at maxResources.
-QList<DavResource> parse(const QByteArray &xml, int maxResources = 10000);
+// The resources of a multistatus, read whole. Characters XML does not allow are read as blanks:
+// servers pass on what users pasted into an event (vertical tabs, escapes, NUL), and one such
+// event must not hide the rest. Empty, with `error` set when given, for XML that is still not
+// well-formed, no multistatus, or holds more than maxResources resources.
+QList<DavResource> parse(const QByteArray &xml, int maxResources = 10000, QString *error = nullptr);
 
 } // namespace dav_multistatus
 

@@ -3,6 +3,7 @@
 #include "calendars/caldav_meeting_rows.h"
 #include "loading/lazy_library.h"
 #include "outbound/outbound_error.h"
+#include "records/control_characters.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -540,15 +541,20 @@ private:
                          {QStringLiteral("is_all_day"), bool(start.is_date)}};
         // Cut here already: a recurring event repeats its text in every occurrence.
         using caldav_meeting_rows::bounded;
+        using control_characters::Breaks;
+        const auto text = [](const char *value, Breaks breaks) {
+            return control_characters::cleaned(icalText(value), breaks);
+        };
         if (const char *summary = icalcomponent_get_summary(event))
             item.insert(QStringLiteral("title"),
-                        bounded(icalText(summary), caldav_meeting_rows::maxTitleChars));
+                        bounded(text(summary, Breaks::Blank), caldav_meeting_rows::maxTitleChars));
         if (const char *description = icalcomponent_get_description(event))
-            item.insert(QStringLiteral("description"),
-                        bounded(icalText(description), caldav_meeting_rows::maxDescriptionChars));
+            item.insert(
+                QStringLiteral("description"),
+                bounded(text(description, Breaks::Keep), caldav_meeting_rows::maxDescriptionChars));
         if (const char *location = icalcomponent_get_location(event))
             item.insert(QStringLiteral("location"),
-                        bounded(icalText(location), caldav_meeting_rows::maxTitleChars));
+                        bounded(text(location, Breaks::Blank), caldav_meeting_rows::maxTitleChars));
         const icalproperty_status status = icalcomponent_get_status(event);
         QString statusText;
         if (status != ICAL_STATUS_NONE && status != ICAL_STATUS_X)

@@ -19,6 +19,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <QtDebug>
@@ -445,6 +446,7 @@ ApiReply AdminDashboard::sendEmail(const Caller &caller, const QJsonObject &body
     }
 
     qint64 sent = 0;
+    QList<QPair<QString, qint64>> queued; // account, queue id
     QJsonArray failed;
     const auto fail = [&](const QString &id, const char *reason) {
         failed.append(QJsonObject{{QStringLiteral("user_id"), id},
@@ -465,7 +467,10 @@ ApiReply AdminDashboard::sendEmail(const Caller &caller, const QJsonObject &body
         }
         QString personal = text;
         personal.replace(QStringLiteral("{name}"), recipient.name);
-        if (!mail.sendMessage(recipient.email, subject, personal, _options.now())) {
+        qint64 queuedId = 0;
+        // Replies reach the administrator who wrote it, as the console tells them.
+        if (!mail.sendMessage(recipient.email, subject, personal, _options.now(), caller.email,
+                              &queuedId)) {
             fail(recipient.userId, "not_written");
             continue;
         }
@@ -475,10 +480,36 @@ ApiReply AdminDashboard::sendEmail(const Caller &caller, const QJsonObject &body
             _store.local().exec(QStringLiteral("INSERT INTO admin_mail_log (user_id, subject,"
                                                " sent_at) VALUES (?, ?, ?)"),
                                 {recipient.userId, subject, rpc_support::stamp(_options.now())});
-        ++sent;
+        if (queuedId > 0)
+            queued.append({recipient.userId, queuedId});
+        else
+            ++sent;
     }
-    return dashboardOk(
-        QJsonObject{{QStringLiteral("sent"), sent}, {QStringLiteral("failed"), failed}});
+    // Only mail the mail server took counts as sent. The rest waits in the queue and leaves
+    // with its retries; the answer says how many wait. Each is given until its first attempt
+    // ends, within a bound.
+    qint64 waiting = 0;
+    const QDeadlineTimer deadline(mailWaitMs);
+    while (!queued.isEmpty()) {
+        for (qsizetype i = queued.size() - 1; i >= 0; --i) {
+            QString lastError;
+            const QString state = mail.state(queued[i].second, &lastError);
+            if (state == QLatin1String("sent"))
+                ++sent;
+            else if (state == QLatin1String("failed"))
+                fail(queued[i].first, "rejected");
+            else if (lastError.isEmpty() && !deadline.hasExpired())
+                continue;
+            else
+                ++waiting;
+            queued.remove(i);
+        }
+        if (!queued.isEmpty())
+            QThread::msleep(20);
+    }
+    return dashboardOk(QJsonObject{{QStringLiteral("sent"), sent},
+                                   {QStringLiteral("queued"), waiting},
+                                   {QStringLiteral("failed"), failed}});
 }
 
 ApiReply AdminDashboard::userDetail(const Caller &caller, const QJsonObject &body)

@@ -30,6 +30,8 @@ public:
     static constexpr int maxSubjectLength = 200;
     static constexpr int maxMailLength = 50000;
     static constexpr int maxVersionLength = 40;
+    // How long a mail sent from the console is waited for to leave before it is reported queued.
+    static constexpr int mailWaitMs = 4000;
 
     // baseUrl: where this server answers, for the images' public addresses and the callback
     // a confirmation may name (a configured public address counts too). Beside a hosted

@@ -3,10 +3,8 @@
 #include "front/core_worker.h"
 #include "front/front_replies.h"
 #include "front/open_files.h"
+#include "front/request_target.h"
 #include "front/server_core.h"
-
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -364,17 +362,13 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         exchange->started = true;
         _heads->headArrived(connection);
         request.method = QByteArray(method);
-        const QUrl target = QUrl::fromEncoded(exchange->target);
-        if (!target.isValid() || !exchange->target.startsWith('/'))
+        if (!request_target::decode(exchange->target, request))
             return queue(connection, badRequest(QStringLiteral("malformed request target")), true);
         if (!headIsWhole(connection, url, method, version, exchange->target.size()))
             return queue(connection,
                          badRequest(QStringLiteral("control character in the request line or a "
                                                    "header")),
                          true);
-        request.path = target.path(QUrl::FullyDecoded);
-        for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
-            request.query.append({key, value});
         HeadReader reader{request, 0, false, {}};
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &HeadReader::field, &reader);
         if (reader.problem.isEmpty() && reader.lengths > 1)

@@ -1,7 +1,12 @@
 #include "front/local_backend.h"
 
 #include "front/wexo_server.h"
+#include "log/server_log.h"
 #include "mail/reminder_mail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -50,12 +55,44 @@ bool LocalBackend::start(QString *error)
             this, [this, notice] { emit reminderDue(notice.nodeId, notice.title, notice.text); },
             Qt::QueuedConnection);
     };
-    auto server = std::make_unique<WexoServer>(_options);
+    // Links it mails (confirmation, recovery) name its port: it keeps the last one it had, so
+    // that they still lead here after the next start, and takes another only when that one is
+    // taken.
+    const QString portFile = QDir(_options.dataDir).filePath(QStringLiteral("port"));
+    const bool anyPort = _options.port == 0;
+    std::unique_ptr<WexoServer> server;
     QString message;
-    if (!server->start(&message)) {
-        if (error)
-            *error = message;
-        return false;
+    if (anyPort) {
+        QFile last(portFile);
+        bool ok = false;
+        const uint port = last.open(QIODevice::ReadOnly) ? last.readAll().trimmed().toUInt(&ok) : 0;
+        if (ok && port > 0 && port <= 65535) {
+            ServerOptions options = _options;
+            options.port = quint16(port);
+            server = std::make_unique<WexoServer>(options);
+            if (!server->start(&message)) {
+                qCWarning(lcServerAccounts).noquote()
+                    << "the embedded backend's last port" << port << "is taken (" << message
+                    << "); links mailed before this start no longer lead here";
+                server.reset();
+            }
+        }
+    }
+    if (!server) {
+        message.clear();
+        server = std::make_unique<WexoServer>(_options);
+        if (!server->start(&message)) {
+            if (error)
+                *error = message;
+            return false;
+        }
+    }
+    if (anyPort) {
+        QSaveFile file(portFile);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray::number(server->url().port())) < 0 || !file.commit())
+            qCWarning(lcServerAccounts).noquote()
+                << "the embedded backend's port could not be kept in" << portFile;
     }
     _url = server->url();
     _anonKey = server->anonKey();

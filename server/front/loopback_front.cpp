@@ -6,11 +6,10 @@
 #include "front/open_files.h"
 #include "front/peer_owner.h"
 #include "front/request_head.h"
+#include "front/request_target.h"
 #include "front/server_core.h"
 
 #include <QHostAddress>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -639,13 +638,9 @@ void LoopbackFront::begin(Connection &connection, RequestHead &head)
     ApiRequest &request = connection.request;
     request = ApiRequest{};
     request.method = std::move(head.method);
-    const QUrl target = QUrl::fromEncoded(head.target);
-    if (!target.isValid())
+    if (!request_target::decode(head.target, request))
         return answer(connection,
                       front_replies::badRequest(QStringLiteral("malformed request target")), true);
-    request.path = target.path(QUrl::FullyDecoded);
-    for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
-        request.query.append({key, value});
     for (auto &[name, value] : head.fields)
         request.headers.insert(name, value);
     request.remote = connection.remote;

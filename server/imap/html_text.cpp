@@ -1,142 +1,191 @@
 #include "imap/html_text.h"
 
-#include <QHash>
+#include "loading/lazy_library.h"
+
+#include <QSet>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
+
+// libxml2 is opened when the first HTML mail is read (see server/CMakeLists.txt), as GMime is
+// for the mail around it.
+#define WEXO_XML_FUNCTIONS(F)                                                                      \
+    F(htmlReadMemory)                                                                              \
+    F(xmlDocGetRootElement)                                                                        \
+    F(xmlFreeDoc)                                                                                  \
+    F(xmlInitParser)
 
 namespace wexo::server::html_text {
 
 namespace {
 
+#define WEXO_XML_POINTER(name) decltype(&::name) name = nullptr;
+WEXO_XML_FUNCTIONS(WEXO_XML_POINTER)
+#undef WEXO_XML_POINTER
+
+const QString &xmlProblem()
+{
+#define WEXO_XML_SYMBOL(name) {#name, name},
+    static LazyLibrary library(WEXO_XML_SONAME, QStringLiteral("libxml2"),
+                               {WEXO_XML_FUNCTIONS(WEXO_XML_SYMBOL)});
+#undef WEXO_XML_SYMBOL
+    // The parser's global tables are set up once, before threads parse side by side.
+    static const bool started = [] {
+        if (library.available())
+            xmlInitParser();
+        return true;
+    }();
+    Q_UNUSED(started);
+    return library.problem();
+}
+
+QString nameOf(const xmlNode *node)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(node->name)).toLower();
+}
+
+// Elements whose end is a line's end.
 bool isBlock(const QString &name)
 {
-    static const QStringList blocks{
-        QStringLiteral("br"),    QStringLiteral("p"),  QStringLiteral("div"),
-        QStringLiteral("li"),    QStringLiteral("tr"), QStringLiteral("h1"),
-        QStringLiteral("h2"),    QStringLiteral("h3"), QStringLiteral("h4"),
-        QStringLiteral("h5"),    QStringLiteral("h6"), QStringLiteral("blockquote"),
-        QStringLiteral("table"), QStringLiteral("ul"), QStringLiteral("ol"),
-        QStringLiteral("hr"),    QStringLiteral("pre")};
+    static const QSet<QString> blocks{
+        QStringLiteral("address"),    QStringLiteral("article"), QStringLiteral("aside"),
+        QStringLiteral("blockquote"), QStringLiteral("br"),      QStringLiteral("dd"),
+        QStringLiteral("div"),        QStringLiteral("dl"),      QStringLiteral("dt"),
+        QStringLiteral("fieldset"),   QStringLiteral("figure"),  QStringLiteral("footer"),
+        QStringLiteral("form"),       QStringLiteral("h1"),      QStringLiteral("h2"),
+        QStringLiteral("h3"),         QStringLiteral("h4"),      QStringLiteral("h5"),
+        QStringLiteral("h6"),         QStringLiteral("header"),  QStringLiteral("hr"),
+        QStringLiteral("li"),         QStringLiteral("main"),    QStringLiteral("nav"),
+        QStringLiteral("ol"),         QStringLiteral("p"),       QStringLiteral("pre"),
+        QStringLiteral("section"),    QStringLiteral("table"),   QStringLiteral("tr"),
+        QStringLiteral("ul")};
     return blocks.contains(name);
 }
 
-QString entity(const QString &name)
+// Elements whose content is no text of the mail.
+bool isHidden(const QString &name)
 {
-    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                               {QStringLiteral("lt"), QStringLiteral("<")},
-                                               {QStringLiteral("gt"), QStringLiteral(">")},
-                                               {QStringLiteral("quot"), QStringLiteral("\"")},
-                                               {QStringLiteral("apos"), QStringLiteral("'")},
-                                               {QStringLiteral("nbsp"), QStringLiteral(" ")},
-                                               {QStringLiteral("auml"), QStringLiteral("ä")},
-                                               {QStringLiteral("ouml"), QStringLiteral("ö")},
-                                               {QStringLiteral("uuml"), QStringLiteral("ü")},
-                                               {QStringLiteral("Auml"), QStringLiteral("Ä")},
-                                               {QStringLiteral("Ouml"), QStringLiteral("Ö")},
-                                               {QStringLiteral("Uuml"), QStringLiteral("Ü")},
-                                               {QStringLiteral("szlig"), QStringLiteral("ß")},
-                                               {QStringLiteral("euro"), QStringLiteral("€")},
-                                               {QStringLiteral("copy"), QStringLiteral("©")},
-                                               {QStringLiteral("hellip"), QStringLiteral("…")},
-                                               {QStringLiteral("ndash"), QStringLiteral("–")},
-                                               {QStringLiteral("mdash"), QStringLiteral("—")}};
-    if (name.startsWith(u'#')) {
-        bool ok = false;
-        const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
-        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return QStringLiteral("\uFFFD");
-        const char32_t point = code;
-        return QString::fromUcs4(&point, 1);
-    }
-    return named.value(name);
+    static const QSet<QString> hidden{QStringLiteral("head"),     QStringLiteral("script"),
+                                      QStringLiteral("style"),    QStringLiteral("title"),
+                                      QStringLiteral("template"), QStringLiteral("noscript")};
+    return hidden.contains(name);
 }
+
+class TextWriter
+{
+public:
+    void text(const QString &piece)
+    {
+        for (const QChar c : piece) {
+            // Only a character reference leaves a CR in the text: the parser reads line ends as
+            // LF, which is a blank in HTML. The sender meant a line break.
+            if (c == u'\r') {
+                lineBreak();
+            } else if (c.isSpace()) {
+                if (!_out.isEmpty() && !_out.endsWith(u' ') && !_out.endsWith(u'\n'))
+                    _out += u' ';
+            } else {
+                _out += c;
+            }
+        }
+    }
+    void lineBreak()
+    {
+        if (!_out.endsWith(QLatin1String("\n\n")))
+            _out += u'\n';
+    }
+
+    // Blanks around line breaks, and more than one empty line, carry nothing.
+    QString finished() const
+    {
+        QStringList lines = _out.split(u'\n');
+        QString text;
+        int empty = 0;
+        for (QString &line : lines) {
+            line = line.trimmed();
+            empty = line.isEmpty() ? empty + 1 : 0;
+            if (empty > 1)
+                continue;
+            if (!text.isEmpty() || !line.isEmpty())
+                text += line + u'\n';
+        }
+        return text.trimmed();
+    }
+
+private:
+    QString _out;
+};
 
 } // namespace
 
 QString toText(const QString &html)
 {
-    QString out;
-    out.reserve(html.size());
-    qsizetype i = 0;
-    const qsizetype n = html.size();
-    QString skipUntil; // the closing tag of a part whose content is no text
-    while (i < n) {
-        const QChar c = html[i];
-        if (c == u'<') {
-            if (html.mid(i, 4) == QLatin1String("<!--")) {
-                const qsizetype end = html.indexOf(QLatin1String("-->"), i + 4);
-                i = end < 0 ? n : end + 3;
-                continue;
-            }
-            const qsizetype end = html.indexOf(u'>', i + 1);
-            if (end < 0)
+    if (!xmlProblem().isEmpty())
+        return html.trimmed();
+    const QByteArray bytes = html.toUtf8();
+    // Recovering as browsers do; never a fetch of anything the mail names.
+    // The text is UTF-8 already, whatever charset a meta element of the mail names.
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        htmlReadMemory(bytes.constData(), int(std::min<qsizetype>(bytes.size(), INT_MAX)), nullptr,
+                       "UTF-8", options),
+        xmlFreeDoc);
+    if (!document)
+        return QString();
+    TextWriter writer;
+    // Walked with a stack of its own: however deep the mail nests, the thread's stack is not.
+    struct Step
+    {
+        const xmlNode *node;
+        bool leaving;
+    };
+    std::vector<Step> steps;
+    for (const xmlNode *top = document->children; top; top = top->next)
+        steps.push_back({top, false});
+    std::reverse(steps.begin(), steps.end());
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const xmlNode *node = step.node;
+        if (step.leaving) {
+            writer.lineBreak();
+            continue;
+        }
+        switch (node->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            if (node->content)
+                writer.text(QString::fromUtf8(reinterpret_cast<const char *>(node->content)));
+            break;
+        case XML_ELEMENT_NODE: {
+            const QString name = nameOf(node);
+            if (isHidden(name))
                 break;
-            QString tag = html.mid(i + 1, end - i - 1).trimmed();
-            i = end + 1;
-            const bool closing = tag.startsWith(u'/');
-            if (closing)
-                tag.remove(0, 1);
-            qsizetype nameEnd = 0;
-            while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber())
-                ++nameEnd;
-            const QString name = tag.left(nameEnd).toLower();
-            if (!skipUntil.isEmpty()) {
-                if (closing && name == skipUntil)
-                    skipUntil.clear();
-                continue;
-            }
-            if (!closing && !tag.endsWith(u'/') &&
-                (name == QLatin1String("script") || name == QLatin1String("style") ||
-                 name == QLatin1String("head") || name == QLatin1String("title"))) {
-                skipUntil = name;
-                continue;
-            }
-            if (isBlock(name) && !out.endsWith(QLatin1String("\n\n")))
-                out += u'\n';
-            continue;
+            const bool block = isBlock(name);
+            if (block)
+                writer.lineBreak();
+            // A line break ends one line; a block ends its own too.
+            if (block && name != QLatin1String("br"))
+                steps.push_back({node, true});
+            const std::size_t first = steps.size();
+            for (const xmlNode *child = node->children; child; child = child->next)
+                steps.push_back({child, false});
+            std::reverse(steps.begin() + qsizetype(first), steps.end());
+            break;
         }
-        if (!skipUntil.isEmpty()) {
-            ++i;
-            continue;
+        default: // comments, processing instructions, the document type
+            break;
         }
-        if (c == u'&') {
-            // Only the few characters an entity may span are searched: a search to the end from
-            // every "&" is quadratic in a run of them.
-            const qsizetype near = QStringView(html).mid(i + 1, 10).indexOf(u';');
-            const qsizetype end = near < 0 ? -1 : i + 1 + near;
-            if (end > i + 1 && end - i <= 10) {
-                const QString decoded = entity(html.mid(i + 1, end - i - 1));
-                if (!decoded.isEmpty()) {
-                    out += decoded;
-                    i = end + 1;
-                    continue;
-                }
-            }
-        }
-        if (c.isSpace() && c != u'\n') {
-            if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'\n'))
-                out += u' ';
-        } else if (c == u'\n') {
-            if (!out.isEmpty() && !out.endsWith(u' ') && !out.endsWith(u'\n'))
-                out += u' ';
-        } else {
-            out += c;
-        }
-        ++i;
     }
-    // Blanks around line breaks, and more than one empty line, carry nothing.
-    QStringList lines = out.split(u'\n');
-    for (QString &line : lines)
-        line = line.trimmed();
-    QString text;
-    int empty = 0;
-    for (const QString &line : std::as_const(lines)) {
-        empty = line.isEmpty() ? empty + 1 : 0;
-        if (empty > 1)
-            continue;
-        if (!text.isEmpty() || !line.isEmpty())
-            text += line + u'\n';
-    }
-    return text.trimmed();
+    return writer.finished();
 }
 
 } // namespace wexo::server::html_text
+
+#undef WEXO_XML_FUNCTIONS

@@ -54,7 +54,7 @@ bool plausibleAddress(const QString &address)
 }
 
 QByteArray compose(const QString &from, const QString &to, const QString &subject,
-                   const QString &text, const QDateTime &now)
+                   const QString &text, const QDateTime &now, const QString &replyTo)
 {
     const QString domain = from.mid(from.indexOf(u'@') + 1);
     const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
@@ -64,6 +64,8 @@ QByteArray compose(const QString &from, const QString &to, const QString &subjec
     QByteArray message;
     message += "From: " + oneLine(from).toUtf8() + "\r\n";
     message += "To: " + oneLine(to).toUtf8() + "\r\n";
+    if (plausibleAddress(replyTo))
+        message += "Reply-To: " + replyTo.toUtf8() + "\r\n";
     message += "Subject: " + encodedWord(oneLine(subject)) + "\r\n";
     message += "Date: " +
                QLocale::c()

@@ -3,6 +3,7 @@
 #include "log/server_log.h"
 #include "mail/mail_message.h"
 #include "mail/mail_queue.h"
+#include "mail/reminder_mail.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,32 +25,35 @@ MailOutbox::MailOutbox(QString dir, MailQueue *queue, QString from, std::functio
 }
 
 void MailOutbox::send(const QString &to, const QString &kind, const QString &link,
-                      const QDateTime &now)
+                      const QDateTime &now, const QString &language)
 {
-    static const QHash<QString, QString> subjects{
-        {QStringLiteral("signup"), QStringLiteral("Confirm your sign-up")},
-        {QStringLiteral("recovery"), QStringLiteral("Reset your password")},
-        {QStringLiteral("email_change"), QStringLiteral("Confirm your new e-mail address")}};
-    const QString subject = subjects.value(kind, kind);
+    const ReminderText words = linkText(language, kind, link);
     const QJsonObject mail{{QStringLiteral("to"), to},
                            {QStringLiteral("kind"), kind},
-                           {QStringLiteral("subject"), subject},
+                           {QStringLiteral("subject"), words.subject},
                            {QStringLiteral("link"), link},
-                           {QStringLiteral("text"), subject + QStringLiteral(": ") + link},
+                           {QStringLiteral("text"), words.text},
                            {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
     write(mail, to, kind, now);
 }
 
 bool MailOutbox::sendMessage(const QString &to, const QString &subject, const QString &text,
-                             const QDateTime &now)
+                             const QDateTime &now, const QString &replyTo, qint64 *queuedId)
 {
     const QString kind = QStringLiteral("admin");
-    return write(QJsonObject{{QStringLiteral("to"), to},
-                             {QStringLiteral("kind"), kind},
-                             {QStringLiteral("subject"), subject},
-                             {QStringLiteral("text"), text},
-                             {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}},
-                 to, kind, now);
+    QJsonObject mail{{QStringLiteral("to"), to},
+                     {QStringLiteral("kind"), kind},
+                     {QStringLiteral("subject"), subject},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("created_at"), now.toString(Qt::ISODateWithMs)}};
+    if (!replyTo.isEmpty())
+        mail.insert(QStringLiteral("reply_to"), replyTo);
+    return write(mail, to, kind, now, queuedId);
+}
+
+QString MailOutbox::state(qint64 queuedId, QString *lastError) const
+{
+    return _queue && queuedId > 0 ? _queue->state(queuedId, lastError) : QString();
 }
 
 bool MailOutbox::sendOnce(const QString &key, const QString &to, const QString &kind,
@@ -83,8 +87,10 @@ bool MailOutbox::mailedBefore(const QString &key) const
 }
 
 bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString &kind,
-                       const QDateTime &now)
+                       const QDateTime &now, qint64 *queuedId)
 {
+    if (queuedId)
+        *queuedId = 0;
     if (!record(mail, to, kind, now))
         return false;
     if (!submits())
@@ -96,9 +102,13 @@ bool MailOutbox::write(const QJsonObject &mail, const QString &to, const QString
     }
     const QByteArray message =
         mail_message::compose(_from, to, mail.value(QStringLiteral("subject")).toString(),
-                              mail.value(QStringLiteral("text")).toString(), now);
-    if (_queue->enqueue({to, kind, message}, now.toMSecsSinceEpoch()) == 0)
+                              mail.value(QStringLiteral("text")).toString(), now,
+                              mail.value(QStringLiteral("reply_to")).toString());
+    const qint64 id = _queue->enqueue({to, kind, message}, now.toMSecsSinceEpoch());
+    if (id == 0)
         return false;
+    if (queuedId)
+        *queuedId = id;
     if (_wake)
         _wake();
     return true;

@@ -22,11 +22,16 @@ public:
     explicit MailOutbox(QString dir, MailQueue *queue = nullptr, QString from = {},
                         std::function<void()> wake = {});
 
-    // kind: "signup", "recovery" or "email_change".
-    void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now);
-    // A message the administrator wrote (kind "admin"); false when it could not be written.
+    // kind: "signup", "recovery" or "email_change"; in the user's language ("de", else English).
+    void send(const QString &to, const QString &kind, const QString &link, const QDateTime &now,
+              const QString &language = {});
+    // A message the administrator wrote (kind "admin"), replies going to replyTo; false when it
+    // could not be written. queuedId: its id in the queue, 0 when it is not submitted.
     bool sendMessage(const QString &to, const QString &subject, const QString &text,
-                     const QDateTime &now);
+                     const QDateTime &now, const QString &replyTo = {}, qint64 *queuedId = nullptr);
+    // What became of a queued message: "queued", "sending", "sent" or "failed"; lastError as
+    // MailQueue::state gives it.
+    QString state(qint64 queuedId, QString *lastError = nullptr) const;
     // A mail sent only once for key (a reminder, a digest): recorded with its queued copy in
     // one transaction. False when key was mailed before, or on failure (logged).
     bool sendOnce(const QString &key, const QString &to, const QString &kind,
@@ -37,7 +42,7 @@ public:
 
 private:
     bool write(const QJsonObject &mail, const QString &to, const QString &kind,
-               const QDateTime &now);
+               const QDateTime &now, qint64 *queuedId = nullptr);
     bool record(const QJsonObject &mail, const QString &to, const QString &kind,
                 const QDateTime &now);
 

@@ -265,12 +265,16 @@ void MailQueue::markFailed(qint64 id, const QString &error)
     failed.step();
 }
 
-QString MailQueue::state(qint64 id)
+QString MailQueue::state(qint64 id, QString *lastError)
 {
     std::lock_guard guard(_lock);
-    Statement find(_db, "SELECT state FROM mail_queue WHERE id = ?");
+    Statement find(_db, "SELECT state, last_error FROM mail_queue WHERE id = ?");
     find.bind(1, id);
-    return find.step() == SQLITE_ROW ? find.text(0) : QString();
+    if (find.step() != SQLITE_ROW)
+        return {};
+    if (lastError)
+        *lastError = find.text(1);
+    return find.text(0);
 }
 
 } // namespace wexo::server

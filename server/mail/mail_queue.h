@@ -61,8 +61,9 @@ public:
     bool markSent(qint64 id, qint64 nowMs);
     void markRetry(qint64 id, const QString &error, qint64 nextMs);
     void markFailed(qint64 id, const QString &error);
-    // "queued", "sending", "sent" or "failed"; empty for an unknown id.
-    QString state(qint64 id);
+    // "queued", "sending", "sent" or "failed"; empty for an unknown id. lastError: why the last
+    // attempt failed, empty when none did.
+    QString state(qint64 id, QString *lastError = nullptr);
 
 private:
     bool openLocked(const QString &path, QString *error);

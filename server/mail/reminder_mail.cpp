@@ -68,4 +68,24 @@ ReminderText digestText(const QString &language, const DueDigest &digest, const 
     return mail;
 }
 
+ReminderText linkText(const QString &language, const QString &kind, const QString &link)
+{
+    const bool de = german(language);
+    ReminderText mail;
+    if (kind == QLatin1String("signup")) {
+        mail.subject = de ? QStringLiteral("Bestätige deine Anmeldung")
+                          : QStringLiteral("Confirm your sign-up");
+    } else if (kind == QLatin1String("recovery")) {
+        mail.subject = de ? QStringLiteral("Setze dein Passwort zurück")
+                          : QStringLiteral("Reset your password");
+    } else if (kind == QLatin1String("email_change")) {
+        mail.subject = de ? QStringLiteral("Bestätige deine neue E-Mail-Adresse")
+                          : QStringLiteral("Confirm your new e-mail address");
+    } else {
+        mail.subject = kind;
+    }
+    mail.text = mail.subject + QStringLiteral(": ") + link;
+    return mail;
+}
+
 } // namespace wexo::server

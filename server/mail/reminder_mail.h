@@ -15,6 +15,8 @@ struct ReminderText
 // The mails, in the owner's language (German for "de", else English).
 ReminderText reminderText(const QString &language, const DueReminder &reminder);
 ReminderText digestText(const QString &language, const DueDigest &digest, const QString &zone);
+// An account's link: kind "signup", "recovery" or "email_change".
+ReminderText linkText(const QString &language, const QString &kind, const QString &link);
 
 // What the program shows on the desktop in place of a mail the backend could not send (no mail
 // server): one reminder or the digest, and the task a click opens (the earliest overdue one).

@@ -1,9 +1,7 @@
 #include "mail/smtp_submission.h"
 
-#include "loading/lazy_library.h"
 #include "mail/mail_message.h"
-
-#include <curl/curl.h>
+#include "outbound/curl_library.h"
 
 #include <cstring>
 #include <memory>
@@ -26,46 +24,6 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *user)
     std::memcpy(buffer, reader->data->constData() + reader->offset, n);
     reader->offset += qsizetype(n);
     return n;
-}
-
-// libcurl is loaded on the first submission, not linked: a desktop that mails nothing starts
-// without it and the libraries it brings (LDAP, SSH, RTMP, SASL and more).
-struct Curl
-{
-    decltype(&::curl_global_init) globalInit = nullptr;
-    decltype(&::curl_easy_init) init = nullptr;
-    decltype(&::curl_easy_cleanup) cleanup = nullptr;
-    decltype(&::curl_easy_setopt) setopt = nullptr;
-    decltype(&::curl_easy_perform) perform = nullptr;
-    decltype(&::curl_easy_getinfo) getinfo = nullptr;
-    decltype(&::curl_easy_strerror) strerror = nullptr;
-    decltype(&::curl_slist_append) slistAppend = nullptr;
-    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
-    QString problem; // why it could not be loaded or started; empty once it is
-};
-
-const Curl &curl()
-{
-    static Curl api;
-    static LazyLibrary library(WEXO_CURL_SONAME, QStringLiteral("libcurl"),
-                               {{"curl_global_init", api.globalInit},
-                                {"curl_easy_init", api.init},
-                                {"curl_easy_cleanup", api.cleanup},
-                                {"curl_easy_setopt", api.setopt},
-                                {"curl_easy_perform", api.perform},
-                                {"curl_easy_getinfo", api.getinfo},
-                                {"curl_easy_strerror", api.strerror},
-                                {"curl_slist_append", api.slistAppend},
-                                {"curl_slist_free_all", api.slistFreeAll}});
-    // Once per process: handles and the library's global state outlive any one submission.
-    static const bool started = [] {
-        api.problem = library.problem();
-        if (api.problem.isEmpty() && api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            api.problem = QStringLiteral("libcurl could not start");
-        return api.problem.isEmpty();
-    }();
-    Q_UNUSED(started);
-    return api;
 }
 
 } // namespace
@@ -94,7 +52,7 @@ SmtpSubmission::SmtpSubmission(const MailOptions &options)
 SmtpSubmission::Result SmtpSubmission::submit(const QString &to, const QByteArray &message,
                                               const std::function<void()> &accepted) const
 {
-    const Curl &api = curl();
+    const CurlLibrary &api = CurlLibrary::get();
     if (!api.problem.isEmpty())
         return {false, api.problem};
     const std::unique_ptr<CURL, decltype(api.cleanup)> handle(api.init(), api.cleanup);

@@ -147,9 +147,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<OutboundStream> Connector::reach(const QString &host, quint16 port, bool tls,
-                                                 const OutboundOptions &options,
-                                                 QDeadlineTimer deadline)
+QList<QHostAddress> Connector::checkedAddresses(const QString &host, const OutboundOptions &options)
 {
     if (host.isEmpty())
         throw OutboundError::connection(QStringLiteral("no server address"));
@@ -168,6 +166,14 @@ std::unique_ptr<OutboundStream> Connector::reach(const QString &host, quint16 po
         for (const QHostAddress &address : addresses)
             if (!address_guard::isPublic(address))
                 throw OutboundError{QStringLiteral("conn_server_not_allowed"), host.left(190)};
+    return addresses;
+}
+
+std::unique_ptr<OutboundStream> Connector::reach(const QString &host, quint16 port, bool tls,
+                                                 const OutboundOptions &options,
+                                                 QDeadlineTimer deadline)
+{
+    const QList<QHostAddress> addresses = checkedAddresses(host, options);
     SocketConnector sockets;
     Connector &connector = options.connector ? *options.connector : sockets;
     OutboundError last = OutboundError::connection(QStringLiteral("no address"));

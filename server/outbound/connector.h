@@ -27,6 +27,11 @@ public:
     virtual std::unique_ptr<OutboundStream>
     open(const Endpoint &endpoint, const OutboundOptions &options, QDeadlineTimer deadline) = 0;
 
+    // The host's addresses, each checked: throws when the host is unknown or when any of its
+    // addresses may not be reached.
+    static QList<QHostAddress> checkedAddresses(const QString &host,
+                                                const OutboundOptions &options);
+
     // Resolves the host, refuses it when any of its addresses may not be reached, and connects
     // to the first checked address that answers.
     static std::unique_ptr<OutboundStream> reach(const QString &host, quint16 port, bool tls,

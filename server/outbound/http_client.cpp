@@ -1,7 +1,7 @@
 #include "outbound/http_client.h"
 
-#include "outbound/connector.h"
 #include "outbound/outbound_error.h"
+#include "outbound/outbound_stream.h"
 
 namespace wexo::server {
 
@@ -9,13 +9,6 @@ namespace {
 
 constexpr qsizetype maxHeaderLine = 16 * 1024;
 constexpr int maxHeaders = 200;
-constexpr int maxRedirects = 5;
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(443) == b.port(443);
-}
 
 qint64 chunkSize(const QByteArray &line)
 {
@@ -32,47 +25,6 @@ qint64 chunkSize(const QByteArray &line)
 }
 
 } // namespace
-
-HttpClient::HttpClient(const OutboundOptions &options, QDeadlineTimer deadline,
-                       const QUrl &credentialsFor, const QString &username, const QString &password)
-    : _options(options)
-    , _deadline(deadline)
-    , _credentialsFor(credentialsFor)
-{
-    if (!username.isEmpty() || !password.isEmpty())
-        _authorization = "Basic " + (username.toUtf8() + ':' + password.toUtf8()).toBase64();
-}
-
-HttpResponse HttpClient::send(HttpRequest request)
-{
-    for (int hop = 0;; ++hop) {
-        const QUrl &url = request.url;
-        // A password never travels unencrypted, and a redirect cannot make it.
-        if (url.scheme() != QLatin1String("https") || url.host().isEmpty())
-            throw OutboundError::connection(QStringLiteral("only https addresses are used"));
-        const quint16 port = quint16(url.port(443));
-        auto stream = Connector::reach(url.host(), port, true, _options, _deadline);
-        const QByteArray authorization =
-            sameOrigin(url, _credentialsFor) ? _authorization : QByteArray();
-        HttpResponse response = exchange(*stream, request, authorization, _options.maxAnswerBytes);
-        response.url = url;
-        const bool redirect = response.status == 301 || response.status == 302 ||
-                              response.status == 303 || response.status == 307 ||
-                              response.status == 308;
-        if (!redirect || !response.headers.contains("location"))
-            return response;
-        if (hop >= maxRedirects)
-            throw OutboundError::connection(QStringLiteral("too many redirects"));
-        const QUrl next = url.resolved(QUrl::fromEncoded(response.headers.value("location")));
-        if (!next.isValid())
-            throw OutboundError::connection(QStringLiteral("invalid redirect"));
-        request.url = next;
-        if (response.status == 303) {
-            request.method = "GET";
-            request.body.clear();
-        }
-    }
-}
 
 HttpResponse HttpClient::exchange(OutboundStream &stream, const HttpRequest &request,
                                   const QByteArray &authorization, qint64 maxBody)

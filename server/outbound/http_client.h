@@ -29,17 +29,11 @@ struct HttpRequest
     QByteArray body;
 };
 
-// HTTP/1.1 over TLS to a user's server, one connection per request. Redirects are followed by
-// hand so that each target is resolved and checked again; the credentials go only to the host
-// and port they were given for. Throws OutboundError.
+// HTTP/1.1 on a stream the caller opened, one request per connection: the operator's provider
+// endpoints. Throws OutboundError.
 class HttpClient
 {
 public:
-    HttpClient(const OutboundOptions &options, QDeadlineTimer deadline, const QUrl &credentialsFor,
-               const QString &username, const QString &password);
-
-    HttpResponse send(HttpRequest request);
-
     // Writes the request on an open stream and reads its answer; authorization, when given,
     // is sent as that header.
     static HttpResponse exchange(OutboundStream &stream, const HttpRequest &request,
@@ -49,12 +43,6 @@ public:
     // remote server sends.
     static HttpResponse readResponse(OutboundStream &stream, const QByteArray &method,
                                      qint64 maxBody);
-
-private:
-    const OutboundOptions &_options;
-    QDeadlineTimer _deadline;
-    QUrl _credentialsFor;
-    QByteArray _authorization;
 };
 
 } // namespace wexo::server

@@ -232,7 +232,19 @@ void AuthService::sendLink(const UserRecord &user, const QString &kind, const QS
                     {QStringLiteral("type"), kind},
                     {QStringLiteral("redirect_to"),
                      redirectTarget(request.queryValue(QStringLiteral("redirect_to")))}});
-    _outbox.send(to, kind, link, _options.now());
+    _outbox.send(to, kind, link, _options.now(), mailLanguage(user, boundMetadata));
+}
+
+QString AuthService::mailLanguage(const UserRecord &user,
+                                  const std::optional<QJsonObject> &boundMetadata)
+{
+    // The language chosen in the program, else the one the program signed up in.
+    QSqlQuery chosen = _db.exec(
+        QStringLiteral("SELECT language FROM user_preferences WHERE user_id = ?"), {user.id});
+    if (chosen.next() && !chosen.value(0).toString().isEmpty())
+        return chosen.value(0).toString();
+    const QJsonObject &metadata = boundMetadata ? *boundMetadata : user.userMetadata;
+    return metadata.value(QLatin1String("language")).toString();
 }
 
 ApiReply AuthService::signUp(const ApiRequest &request)

@@ -63,6 +63,7 @@ private:
                   const QJsonObject &body, const ApiRequest &request,
                   const QString &boundPasswordHash = {},
                   const std::optional<QJsonObject> &boundMetadata = {});
+    QString mailLanguage(const UserRecord &user, const std::optional<QJsonObject> &boundMetadata);
     // Everything that proved itself before the address was confirmed: sessions, their refresh
     // tokens and the other pending sign-up links.
     void endEarlierAccess(const QString &userId);

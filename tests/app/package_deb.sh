@@ -88,7 +88,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case "$depends" in *libqt6widgets6*) ;; *) fail "no dependency on the Qt widgets library";; esac
 # The libraries the programs open on their first use rather than link.
-for package in libical3 libgmime-3.0-0 libcurl4 libssl3; do
+for package in libical3 libgmime-3.0-0 libxml2 libcurl4 libssl3; do
   case "$depends" in *"$package"*) ;; *) fail "no dependency on $package, which the programs load";; esac
 done
 # wexo-server's network front; the desktop program's embedded backend does without it.

@@ -82,6 +82,21 @@ describe('data API', () => {
     assert.equal(counted.count, 3);
   });
 
+  test('a value with a space or a plus is found as written', async () => {
+    const c = alice.client;
+    ok(await c.from('nodes').insert([
+      node(alice, 's1', { title: 'Two words' }),
+      node(alice, 's2', { title: 'C++ code' }),
+    ]), 'insert');
+    assert.deepEqual(ok(await c.from('nodes').select('id').eq('title', 'Two words'), 'space'), [{ id: 's1' }]);
+    assert.deepEqual(ok(await c.from('nodes').select('id').eq('title', 'C++ code'), 'plus'), [{ id: 's2' }]);
+    assert.deepEqual(ok(await c.from('nodes').select('id').in('title', ['Two words', 'none']), 'in'), [{ id: 's1' }]);
+    const ws = ok(await c.rpc('create_workspace', { p_name: 'Two words', p_color: '#112233', p_icon: null }), 'create');
+    const wsId = Array.isArray(ws) ? ws[0].id : ws.id;
+    assert.deepEqual(ok(await c.from('workspaces').select('id').eq('name', 'Two words'), 'workspace'), [{ id: wsId }]);
+    ok(await c.rpc('delete_workspace', { p_id: wsId }), 'delete workspace');
+  });
+
   test('range, single and maybeSingle', async () => {
     const c = alice.client;
     const page = ok(await c.from('nodes').select('id').in('id', ['q1', 'q2', 'q3']).order('sort_order').range(1, 2), 'range');

@@ -124,6 +124,19 @@ END:VEVENT
 )");
 
 // A zone whose only observance repeats every minute since 1970, as an invitation may carry.
+// Text pasted from a word processor: a vertical tab in the description, a bell and an escape
+// in the title, a NUL in the location. The server passes them on into its XML.
+inline constexpr char pastedEvent[] = "BEGIN:VEVENT\n"
+                                      "UID:pasted\n"
+                                      "DTSTAMP:20260101T000000Z\n"
+                                      "DTSTART:20260317T090000Z\n"
+                                      "DTEND:20260317T100000Z\n"
+                                      "SUMMARY:Plan\x07ning \x1b[31mred\n"
+                                      "DESCRIPTION:first line\x0bsecond line\n"
+                                      "LOCATION:Room\0 2\n"
+                                      "END:VEVENT\n";
+inline const QByteArray pasted = wrap(QByteArray(pastedEvent, sizeof pastedEvent - 1));
+
 inline const QByteArray denseZone = QByteArray(R"(BEGIN:VCALENDAR
 VERSION:2.0
 PRODID:-//x//EN

@@ -1,4 +1,5 @@
 #include "calendar_fixtures.h"
+#include "dav_stub_server.h"
 #include "outbound/host_resolver.h"
 #include "radicale_server.h"
 #include "test_registry.h"
@@ -40,6 +41,10 @@ private slots:
     void denseZoneIsReadWithinTheTimeOutInLittleMemory();
     void oneUsersSilentServersDoNotHoldAnothersCall();
     void occurrencesBeyondWhatACallAnswersFailIt();
+    void pastedControlCharactersLeaveTheOtherEvents();
+    void unreadableAnswerFailsTheFetch_data();
+    void unreadableAnswerFailsTheFetch();
+    void digestServerIsReadOverOneConnection();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
@@ -529,6 +534,95 @@ void TestCaldavFunction::oneUsersSilentServersDoNotHoldAnothersCall()
                                                         QAbstractSocket::ConnectedState;
                                          }),
                              20000);
+}
+
+// Radicale passes control characters on into its XML; the calendar is read all the same, and
+// the fields come without them.
+void TestCaldavFunction::pastedControlCharactersLeaveTheOtherEvents()
+{
+    std::unique_ptr<RadicaleServer> radicale;
+    try {
+        radicale = std::make_unique<RadicaleServer>(
+            *_tls, user, password,
+            QList<RadicaleServer::Item>{{QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
+                                        {QStringLiteral("pasted.ics"), calendar_fixtures::pasted}});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QJsonObject answer = fetch(addAccount(_token, radicale->url(), user, password), _token);
+    QCOMPARE(answer.value(u"success"), QJsonValue(true));
+    QHash<QString, QJsonObject> events;
+    for (const QJsonValue &event : answer.value(u"events").toArray())
+        events.insert(event[u"uid"].toString(), event.toObject());
+    QCOMPARE(events.size(), 6); // five standups and the pasted event
+    const QJsonObject pasted = events.value(QStringLiteral("pasted"));
+    QCOMPARE(pasted[u"title"].toString(), QStringLiteral("Planning [31mred"));
+    QCOMPARE(pasted[u"description"].toString(), QStringLiteral("first line second line"));
+    QCOMPARE(pasted[u"location"].toString(), QStringLiteral("Room 2"));
+}
+
+void TestCaldavFunction::unreadableAnswerFailsTheFetch_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    const QByteArray event = "<D:response><D:href>/cal/a.ics</D:href><D:propstat><D:prop>"
+                             "<C:calendar-data>" +
+                             calendar_fixtures::weekly +
+                             "</C:calendar-data></D:prop>"
+                             "<D:status>HTTP/1.1 200 OK</D:status>"
+                             "</D:propstat></D:response>";
+    const QByteArray whole = test_support::DavStubServer::multistatus(event + event);
+    QTest::newRow("cut off") << whole.left(whole.size() / 2);
+    QTest::newRow("tags that do not match")
+        << QByteArray(whole).replace("</D:propstat></D:response>", "</D:response>");
+    QTest::newRow("an error page") << QByteArray("<html><body>Internal error</body></html>");
+    QTest::newRow("an unescaped ampersand") << QByteArray(whole).replace("Standup", "Q&A");
+}
+
+// A calendar read in part would replace the user's meetings with that part: the call fails
+// and says why.
+void TestCaldavFunction::unreadableAnswerFailsTheFetch()
+{
+    QFETCH(QByteArray, report);
+    test_support::DavStubServer dav(*_tls);
+    dav.serveCalendar("/cal/", {});
+    dav.answers.insert("REPORT /cal/", {207, report});
+    const QJsonObject answer =
+        fetch(addAccount(_token, dav.url(QStringLiteral("/cal/")), user, password), _token);
+    QCOMPARE(answer.value(u"success"), QJsonValue(false));
+    QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
+    QCOMPARE(answer.value(u"cause").toString(), QStringLiteral("bad_answer"));
+    QVERIFY(!answer.value(u"detail").toString().isEmpty());
+    QVERIFY(!answer.contains(QStringLiteral("events")));
+}
+
+// A server that asks for Digest: the test and a whole sync (discovery and the events) pass over
+// one connection, each request answered with a valid Digest response.
+void TestCaldavFunction::digestServerIsReadOverOneConnection()
+{
+    test_support::DavStubServer dav(*_tls);
+    dav.user = user;
+    dav.password = password;
+    dav.serveCalendar("/cal/", {calendar_fixtures::weekly, calendar_fixtures::allDay});
+    const QString url = dav.url(QStringLiteral("/cal/"));
+    const QJsonObject answer = fetch(addAccount(_token, url, user, password), _token);
+    QCOMPARE(answer.value(u"success"), QJsonValue(true));
+    QCOMPARE(answer.value(u"events").toArray().size(), 6);
+    QCOMPARE(dav.connections, 1);
+    QCOMPARE(dav.accepted, 2); // the calendar's PROPFIND and the REPORT
+    for (const QByteArray &authorization : std::as_const(dav.authorizations))
+        QVERIFY2(authorization.isEmpty() || authorization.startsWith("Digest "),
+                 authorization.constData());
+
+    const auto test = [&](const QString &secret) {
+        return call(QJsonObject{{QStringLiteral("action"), QStringLiteral("test")},
+                                {QStringLiteral("serverUrl"), url},
+                                {QStringLiteral("username"), user},
+                                {QStringLiteral("password"), secret}},
+                    _token);
+    };
+    QCOMPARE(test(password).value(u"success"), QJsonValue(true));
+    QCOMPARE(test(QStringLiteral("guess")).value(u"message").toString(),
+             QStringLiteral("conn_auth_failed_401"));
 }
 
 WEXO_TEST_GUILESS_MAIN(TestCaldavFunction)

@@ -1,4 +1,5 @@
 #include "front/request_head.h"
+#include "front/request_target.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -152,6 +153,48 @@ private slots:
         QVERIFY(old.close);
         QVERIFY(!old.expectsContinue);
         QCOMPARE(old.minorVersion, 0);
+    }
+
+    // What both fronts make of a target: '+' is a blank in the query (as URLSearchParams writes
+    // one), an escaped '+' stays a plus, and the path keeps its '+'.
+    void targetsAreDecodedAsThePlatformDoes_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("query"); // key=value, in order
+        QTest::newRow("plus as a blank")
+            << QByteArray("/rest/v1/workspaces?name=eq.Two+words") << "/rest/v1/workspaces"
+            << QStringList{"name=eq.Two words"};
+        QTest::newRow("escaped plus and blank")
+            << QByteArray("/rest/v1/nodes?title=eq.C%2B%2B%20now&select=id") << "/rest/v1/nodes"
+            << QStringList{"title=eq.C++ now", "select=id"};
+        QTest::newRow("plus in the path stays") << QByteArray("/storage/v1/object/a+b.png")
+                                                << "/storage/v1/object/a+b.png" << QStringList{};
+        QTest::newRow("key without value, empty items, UTF-8")
+            << QByteArray("/x?flag&&na%C3%AFve+key=caf%C3%A9") << "/x"
+            << QStringList{QStringLiteral("flag="), QStringLiteral("naïve key=café")};
+        QTest::newRow("blank in a key and an or-list")
+            << QByteArray("/rest/v1/nodes?or=(title.eq.Two+words,title.eq.x)") << "/rest/v1/nodes"
+            << QStringList{"or=(title.eq.Two words,title.eq.x)"};
+    }
+
+    void targetsAreDecodedAsThePlatformDoes()
+    {
+        QFETCH(QByteArray, target);
+        wexo::server::ApiRequest request;
+        QVERIFY(wexo::server::request_target::decode(target, request));
+        QTEST(request.path, "path");
+        QStringList query;
+        for (const auto &[key, value] : request.query)
+            query.append(key + u'=' + value);
+        QTEST(query, "query");
+    }
+
+    void targetsThatAreNoPathAreRefused()
+    {
+        wexo::server::ApiRequest request;
+        QVERIFY(!wexo::server::request_target::decode("*", request));
+        QVERIFY(!wexo::server::request_target::decode("http://host/x", request));
     }
 };
 

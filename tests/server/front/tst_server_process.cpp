@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -239,6 +240,58 @@ private slots:
                      .value(QStringLiteral("access_token"))
                      .toString()
                      .isEmpty());
+    }
+
+    // A link it mailed names its port: the next start takes that port again, so the link still
+    // leads to it; only when another program holds the port does it take a new one.
+    void embeddedBackendKeepsItsPortSoMailedLinksStillLead()
+    {
+        QTemporaryDir data;
+        const ServerOptions options =
+            LocalBackend::embeddedOptions(data.path(), QStringLiteral("boss@example.org"));
+        QNetworkAccessManager network;
+        QUrl link;
+        int port = 0;
+        {
+            LocalBackend backend(options);
+            QVERIFY(backend.start());
+            port = backend.url().port();
+            const QJsonObject start{{QStringLiteral("url"), backend.url().toString()},
+                                    {QStringLiteral("anon_key"), backend.anonKey()}};
+            await(network.post(apiRequest(start, QStringLiteral("/auth/v1/signup"), {}),
+                               "{\"email\":\"boss@example.org\",\"password\":\"pw-123456\"}"));
+            QDir outbox(data.filePath(QStringLiteral("outbox")));
+            const QStringList mails = outbox.entryList({QStringLiteral("*-signup.json")});
+            QCOMPARE(mails.size(), 1);
+            QFile mail(outbox.filePath(mails.first()));
+            QVERIFY(mail.open(QIODevice::ReadOnly));
+            link = QUrl(QJsonDocument::fromJson(mail.readAll())
+                            .object()
+                            .value(QStringLiteral("link"))
+                            .toString());
+            QCOMPARE(link.port(), port);
+        }
+        {
+            LocalBackend again(options);
+            QVERIFY(again.start());
+            QCOMPARE(again.url().port(), port);
+            QNetworkRequest opened(link);
+            opened.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
+            std::unique_ptr<QNetworkReply> reply(network.get(opened));
+            QTRY_VERIFY(reply->isFinished());
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100, 3);
+        }
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, quint16(port)));
+        LocalBackend moved(options);
+        QString error;
+        QVERIFY2(moved.start(&error), qPrintable(error));
+        QVERIFY(moved.url().port() != port);
+        QFile kept(data.filePath(QStringLiteral("port")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll().toInt(), moved.url().port());
     }
 
     void acknowledgedWritesSurviveAKill()

@@ -86,6 +86,19 @@ JVBERi0xLjQKJcOkw7zDtsOfCg==
 )");
 
 // No Date, no subject, no sender: the server's arrival time and the client's stand-ins.
+// Named and numeric references beyond the basic few, an attribute holding '>', a comment.
+inline const QByteArray htmlEntities = crlf(R"(From: menu@example.org
+To: alice@example.org
+Subject: Entities
+Date: Sat, 07 Mar 2026 09:00:00 +0000
+MIME-Version: 1.0
+Content-Type: text/html; charset=UTF-8
+
+<html><body><p>Don&rsquo;t miss the caf&eacute; &ndash; &euro;5 &#8364; &#x2713;</p>
+<a title="a>b" href="x">Menu</a><!-- tracking <b>pixel</b> -->
+<div>Fa&ccedil;ade&nbsp;&amp;&hellip;</div></body></html>
+)");
+
 inline const QByteArray bare = crlf(R"(To: alice@example.org
 MIME-Version: 1.0
 Content-Type: text/plain

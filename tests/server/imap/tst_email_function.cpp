@@ -65,6 +65,7 @@ void TestEmailFunction::initTestCase()
                                                                           {htmlOnly, false},
                                                                           {alternative, false},
                                                                           {attachment, false},
+                                                                          {htmlEntities, false},
                                                                           {bare, false}});
     } catch (const std::exception &e) {
         QFAIL(e.what());
@@ -77,7 +78,7 @@ void TestEmailFunction::initTestCase()
     _token = _server->signUp(QStringLiteral("owner@example.com"))[u"access_token"].toString();
     _accountId = addAccount(_dovecot->tlsPort(), true);
     _messages = fetch(_accountId, 100);
-    QCOMPARE(_messages.size(), 6);
+    QCOMPARE(_messages.size(), 7);
 }
 
 QString TestEmailFunction::addAccount(quint16 port, bool useSsl)
@@ -144,6 +145,12 @@ void TestEmailFunction::readsEachWayMailIsWritten_data()
                                         << "news@example.org"
                                         << "Hello there\n\nLine 2 & more"
                                         << "2026-03-04T08:00:00Z" << false << false;
+    QTest::newRow("HTML only, with named entities") << 5 << "Entities"
+                                                    << ""
+                                                    << "menu@example.org"
+                                                    << "Don’t miss the café – €5 € ✓\n\nMenu\n\n"
+                                                       "Façade &…"
+                                                    << "2026-03-07T09:00:00Z" << false << false;
     QTest::newRow("alternative: the plain part") << 3 << "Both ways"
                                                  << "Carol"
                                                  << "carol@example.org"
@@ -200,14 +207,14 @@ void TestEmailFunction::aSmallerLimitGivesTheNewest()
     const QJsonArray newest = fetch(_accountId, 2);
     QCOMPARE(newest.size(), 2);
     QCOMPARE(newest[0][u"id"], _messages[0][u"id"]);
-    QCOMPARE(newest[1][u"subject"].toString(), QStringLiteral("The report"));
+    QCOMPARE(newest[1][u"subject"].toString(), QStringLiteral("Entities"));
 }
 
 void TestEmailFunction::nothingTurnsReadAndTheUsersMarksStay()
 {
     // The server's flags are what the fixtures set: only the one read before carries S.
     const QStringList stored = _dovecot->stored();
-    QCOMPARE(stored.size(), 6);
+    QCOMPARE(stored.size(), 7);
     for (const QString &name : stored)
         QCOMPARE(name.section(u',', -1).contains(u'S'), name.startsWith(u"1700000001."));
 

@@ -93,6 +93,41 @@ private slots:
         QVERIFY(!message.decodeFailed);
     }
 
+    // HTML is read as a browser reads it.
+    void htmlIsReadAsABrowserReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("named references") << QByteArray("Don&rsquo;t, caf&eacute;, &Omega;&trade;")
+                                          << QStringLiteral("Don’t, café, Ω™");
+        QTest::newRow("numeric references")
+            << QByteArray("&#8364; &#x20AC; &#X1F600;") << QStringLiteral("€ € \U0001F600");
+        QTest::newRow("attribute holding '>'")
+            << QByteArray("<a title=\"a>b\" href=\"x\">link</a>") << QStringLiteral("link");
+        QTest::newRow("comment, script, style and head dropped")
+            << QByteArray("<head><title>t</title></head>a<!-- <p>hidden</p> -->b"
+                          "<script>if (a < b) x();</script><style>p{}</style>c")
+            << QStringLiteral("abc");
+        QTest::newRow("blocks and line breaks")
+            << QByteArray("<div>one</div><div>two<br>three</div><ul><li>x</li></ul>")
+            << QStringLiteral("one\n\ntwo\nthree\n\nx");
+        QTest::newRow("unclosed paragraphs")
+            << QByteArray("<p>first<p>second") << QStringLiteral("first\n\nsecond");
+        QTest::newRow("a meta charset does not re-read the text")
+            << QByteArray("<meta charset=\"iso-8859-1\"><p>Grüße</p>") << QStringLiteral("Grüße");
+        QTest::newRow("an ampersand that is no reference")
+            << QByteArray("Q&A &unknown; a&b") << QStringLiteral("Q&A &unknown; a&b");
+    }
+
+    void htmlIsReadAsABrowserReadsIt()
+    {
+        QFETCH(QByteArray, html);
+        const QByteArray raw = "From: eve@example.org\r\nMIME-Version: 1.0\r\n"
+                               "Content-Type: text/html; charset=UTF-8\r\n\r\n" +
+                               html + "\r\n";
+        QTEST(MimeMessage::read(raw, false).bodyText, "text");
+    }
+
     // An entity is looked for only as far as one may reach: a run of "&" reads at once.
     void htmlOfManyAmpersandsReadsAtOnce()
     {

@@ -247,6 +247,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(relayedTo(*_sink, "ada@example.org"), 2, 20000);
     }
 
+    // The console's mail: replies go to the administrator who wrote it; it counts as sent once
+    // the mail server took it, and as queued while it waits for a server that does not answer.
+    void consoleMailRepliesToTheAdministratorAndSaysWhenItOnlyQueued_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("mail server reachable") << true;
+        QTest::newRow("nothing listens") << false;
+    }
+    void consoleMailRepliesToTheAdministratorAndSaysWhenItOnlyQueued()
+    {
+        QFETCH(bool, reachable);
+        const QString url =
+            reachable ? startTlsUrl()
+                      : QStringLiteral("smtp://127.0.0.1:%1").arg(test_support::freePort());
+        TestServer server(true, 30, {}, {}, [&](wexo::server::ServerOptions &options) {
+            options.mail.server = QUrl(url);
+            options.mail.user = submitUser;
+            options.mail.password = submitPassword.toUtf8();
+            options.mail.from = QStringLiteral("wexo@localhost");
+            options.mail.trustedCaFile = _tls->certPath();
+        });
+        const QString admin = server.signUp(QStringLiteral("admin@example.com"))
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
+        const QString reader = server.signUp(QStringLiteral("reader@example.org"))
+                                   .value(QStringLiteral("user"))
+                                   .toObject()
+                                   .value(QStringLiteral("id"))
+                                   .toString();
+        QVERIFY(!admin.isEmpty() && !reader.isEmpty());
+        const QJsonObject answer =
+            server
+                .post(QStringLiteral("/functions/v1/admin-dashboard"),
+                      QJsonObject{{QStringLiteral("action"), QStringLiteral("send_email")},
+                                  {QStringLiteral("user_ids"), QJsonArray{reader}},
+                                  {QStringLiteral("subject"), QStringLiteral("News")},
+                                  {QStringLiteral("body"), QStringLiteral("Hello")}},
+                      admin)
+                .object();
+        QCOMPARE(answer.value(u"sent").toInt(), reachable ? 1 : 0);
+        QCOMPARE(answer.value(u"queued").toInt(), reachable ? 0 : 1);
+        QCOMPARE(answer.value(u"failed").toArray().size(), 0);
+        if (!reachable)
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(relayedTo(*_sink, "reader@example.org"), 1, 20000);
+        const QByteArray data = _sink->mails().last().data;
+        QVERIFY2(data.contains("\r\nReply-To: admin@example.com\r\n"), data.constData());
+        QVERIFY(data.contains("\r\nFrom: wexo@localhost\r\n"));
+    }
+
     // With no mail server the reminder goes to the program's desktop instead, once.
     void withoutMailServerRemindersComeToTheDesktop()
     {

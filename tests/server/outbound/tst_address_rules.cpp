@@ -4,6 +4,8 @@
 #include "test_registry.h"
 #include "test_server.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <mutex>
@@ -45,7 +47,8 @@ public:
 } // namespace
 
 // The standalone server refuses users' servers inside its own networks: every address a name
-// resolves to is checked, and a connection only ever goes to a checked address.
+// resolves to is checked, and a connection only ever goes to a checked address. Nothing here
+// leaves the machine: refused names never reach a connection.
 class TestAddressRules : public QObject
 {
     Q_OBJECT
@@ -127,23 +130,49 @@ void TestAddressRules::refusesInwardAddresses()
     QVERIFY2(_connector->calls.isEmpty(), "a refused address was connected to");
 }
 
+// The calendar's connection goes to the address the server checked, under the name the user
+// gave (TLS asks for that name), whatever the system's resolver would say of it.
 void TestAddressRules::connectsToTheCheckedAddressUnderItsName()
 {
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    QByteArray hello;
+    int connections = 0;
+    connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        QTcpSocket *socket = listener.nextPendingConnection();
+        ++connections;
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            hello += socket->readAll();
+            socket->disconnectFromHost();
+        });
+    });
+    const QString host = QStringLiteral("calendar.invalid");
     {
         const std::lock_guard lock(_resolver->mutex);
-        _resolver->names.insert(QStringLiteral("public.example.com"),
-                                {QHostAddress(QStringLiteral("93.184.216.34"))});
+        _resolver->names.insert(host, {QHostAddress(QHostAddress::LocalHost)});
     }
-    const QJsonObject answer = test(QStringLiteral("public.example.com"));
+    OutboundOptions outbound;
+    outbound.resolver = _resolver;
+    outbound.allowPrivateAddresses = true;
+    outbound.overallTimeoutMs = 5000;
+    TestServer server(true, 30, outbound);
+    const QString token =
+        server.signUp(QStringLiteral("pinned@example.com"))[u"access_token"].toString();
+    const QJsonObject answer =
+        server
+            .post(QStringLiteral("/functions/v1/caldav-proxy"),
+                  QJsonObject{
+                      {QStringLiteral("action"), QStringLiteral("test")},
+                      {QStringLiteral("serverUrl"),
+                       QStringLiteral("https://%1:%2/dav/").arg(host).arg(listener.serverPort())},
+                      {QStringLiteral("username"), QStringLiteral("alice")},
+                      {QStringLiteral("password"), QStringLiteral("pw")}},
+                  token)
+            .object();
     QCOMPARE(answer.value(u"message").toString(), QStringLiteral("conn_error"));
-    QCOMPARE(answer.value(u"detail").toString(), QStringLiteral("recorded"));
-    const std::lock_guard lock(_connector->mutex);
-    QCOMPARE(_connector->calls.size(), 1);
-    const Endpoint endpoint = _connector->calls.takeFirst();
-    QCOMPARE(endpoint.address, QHostAddress(QStringLiteral("93.184.216.34")));
-    QCOMPARE(endpoint.host, QStringLiteral("public.example.com"));
-    QCOMPARE(endpoint.port, quint16(443));
-    QVERIFY(endpoint.tls);
+    QCOMPARE(connections, 1);
+    // The TLS greeting names the host it wants.
+    QVERIFY2(hello.contains(host.toLatin1()), hello.toHex().constData());
 }
 
 WEXO_TEST_GUILESS_MAIN(TestAddressRules)

@@ -224,6 +224,65 @@ private slots:
         QCOMPARE(passwordSignIn(server, email, QStringLiteral("new-password")).status, 200);
     }
 
+    // Each mail in the language the user chose in the program, else the one they signed up in.
+    void mailsComeInTheUsersLanguage()
+    {
+        TestServer server(false);
+        const auto subject = [&](const QString &to) {
+            return server.lastMail(to).value(QStringLiteral("subject")).toString();
+        };
+        // As the program signs up: the language in the metadata, confirmed through its code.
+        const auto signUp = [&](const QString &email, const QJsonObject &data) {
+            QJsonObject body = pkceBody(email, QStringLiteral("secret-pw"));
+            if (!data.isEmpty())
+                body.insert(QStringLiteral("data"), data);
+            QCOMPARE(server.post(QStringLiteral("/auth/v1/signup"), body).status, 200);
+        };
+        const auto confirm = [&](const QString &email) {
+            return exchange(server,
+                            codeOf(server.open(
+                                server.lastMail(email).value(QStringLiteral("link")).toString())),
+                            verifier);
+        };
+        const QString de = QStringLiteral("de@example.com");
+        const QString en = QStringLiteral("en@example.com");
+        signUp(de, {{QStringLiteral("language"), QStringLiteral("de")}});
+        signUp(en, {});
+        QCOMPARE(subject(de), QStringLiteral("Bestätige deine Anmeldung"));
+        QVERIFY(server.lastMail(de)
+                    .value(QStringLiteral("text"))
+                    .toString()
+                    .contains(QStringLiteral("/auth/v1/verify?")));
+        QCOMPARE(subject(en), QStringLiteral("Confirm your sign-up"));
+        QCOMPARE(confirm(de).status, 200);
+        const QString token = accessToken(confirm(en));
+
+        const auto recover = [&](const QString &email) {
+            server.post(QStringLiteral("/auth/v1/recover"),
+                        QJsonObject{{QStringLiteral("email"), email}});
+            return subject(email);
+        };
+        QCOMPARE(recover(de), QStringLiteral("Setze dein Passwort zurück"));
+        QCOMPARE(recover(en), QStringLiteral("Reset your password"));
+
+        // A language chosen later in the program's settings wins over the sign-up's.
+        QCOMPARE(server
+                     .post(QStringLiteral("/rest/v1/user_preferences"),
+                           QJsonObject{{QStringLiteral("language"), QStringLiteral("de")}}, token,
+                           {{"Prefer", "resolution=merge-duplicates"}})
+                     .status,
+                 201);
+        QCOMPARE(recover(en), QStringLiteral("Setze dein Passwort zurück"));
+        const QString moved = QStringLiteral("moved@example.com");
+        QCOMPARE(server
+                     .send("PUT", QStringLiteral("/auth/v1/user"),
+                           QJsonDocument(QJsonObject{{QStringLiteral("email"), moved}}).toJson(),
+                           token)
+                     .status,
+                 200);
+        QCOMPARE(subject(moved), QStringLiteral("Bestätige deine neue E-Mail-Adresse"));
+    }
+
     void guestUpgradeKeepsTheUser()
     {
         TestServer server(false);
