@@ -101,6 +101,10 @@ void MyApp::_listenForSignInLinks(const AppStateOptions &stateOptions)
     connect(client, &BackendClient::authStateChanged, this, [this](const AuthState &state) {
         if (state.event == AuthState::Event::PasswordRecovery)
             _openRecovery();
+        else if (state.event == AuthState::Event::SignedOut && state.error)
+            // The backend turned the session down; the state has said why. Nothing else leads
+            // back to the sign-in screen, as the router reads the session only when it moves.
+            _returnToSignIn();
         else if (state.event == AuthState::Event::Error && state.error &&
                  _router->path() != QLatin1String("/auth"))
             // The sign-in screen says it itself; anywhere else a snack bar does.
@@ -144,6 +148,13 @@ QCoro::Task<> MyApp::_takeSignInLink(BackendClient *client, QUrl link)
     const QString path = self->_router->path();
     if (path == QLatin1String("/auth") || path == QLatin1String("/demo"))
         self->_router->go(QStringLiteral("/home-page"));
+}
+
+void MyApp::_returnToSignIn()
+{
+    const QString path = _router->path();
+    if (path != QLatin1String("/auth") && path != QLatin1String("/demo"))
+        _router->go(QStringLiteral("/auth"));
 }
 
 void MyApp::_openRecovery()

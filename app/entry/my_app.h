@@ -59,6 +59,7 @@ private:
     QCoro::Task<> _handOverLaunchLink(DeepLinkSource *links, BackendClient *client);
     QCoro::Task<> _takeSignInLink(BackendClient *client, QUrl link);
     void _openRecovery();
+    void _returnToSignIn();
     void _applyLook(bool fade);
     void _applyStateSettings();
     void _showPage();

@@ -128,19 +128,32 @@ QMetaObject::Connection BackendClient::listen(QObject *context, Listener listene
 
 void BackendClient::_announce(const AuthState &state)
 {
-    if (state.event != AuthState::Event::Error)
+    if (state.event != AuthState::Event::Error) {
+        // A later listener hears the state, not again why a session ended.
         _latest = state;
+        _latest->error.reset();
+    }
     emit authStateChanged(state);
 }
 
-void BackendClient::_setSession(std::optional<AuthSession> session, AuthState::Event event)
+void BackendClient::_setSession(std::optional<AuthSession> session, AuthState::Event event,
+                                std::optional<AuthError> reason)
 {
     _session = std::move(session);
     if (_session)
         _prefs.setString(sessionKey(), QString::fromUtf8(compact(_session->toJson())));
     else
         _prefs.remove(sessionKey());
-    _announce(AuthState{event, _session, std::nullopt});
+    _announce(AuthState{event, _session, std::move(reason)});
+}
+
+void BackendClient::_endRefusedSession(const AuthError &refusal)
+{
+    qCDebug(lcBackend).noquote() << "The backend refused the session: " + refusal.message();
+    // As at a sign-out, what waits to be written starts while the session is still there, so
+    // that its writes are kept for this user when they fail.
+    emit signingOut();
+    _setSession(std::nullopt, AuthState::Event::SignedOut, refusal);
 }
 
 QCoro::Task<HttpResponse> BackendClient::_sendWithBearer(HttpRequest request, QByteArray bearer)
@@ -189,14 +202,31 @@ QCoro::Task<Result<QByteArray>> BackendClient::_bearerForRequest()
 
 QCoro::Task<Result<HttpResponse>> BackendClient::send(HttpRequest request)
 {
-    QByteArray bearer = _config.anonKey.toUtf8();
-    if (request.bearer == HttpRequest::Bearer::Session) {
-        const Result<QByteArray> renewed = co_await _bearerForRequest();
-        if (!renewed)
-            co_return renewed.error();
-        bearer = renewed.value();
+    if (request.bearer != HttpRequest::Bearer::Session)
+        co_return co_await _sendWithBearer(std::move(request), _config.anonKey.toUtf8());
+    const Result<QByteArray> bearer = co_await _bearerForRequest();
+    if (!bearer)
+        co_return bearer.error();
+    QPointer<BackendClient> self(this);
+    const QByteArray sent = bearer.value();
+    HttpResponse response = co_await _sendWithBearer(request, sent);
+    if (!self || !response.refusesToken())
+        co_return response;
+    // The backend does not take the token (another backend's session, a new signing key, a
+    // session ended there): one renewal decides. Refused, it ends the session for every caller;
+    // renewed, the request was never run and goes once more.
+    QByteArray current;
+    if (self->_session && self->_session->accessToken.toUtf8() != sent) {
+        current = self->_session->accessToken.toUtf8(); // renewed meanwhile
+    } else if (self->_session) {
+        const Result<AuthSession> renewed = co_await self->refreshSession();
+        if (!self || !renewed)
+            co_return response;
+        current = renewed.value().accessToken.toUtf8();
     }
-    co_return co_await _sendWithBearer(std::move(request), bearer);
+    if (current.isEmpty())
+        co_return response;
+    co_return co_await self->_sendWithBearer(std::move(request), current);
 }
 
 QCoro::Task<Result<QJsonObject>> BackendClient::_authCall(QByteArray method, QString path,
@@ -421,7 +451,7 @@ QCoro::Task<Result<AuthSession>> BackendClient::refreshSession()
         // A refusal means the session is gone on the server; without an answer it may still
         // be good, so it stays for the next attempt.
         if (error.status() >= 400 && error.status() < 500 && stillCurrent())
-            _setSession(std::nullopt, AuthState::Event::SignedOut);
+            _endRefusedSession(error);
     }
     _refreshing = false;
     emit refreshFinished();

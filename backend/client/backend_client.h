@@ -97,7 +97,8 @@ public:
 signals:
     void authStateChanged(const AuthState &state);
     void refreshFinished();
-    // A sign-out is about to end the session: the last moment writes still go out as the user.
+    // A sign-out, or the backend's refusal, is about to end the session: the last moment writes
+    // still go out as the user.
     void signingOut();
 
 private:
@@ -108,7 +109,11 @@ private:
     QCoro::Task<Result<QByteArray>> _bearerForRequest();
     Result<AuthResponse> _readSessionAnswer(const QJsonObject &json, AuthState::Event event);
     QString _startCodeFlow(const QString &suffix = {});
-    void _setSession(std::optional<AuthSession> session, AuthState::Event event);
+    void _setSession(std::optional<AuthSession> session, AuthState::Event event,
+                     std::optional<AuthError> reason = std::nullopt);
+    // The backend refused the session's renewal: it is gone there, and ends here with its
+    // reason (AuthState::error of the SignedOut).
+    void _endRefusedSession(const AuthError &refusal);
     void _announce(const AuthState &state);
     QCoro::Task<> _runDetachedRefresh();
 

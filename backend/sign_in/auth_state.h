@@ -6,7 +6,9 @@
 #include <optional>
 
 // One change of the sign-in state, as the sign-in listeners hear it. Error carries a sign-in
-// link that came back with an error; it changes nothing else and is not replayed.
+// link that came back with an error; it changes nothing else and is not replayed. A SignedOut
+// with an error is a session the backend refused (its renewal was turned down), not the user's
+// own sign-out; a later listener hears only that nobody is signed in.
 struct AuthState
 {
     enum class Event {

@@ -54,6 +54,29 @@ int SyncCoordinator::_mineCount() const
     return count;
 }
 
+int SyncCoordinator::writesWaitingFor(const QString &userId) const
+{
+    if (userId.isEmpty())
+        return 0;
+    // Counted as the queue will hold them: a newer write of the same kind and key replaces one.
+    QSet<QString> writes;
+    for (const OpPtr &op : _queue) {
+        if (_isMine(*op, userId))
+            writes.insert(op->kind + u'\n' + op->dedupeKey);
+    }
+    for (auto flight = _inFlight.cbegin(); flight != _inFlight.cend(); ++flight) {
+        if (flight->userId != userId || !flight->options.persistPayload)
+            continue;
+        const QString key =
+            flight->options.dedupeKey
+                ? *flight->options.dedupeKey
+                : storedDedupeKey(*flight->options.persistPayload,
+                                  QStringLiteral("flight-") + QString::number(flight.key()));
+        writes.insert(flight->kind + u'\n' + key);
+    }
+    return int(writes.size());
+}
+
 QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, GuardOptions options)
 {
     QPointer<SyncCoordinator> self(this);

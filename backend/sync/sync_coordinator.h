@@ -92,6 +92,10 @@ public:
     // stored id is not text.
     Result<QSet<QString>> pendingNodeDeletes() const;
 
+    // The user's queued writes and those under way that join the queue should they fail; for a
+    // user whose session has just ended.
+    int writesWaitingFor(const QString &userId) const;
+
     int pendingCount() const { return _pendingCount; }
     bool isOffline() const { return _isOffline; }
 

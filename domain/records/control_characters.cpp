@@ -6,7 +6,18 @@ namespace control_characters {
 
 bool isControl(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+char16_t replacement(char16_t c, Breaks breaks)
+{
+    const bool separator = c == 0x2028 || c == 0x2029;
+    if (c != u'\n' && c != u'\r' && c != u'\t' && !separator)
+        return 0;
+    if (breaks == Breaks::Blank)
+        return u' ';
+    return separator ? u'\n' : c;
 }
 
 QString cleaned(const QString &text, Breaks breaks)
@@ -17,12 +28,10 @@ QString cleaned(const QString &text, Breaks breaks)
     out.reserve(text.size());
     for (const QChar unit : text) {
         const char16_t c = unit.unicode();
-        if (!isControl(c)) {
+        if (!isControl(c))
             out += QChar(c);
-            continue;
-        }
-        if (c == u'\n' || c == u'\r' || c == u'\t')
-            out += breaks == Breaks::Blank ? QChar(u' ') : QChar(c);
+        else if (const char16_t kept = replacement(c, breaks))
+            out += QChar(kept);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "calendar_mail/email_service.h"
 #include "messages/state_messages.h"
 #include "records/client_id.h"
+#include "records/control_characters.h"
 #include "services/record_rows.h"
 #include "services/supabase_service.h"
 #include "sync/write_tracking_node_store.h"
@@ -22,6 +23,13 @@
 namespace {
 
 const QString kM365Mailbox = QStringLiteral("m365");
+
+// A mail's texts are its sender's, however the message came to be: no separator splits the row
+// of a title made from it, no direction control turns it round.
+QString oneLine(const QString &text)
+{
+    return control_characters::cleaned(text, control_characters::Breaks::Blank);
+}
 
 // 5.3.2025 09:07: no leading zeros in the date, two digits for the time.
 QString receivedText(const QDateTime &received)
@@ -563,25 +571,28 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
     AccountsStore &owner = *_accounts;
     const QDateTime now = DomainClock::now();
     const bool german = owner._german();
+    using control_characters::Breaks;
+    const QString subject = oneLine(message.subject);
     const QString body =
         AppTranslations::t(QStringLiteral("email_convert_sender"), german,
-                           {{QStringLiteral("name"), message.senderName},
-                            {QStringLiteral("address"), message.senderEmail}}) +
+                           {{QStringLiteral("name"), oneLine(message.senderName)},
+                            {QStringLiteral("address"), oneLine(message.senderEmail)}}) +
         QLatin1Char('\n') +
         AppTranslations::t(QStringLiteral("email_convert_received"), german,
                            {{QStringLiteral("date"), receivedText(message.receivedAt)}}) +
         QLatin1Char('\n') +
         AppTranslations::t(QStringLiteral("email_convert_account"), german,
                            {{QStringLiteral("name"), message.accountName}}) +
-        QStringLiteral("\n\n---\n\n") + message.bodyText.value_or(message.snippet) +
+        QStringLiteral("\n\n---\n\n") +
+        control_characters::cleaned(message.bodyText.value_or(message.snippet), Breaks::Keep) +
         QLatin1Char('\n');
     const QString kind = asTask ? QStringLiteral("task") : QStringLiteral("note");
     const QString title =
-        !message.subject.isEmpty()
-            ? message.subject
+        !subject.isEmpty()
+            ? subject
             : AppTranslations::t(asTask ? QStringLiteral("email_convert_task_title")
                                         : QStringLiteral("email_convert_note_title"),
-                                 german, {{QStringLiteral("sender"), message.senderName}});
+                                 german, {{QStringLiteral("sender"), oneLine(message.senderName)}});
 
     Node node(client_id::next(kind + QStringLiteral("-email-") + message.id + QLatin1Char('-')),
               title, kind);

@@ -39,6 +39,7 @@ class SessionStore;
 class SettingsStore;
 class SupabaseService;
 class WorkspacesStore;
+class AuthError;
 struct AuthState;
 struct AuthUser;
 
@@ -134,6 +135,10 @@ public:
     QCoro::Task<Result<void>> reloadNodesFromServer() override;
     void didChangeAppLifecycleState(AppLifecycleState state);
 
+    // How long the notice of a session the backend turned down stays: it is read on the way
+    // back to the sign-in screen.
+    static constexpr int sessionEndedNoticeMs = 12000;
+
     // The given preferences or the shared ones.
     Preferences *prefsOrNull() const;
 
@@ -167,6 +172,9 @@ private:
     void _initSupabaseAuth();
 
     void _onAuthState(const AuthState &state);
+    // The backend turned the session down: everything leaves memory, and the user is told why
+    // and what still waits to be written.
+    void _endRefusedSession(const AuthError &refusal);
     void _clearWorkspaceScopedState();
     // Ends a load (the last step, in every case).
     void _endLoad(int epoch, bool silent);

@@ -9,9 +9,11 @@
 #include "session/session_store.h"
 #include "workspaces/workspaces_store.h"
 
+#include "app_translations.h"
 #include "client/backend_client.h"
 #include "services/supabase_service.h"
 #include "sign_in/auth_state.h"
+#include "sync/sync_coordinator.h"
 
 void AppState::_initSupabaseAuth()
 {
@@ -35,6 +37,10 @@ void AppState::_onAuthState(const AuthState &state)
     if (_isDisposed || state.event == AuthState::Event::Error)
         return;
     if (!state.session) {
+        if (state.error && !_session->sessionUserId().isEmpty()) {
+            _endRefusedSession(*state.error);
+            return;
+        }
         _session->setSessionUserId({});
         _clearLocalData();
         return;
@@ -70,4 +76,22 @@ void AppState::_clearLocalData()
     _session->clearSignedOut();
     _lastError(std::nullopt);
     notify(state_aspects::all);
+}
+
+void AppState::_endRefusedSession(const AuthError &refusal)
+{
+    // Counted before the clear: the edits it flushes and the writes still under way join the
+    // queue of this user when they fail, and wait there for the next sign-in.
+    const QString userId = _session->sessionUserId();
+    SyncCoordinator *sync = _options.syncCoordinator;
+    const int waiting = sync ? sync->writesWaitingFor(userId) : 0;
+    _session->setSessionUserId({});
+    _clearLocalData();
+    reportError(QStringLiteral("session refused by the backend"), refusal.text());
+    const bool german = settings().isGerman();
+    QString text = AppTranslations::t(QStringLiteral("app_state_session_ended"), german);
+    if (waiting > 0)
+        text += u' ' + AppTranslations::t(QStringLiteral("app_state_session_ended_pending"), german,
+                                          {{QStringLiteral("count"), waiting}});
+    messages().show(text, SnackTone::Danger, SnackIcon::ErrorOutline, sessionEndedNoticeMs);
 }

@@ -72,7 +72,8 @@ using Groups = std::map<QString, ItemList, Utf16Less>;
 
 QString _singleLine(const QString &text)
 {
-    QString line = text;
+    // Separators first, so a mail's U+2028 joins the line like any other break.
+    QString line = control_characters::cleaned(text, control_characters::Breaks::Keep);
     line.replace(u"\r\n"_s, u"\n"_s);
     line.replace(u'\r', u'\n');
     line.replace(u"\n"_s, u" \u23CE "_s);
@@ -167,7 +168,7 @@ void _writeTaskTree(QString &out, const ItemTable &childrenByParent,
             out += indent;
             out += u"  - "_s;
             if (const QString author = _text(comment->value(u"author_name")); !author.isEmpty())
-                out += u"**"_s + author + u":** "_s;
+                out += u"**"_s + _singleLine(author) + u":** "_s;
             out += _singleLine(_text(comment->value(u"content")));
             out += u'\n';
         }
@@ -189,7 +190,7 @@ void writeWorkspace(QString &out, const ExportWorkspace &workspace, const _Markd
                     const QString &generalNotes)
 {
     out += u"---\n\n## "_s;
-    out += _text(workspace.name, labels.untitledWorkspace);
+    out += _singleLine(_text(workspace.name, labels.untitledWorkspace));
     out += u"\n\n"_s;
 
     ItemTable commentsByItem;
@@ -231,7 +232,7 @@ void writeWorkspace(QString &out, const ExportWorkspace &workspace, const _Markd
         }
         QSet<const OrderedJson *> reached;
         for (const auto &[label, group] : groups) {
-            out += u"### "_s + label + u"\n\n"_s;
+            out += u"### "_s + _singleLine(label) + u"\n\n"_s;
             for (const OrderedJson *task : group)
                 _writeTaskTree(out, childrenByParent, commentsByItem, 0, labels, *task, reached);
             out += u'\n';
@@ -247,7 +248,7 @@ void writeWorkspace(QString &out, const ExportWorkspace &workspace, const _Markd
     for (const OrderedJson *note : std::as_const(notes))
         folders[_text(note->value(u"area"), generalNotes)].append(note);
     for (const auto &[folder, group] : folders) {
-        out += u"#### "_s + folder + u"\n\n"_s;
+        out += u"#### "_s + _singleLine(folder) + u"\n\n"_s;
         for (const OrderedJson *note : group) {
             out += u"##### "_s + _singleLine(_text(note->value(u"title"), labels.untitledItem));
             out += u"\n\n"_s;

@@ -1,5 +1,7 @@
 #include "export/ordered_json.h"
 
+#include "records/control_characters.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -261,34 +263,30 @@ void JsonTextWriter::writeString(QString &out, QStringView text)
             ++i;
             continue;
         }
-        const bool special = unit == u'"' || unit == u'\\' || unit < 0x20 ||
-                             (unit >= 0x7F && unit <= 0x9F) || QChar::isSurrogate(unit);
-        if (!special)
+        const bool control = control_characters::isControl(unit);
+        if (!control && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit))
             continue;
         out.append(text.mid(run, i - run));
         run = i + 1;
-        // Tab and line breaks stay, escaped; other control characters are left out.
-        const bool kept = unit == u'\t' || unit == u'\n' || unit == u'\r';
-        if ((unit < 0x20 || unit >= 0x7F) && !kept && !QChar::isSurrogate(unit))
-            continue;
-        switch (unit) {
+        // The rule of the other files: tab and line breaks stay (escaped), a line or paragraph
+        // separator becomes a line break, other control characters are left out.
+        const char16_t written =
+            control ? control_characters::replacement(unit, control_characters::Breaks::Keep)
+                    : unit;
+        switch (written) {
+        case 0:
+            break;
         case u'"':
             out += u"\\\"";
             break;
         case u'\\':
             out += u"\\\\";
             break;
-        case u'\b':
-            out += u"\\b";
-            break;
         case u'\t':
             out += u"\\t";
             break;
         case u'\n':
             out += u"\\n";
-            break;
-        case u'\f':
-            out += u"\\f";
             break;
         case u'\r':
             out += u"\\r";

@@ -95,9 +95,9 @@ struct OrderedJson::Member
 
 // Streams JSON text into a buffer: two blanks per level with each member or element on its own
 // line and ": " after a name, or compact. Texts escape only the quotation mark, the backslash,
-// tab, line feed, carriage return and unpaired surrogates, and leave out every other control
-// character (C0, DEL, C1); reals that are whole get ".0"; a real that is not
-// finite, which JSON cannot hold, is written null.
+// tab, line feed, carriage return and unpaired surrogates, write a line or paragraph separator
+// as a line feed and leave out every other control character (control_characters); reals that
+// are whole get ".0"; a real that is not finite, which JSON cannot hold, is written null.
 class JsonTextWriter
 {
 public:

@@ -179,9 +179,11 @@ public:
     // With a server, every fixture of a test class shares it (each signs up its own user);
     // without one the fixture starts its own.
     // `adminEmail` is the configured administrator address, `legacySalt` the salt of the
-    // passwords earlier versions kept in the account rows.
+    // passwords earlier versions kept in the account rows; `stored` writes what an earlier run
+    // left on the device before the backend starts.
     explicit StateFixture(wexo::server::LocalBackend *sharedServer = nullptr,
-                          const QString &adminEmail = {}, const QString &legacySalt = {})
+                          const QString &adminEmail = {}, const QString &legacySalt = {},
+                          const std::function<void(Preferences &)> &stored = {})
     {
         QStandardPaths::setTestModeEnabled(true);
         if (!sharedServer) {
@@ -196,6 +198,8 @@ public:
         config.adminEmail = adminEmail;
         config.legacyCredentialSalt = legacySalt;
         prefs = std::make_unique<Preferences>(_dir.filePath(QStringLiteral("prefs.ini")));
+        if (stored)
+            stored(*prefs);
         auto manual = std::make_unique<ManualSyncTimers>();
         timers = manual.get();
         backend = std::make_unique<Backend>(config, *prefs, std::move(manual));

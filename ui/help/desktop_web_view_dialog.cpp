@@ -218,16 +218,17 @@ void DesktopWebViewDialog::_onEngineFailed()
 {
     if (_viewState == ViewState::InBrowser)
         return;
-    const KitLook &look = kit_look::current();
-    // The page still reaches the user, in the browser; the dialog says where it went.
-    const bool opened = openExternalPage(_opener, _options.url, false);
-    // Without a browser the title may not claim the page went there; the text gives the address.
-    _showState(ViewState::InBrowser,
-               look.text(opened ? QStringLiteral("web_view_in_browser_title")
-                                : QStringLiteral("web_view_failed_title")),
-               opened ? look.text(QStringLiteral("web_view_in_browser_hint"))
-                      : look.text(QStringLiteral("web_view_no_browser_hint"),
-                                  {{QStringLiteral("url"), _options.url}}));
+    // The page still reaches the user, in the browser; the dialog says where it went once the
+    // browser answered, and the spinner turns until then.
+    _viewState = ViewState::InBrowser;
+    QPointer<DesktopWebViewDialog> self(this);
+    openExternalPageThen(_opener, _options.url, [self](bool opened) {
+        if (!self)
+            return;
+        const WebViewFallback said =
+            WebViewFallback::of(kit_look::current().translator(), opened, self->_options.url);
+        self->_showState(ViewState::InBrowser, said.title, said.text);
+    });
 }
 
 void DesktopWebViewDialog::_showState(ViewState state, const QString &title, const QString &text)

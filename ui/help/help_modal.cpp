@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -238,7 +239,8 @@ void HelpModal::_rebuild()
 void HelpModal::_syncDocsView()
 {
     if (!_controller->showsDocs()) {
-        _docsView.reset();
+        // The view stays, hidden with its page, and loads anew when the page comes back.
+        _dropDocsNotice();
         _docsKey.clear();
         return;
     }
@@ -246,17 +248,82 @@ void HelpModal::_syncDocsView()
     const QString key = _controller->docsViewKey(texts);
     if (key == _docsKey && _docsView)
         return;
+    _dropDocsNotice();
     _docsKey = key;
-    _docsView = WebViewBackend::make(texts);
-    QWidget *view = _docsView->widget();
-    view->setParent(_docsPage);
-    _docsPage->layout()->addWidget(view);
-    connect(_docsView.get(), &WebViewBackend::newWindowRequested, this,
-            [this](const QUrl &url) { WebViewBackend::openRequestedWindow(_opener, url); });
-    // Where no page can be shown here, the documentation still reaches the user in the browser.
-    connect(_docsView.get(), &WebViewBackend::engineFailed, this,
-            [this, texts] { openExternalPage(_opener, _controller->docsAddress(texts), false); });
+    // One view for the window's life: a reload, another language or a return from the hub loads
+    // the page again in it. The view's native window turns the card's widgets into native
+    // windows too, and a second native view among them leaves the card unpainted: the header
+    // went blank and, after Back, the old page stayed on screen over the hub.
+    if (!_docsView || _docsFailed) {
+        _docsFailed = false;
+        _docsView = WebViewBackend::make(texts);
+        QWidget *view = _docsView->widget();
+        view->setParent(_docsPage);
+        _docsPage->layout()->addWidget(view);
+        connect(_docsView.get(), &WebViewBackend::newWindowRequested, this,
+                [this](const QUrl &url) { WebViewBackend::openRequestedWindow(_opener, url); });
+        connect(_docsView.get(), &WebViewBackend::engineFailed, this,
+                &HelpModal::_onDocsEngineFailed);
+    }
+    _docsView->widget()->show();
     _docsView->load(QUrl(_controller->docsAddress(texts)));
+}
+
+void HelpModal::_onDocsEngineFailed()
+{
+    // Where no page can be shown here, the documentation still reaches the user in the browser;
+    // the page says so once the browser answered, or gives the address when none opened.
+    _docsFailed = true;
+    const Translator texts = kit_look::current().translator();
+    const QString address = _controller->docsAddress(texts);
+    const QString key = _docsKey;
+    QPointer<HelpModal> self(this);
+    openExternalPageThen(_opener, address, [self, texts, key, address](bool opened) {
+        if (self && self->_docsView && self->_docsKey == key)
+            self->_showDocsFallback(WebViewFallback::of(texts, opened, address));
+    });
+}
+
+void HelpModal::_showDocsFallback(const WebViewFallback &said)
+{
+    const KitLook &look = kit_look::current();
+    _docsView->widget()->hide();
+    _docsNotice = new QWidget(_docsPage);
+    _docsNotice->setObjectName(QStringLiteral("helpDocsNotice"));
+    auto *column = new QVBoxLayout(_docsNotice);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(10);
+    column->addStretch(1);
+    QPalette palette = _docsNotice->palette();
+    palette.setColor(QPalette::WindowText, look.onSurface);
+    _docsNoticeTitle = new QLabel(said.title, _docsNotice);
+    _docsNoticeTitle->setTextFormat(Qt::PlainText);
+    _docsNoticeTitle->setAlignment(Qt::AlignCenter);
+    _docsNoticeTitle->setWordWrap(true);
+    _docsNoticeTitle->setFont(look.font(16, 600));
+    _docsNoticeTitle->setPalette(palette);
+    column->addWidget(_docsNoticeTitle);
+    // Selectable: without a browser the user copies the address from here.
+    _docsNoticeText = new QLabel(said.text, _docsNotice);
+    _docsNoticeText->setTextFormat(Qt::PlainText);
+    _docsNoticeText->setAlignment(Qt::AlignCenter);
+    _docsNoticeText->setWordWrap(true);
+    _docsNoticeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _docsNoticeText->setFont(look.font(13, 400));
+    palette.setColor(QPalette::WindowText, look.muted);
+    _docsNoticeText->setPalette(palette);
+    column->addWidget(_docsNoticeText);
+    column->addStretch(1);
+    _docsPage->layout()->addWidget(_docsNotice);
+    _docsNotice->show();
+}
+
+void HelpModal::_dropDocsNotice()
+{
+    delete _docsNotice;
+    _docsNotice = nullptr;
+    _docsNoticeTitle = nullptr;
+    _docsNoticeText = nullptr;
 }
 
 void HelpModal::_place()

@@ -12,11 +12,13 @@
 
 class HelpDocsCard;
 class HelpSupportCard;
+class QLabel;
 class QStackedWidget;
 class SettingsFeedbackSection;
 class UiModalCard;
 class UrlOpener;
 class WebViewBackend;
+struct WebViewFallback;
 
 // The help window: a draggable card over a dimmed backdrop with two pages, the hub (the
 // documentation card, the support card and the feedback block) and the documentation shown
@@ -40,13 +42,18 @@ public:
     HelpDocsCard *docsCard() const { return _docsCard; }
     HelpSupportCard *supportCard() const { return _supportCard; }
     SettingsFeedbackSection *feedbackSection() const { return _feedback; }
-    // The documentation's view while that page is shown.
+    // The documentation's view, made when that page was first shown and kept while the window
+    // is open.
     WebViewBackend *docsView() const { return _docsView.get(); }
     QWidget *backButton() const { return _back; }
     QWidget *reloadButton() const { return _reload; }
     QWidget *openDocsButton() const { return _openDocs; }
     QWidget *closeIcon() const { return _closeIcon; }
     QWidget *closeButton() const { return _closeButton; }
+    // What the documentation page says in place of a view that cannot run here; nullptr while
+    // none is said.
+    QLabel *docsNoticeTitle() const { return _docsNoticeTitle; }
+    QLabel *docsNoticeText() const { return _docsNoticeText; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +67,9 @@ private:
     void _place();
     QWidget *_makeHeader(bool docs);
     QWidget *_makeHub();
+    void _onDocsEngineFailed();
+    void _showDocsFallback(const WebViewFallback &said);
+    void _dropDocsNotice();
 
     UrlOpener *_opener;
     std::function<void()> _onClose;
@@ -80,6 +90,11 @@ private:
     QWidget *_closeIcon = nullptr;
     QWidget *_closeButton = nullptr;
     std::unique_ptr<WebViewBackend> _docsView;
+    // The view could not run: the next reload makes a new one.
+    bool _docsFailed = false;
+    QWidget *_docsNotice = nullptr;
+    QLabel *_docsNoticeTitle = nullptr;
+    QLabel *_docsNoticeText = nullptr;
     QString _docsKey;
     QString _builtFor;
     std::optional<KitLook> _builtLook;

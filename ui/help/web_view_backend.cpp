@@ -46,6 +46,16 @@ bool WebViewBackend::openRequestedWindow(UrlOpener *opener, const QUrl &url)
     return openExternalPage(opener, url.toString(QUrl::FullyEncoded), false);
 }
 
+WebViewFallback WebViewFallback::of(const Translator &texts, bool opened, const QString &url)
+{
+    // Without a browser the title may not claim the page went there; the text gives the address.
+    if (opened)
+        return {texts(QStringLiteral("web_view_in_browser_title")),
+                texts(QStringLiteral("web_view_in_browser_hint"))};
+    return {texts(QStringLiteral("web_view_failed_title")),
+            texts(QStringLiteral("web_view_no_browser_hint"), {{QStringLiteral("url"), url}})};
+}
+
 PlainWebViewBackend::PlainWebViewBackend(const Translator &texts)
     : _texts(texts)
 {}

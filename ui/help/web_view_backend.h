@@ -57,6 +57,16 @@ signals:
     void messageReceived(const QVariantList &arguments, const QUrl &pageUrl);
 };
 
+// What a page's place says when no view can show it and the page was handed to the browser:
+// that it went there, or, when no browser opened it either, the address to copy.
+struct WebViewFallback
+{
+    QString title;
+    QString text;
+
+    static WebViewFallback of(const Translator &texts, bool opened, const QString &url);
+};
+
 // The view without an engine: the address and a button to open it in the browser, which asks
 // for a new window with it (so it opens outside, as such requests do). Its load never stops.
 class PlainWebViewBackend : public WebViewBackend

@@ -101,7 +101,7 @@ QWidget *HelperWebViewBackend::widget()
     _placeholder->setAlignment(Qt::AlignCenter);
     column->addWidget(_placeholder);
     column->addStretch(1);
-    _say(_texts(_failed ? QStringLiteral("web_view_in_browser_hint")
+    _say(_texts(_failed ? QStringLiteral("web_view_failed_title")
                         : QStringLiteral("web_view_loading")),
          !_failed);
     return _host;
@@ -257,7 +257,8 @@ void HelperWebViewBackend::_fail(const QString &why)
     _ready = false;
     qCInfo(lcUi).noquote() << "Web view: pages open in the browser;" << why;
     _stop();
-    _say(_texts(QStringLiteral("web_view_in_browser_hint")), false);
+    // Whether the page reached the browser instead is for the owner to say, once it knows.
+    _say(_texts(QStringLiteral("web_view_failed_title")), false);
     emit engineFailed();
 }
 

@@ -1,5 +1,6 @@
 #include "client/data_api_error.h"
 #include "client/edge_function_error.h"
+#include "client/http_response.h"
 #include "client/result.h"
 #include "sign_in/auth_error.h"
 #include "test_registry.h"
@@ -21,6 +22,8 @@ private slots:
     void readsEachKindOfError_data();
     void readsEachKindOfError();
     void resultHoldsValueOrFailure();
+    void refusedTokensAreTold_data();
+    void refusedTokensAreTold();
 };
 
 void TestBackendFailure::readsEachKindOfError_data()
@@ -92,6 +95,40 @@ void TestBackendFailure::resultHoldsValueOrFailure()
 
     QVERIFY(Result<void>());
     QVERIFY(!Result<void>(BackendFailure::local("x")));
+}
+
+void TestBackendFailure::refusedTokensAreTold_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("bad signature")
+        << 401 << QByteArray("{\"code\":\"PGRST301\",\"message\":\"invalid JWT\"}") << true;
+    QTest::newRow("expired") << 401
+                             << QByteArray("{\"code\":\"PGRST303\",\"message\":\"JWT expired\"}")
+                             << true;
+    QTest::newRow("session ended")
+        << 401 << QByteArray("{\"error_code\":\"session_not_found\",\"msg\":\"gone\"}") << true;
+    QTest::newRow("a gateway's words")
+        << 401 << QByteArray("{\"code\":401,\"message\":\"Invalid JWT\"}") << true;
+    // A function's own refusal (a calendar account to connect again) is no verdict on the session.
+    QTest::newRow("a function's own 401")
+        << 401 << QByteArray("{\"error\":\"reauth_required\"}") << false;
+    QTest::newRow("row rules") << 403 << QByteArray("{\"code\":\"42501\",\"message\":\"JWT ok\"}")
+                               << false;
+    QTest::newRow("no body") << 401 << QByteArray() << false;
+}
+
+void TestBackendFailure::refusedTokensAreTold()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, refused);
+    HttpResponse response;
+    response.arrived = true;
+    response.status = status;
+    response.body = body;
+    QCOMPARE(response.refusesToken(), refused);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestBackendFailure)

@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -85,6 +86,7 @@ private slots:
     void unreadableStoredSessionIsDropped();
     void refusedRenewalSignsOut();
     void aRenewalAnsweredAfterSignOutIsDropped();
+    void aRefusedTokenIsRenewedOnceOrEndsTheSession();
 };
 
 void TestSessionLifecycle::initTestCase()
@@ -226,6 +228,47 @@ void TestSessionLifecycle::aRenewalAnsweredAfterSignOutIsDropped()
     QVERIFY(!awaitTask(std::move(renewal)));
     QVERIFY(!client.currentSession());
     QVERIFY(!prefs.containsKey(client.sessionKey()));
+}
+
+void TestSessionLifecycle::aRefusedTokenIsRenewedOnceOrEndsTheSession()
+{
+    // A token the server cannot verify (another signing key) beside a refresh token it knows:
+    // one renewal, and the request goes again.
+    auto first = signedInClient();
+    AuthSession forged = *first->client->currentSession();
+    forged.accessToken = forged.accessToken.left(forged.accessToken.lastIndexOf(u'.') + 1) +
+                         QStringLiteral("c2lnbmVkIGVsc2V3aGVyZQ");
+    auto restarted = makeClient();
+    restarted->prefs->setString(restarted->client->sessionKey(),
+                                QString::fromUtf8(QJsonDocument(forged.toJson()).toJson()));
+    awaitTask(restarted->client->start());
+    QVERIFY(ok(awaitTask(ownPreferences(*restarted->client))).isArray());
+    QCOMPARE(restarted->count(Event::TokenRefreshed), 1);
+    QCOMPARE(restarted->count(Event::SignedOut), 0);
+
+    // The session signed out on another device is gone on the server: the request is refused
+    // and the session ends here too, with the server's reason.
+    auto ended = signedInClient();
+    auto otherDevice = makeClient();
+    otherDevice->prefs->setString(
+        otherDevice->client->sessionKey(),
+        QString::fromUtf8(QJsonDocument(ended->client->currentSession()->toJson()).toJson()));
+    awaitTask(otherDevice->client->start());
+    ok(awaitTask(otherDevice->client->signOut()));
+    QSignalSpy signingOut(ended->client.get(), &BackendClient::signingOut);
+    const Result<QJsonValue> refused = awaitTask(ownPreferences(*ended->client));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().status, 401);
+    QCOMPARE(signingOut.size(), 1);
+    QCOMPARE(ended->count(Event::SignedOut), 1);
+    QVERIFY(ended->heard.last().error);
+    QVERIFY(!ended->client->currentSession());
+    // Nobody signed in any more: a later listener hears that, not why.
+    auto later = std::make_unique<QObject>();
+    QList<AuthState> heardLater;
+    ended->client->listen(later.get(), [&](const AuthState &state) { heardLater.append(state); });
+    QTRY_COMPARE(heardLater.size(), 1);
+    QVERIFY(!heardLater.first().session && !heardLater.first().error);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestSessionLifecycle)

@@ -138,6 +138,16 @@ private slots:
             QCOMPARE(m.toJson().value("decode_failed"), QJsonValue(true));
         }
         QVERIFY(!EmailMessage::fromJson({{"id", "m2"}}).toJson().contains("decode_failed"));
+
+        // A separator would split the inbox row in two, an override turn the subject round.
+        const EmailMessage turned =
+            EmailMessage::fromJson({{"id", "m3"},
+                                    {"subject", QString::fromUtf8("\u202Etxet Ende\u2028zwei")},
+                                    {"sender_name", QString::fromUtf8("\u2067Eve\u2069")},
+                                    {"body_text", QString::fromUtf8("eins\u2029zwei")}});
+        QCOMPARE(turned.subject, QStringLiteral("txet Ende zwei"));
+        QCOMPARE(turned.senderName, QStringLiteral("Eve"));
+        QCOMPARE(turned.bodyText, std::optional<QString>("eins\nzwei"));
     }
 
     void copyAndWrite()

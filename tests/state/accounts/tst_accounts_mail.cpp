@@ -428,6 +428,11 @@ void TestAccountsMail::mailBecomesNode_data()
         << true << QString() << QStringLiteral("Work") << QString()
         << QStringLiteral("Task from email by Carol") << QStringLiteral("Work")
         << QStringLiteral("Short preview");
+    // However the mail reached the inbox, its title stays one line in its own order.
+    QTest::newRow("separators and a direction override")
+        << true << QStringLiteral("\u202Etxet Ende\u2028zwei\u202C") << QStringLiteral("Work")
+        << QStringLiteral("eins\u2029zwei") << QStringLiteral("txet Ende zwei")
+        << QStringLiteral("Work") << QStringLiteral("eins\nzwei");
 }
 
 void TestAccountsMail::mailBecomesNode()

@@ -1,8 +1,11 @@
 // Signing in fills the board in stages; signing out or in as someone else never mixes data.
+#include "app_translations.h"
 #include "notes/notes_store.h"
 #include "session/session_store.h"
 #include "settings/store/settings_store.h"
 #include "state_fixture.h"
+#include "stepped_sync_timers.h"
+#include "sync/pending_writes_store.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"
 
@@ -196,6 +199,107 @@ private slots:
         QVERIFY(!state.isLoading());
         QVERIFY(!state.isLoadingUserData());
         QVERIFY(state.workspaces().workspaceId().isEmpty());
+    }
+
+    // A session stored by another backend (or signed with another key) is answered 401 on
+    // every call: it ends with a message instead of an empty board, and the write it left in
+    // the queue stays for this user.
+    void aSessionOfAnotherBackendEndsWithAMessage()
+    {
+        test_support::SharedServer other;
+        other.start();
+        QString sessionKey;
+        QString session;
+        QString userId;
+        {
+            StateFixture elsewhere(other.get());
+            userId = elsewhere.signUp("elsewhere");
+            sessionKey = elsewhere.client().sessionKey();
+            session = *elsewhere.prefs->getString(sessionKey);
+        }
+        const PersistedWrite queued(QStringLiteral("write-1"), QStringLiteral("deleteNode"),
+                                    QJsonObject{{"id", "node-gone"}}, userId);
+        StateFixture fx(_server.get(), {}, {}, [&](Preferences &prefs) {
+            prefs.setString(sessionKey, session);
+            PendingWritesStore(prefs).saveAll({queued});
+        });
+        QCOMPARE(fx.client().currentSession()->user.id, userId); // restored as it was stored
+
+        AppState &state = fx.makeState();
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+        QVERIFY(QTest::qWaitFor([&] { return !snacks.isEmpty(); }, 20000));
+        QVERIFY(StateFixture::waitLoaded(state));
+        QCoreApplication::processEvents();
+
+        const bool german = state.settings().isGerman();
+        QCOMPARE(snacks.size(), 1);
+        QCOMPARE(snacks.first().at(0).toString(),
+                 AppTranslations::t("app_state_session_ended", german) + u' ' +
+                     AppTranslations::t("app_state_session_ended_pending", german,
+                                        {{QStringLiteral("count"), 1}}));
+        QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Danger);
+        QVERIFY(!fx.client().currentSession());
+        QVERIFY(!fx.prefs->containsKey(sessionKey));
+        QVERIFY(state.session().sessionUserId().isEmpty());
+        QVERIFY(state.workspaces().workspaceId().isEmpty());
+        QVERIFY(!state.isLoading());
+        const QList<PersistedWrite> kept = PendingWritesStore(*fx.prefs).loadAll();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().userId(), userId);
+    }
+
+    // The session ends on the server while an edit waits for its write: the edit goes out as
+    // the user, is refused, waits in the queue and is written at the user's next sign-in.
+    void aSessionEndedOnTheServerKeepsTheWaitingEdit()
+    {
+        StateFixture fx(_server.get());
+        const QString email = StateFixture::uniqueEmail("ended");
+        const QString password = QString::fromLatin1(StateFixture::password);
+        ok(awaitTask(fx.service().signUp(email, password, "de")));
+        if (!fx.client().currentSession())
+            ok(awaitTask(fx.service().signIn(email, password)));
+        const QString userId = fx.client().currentSession()->user.id;
+        SteppedSyncTimers edits;
+        AppState &state = fx.makeState(&edits);
+        QVERIFY(StateFixture::waitLoaded(state));
+        const QString workspace = state.workspaces().workspaceId();
+        ok(awaitTask(state.board().addNodeSaved(workspaceTask("node-kept", workspace))));
+        Node edited = *state.board().findNodeById("node-kept");
+        edited.title = QStringLiteral("Edited while the session ended");
+        state.board().updateNode(edited);
+        QVERIFY(state.board().hasPendingNodeEdit("node-kept"));
+
+        // The same session signed out on another device ends it on the server.
+        Preferences otherPrefs(fx.prefs->filePath() + QStringLiteral(".other"));
+        BackendClient otherDevice(fx.client().config(), otherPrefs);
+        otherPrefs.setString(otherDevice.sessionKey(),
+                             *fx.prefs->getString(fx.client().sessionKey()));
+        awaitTask(otherDevice.start());
+        ok(awaitTask(otherDevice.signOut()));
+
+        const bool german = state.settings().isGerman();
+        const QString told = AppTranslations::t("app_state_session_ended", german) + u' ' +
+                             AppTranslations::t("app_state_session_ended_pending", german,
+                                                {{QStringLiteral("count"), 1}});
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+        QVERIFY(!awaitTask(state.reloadNodesFromServer())); // refused, and nothing installed
+        QVERIFY(state.session().sessionUserId().isEmpty());
+        QVERIFY(!snacks.isEmpty());
+        QCOMPARE(snacks.first().at(0).toString(), told);
+        QVERIFY(QTest::qWaitFor([&] {
+            const QList<PersistedWrite> queue = PendingWritesStore(*fx.prefs).loadAll();
+            return queue.size() == 1 && queue.first().userId() == userId &&
+                   queue.first().payload().value("title").toString() == edited.title;
+        }));
+
+        ok(awaitTask(fx.service().signIn(email, password)));
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() == userId; }));
+        QVERIFY(StateFixture::waitLoaded(state));
+        fx.timers->tick();
+        QVERIFY(QTest::qWaitFor([&] { return PendingWritesStore(*fx.prefs).loadAll().isEmpty(); }));
+        const QList<Node> stored = ok(awaitTask(fx.service().loadNodes(workspace)));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().title, edited.title);
     }
 
     void failedNodeReadIsNoEmptyBoard()

@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace export_builders;
 
@@ -281,6 +283,7 @@ private slots:
     void formulaCellsGetAnApostrophe();
     void controlCharactersLeaveCells_data();
     void controlCharactersLeaveCells();
+    void separatorsAndDirectionControlsLeaveEveryFile();
     void fileNames_data();
     void fileNames();
     void nameAndHeaderAtHalfPastMidnightEastOfUtc();
@@ -372,6 +375,39 @@ void TestExportBuilders::controlCharactersLeaveCells_data()
     QTest::newRow("line breaks and tab stay") << u"a\r\nb\tc"_s << u"\"a\r\nb\tc\""_s;
     // Left out first, so a formula behind an escape still gets its apostrophe.
     QTest::newRow("formula behind an escape") << u"\x1b=1+1"_s << u"\"'=1+1\""_s;
+    QTest::newRow("separator and override")
+        << u"\u202Etxet\u202C Ende\u2028zwei"_s << u"\"txet Ende\nzwei\""_s;
+    QTest::newRow("formula behind an isolate") << u"\u2066=1+1\u2069"_s << u"\"'=1+1\""_s;
+}
+
+void TestExportBuilders::separatorsAndDirectionControlsLeaveEveryFile()
+{
+    // A task made from a mail whose subject splits a row and turns the text round.
+    const ScopedClock clock(moment, berlin);
+    ExportWorkspace home = workspace(u"ws-1"_s, u"Post\u2029eingang"_s);
+    Node task(u"node-1"_s, u"\u202Etxet\u202C Ende\u2028zwei"_s);
+    task.body = u"eins\u2029zwei \u2067\u05E9\u05DC\u05D5\u05DD\u2069\u200F"_s;
+    home.items = {export_records::toOrderedJson(task)};
+    NodeComment comment(u"comm-1"_s, u"ws-1"_s, u"node-1"_s, u"ok\u2028fine"_s, moment, moment);
+    comment.authorName = u"\u202DAnna"_s;
+    home.comments = {export_records::toOrderedJson(comment)};
+
+    const QString json = buildWexoExportJson(moment, u"workspace"_s, {home});
+    const QString csv = buildWexoExportCsv({home});
+    const QString markdown = buildWexoExportMarkdown(moment, false, {home});
+    for (const QString *file : {&json, &csv, &markdown}) {
+        QVERIFY(std::none_of(file->begin(), file->end(), [](QChar c) {
+            return (c >= u'\u2028' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069');
+        }));
+        // The mark only steers its neighbours: right-to-left text keeps it.
+        QVERIFY(file->contains(u'\u200F'));
+    }
+    QVERIFY(json.contains(u"\"title\": \"txet Ende\\nzwei\""_s));
+    QVERIFY(csv.contains(u"\"txet Ende\nzwei\",\"eins\nzwei "_s));
+    QVERIFY(markdown.contains(u"\n## Post \u23CE eingang\n"_s));
+    QVERIFY(markdown.contains(u"\n- [ ] txet Ende \u23CE zwei"_s));
+    QVERIFY(markdown.contains(u"\n  eins\n  zwei "_s));
+    QVERIFY(markdown.contains(u"\n  - **Anna:** ok \u23CE fine\n"_s));
 }
 
 void TestExportBuilders::controlCharactersLeaveCells()

@@ -66,6 +66,12 @@ void TestOrderedJson::textEscapes_data()
         << QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F) + QChar(0x85) + QChar(0x9F)
         << u"\"\""_s;
     QTest::newRow("escape sequence") << u"a\x1b[31mb"_s << u"\"a[31mb\""_s;
+    // A mail's subject with a line separator or a right-to-left override reads back as one
+    // line in its own order.
+    QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029c"_s << u"\"a\\nb\\nc\""_s;
+    QTest::newRow("direction overrides and isolates")
+        << u"\u202Etxet\u202C Ende \u2066x\u2069"_s << u"\"txet Ende x\""_s;
+    QTest::newRow("right-to-left mark stays") << u"a\u200Fb"_s << u"\"a\u200Fb\""_s;
     QTest::newRow("umlauts, slash and emoji raw") << u"Über/ß 🚀"_s << u"\"Über/ß 🚀\""_s;
     QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD83D) + u"b"_s << u"\"a\\ud83db\""_s;
     QTest::newRow("lone low surrogate at the end") << u"a"_s + QChar(0xDE80) << u"\"a\\ude80\""_s;

@@ -44,6 +44,8 @@ private slots:
     void cleanup();
     void hubShowsTheCards();
     void docsPageLoadsInTheLanguage();
+    void docsWithoutAViewSayWhereThePageWent_data();
+    void docsWithoutAViewSayWhereThePageWent();
     void dragMovesTheCardAcrossPages();
     void copyShowsCopiedInBothLanguages();
     void closesFromTheBackdropAndItsButtons();
@@ -126,20 +128,77 @@ void TestHelpModal::docsPageLoadsInTheLanguage()
     QCOMPARE(_views->last->loaded, QList<QUrl>{QUrl(docs + "/en")});
     QCOMPARE(modal.reloadButton()->toolTip(), QStringLiteral("Reload"));
 
-    // A language change makes a fresh view in the other language.
+    // A language change loads the page in the other language, a reload loads it again, and so
+    // does a return from the hub: always in the one view, whose native window a second one
+    // beside it would leave the card unpainted.
     _state->settings().setLanguage(QStringLiteral("de"));
-    QTRY_COMPARE(_views->made, 2);
-    QCOMPARE(_views->last->loaded, QList<QUrl>{QUrl(docs)});
+    QTRY_COMPARE(_views->last->loaded.size(), 2);
+    QCOMPARE(_views->last->loaded.last(), QUrl(docs));
     QCOMPARE(modal.reloadButton()->toolTip(), QStringLiteral("Reload"));
     QTest::mouseClick(modal.reloadButton(), Qt::LeftButton);
-    QTRY_COMPARE(_views->made, 3);
-    QCOMPARE(_views->last->loaded, QList<QUrl>{QUrl(docs)});
+    QTRY_COMPARE(_views->last->loaded.size(), 3);
+    QCOMPARE(_views->last->loaded.last(), QUrl(docs));
+    QTest::mouseClick(modal.backButton(), Qt::LeftButton);
+    QTRY_VERIFY(modal.docsCard());
+    QVERIFY(!_views->last->widget()->isVisible());
+    QTest::mouseClick(modal.docsCard()->openButton(), Qt::LeftButton);
+    QTRY_COMPARE(_views->last->loaded.size(), 4);
+    QTRY_VERIFY(_views->last->widget()->isVisible());
+    QCOMPARE(_views->made, 1);
 
     QTest::mouseClick(modal.openDocsButton(), Qt::LeftButton);
     QCOMPARE(_opener->opened.last(), "external " + docs);
     // A link of the page that wants a new window goes to the browser.
     _views->last->askForWindow(QStringLiteral("https://example.org/guide"));
     QCOMPARE(_opener->opened.last(), QStringLiteral("external https://example.org/guide"));
+}
+
+void TestHelpModal::docsWithoutAViewSayWhereThePageWent_data()
+{
+    QTest::addColumn<bool>("browserOpens");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("said");
+    const QString docs = OutsideAddresses::current().docsUrl + QStringLiteral("/en");
+    QTest::newRow("the browser opened it")
+        << true << "Opened in your browser"
+        << "The page cannot be shown here, so it was opened in your browser.";
+    // As root, or with a handler that finds no browser: no claim, and the address to copy.
+    QTest::newRow("no browser either")
+        << false << "The page could not be loaded"
+        << "The page cannot be shown here, and the browser could not be opened. The address: " +
+               docs;
+}
+
+void TestHelpModal::docsWithoutAViewSayWhereThePageWent()
+{
+    QFETCH(bool, browserOpens);
+    QFETCH(QString, title);
+    QFETCH(QString, said);
+    _opener->answers = {browserOpens};
+    HelpModal &modal = open();
+    QTest::mouseClick(modal.docsCard()->openButton(), Qt::LeftButton);
+    QTRY_VERIFY(modal.docsView());
+    QVERIFY(!modal.docsNoticeText());
+    _views->last->failEngine();
+    QCOMPARE(_opener->opened,
+             QStringList{"external " + OutsideAddresses::current().docsUrl + "/en"});
+    QVERIFY(modal.docsNoticeText() && modal.docsNoticeText()->isVisible());
+    QCOMPARE(modal.docsNoticeTitle()->text(), title);
+    QCOMPARE(modal.docsNoticeText()->text(), said);
+    QVERIFY(modal.docsNoticeText()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(!modal.docsView()->widget()->isVisible());
+    QTRY_VERIFY(modal.header()->isVisible());
+
+    // A reload tries a fresh view in the notice's place; back on the hub nothing of it stays.
+    QTest::mouseClick(modal.reloadButton(), Qt::LeftButton);
+    QTRY_VERIFY(!modal.docsNoticeText());
+    QCOMPARE(_views->made, 2);
+    QTRY_VERIFY(modal.docsView()->widget()->isVisible());
+    _views->last->failEngine();
+    QVERIFY(modal.docsNoticeText());
+    QTest::mouseClick(modal.backButton(), Qt::LeftButton);
+    QTRY_VERIFY(modal.docsCard());
+    QVERIFY(!modal.docsNoticeText());
 }
 
 void TestHelpModal::dragMovesTheCardAcrossPages()
