@@ -1,5 +1,5 @@
 // Renders the registered screens with fixture data offscreen into <out>/<name>-<de|en>.png:
-//   wexo-screens [--out DIR] [NAME...]
+//   wexo-screens [--out DIR] [--scale FACTOR] [--size WxH] [NAME...]
 #include "app_state/app_state.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
@@ -41,10 +41,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder of the pictures."),
                                  QStringLiteral("dir"), QStringLiteral("build/screens"));
     parser.addOption(out);
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("The UI scale, as the settings offer it."),
+                                   QStringLiteral("factor"), QStringLiteral("1"));
+    parser.addOption(scale);
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("The window size instead of each screen's own."),
+                                  QStringLiteral("WxH"));
+    parser.addOption(size);
     parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Screens to render."));
     parser.addHelpOption();
     parser.process(app);
     const QStringList wanted = parser.positionalArguments();
+    const double uiScale = parser.value(scale).toDouble();
+    const QStringList sides = parser.value(size).split(QLatin1Char('x'));
+    const QSize windowSize =
+        sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
     const QDir folder(parser.value(out));
     folder.mkpath(QStringLiteral("."));
 
@@ -58,6 +70,8 @@ int main(int argc, char *argv[])
         for (const QString &language : {QStringLiteral("de"), QStringLiteral("en")}) {
             AppState state({});
             state.settings().setLanguage(language);
+            if (uiScale > 0)
+                state.settings().setUiScale(uiScale);
             QLocale::setDefault(language == QLatin1String("de")
                                     ? QLocale(QLocale::German, QLocale::Germany)
                                     : QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -74,7 +88,10 @@ int main(int argc, char *argv[])
             router.go(screen.location);
             MainWindow window;
             window.setPage(screen.build(state, router));
-            if (screen.size.isValid()) {
+            if (windowSize.isValid() && !windowSize.isEmpty()) {
+                window.setMinimumSize(0, 0);
+                window.resize(windowSize);
+            } else if (screen.size.isValid()) {
                 window.setMinimumSize(0, 0);
                 window.resize(screen.size);
             }

@@ -139,6 +139,8 @@ QCoro::Task<> SessionStore::loadOnboardingState()
         _onboardingDemoNodeIds =
             prefs->getStringList(_userKey(kDemoNodeIds)).value_or(QStringList());
         _onboardingDemoSeeded = prefs->getBool(_userKey(kDemoSeeded)).value_or(false);
+        // The demo banner shows once the ids are known, on a board loaded before them.
+        notify(StateAspect::Onboarding);
     }
     co_await _mergeCloudOnboardingState();
 }
@@ -164,6 +166,7 @@ QCoro::Task<> SessionStore::_mergeCloudOnboardingState()
     const QStringList cloudIds = _stringList(columns.value(kDemoNodeIds));
     if (_onboardingDemoNodeIds.isEmpty() && !cloudIds.isEmpty())
         _onboardingDemoNodeIds = cloudIds;
+    notify(StateAspect::Onboarding);
 }
 
 QStringList SessionStore::_stringList(const QJsonValue &value)

@@ -98,8 +98,10 @@ QSize FileImageThumbnail::frameSize(int availableWidth) const
     if (!_image || _image->isNull())
         return {std::min(placeholderWidth, std::max(availableWidth, 0)),
                 std::min(placeholderHeight, _maxHeight)};
-    return _image->size().scaled(QSize(std::max(availableWidth, 1), _maxHeight),
-                                 Qt::KeepAspectRatio);
+    // Smaller where the room is smaller, never larger than the picture itself: a small picture
+    // blown up only blurs.
+    return kit_image_loader::fittedSize(_image->size(),
+                                        QSize(std::max(availableWidth, 1), _maxHeight));
 }
 
 QSize FileImageThumbnail::sizeHint() const

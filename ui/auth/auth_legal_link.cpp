@@ -37,6 +37,15 @@ QSize AuthLegalLink::sizeHint() const
     return {metrics.horizontalAdvance(_label) + 4, metrics.height() + 4};
 }
 
+KitAccessibility AuthLegalLink::accessibility() const
+{
+    KitAccessibility facts = KitWidget::accessibility();
+    facts.role = QAccessible::Link;
+    facts.name = _label;
+    facts.description = _address;
+    return facts;
+}
+
 void AuthLegalLink::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

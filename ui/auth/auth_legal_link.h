@@ -19,6 +19,8 @@ public:
     void setLink(const QString &label, const QString &address);
 
     QSize sizeHint() const override;
+    // A link named by its page, described by its address.
+    KitAccessibility accessibility() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -310,6 +310,14 @@ void AuthScreen::_refresh()
     const QString hidden = QStringLiteral("••••••••");
     _password->setPlaceholderText(hidden);
     _confirmation->setPlaceholderText(hidden);
+    // Assistive technology reads the fields by their labels; without a description of their
+    // own it would read the hint's dots.
+    _email->setAccessibleName(_emailLabel->text());
+    _password->setAccessibleName(_passwordLabel->text());
+    _confirmation->setAccessibleName(_confirmationLabel->text());
+    const QString rule = look.text(QStringLiteral("auth_password_must_at_least"));
+    _password->setAccessibleDescription(rule);
+    _confirmation->setAccessibleDescription(rule);
     // The controller may have emptied the inputs; typing never gets here out of step.
     if (_password->text() != c.password())
         _password->setText(c.password());
@@ -346,6 +354,16 @@ void AuthScreen::_applyIcons()
         icon_cache::icon(c.obscurePassword() ? Icon::Eye : Icon::EyeOff, authIconPx, muted));
     _confirmationEye->setIcon(
         icon_cache::icon(c.obscureConfirmation() ? Icon::Eye : Icon::EyeOff, authIconPx, muted));
+    // The icons' buttons are named by their actions: what a press does, in the current language.
+    _emailIcon->setText(look.text(QStringLiteral("field_email")));
+    const auto eyeText = [&look](bool obscured) {
+        return look.text(obscured ? QStringLiteral("auth_show_password")
+                                  : QStringLiteral("auth_hide_password"));
+    };
+    _passwordEye->setText(eyeText(c.obscurePassword()));
+    _passwordEye->setToolTip(_passwordEye->text());
+    _confirmationEye->setText(eyeText(c.obscureConfirmation()));
+    _confirmationEye->setToolTip(_confirmationEye->text());
     _resend->setIcon(icon_cache::icon(Icon::Mail, 16, look.accent));
     _back->setIcon(icon_cache::icon(Icon::ArrowBack, 16, look.accent));
 }

@@ -395,7 +395,13 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         _description = new RichDescriptionField(params, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
-        connect(_description->editor()->textEdit(), &QTextEdit::cursorPositionChanged, this,
+        QTextEdit *edit = _description->editor()->textEdit();
+        connect(edit, &QTextEdit::cursorPositionChanged, this,
+                [this] { QTimer::singleShot(0, this, [this] { keepTypingInSight(); }); });
+        // Once the card is as tall as the window allows, the layout squeezes the editor below
+        // its text after the caret has moved: its own range changes then, and the caret must
+        // be brought back into its view.
+        connect(edit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
                 [this] { QTimer::singleShot(0, this, [this] { keepTypingInSight(); }); });
     }
     // Rows keep their own height; a body given more room (the zoom window's panel) leaves the

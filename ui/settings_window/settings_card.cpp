@@ -48,6 +48,9 @@ SettingsCard::SettingsCard(const KitLook &look, const QColor &accent, Icon icon,
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     QLabel *titleLabel = label(title, titleFont, look.muted, this);
     titleLabel->setObjectName(QStringLiteral("settingsCardTitle"));
+    // A long title beside a tag breaks onto a second line instead of widening the card past
+    // the window (German at the larger scales).
+    titleLabel->setWordWrap(true);
     heading->addWidget(titleLabel, 1);
     _heading = heading;
     column->addLayout(heading);

@@ -88,7 +88,9 @@ void SettingsEmailNotifyCard::_rebuild()
             settings_general_rules::notifyHourLabel(hour),
             settings->features().emailNotifyHour() == hour, accent, Qt::transparent,
             [settings, hour] { settings->features().setEmailNotifyHour(hour); }, hoursBox);
-        chip->setFixedSize(66, 32);
+        // 66 px, or what its hour needs at a larger text scale.
+        chip->setMinimumWidth(66);
+        chip->setFixedHeight(32);
         hours->addWidget(chip);
         _hours << chip;
     }

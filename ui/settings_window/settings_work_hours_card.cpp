@@ -1,6 +1,7 @@
 #include "settings_window/settings_work_hours_card.h"
 
 #include "capacity/capacity_store.h"
+#include "framing/ui_wrap_layout.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
@@ -137,8 +138,9 @@ void SettingsWorkHoursCard::_rebuild()
     selectorColumn("settings_work_hours_end_time", _end);
     card->body()->addLayout(selectors);
 
-    auto *presets = new QHBoxLayout;
-    presets->setSpacing(6);
+    // Equal chips in one row while every label fits; else two rows of two.
+    auto *presets = new UiWrapLayout(6, 6);
+    presets->setEqualColumns(true);
     for (const settings_general_rules::WorkHourPreset &preset :
          settings_general_rules::workHourPresets()) {
         const QString label = preset.labelIsKey ? look.text(preset.label) : preset.label;
@@ -150,9 +152,8 @@ void SettingsWorkHoursCard::_rebuild()
                 workspaces->setWorkspaceWorkHours(presetStart, presetEnd);
             },
             card);
-        chip->setMinimumWidth(60);
         chip->setToolTip(label);
-        presets->addWidget(chip, 1);
+        presets->addWidget(chip);
         _presets << chip;
     }
     card->body()->addLayout(presets);

@@ -2,6 +2,7 @@
 
 #include "look/kit_controls_sheet.h"
 #include "look/kit_popup.h"
+#include "look/kit_wheel_guard.h"
 #include "theme/theme_palette.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ void applyToApplication(const AppTheme &theme, const QString &family, double uiS
     qApp->setStyleSheet(styleSheetFor(theme, uiScale) +
                         kit_controls_sheet::sheetFor(theme, uiScale));
     kit_popup::roundTooltips(8 * uiScale);
+    kit_wheel_guard::install();
 }
 
 } // namespace app_style

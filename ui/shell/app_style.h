@@ -16,7 +16,8 @@ QString styleSheetFor(const AppTheme &theme, double uiScale);
 QFont fontFor(const TextRole &role, const QString &family, double uiScale);
 
 // Gives the running application the Fusion style, the theme's palette, the style sheet and the
-// default font (a family name the font database knows).
+// default font (a family name the font database knows); from then on a value control takes wheel
+// steps only while focused.
 void applyToApplication(const AppTheme &theme, const QString &family, double uiScale);
 
 } // namespace app_style

@@ -1,7 +1,9 @@
 #include "shell/qt_file_dialogs.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -26,9 +28,10 @@ signals:
 
 // Shows the dialog without a nested event loop and gives the chosen path; empty when cancelled.
 QCoro::Task<QString> runDialog(QWidget *window, QFileDialog::AcceptMode mode, QString suggestedName,
-                               std::optional<FileDialogs::TypeGroup> types)
+                               std::optional<FileDialogs::TypeGroup> types, QString folder)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(window);
+    dialog->setDirectory(folder);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
@@ -53,6 +56,18 @@ QtFileDialogs::QtFileDialogs(QWidget *window)
     : _window(window)
 {}
 
+QString QtFileDialogs::startFolder() const
+{
+    // The program's working directory means nothing to the user; their home does.
+    return !_lastFolder.isEmpty() && QDir(_lastFolder).exists() ? _lastFolder : QDir::homePath();
+}
+
+void QtFileDialogs::_remember(const QString &path)
+{
+    if (!path.isEmpty())
+        _lastFolder = QFileInfo(path).absolutePath();
+}
+
 QString QtFileDialogs::nameFilter(const TypeGroup &group)
 {
     QStringList patterns;
@@ -65,7 +80,10 @@ QString QtFileDialogs::nameFilter(const TypeGroup &group)
 QCoro::Task<std::optional<FileDialogs::OpenedFile>>
 QtFileDialogs::openFile(std::optional<TypeGroup> types)
 {
-    const QString path = co_await runDialog(_window, QFileDialog::AcceptOpen, QString(), types);
+    const QString folder = startFolder();
+    const QString path =
+        co_await runDialog(_window, QFileDialog::AcceptOpen, QString(), types, folder);
+    _remember(path);
     if (path.isEmpty())
         co_return std::nullopt;
     // The toolkit's dialog reports no MIME type; the caller takes it from the name.
@@ -75,7 +93,10 @@ QtFileDialogs::openFile(std::optional<TypeGroup> types)
 
 QCoro::Task<QString> QtFileDialogs::saveFile(QString suggestedName, std::optional<TypeGroup> types)
 {
-    QString path = co_await runDialog(_window, QFileDialog::AcceptSave, suggestedName, types);
+    const QString folder = startFolder();
+    QString path =
+        co_await runDialog(_window, QFileDialog::AcceptSave, suggestedName, types, folder);
+    _remember(path);
     co_return path;
 }
 

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// The toolkit's open and save dialogs, modal over the given window.
+// The toolkit's open and save dialogs, modal over the given window. Each opens in the folder of
+// the last file chosen through them, else in the user's home folder.
 class QtFileDialogs : public FileDialogs
 {
 public:
@@ -16,7 +17,12 @@ public:
 
     // The dialog's filter text: "JSON (*.json)", or "(*.png *.jpg)" for a group without a label.
     static QString nameFilter(const TypeGroup &group);
+    // Where the next dialog opens.
+    QString startFolder() const;
 
 private:
+    void _remember(const QString &path);
+
     QPointer<QWidget> _window;
+    QString _lastFolder;
 };

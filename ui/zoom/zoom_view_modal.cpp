@@ -476,7 +476,8 @@ void ZoomViewModal::_refresh()
     const int hintWidth = std::min(hint.width(), std::max(0, width() - 32));
     _hint->setGeometry((width() - hintWidth) / 2, height() - zoomHintLift - hint.height(),
                        hintWidth, hint.height());
-    _hint->setVisible(bool(_stores.session.activeHint()));
+    // The open panel lies over the hint like any window would.
+    _hint->setVisible(bool(_stores.session.activeHint()) && !_view.overlayOpen());
     _hint->raise();
     _stage->update();
     _card->update();

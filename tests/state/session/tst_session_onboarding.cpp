@@ -169,7 +169,14 @@ void TestSessionOnboarding::newAccountGetsFiveExampleTasksOnce()
     AppState &restarted = fx.makeState();
     QVERIFY(StateFixture::waitLoaded(restarted));
     QCOMPARE(demoIds(restarted), ids);
+    // The board came first; the banner hears of the ids once they are read back.
+    QVERIFY(!restarted.session().demoBoardActive());
+    StateAspects told;
+    QObject::connect(&restarted.session(), &StateStore::changed, &restarted,
+                     [&told](StateAspects aspects) { told |= aspects; });
     awaitTask(restarted.session().maybeSeedDemoBoard());
+    restarted.session().flushChanges();
+    QVERIFY(told.testFlag(StateAspect::Onboarding));
     QCOMPARE(demoIds(restarted), ids);
     QCOMPARE(ok(awaitTask(fx.service().loadNodes(restarted.workspaces().workspaceId()))).size(), 5);
     QVERIFY(restarted.session().demoBoardActive());

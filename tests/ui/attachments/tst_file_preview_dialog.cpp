@@ -117,7 +117,9 @@ void TestFilePreviewDialog::thumbnailDropsLateAnswers()
     QCOMPARE(addresses.asked, (QStringList{"old.png", "new.png"}));
     QCOMPARE(thumbnail.address(), addresses.signedByPath.value("new.png"));
     QVERIFY(thumbnail.showsImage());
-    QCOMPARE(thumbnail.frameSize(300), QSize(300, 100));
+    // At its own size in a wider room: a small picture is never blown up; smaller in less room.
+    QCOMPARE(thumbnail.frameSize(300), QSize(30, 10));
+    QCOMPARE(thumbnail.frameSize(15), QSize(15, 5));
 }
 
 void TestFilePreviewDialog::thumbnailOfBlankPathNeverAsks()

@@ -19,6 +19,7 @@
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,6 +49,7 @@ private slots:
     void goalFormKeepsItsFooterInSight();
     void noteCardGrowsWhileTheCaretStaysInSight_data();
     void noteCardGrowsWhileTheCaretStaysInSight();
+    void rowLabelsFitAtTheLargestScale();
 
 private:
     CreateNodeModal &open(CreateNodeModal::Inputs inputs = {}, bool withSwitch = true,
@@ -328,13 +330,18 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
 void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight_data()
 {
     QTest::addColumn<QSize>("window");
-    QTest::newRow("1440x900") << QSize(1440, 900);
-    QTest::newRow("1100x720") << QSize(1100, 720);
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("1440x900") << QSize(1440, 900) << false;
+    QTest::newRow("1100x720") << QSize(1100, 720) << false;
+    // Typed faster than the window lays itself out, as a quick typist does.
+    QTest::newRow("1440x900 typed at once") << QSize(1440, 900) << true;
+    QTest::newRow("1100x720 typed at once") << QSize(1100, 720) << true;
 }
 
 void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
 {
     QFETCH(QSize, window);
+    QFETCH(bool, atOnce);
     CreateNodeModal::Inputs inputs;
     inputs.parent = Node(QStringLiteral("p"), QStringLiteral("Move house"));
     inputs.fixedFacet = QStringLiteral("note");
@@ -358,12 +365,38 @@ void TestCreateNodeModal::noteCardGrowsWhileTheCaretStaysInSight()
     for (int line = 1; line <= 40; ++line) {
         QTest::keyClicks(edit, QStringLiteral("Packing list, line %1").arg(line));
         QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_VERIFY2(caretInSight(), qPrintable(QStringLiteral("line %1").arg(line)));
+        if (!atOnce)
+            QTRY_VERIFY2(caretInSight(), qPrintable(QStringLiteral("line %1").arg(line)));
     }
+    QTRY_VERIFY(caretInSight());
+    // And it stays there once every pending layout and scroll has run.
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(caretInSight());
     // The card grew as far as the window lets it, and no further.
     QTRY_COMPARE(modal.cardRect().height(), g.maxHeight);
     QVERIFY(modal.cardRect().height() > before);
     QVERIFY(modal.cardRect().bottom() < window.height());
+}
+
+// At 135 % in German on the smallest window, every row's label is written whole.
+void TestCreateNodeModal::rowLabelsFitAtTheLargestScale()
+{
+    _state->settings().setLanguage(QStringLiteral("de"));
+    _state->settings().setUiScale(1.35);
+    _state->settings().flushChanges();
+    CreateNodeModal &modal = open({}, true, QSize(1100, 720));
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (UiInlineEditRow *row : modal.findChildren<UiInlineEditRow *>()) {
+        if (!row->isVisible())
+            continue;
+        ++checked;
+        const qreal text = QFontMetricsF(row->labelFont()).horizontalAdvance(row->label());
+        QVERIFY2(row->labelBox().width() >= text, qPrintable(row->label()));
+        QVERIFY2(row->labelBox().right() + 60 <= row->line()->width(), qPrintable(row->label()));
+    }
+    QVERIFY(checked >= 3);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestCreateNodeModal)

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +140,8 @@ class TestDetailSidebar : public QObject
 private slots:
     void init();
     void cleanup();
+    void rowLabelsFitAtTheLargestScale_data();
+    void rowLabelsFitAtTheLargestScale();
 
     void oneInlineEditorAtATime();
     void deleteActsAtOnce();
@@ -551,9 +554,9 @@ void TestDetailSidebar::notePictureShowsAndTheDescriptionGrowsWithIt()
                 return text->entry(i).imageBox;
         return {};
     };
-    // The picture arrives in its own proportions, no longer the stand-in's box; the description
-    // grows with the text instead of cutting it.
-    QTRY_VERIFY(pictureBox().width() > 160);
+    // The picture arrives at its own size, no longer the stand-in's box, and is never blown up
+    // past it; the description grows with the text instead of cutting it.
+    QTRY_COMPARE(pictureBox().size(), QSizeF(120, 80));
     QVERIFY(qAbs(pictureBox().width() / pictureBox().height() - 1.5) < 0.02);
     QTRY_VERIFY(text->height() >= text->heightForWidth(text->width()));
     QTRY_VERIFY2(reading->height() >= text->height(),
@@ -618,6 +621,39 @@ void TestDetailSidebar::longDescriptionOpensAndTheWindowAnswers()
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + 800);
     QApplication::processEvents();
     QVERIFY2(scrolled.elapsed() < kFrameBudgetMs, qPrintable(QString::number(scrolled.elapsed())));
+}
+
+void TestDetailSidebar::rowLabelsFitAtTheLargestScale_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("German 135 %") << "de" << 1.35;
+    QTest::newRow("German 140 %") << "de" << 1.4;
+    QTest::newRow("English 140 %") << "en" << 1.4;
+}
+
+// "Bearbeiten am" and its neighbours are written whole beside their values, whatever the scale.
+void TestDetailSidebar::rowLabelsFitAtTheLargestScale()
+{
+    QFETCH(QString, language);
+    QFETCH(double, scale);
+    _state->settings().setLanguage(language);
+    _state->settings().setUiScale(scale);
+    _state->settings().flushChanges();
+    Node task(QStringLiteral("t1"), QStringLiteral("Steuererklärung"));
+    task.dueDate = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
+    DetailSidebar &sidebar = show(task);
+    QCoreApplication::processEvents();
+    const QList<UiInlineEditRow *> rows = sidebar.findChildren<UiInlineEditRow *>();
+    QVERIFY(rows.size() >= 4);
+    for (UiInlineEditRow *row : rows) {
+        if (!row->isVisible())
+            continue;
+        const qreal text = QFontMetricsF(row->labelFont()).horizontalAdvance(row->label());
+        QVERIFY2(row->labelBox().width() >= text, qPrintable(row->label()));
+        // Room is left for the value beside it.
+        QVERIFY2(row->labelBox().right() + 60 <= row->line()->width(), qPrintable(row->label()));
+    }
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)

@@ -19,6 +19,7 @@
 #include "editing/ui_inline_title.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/kit_window_layer.h"
+#include "hints/ui_hint_bubble.h"
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
@@ -41,6 +42,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -71,6 +73,7 @@ private slots:
     void dropListenerLivesWithThePage();
     void sectionsReachTheBody();
     void afterTheFirstFrame();
+    void hintLiesUnderEveryWindow();
 
 private:
     HomePage &makePage();
@@ -648,6 +651,52 @@ void TestHomePage::afterTheFirstFrame()
     _page->show();
     QTRY_COMPARE(info.version(), QStringLiteral("2.4.0"));
     QVERIFY(stub.requestHead.contains("/rest/v1/app_settings"));
+}
+
+// The onboarding hint belongs to the board: a window over the board dims it like the rest, in
+// what reaches the screen, and it grows with the text scale.
+void TestHomePage::hintLiesUnderEveryWindow()
+{
+    HomePage &page = makePage();
+    _state->session().raiseHint(QStringLiteral("hint_first_task"));
+    _state->session().flushChanges();
+    QCoreApplication::processEvents();
+    UiHintBubble *bubble = nullptr;
+    for (UiHintBubble *shown : page.findChildren<UiHintBubble *>())
+        if (shown->isVisible() && shown->hint())
+            bubble = shown;
+    QVERIFY(bubble);
+    QWidget *window = page.window();
+    const QPoint spot =
+        bubble->mapTo(window, QPoint(bubble->width() / 2, UiHintBubble::cardInset + 12));
+    const auto onScreen = [window, spot] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage().pixelColor(spot);
+    };
+    const QColor open = onScreen();
+    QVERIFY(open.lightness() > 200); // the card itself
+
+    page.openQuickCaptureModal();
+    QTRY_VERIFY(quickCapture());
+    QVERIFY(bubble->isCovered());
+    QTRY_VERIFY(onScreen().lightness() < open.lightness() - 10);
+    QCOMPARE(window->childAt(spot) == bubble || bubble->isAncestorOf(window->childAt(spot)), false);
+    // Anything the state changes now repaints the board under the window, not the hint over it.
+    _state->session().raiseHint(QStringLiteral("hint_hold"));
+    _state->board().notify(StateAspect::Nodes);
+    _state->board().flushChanges();
+    _state->session().flushChanges();
+    QVERIFY(onScreen().lightness() < open.lightness() - 10);
+    // A window over that window keeps it covered; the last one closed shows it again.
+    page.openCreateNodeModal(std::nullopt, Node(QStringLiteral("p"), QStringLiteral("Parent")));
+    QTRY_VERIFY(createWindow());
+    QVERIFY(bubble->isCovered());
+    _page->modals().close();
+    QTRY_VERIFY(quickCapture());
+    QVERIFY(bubble->isCovered());
+    closeWindow();
+    QVERIFY(!bubble->isCovered());
+    QTRY_VERIFY(onScreen().lightness() > 200);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestHomePage)

@@ -71,6 +71,7 @@ private slots:
     void outlineAndFocusOpacity();
     void outlineFollowsTheState();
     void noMatchesFollowsTheStateSearch();
+    void newSearchShowsItsMatchesFromTheTop();
     void rebuildsOnlyForWhatItShows_data();
     void rebuildsOnlyForWhatItShows();
     void shellsLoadEndShowsTheBoard();
@@ -508,6 +509,25 @@ void TestMurtaGrid::noMatchesFollowsTheStateSearch()
     QTRY_COMPARE(grid.view(), MurtaGrid::View::Empty);
     QCOMPARE(grid.card()->kind(), MurtaGridCard::Kind::NoMatches);
     QVERIFY(!grid.card()->createButton());
+}
+
+// The board was scrolled away; a search's matches start at the top-left, not at the old place
+// where the only match would sit above the edge. Other changes keep the place.
+void TestMurtaGrid::newSearchShowsItsMatchesFromTheTop()
+{
+    _nodes = tasks(60);
+    MurtaGrid &grid = makeGrid(QSize(800, 400));
+    QVERIFY(grid.verticalBar()->maximum() > 0 && grid.horizontalBar()->maximum() > 0);
+    grid.verticalBar()->setValue(grid.verticalBar()->maximum());
+    grid.horizontalBar()->setValue(grid.horizontalBar()->maximum());
+    _state->notify(state_aspects::all);
+    QTRY_VERIFY(grid.buildCount() > 1);
+    QCOMPARE(grid.verticalBar()->value(), grid.verticalBar()->maximum());
+
+    _nodes = tasks(30);
+    _state->filters().setSearchQuery(QStringLiteral("t"));
+    QTRY_COMPARE(grid.verticalBar()->value(), 0);
+    QCOMPARE(grid.horizontalBar()->value(), 0);
 }
 
 // The end of a load changes no store in its turn: the board hears of it from the shell.

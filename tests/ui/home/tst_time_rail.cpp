@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QCoro/QCoroTimer>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +84,8 @@ private slots:
     void areaTickMovesTheNowLine();
     void meetingAddedAsTask();
     void blockTooltipAndTap();
+    void longestDateFitsAtTheLargestScale_data();
+    void longestDateFitsAtTheLargestScale();
 
 private:
     TimeRail &makeRail();
@@ -335,6 +338,45 @@ void TestTimeRail::blockTooltipAndTap()
     QCOMPARE(tapped.first().title, QStringLiteral("Maybe"));
     // With no calendar event behind it the meeting opens as itself.
     QVERIFY(!rail.openMeetingDetails(tapped.first()).event);
+}
+
+void TestTimeRail::longestDateFitsAtTheLargestScale_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("German 135 %") << "de" << 1.35 << "Donnerstag, 17. Dezember";
+    QTest::newRow("German 140 %") << "de" << 1.4 << "Donnerstag, 17. Dezember";
+    QTest::newRow("English 140 %") << "en" << 1.4 << "Thursday, 17. December";
+    QTest::newRow("German 100 %") << "de" << 1.0 << "Donnerstag, 17. Dezember";
+}
+
+void TestTimeRail::longestDateFitsAtTheLargestScale()
+{
+    QFETCH(QString, language);
+    QFETCH(double, scale);
+    QFETCH(QString, label);
+    _clock.emplace(QDateTime(QDate(2026, 12, 17), QTime(10, 0), berlin), berlin);
+    _state->settings().setLanguage(language);
+    _state->settings().setUiScale(scale);
+    _state->workspaces().resetToToday();
+    settle();
+    TimeRail &rail = makeRail();
+    _window->resize(1100, 600);
+    rail.setGeometry(16, 16, 1100 - 32 - 360, TimeRail::railHeight); // the detail panel beside it
+    settle();
+    QCoreApplication::processEvents();
+    QCOMPARE(rail.model().dateLabel, label);
+    TimeRailButton *date = rail.dateButton();
+    const QFontMetricsF metrics(date->look().font(13, 700));
+    QVERIFY2(
+        date->width() >= metrics.horizontalAdvance(label),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(date->width()).arg(metrics.horizontalAdvance(label))));
+    // The header's buttons all fit beside it.
+    for (TimeRailButton *button : rail.findChildren<TimeRailButton *>())
+        if (button->isVisible())
+            QVERIFY2(button->geometry().right() < rail.width(), qPrintable(button->objectName()));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestTimeRail)

@@ -15,6 +15,7 @@ private slots:
     void onlyANewKeyReplaysTheEntry();
     void fillsTheShortcutAndDismissesTheShownKey();
     void darkModeChangesColoursWithoutReplay();
+    void growsWithTheTextScale();
 };
 
 void TestUiHintBubble::onlyANewKeyReplaysTheEntry()
@@ -65,6 +66,27 @@ void TestUiHintBubble::darkModeChangesColoursWithoutReplay()
     QCOMPARE(bubble.textColor(), QColor(0xFF1E293B));
     provider.setLook(kit_looks::look(true, true));
     QCOMPARE(bubble.textColor(), QColor(0xFFF8FAFC));
+    QCOMPARE(bubble.entryCount(), 1);
+}
+
+void TestUiHintBubble::growsWithTheTextScale()
+{
+    KitLookProvider provider;
+    KitLookProvider::install(&provider);
+    UiHintBubble bubble({});
+    bubble.setHint(QStringLiteral("hint_first_task"));
+    QCOMPARE(bubble.textFont().pixelSize(), 13);
+    QCOMPARE(bubble.maxCardWidth(), 440);
+    const QSize atOne = bubble.sizeHint();
+
+    KitLook larger = kit_looks::look(false, true);
+    larger.textScale = 1.35;
+    provider.setLook(larger);
+    QCOMPARE(bubble.textFont().pixelSize(), 18);
+    QCOMPARE(bubble.maxCardWidth(), 594);
+    QVERIFY(bubble.sizeHint().width() > atOne.width());
+    QVERIFY(bubble.sizeHint().height() > atOne.height());
+    QCOMPARE(bubble.dismissButton()->iconSize(), QSize(22, 22));
     QCOMPARE(bubble.entryCount(), 1);
 }
 

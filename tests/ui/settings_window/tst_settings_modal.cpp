@@ -13,6 +13,7 @@
 #include "records/node.h"
 #include "records/project.h"
 #include "settings/store/settings_store.h"
+#include "settings_window/settings_choice_chip.h"
 #include "settings_window/settings_design_section.h"
 #include "settings_window/settings_features_section.h"
 #include "settings_window/settings_general_section.h"
@@ -45,6 +46,8 @@ private slots:
     void homePageOpensAtTheOpenersKey();
     void designScrollsOnlyOverItsContent();
     void largestScaleKeepsTheEntriesWhole();
+    void germanSectionsFitAtTheLargestScale_data();
+    void germanSectionsFitAtTheLargestScale();
     void boardEditKeepsTheWindowsWidgets_data();
     void boardEditKeepsTheWindowsWidgets();
     void languageAndModeRepaintTheOpenWindow();
@@ -326,6 +329,68 @@ void TestSettingsModal::largestScaleKeepsTheEntriesWhole()
         QVERIFY2(40 + bold.horizontalAdvance(item->label()) <= item->width() - 10,
                  qPrintable(item->label()));
     }
+}
+
+void TestSettingsModal::germanSectionsFitAtTheLargestScale_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("scale");
+    for (const char *key : {"general", "features", "design", "workspaces", "projects", "account"}) {
+        QTest::addRow("%s 135 %%", key) << QString::fromLatin1(key) << 1.35;
+        QTest::addRow("%s 140 %%", key) << QString::fromLatin1(key) << 1.4;
+    }
+}
+
+// On the smallest window at the largest scales, in German, no card reaches past the right edge
+// and no label or chip is cut: texts fit or wrap.
+void TestSettingsModal::germanSectionsFitAtTheLargestScale()
+{
+    QFETCH(QString, key);
+    QFETCH(double, scale);
+    _state->settings().setLanguage(QStringLiteral("de"));
+    _state->settings().setUiScale(scale);
+    SettingsModal &modal = open(key, QSize(1100, 720));
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    settle();
+    QCoreApplication::processEvents();
+    QScrollArea *area = modal.contentArea();
+    QWidget *viewport = area->viewport();
+    // Widgets inside a list of their own scroll there; the section's own scroll is up and down.
+    const auto scrollsElsewhere = [&](QWidget *widget) {
+        for (QWidget *up = widget->parentWidget(); up && up != viewport; up = up->parentWidget())
+            if (qobject_cast<QAbstractScrollArea *>(up))
+                return true;
+        return false;
+    };
+    int checked = 0;
+    for (QWidget *widget : modal.section()->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || scrollsElsewhere(widget))
+            continue;
+        ++checked;
+        const QString what =
+            QStringLiteral("%1 %2 %3")
+                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                     qobject_cast<QLabel *>(widget) ? qobject_cast<QLabel *>(widget)->text()
+                                                    : QString());
+        const int right = widget->mapTo(viewport, QPoint(widget->width(), 0)).x();
+        QString chain;
+        for (QWidget *up = widget->parentWidget(); up && up != viewport; up = up->parentWidget())
+            chain += QStringLiteral(" < %1 %2")
+                         .arg(QString::fromLatin1(up->metaObject()->className()), up->objectName());
+        QVERIFY2(right <= viewport->width(), qPrintable(QStringLiteral("%1 right %2 of %3%4")
+                                                            .arg(what)
+                                                            .arg(right)
+                                                            .arg(viewport->width())
+                                                            .arg(chain)));
+        if (auto *label = qobject_cast<QLabel *>(widget);
+            label && !label->wordWrap() && !label->text().isEmpty() &&
+            label->textFormat() != Qt::RichText &&
+            label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(what));
+        if (auto *chip = qobject_cast<SettingsChoiceChip *>(widget))
+            QVERIFY2(chip->width() >= chip->sizeHint().width(), qPrintable(chip->label()));
+    }
+    QVERIFY(checked > 0);
 }
 
 // A switch of language and mode reaches the open window and its section through the look: texts

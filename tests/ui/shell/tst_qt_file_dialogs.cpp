@@ -7,7 +7,9 @@
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,17 +18,19 @@ using test_support::awaitTask;
 
 namespace {
 
-// Once the dialog shows, records its filters and answers it: accept with the path, or cancel
-// when the path is empty.
-void answerNextDialog(QStringList *filters, const QString &path)
+// Once the dialog shows, records its filters (and the folder it opened in) and answers it: accept
+// with the path, or cancel when the path is empty.
+void answerNextDialog(QStringList *filters, const QString &path, QString *folder = nullptr)
 {
-    QTimer::singleShot(0, [filters, path] {
+    QTimer::singleShot(0, [filters, path, folder] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerNextDialog(filters, path);
+            answerNextDialog(filters, path, folder);
             return;
         }
         *filters = dialog->nameFilters();
+        if (folder)
+            *folder = dialog->directory().absolutePath();
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -54,6 +58,7 @@ private slots:
     void pickShowsTheAcceptedTypes();
     void pickWithoutTypesShowsEveryFileAndCancels();
     void saveWritesTheText();
+    void opensInTheLastFolderElseHome();
 };
 
 void TestQtFileDialogs::filterTexts_data()
@@ -109,6 +114,28 @@ void TestQtFileDialogs::saveWritesTheText()
              path);
     QCOMPARE(filters, QStringList{"JSON (*.json)"});
     QCOMPARE(test_support::readTestFile(path), text.toUtf8());
+}
+
+void TestQtFileDialogs::opensInTheLastFolderElseHome()
+{
+    QtFileDialogs dialogs;
+    QCOMPARE(dialogs.startFolder(), QDir::homePath());
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath("photos"));
+    const QString path = test_support::writeTestFile(other, "photos/shot.png", "png bytes");
+    QStringList filters;
+    QString opened;
+    answerNextDialog(&filters, path, &opened);
+    QVERIFY(awaitTask(dialogs.openFile(std::nullopt)));
+    QCOMPARE(opened, QDir::homePath());
+
+    // The next one, open or save, starts where the last file was chosen; a cancel changes
+    // nothing.
+    const QString photos = QFileInfo(path).absolutePath();
+    answerNextDialog(&filters, {}, &opened);
+    QVERIFY(awaitTask(dialogs.saveFile("list.csv", std::nullopt)).isEmpty());
+    QCOMPARE(opened, photos);
+    QCOMPARE(dialogs.startFolder(), photos);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQtFileDialogs)

@@ -4,6 +4,7 @@
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/store/board_store.h"
+#include "board/store/filters_store.h"
 #include "capacity/capacity_store.h"
 #include "framing/ui_scroll_indicator.h"
 #include "home/board/node_tile.h"
@@ -351,6 +352,14 @@ void MurtaGrid::build()
     _buildBoard(nodes);
     if (_stack->currentWidget() != _scroll)
         _stack->setCurrentWidget(_scroll);
+    // A new search shows its matches from the top; the place of the last list means nothing.
+    const QString &query = _stores.board.filters().searchQuery();
+    if (query != _builtQuery) {
+        _builtQuery = query;
+        _revealY->stop();
+        verticalBar()->setValue(verticalBar()->minimum());
+        horizontalBar()->setValue(horizontalBar()->minimum());
+    }
 }
 
 void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)

@@ -180,6 +180,7 @@ private:
     int _layoutCount = 0;
     int _factsReadCount = 0;
     quint64 _builtGeneration = 0;
+    QString _builtQuery;
     int _liveCount = 0;
     bool _isPanning = false;
     bool _pressed = false;

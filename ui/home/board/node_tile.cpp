@@ -584,6 +584,17 @@ KitAccessibility NodeTile::accessibility() const
         about.append(_kitLook.text(QStringLiteral("facet_") + kind));
     if (!_model.projectName.isEmpty())
         about.append(_model.projectName);
+    // What the tile shows as marks and icons, said in words.
+    if (_model.paused)
+        about.append(_kitLook.text(QStringLiteral("detail_hold")));
+    const QString label = QStringLiteral("%1: %2");
+    for (const NodeTileMetaItem &item : _model.metadata)
+        if (item.kind == NodeTileMetaItem::Kind::Estimate)
+            about.append(label.arg(_kitLook.text(QStringLiteral("create_node_effort")),
+                                   item.tooltip.isEmpty() ? item.text : item.tooltip));
+    if (_model.stars > 0)
+        about.append(label.arg(_kitLook.text(QStringLiteral("node_tile_priority")),
+                               QString::number(_model.stars)));
     for (const NodeTileMetaItem &item : _model.metadata)
         if (item.kind == NodeTileMetaItem::Kind::Deadline)
             about.append(item.text);

@@ -166,6 +166,7 @@ void TimeRail::_restyle()
     _summary->setToolTip(_model.summaryTooltip);
     _range->setToolTip(t("time_rail_range_title"));
     _sync->setToolTip(t("time_rail_sync_calendars"));
+    noteAccessibleChange(this);
 
     TimeRailTrack::Colours colours;
     colours.dark = look.dark;
@@ -180,6 +181,15 @@ void TimeRail::_restyle()
     colours.fontFamily = look.fontFamily;
     colours.textScale = look.textScale;
     _track->setModel(_model, colours);
+}
+
+KitAccessibility TimeRail::accessibility() const
+{
+    KitAccessibility facts;
+    facts.role = QAccessible::Grouping;
+    facts.name = kit_look::current().text(QStringLiteral("time_rail_title"));
+    facts.description = _model.dateLabel;
+    return facts;
 }
 
 TimeRail::MeetingDetails TimeRail::openMeetingDetails(const Meeting &meeting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/time_rail/time_rail_model.h"
+#include "look/kit_accessible.h"
 
 #include <QWidget>
 
@@ -35,7 +36,7 @@ struct TimeRailStores
 // badge, the free time and meetings, the range button and the calendar sync, over the track of
 // the viewed day's hours and meetings. It keeps no data of its own: it follows the state and,
 // through refresh(), the time of day.
-class TimeRail : public QWidget
+class TimeRail : public QWidget, public KitAccessibleFacts
 {
     Q_OBJECT
 
@@ -56,6 +57,9 @@ public:
     TimeRailButton *rangeButton() const { return _range; }
     TimeRailButton *syncButton() const { return _sync; }
     TimeRailTrack *track() const { return _track; }
+
+    // A named group for assistive technology, described by the day it shows.
+    KitAccessibility accessibility() const override;
 
     // Which window a meeting opens in: the calendar event it came from, else the meeting itself.
     struct MeetingDetails

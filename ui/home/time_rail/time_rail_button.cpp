@@ -54,8 +54,6 @@ void TimeRailButton::setParts(const Parts &parts)
 
 QSize TimeRailButton::sizeHint() const
 {
-    if (_parts.fixedWidth > 0)
-        return QSize(_parts.fixedWidth, timeRailButtonHeight);
     const bool framed = _parts.border.alpha() > 0 || _parts.fill.alpha() > 0;
     qreal lead = 0;
     if (_parts.icon != Icon::None || _parts.busy)
@@ -69,6 +67,10 @@ QSize TimeRailButton::sizeHint() const
     qreal width = lead + (lead > 0 && text > 0 ? timeRailButtonGap : 0) + text;
     if (framed)
         width = std::max<qreal>(width + 2 * timeRailButtonPadX, timeRailButtonHeight);
+    // A set width grows with the text scale, and further when the text needs more: the date
+    // is never cut.
+    if (_parts.fixedWidth > 0)
+        width = std::max(width + 2 * timeRailButtonPadX, _parts.fixedWidth * look().textScale);
     return QSize(int(std::ceil(width)), timeRailButtonHeight);
 }
 

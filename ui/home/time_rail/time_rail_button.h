@@ -27,7 +27,8 @@ public:
         QColor border = Qt::transparent;
         qreal fontPx = 12;
         int fontWeight = 600;
-        // A fixed width with the text centred and elided; 0 sizes to the content.
+        // A set width (at the text scale 1) with the text centred, widened for a text that
+        // needs more; 0 sizes to the content.
         int fixedWidth = 0;
         bool busy = false;
 

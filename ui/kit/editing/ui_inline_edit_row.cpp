@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,14 @@ constexpr qreal labelWidth = 104;
 constexpr qreal clearPx = 14;
 constexpr qreal clearInset = 2;
 constexpr qreal indicatorGap = 4;
+
+// The label's column: 104 px at the text scale 1, growing with the scale, and never narrower
+// than the label itself, so no label is cut.
+qreal labelColumn(const QFont &font, const QString &label, double textScale)
+{
+    return std::max(labelWidth * textScale,
+                    std::ceil(QFontMetricsF(font).horizontalAdvance(label)) + rowIconGap);
+}
 
 qreal indicatorPx(UiInlineEditRow::Indicator indicator)
 {
@@ -75,13 +84,11 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     qreal x = inset;
     icon_painter::paint(painter, _row->_icon, QRectF(x, mid - rowIconPx / 2, rowIconPx, rowIconPx),
                         parts.muted);
-    x += rowIconPx + rowIconGap;
-    const QFont labelFont = look().font(12, 500);
-    painter.setFont(labelFont);
+    painter.setFont(_row->labelFont());
     painter.setPen(parts.muted);
-    painter.drawText(QRectF(x, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(labelFont).elidedText(_row->_label, Qt::ElideRight, labelWidth));
-    x += labelWidth;
+    const QRectF label = _row->labelBox();
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, _row->_label);
+    x = label.right();
 
     const qreal indicatorSize = indicatorPx(parts.indicator);
     const qreal indicatorLeft = width() - inset - indicatorSize;
@@ -224,6 +231,17 @@ void UiInlineEditRow::setOnClear(std::function<void()> onClear)
 UiInlineEditRow::Parts UiInlineEditRow::parts() const
 {
     return partsFor(_input, look());
+}
+
+QFont UiInlineEditRow::labelFont() const
+{
+    return look().font(12, 500);
+}
+
+QRectF UiInlineEditRow::labelBox() const
+{
+    const qreal left = inset + rowIconPx + rowIconGap;
+    return QRectF(left, 0, labelColumn(labelFont(), _label, look().textScale), _line->height());
 }
 
 QRectF UiInlineEditRow::clearButtonBox() const

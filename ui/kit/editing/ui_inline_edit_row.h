@@ -58,6 +58,7 @@ public:
     void setEditor(QWidget *editor);
     void setOnClear(std::function<void()> onClear);
 
+    const QString &label() const { return _label; }
     bool isExpanded() const { return _input.expanded; }
     QWidget *editor() const { return _editor; }
     // The line's focusable part and the editor area, for owners and tests.
@@ -66,6 +67,9 @@ public:
     Parts parts() const;
     // Where the clear button sits on the line, empty when it is not offered.
     QRectF clearButtonBox() const;
+    // Where the label is written on the line: wide enough for the whole label at any text scale.
+    QRectF labelBox() const;
+    QFont labelFont() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

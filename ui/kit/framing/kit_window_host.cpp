@@ -32,7 +32,7 @@ KitWindowHost::~KitWindowHost()
     delete _leaving.data();
 }
 
-KitWindowHost *KitWindowHost::of(QWidget *widget)
+KitWindowHost *KitWindowHost::find(QWidget *widget)
 {
     if (!widget)
         return nullptr;
@@ -46,7 +46,21 @@ KitWindowHost *KitWindowHost::of(QWidget *widget)
             return host;
         fallback = host;
     }
-    return fallback ? fallback : new KitWindowHost(top);
+    return fallback;
+}
+
+KitWindowHost *KitWindowHost::of(QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    KitWindowHost *found = find(widget);
+    return found ? found : new KitWindowHost(widget->window());
+}
+
+bool KitWindowHost::covers(const QWidget *widget) const
+{
+    const QWidget *top = window();
+    return top && widget && top != widget && !top->isAncestorOf(widget);
 }
 
 bool KitWindowHost::open(QWidget *window, Options options)

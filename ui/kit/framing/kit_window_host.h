@@ -41,6 +41,10 @@ public:
     // The host of the main window the widget lies in; made on first use when no screen set
     // one up. Null only without a widget.
     static KitWindowHost *of(QWidget *widget);
+    // The same without making one: null while no window was ever opened there.
+    static KitWindowHost *find(QWidget *widget);
+    // Whether an open window lies over the widget: the top window neither is it nor holds it.
+    bool covers(const QWidget *widget) const;
 
     // Shows the window over the open ones; the host owns it from now on. False (and the window
     // is deleted) when the anchor lies in no window.

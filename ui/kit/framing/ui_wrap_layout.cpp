@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 UiWrapLayout::UiWrapLayout(int spacing, int runSpacing, QWidget *parent)
     : QLayout(parent)
     , _spacing(spacing)
@@ -42,8 +44,38 @@ void UiWrapLayout::setGeometry(const QRect &rect)
     _arrange(rect, true);
 }
 
+int UiWrapLayout::_arrangeColumns(const QRect &rect, bool apply) const
+{
+    const int count = int(_items.size());
+    if (count == 0)
+        return 0;
+    int widest = 0;
+    int tallest = 0;
+    for (const QLayoutItem *item : _items) {
+        widest = std::max(widest, item->sizeHint().width());
+        tallest = std::max(tallest, item->sizeHint().height());
+    }
+    int fit = 1;
+    while (fit < count && (fit + 1) * widest + fit * _spacing <= rect.width())
+        ++fit;
+    const int rows = (count + fit - 1) / fit;
+    const int columns = (count + rows - 1) / rows;
+    const int cell = std::max(0, (rect.width() - (columns - 1) * _spacing) / columns);
+    if (apply)
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns;
+            const int column = i % columns;
+            _items.at(i)->setGeometry(QRect(rect.x() + column * (cell + _spacing),
+                                            rect.y() + row * (tallest + _runSpacing), cell,
+                                            tallest));
+        }
+    return rows * tallest + (rows - 1) * _runSpacing;
+}
+
 int UiWrapLayout::_arrange(const QRect &rect, bool apply) const
 {
+    if (_equalColumns)
+        return _arrangeColumns(rect, apply);
     int x = rect.x();
     int y = rect.y();
     int rowHeight = 0;

@@ -10,6 +10,10 @@ public:
     UiWrapLayout(int spacing, int runSpacing, QWidget *parent = nullptr);
     ~UiWrapLayout() override;
 
+    // Items of equal width that fill each row: all in one row while each gets its size hint's
+    // width, else in as few balanced rows as that allows (four items: 4, then 2 + 2, then 1 each).
+    void setEqualColumns(bool on) { _equalColumns = on; }
+
     void addItem(QLayoutItem *item) override;
     int count() const override { return static_cast<int>(_items.size()); }
     QLayoutItem *itemAt(int index) const override { return _items.value(index); }
@@ -25,8 +29,10 @@ public:
 private:
     // The height the items take in the rectangle's width; places them when apply is set.
     int _arrange(const QRect &rect, bool apply) const;
+    int _arrangeColumns(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> _items;
     int _spacing;
     int _runSpacing;
+    bool _equalColumns = false;
 };

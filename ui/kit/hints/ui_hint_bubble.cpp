@@ -1,10 +1,13 @@
 #include "hints/ui_hint_bubble.h"
 
+#include "framing/kit_window_host.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int maxCardWidth = 440;
+constexpr int maxCardWidthAtScaleOne = 440;
 constexpr int shadowRoom = 36; // blur 28, offset 8: the shadow stays inside the bubble
 static_assert(UiHintBubble::cardInset == shadowRoom / 2 - 4);
 
@@ -58,9 +61,7 @@ class BulbBadge : public QWidget
 public:
     explicit BulbBadge(const KitColors &colors)
         : _colors(colors)
-    {
-        setFixedSize(29, 29);
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -88,32 +89,24 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
     , _dismiss(new QToolButton)
 {
     _card->setParent(this);
-    auto *badge = new BulbBadge(_colors);
-    auto *badgeLayout = new QHBoxLayout(badge);
-    badgeLayout->setContentsMargins(6, 6, 6, 6);
+    _badge = new BulbBadge(_colors);
+    auto *badgeLayout = new QHBoxLayout(_badge);
     badgeLayout->addWidget(_bulb);
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);
-    QFont font = _label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    _label->setFont(font);
     _dismiss->setAutoRaise(true);
-    _dismiss->setIconSize(QSize(16, 16));
-    _dismiss->setMinimumSize(30, 30);
     connect(_dismiss, &QToolButton::clicked, this, [this] {
         if (_key && _onDismiss)
             _onDismiss(*_key);
     });
 
-    auto *row = new QHBoxLayout(_card);
-    row->setContentsMargins(5 + 13, 13, 8, 13);
-    row->setSpacing(0);
-    row->addWidget(badge, 0, Qt::AlignTop);
-    row->addSpacing(11);
-    row->addWidget(_label, 1, Qt::AlignTop);
-    row->addSpacing(6);
-    row->addWidget(_dismiss, 0, Qt::AlignTop);
+    _row = new QHBoxLayout(_card);
+    _row->setSpacing(0);
+    _row->addWidget(_badge, 0, Qt::AlignTop);
+    _row->addSpacing(11);
+    _row->addWidget(_label, 1, Qt::AlignTop);
+    _row->addSpacing(6);
+    _row->addWidget(_dismiss, 0, Qt::AlignTop);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(28);
@@ -130,9 +123,12 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
         _place();
     });
 
-    kit_colors::follow(this, [this](const KitColors &colors, const Translator &texts) {
-        _colors = colors;
-        _texts = texts;
+    kit_look::follow(this, [this](const KitLook &look) {
+        _colors = KitColors::of(look.theme);
+        _texts = look.translator();
+        _scale = look.textScale;
+        _font = look.font(13, 500);
+        _applyScale();
         _render();
     });
     setHint(std::nullopt);
@@ -146,6 +142,7 @@ void UiHintBubble::setHint(const std::optional<QString> &key)
         _entry->stop();
         _progress = 0;
     } else if (key != _lastKey) {
+        _watchWindows();
         _lastKey = key;
         ++_entryCount;
         _entry->stop();
@@ -174,11 +171,39 @@ QColor UiHintBubble::textColor() const
     return QColor::fromRgba(_colors.dark ? 0xFFF8FAFC : 0xFF1E293B);
 }
 
+int UiHintBubble::_scaled(qreal size) const
+{
+    return std::max(1, int(std::lround(size * _scale)));
+}
+
+void UiHintBubble::_applyScale()
+{
+    // The card grows with the text scale like every other text of the window; only the shadow's
+    // room stays as it is.
+    _label->setFont(_font);
+    _badge->setFixedSize(_scaled(29), _scaled(29));
+    _badge->layout()->setContentsMargins(_scaled(6), _scaled(6), _scaled(6), _scaled(6));
+    _bulb->setFixedSize(_scaled(17), _scaled(17));
+    _dismiss->setIconSize(QSize(_scaled(16), _scaled(16)));
+    _dismiss->setMinimumSize(_scaled(30), _scaled(30));
+    _row->setContentsMargins(5 + _scaled(13), _scaled(13), _scaled(8), _scaled(13));
+    if (QSpacerItem *gap = _row->itemAt(1)->spacerItem())
+        gap->changeSize(_scaled(11), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (QSpacerItem *gap = _row->itemAt(3)->spacerItem())
+        gap->changeSize(_scaled(6), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    _row->invalidate();
+}
+
+int UiHintBubble::maxCardWidth() const
+{
+    return _scaled(maxCardWidthAtScaleOne);
+}
+
 QSize UiHintBubble::sizeHint() const
 {
     if (!_key)
         return {0, 0};
-    const int width = maxCardWidth;
+    const int width = maxCardWidth();
     return {width + shadowRoom, _cardHeight(width) + shadowRoom};
 }
 
@@ -201,13 +226,15 @@ void UiHintBubble::_render()
     palette.setColor(QPalette::WindowText, textColor());
     _label->setPalette(palette);
     _bulb->setColor(_colors.accent);
-    _dismiss->setIcon(icon_cache::icon(Icon::Close, 16,
+    _dismiss->setIcon(icon_cache::icon(Icon::Close, _scaled(16),
                                        QColor::fromRgba(_colors.dark ? 0xFF94A3B8 : 0xFF64748B)));
     _dismiss->setToolTip(_texts(QStringLiteral("hint_dismiss")));
     _dismiss->setAccessibleName(_dismiss->toolTip());
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(_card->graphicsEffect()))
         shadow->setColor(KitColors::alpha(_colors.accent, _colors.dark ? 0.45 : 0.30));
-    _card->setVisible(_key.has_value());
+    // Under a window the card is not painted at all: a widget with a graphics effect (its
+    // shadow) repaints over a translucent window above it.
+    _card->setVisible(_key.has_value() && !_covered);
     updateGeometry();
     _place();
     _card->update();
@@ -215,7 +242,7 @@ void UiHintBubble::_render()
 
 void UiHintBubble::_place()
 {
-    const int width = std::min(maxCardWidth, std::max(0, this->width() - shadowRoom));
+    const int width = std::min(maxCardWidth(), std::max(0, this->width() - shadowRoom));
     const int height = _cardHeight(width);
     // Ease-out-back: slides up from 0.6 of its height below, overshooting a little.
     const qreal slide = QEasingCurve(QEasingCurve::OutBack).valueForProgress(_progress);
@@ -232,4 +259,34 @@ void UiHintBubble::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _place();
+}
+
+bool UiHintBubble::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
+        _watchWindows();
+    return QWidget::event(event);
+}
+
+void UiHintBubble::_watchWindows()
+{
+    // The host of the main window the bubble lies in, once it lies in one.
+    KitWindowHost *host = KitWindowHost::find(this);
+    if (host != _windows) {
+        if (_windows)
+            disconnect(_windows, nullptr, this, nullptr);
+        _windows = host;
+        if (host)
+            connect(host, &KitWindowHost::stackChanged, this, &UiHintBubble::_coverChanged);
+    }
+    _coverChanged();
+}
+
+void UiHintBubble::_coverChanged()
+{
+    const bool covered = _windows && _windows->covers(this);
+    if (covered == _covered)
+        return;
+    _covered = covered;
+    _render();
 }

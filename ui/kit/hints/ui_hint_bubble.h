@@ -3,19 +3,24 @@
 #include "look/kit_colors.h"
 #include "translator.h"
 
+#include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class IconView;
+class KitWindowHost;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class QVariantAnimation;
 
 // The onboarding hint: a card with a light-bulb badge, the translated hint and a dismiss button.
 // The state owns the queue; the bubble is told the current hint (none hides it) and calls
-// onDismiss with the key it shows. Only a new key replays the entry (420 ms slide and fade).
+// onDismiss with the key it shows. Only a new key replays the entry (420 ms slide and fade). It
+// follows the kit look's text scale, and lies under every window the kit opens over it.
 class UiHintBubble : public QWidget
 {
     Q_OBJECT
@@ -39,17 +44,27 @@ public:
     qreal progress() const { return _progress; }
     QToolButton *dismissButton() const { return _dismiss; }
     QColor textColor() const;
+    QFont textFont() const { return _font; }
+    // 440 px at the text scale 1, growing with it.
+    int maxCardWidth() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A window of the kit's host lies over the bubble: it shows nothing until that one closes.
+    bool isCovered() const { return _covered; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void _render();
     void _place();
     int _cardHeight(int width) const;
+    void _applyScale();
+    int _scaled(qreal size) const;
+    void _watchWindows();
+    void _coverChanged();
 
     OnDismiss _onDismiss;
     std::optional<QString> _key;
@@ -57,10 +72,16 @@ private:
     QString _shortcutLabel = QStringLiteral("N");
     Translator _texts;
     KitColors _colors;
+    double _scale = 1.0;
+    QFont _font;
+    QPointer<KitWindowHost> _windows;
+    bool _covered = false;
     int _entryCount = 0;
     qreal _progress = 0;
     QVariantAnimation *_entry;
     QWidget *_card;
+    QWidget *_badge = nullptr;
+    QHBoxLayout *_row = nullptr;
     IconView *_bulb;
     QLabel *_label;
     QToolButton *_dismiss;
