@@ -57,6 +57,9 @@ constexpr qsizetype kPieceLength = 2000;
 constexpr qreal kEagerDepth = 1200;
 // How far down a long text's widest line is looked for.
 constexpr qreal kNaturalDepth = 120;
+// A height asked for at another width than the shown one lays out no more than this; a wide
+// width holds many characters in the same depth.
+constexpr qsizetype kMeasuredCharacters = 3000;
 
 // Lays the label out in lines of `width`, each `lineHeight` tall with its text centred in it;
 // gives the height used.
@@ -130,6 +133,7 @@ struct UiFormattedText::Layout
     qsizetype nextLine = 0; // the first parsed line not yet begun
     qreal height = 0;       // of what is laid out
     qreal naturalWidth = 0;
+    qsizetype characters = 0; // laid out so far
 };
 
 UiFormattedText::UiFormattedText(const QString &text, qreal baseFontSize, QWidget *parent)
@@ -262,13 +266,14 @@ int UiFormattedText::heightForWidth(int width) const
 {
     if (width == int(_shown->width))
         return int(std::ceil(_heightOf(*_shown)));
-    if (width != _measuredWidth) {
-        Layout layout = _begin(width);
-        _extend(layout, kEagerDepth);
-        _measuredHeight = int(std::ceil(_heightOf(layout)));
-        _measuredWidth = width;
-    }
-    return _measuredHeight;
+    const auto known = _measured.constFind(width);
+    if (known != _measured.cend())
+        return *known;
+    Layout layout = _begin(width);
+    _extend(layout, kEagerDepth, kMeasuredCharacters);
+    const int height = int(std::ceil(_heightOf(layout)));
+    _measured.insert(width, height);
+    return height;
 }
 
 QSize UiFormattedText::sizeHint() const
@@ -277,7 +282,7 @@ QSize UiFormattedText::sizeHint() const
     // first lines tell, wider than any screen already or not.
     const bool shortText = _text.size() <= kPieceLength;
     Layout unbroken = _begin(QWIDGETSIZE_MAX);
-    _extend(unbroken, shortText ? QWIDGETSIZE_MAX : kNaturalDepth);
+    _extend(unbroken, shortText ? QWIDGETSIZE_MAX : kNaturalDepth, kMeasuredCharacters);
     const qreal natural = std::ceil(unbroken.naturalWidth);
     return {int(natural), heightForWidth(int(natural))};
 }
@@ -302,17 +307,18 @@ UiFormattedText::Layout UiFormattedText::_begin(qreal width) const
     return layout;
 }
 
-void UiFormattedText::_extend(Layout &layout, qreal bottom) const
+void UiFormattedText::_extend(Layout &layout, qreal bottom, qsizetype characters) const
 {
     const QList<FormattedLine> &lines = _parsedLines();
+    const auto wanted = [&] { return layout.height < bottom && layout.characters < characters; };
     if (!layout.lines.empty() && !layout.lines.back()->complete()) {
         LaidLine &open = *layout.lines.back();
-        while (!open.complete() && layout.height < bottom)
+        while (!open.complete() && wanted())
             _extendParagraph(layout, open);
         if (!open.complete())
             return;
     }
-    if (layout.nextLine >= lines.size() || layout.height >= bottom)
+    if (layout.nextLine >= lines.size() || !wanted())
         return;
 
     const qreal width = layout.width;
@@ -323,7 +329,7 @@ void UiFormattedText::_extend(Layout &layout, qreal bottom) const
     const QFont lineFont = _fontOfSize(_baseFontSize, 400);
     const qreal lineBox = _baseFontSize * kBodyLineHeight;
 
-    while (layout.nextLine < lines.size() && layout.height < bottom) {
+    while (layout.nextLine < lines.size() && wanted()) {
         const FormattedLine &line = lines.at(layout.nextLine++);
         qreal y = layout.height;
         auto laid = std::make_unique<LaidLine>();
@@ -409,7 +415,7 @@ void UiFormattedText::_extend(Layout &layout, qreal bottom) const
         layout.height = y + open.box.height();
         do
             _extendParagraph(layout, open);
-        while (!open.complete() && layout.height < bottom);
+        while (!open.complete() && wanted());
     }
 }
 
@@ -452,6 +458,7 @@ void UiFormattedText::_extendParagraph(Layout &layout, LaidLine &laid) const
     } else {
         laid.laidUpTo = from + length;
     }
+    layout.characters += laid.laidUpTo - from;
     qreal widest = 0;
     for (int l = 0; l < piece.lineCount; ++l)
         widest = std::max(widest, piece.layout->lineAt(l).naturalTextWidth());
@@ -529,7 +536,7 @@ QTextCharFormat UiFormattedText::_spanFor(const FormattedSpan &span, const QFont
 
 void UiFormattedText::_contentChanged()
 {
-    _measuredWidth = -1;
+    _measured.clear();
     updateGeometry();
     _relayout();
 }

@@ -3,6 +3,7 @@
 #include "markdown/formatted_line.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,8 +121,10 @@ private:
     void _relayout();
     const QList<FormattedLine> &_parsedLines() const;
     Layout _begin(qreal width) const;
-    // Lays out further lines (or pieces of a long one) until the column reaches `bottom`.
-    void _extend(Layout &layout, qreal bottom) const;
+    // Lays out further lines (or pieces of a long one) until the column reaches `bottom` or
+    // holds that many characters.
+    void _extend(Layout &layout, qreal bottom,
+                 qsizetype characters = std::numeric_limits<qsizetype>::max()) const;
     void _extendParagraph(Layout &layout, LaidLine &laid) const;
     // The column's height: what is laid out plus an estimate of the rest.
     qreal _heightOf(const Layout &layout) const;
@@ -146,8 +150,7 @@ private:
     mutable std::optional<QList<FormattedLine>> _parsed;
     std::unique_ptr<Layout> _shown;
     // Layouts ask for the height at a width many times between changes.
-    mutable int _measuredWidth = -1;
-    mutable int _measuredHeight = 0;
+    mutable QHash<int, int> _measured;
     qsizetype _pressed = -1;
     qsizetype _pressedImage = -1;
     bool _noteBody = false;
