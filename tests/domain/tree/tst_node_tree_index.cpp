@@ -265,7 +265,8 @@ private slots:
     void updateReadsLikeAFreshInstall()
     {
         // The index's caches are warm; one record is replaced, every other one stays where it is
-        // held, as after an edit or an undo step.
+        // held, as after an edit or an undo step. A copy made for the new list reads the same,
+        // and the index it was made from still reads its own list (an undo puts that back).
         QFETCH(Node, replacement);
         Board board(warmBoard());
         const QString before = everyRead(board.index);
@@ -273,11 +274,14 @@ private slots:
         for (const Node *&held : next)
             if (held->id == replacement.id)
                 held = &replacement;
-        board.index.update(next);
         NodeTreeIndex fresh;
         fresh.install(next);
         const QString after = everyRead(fresh);
         QVERIFY(after != before);
+        const std::unique_ptr<NodeTreeIndex> copy = board.index.updatedCopy(next);
+        QCOMPARE(everyRead(*copy), after);
+        QCOMPARE(everyRead(board.index), before);
+        board.index.update(next);
         QCOMPARE(everyRead(board.index), after);
     }
 
