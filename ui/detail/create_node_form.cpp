@@ -473,7 +473,8 @@ void CreateNodeForm::_refresh()
 
 int CreateNodeForm::wantedHeight() const
 {
-    _body->adjustSize();
+    // Asked, never resized: resizing the scrolled body to its full height and back scrolls the
+    // description editor to its first line under the caret.
     return _wash->sizeHint().height() + _body->sizeHint().height() + _footer->sizeHint().height();
 }
 

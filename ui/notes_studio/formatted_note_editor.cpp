@@ -285,6 +285,8 @@ QCoro::Task<> FormattedNoteEditor::uploadImage()
     setUploading(false);
     if (error)
         images->showImageMessage(_imageErrorText(*error), 5000);
+    else
+        _view->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> FormattedNoteEditor::dropImages(QList<DroppedFile> files)
@@ -346,6 +348,9 @@ void FormattedNoteEditor::insertUploadedImage(int rememberedOffset, const QStrin
     const int offset =
         rememberedOffset < 0 || rememberedOffset >= length ? length - 1 : rememberedOffset;
     _controller->insertImage(offset, NoteImageEmbed::storedPrefix + path, name);
+    // Writing goes on below the picture: the picker and the toolbar button that hid while the
+    // upload ran have taken the keys elsewhere.
+    _view->setFocus(Qt::OtherFocusReason);
 }
 
 QString FormattedNoteEditor::_imageErrorText(const QString &key) const

@@ -1,6 +1,7 @@
 #include "zoom/zoom_group_title_dialog.h"
 
 #include "framing/ui_compact_button.h"
+#include "selection/ui_search_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ ZoomGroupTitleDialog::ZoomGroupTitleDialog(Texts texts, QWidget *parent)
     _field = new QLineEdit(texts.text, this);
     _field->setObjectName(QStringLiteral("groupTitleField"));
     _field->setPlaceholderText(texts.hint);
+    ui_search_list::styleField(_field);
     _cancel = new QPushButton(texts.cancel, this);
     _cancel->setObjectName(QStringLiteral("cancel"));
     _cancel->setFlat(true);
@@ -67,6 +69,7 @@ void ZoomGroupTitleDialog::_restyle()
 {
     QFont font = look().font(15, 700);
     _title->setFont(font);
+    _field->setFont(look().font(14, 500));
     const UiCompactButton::Colours colours = UiCompactButton::coloursFor(look());
     _confirm->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"

@@ -317,7 +317,7 @@ void TestCreateNodeModal::goalFormKeepsItsFooterInSight()
     QVERIFY(modal.cardRect().height() >= taskHeight);
     QTRY_VERIFY(footerInSight());
     if (form->wantedHeight() > g.maxHeight)
-        QVERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(form->findChild<QScrollArea *>()->verticalScrollBar()->maximum() > 0);
 
     // And back: closing the row and returning to a task.
     form->controller().toggle(CreateFormController::goalModeKey);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
 #include <QTest>
@@ -123,6 +124,24 @@ private slots:
     void cleanup() { _window.reset(); }
 
     // Each row: the stored text, the selection, the actions in order and the stored text after.
+    // The picker took the keys away (a title field stands for wherever they went): the picture
+    // goes in and writing goes on in the body, below it.
+    void insertedPictureLeavesTheKeysInTheBody()
+    {
+        open(QStringLiteral("Packing list"));
+        auto *title = new QLineEdit(_window.get());
+        _window->layout()->addWidget(title);
+        title->setFocus();
+        QTRY_VERIFY(title->hasFocus());
+        _editor->insertUploadedImage(int(QStringLiteral("Packing list").size()),
+                                     QStringLiteral("ws/note-1/plan.png"),
+                                     QStringLiteral("plan.png"));
+        QTRY_VERIFY(view()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QVERIFY(title->text().isEmpty());
+        QVERIFY(_reports.last().contains(QStringLiteral("plan.png")));
+    }
+
     void editing_data()
     {
         QTest::addColumn<QString>("markdown");
