@@ -81,7 +81,11 @@ QCoro::Task<> AdminComposeMail::send()
     if (!self)
         co_return;
     if (sent) {
-        emit closeRequested(true);
+        // The backend counts only what the mail server took; the rest waits in its queue and
+        // leaves with its retries.
+        if (self->_queued)
+            *self->_queued = sent.value() < total;
+        emit self->closeRequested(true);
         co_return;
     }
     _sending = false;

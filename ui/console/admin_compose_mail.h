@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class AdminConsoleCalls;
 
 // The bulk mail dialog without widgets: the recipients, the subject and message, and the one
@@ -43,6 +45,9 @@ public:
     QString dismissKey() const;
     void setTranslator(const Translator &texts) { _texts = texts; }
 
+    // Where to say, once the mails went out or wait, whether some only wait in the queue.
+    void reportQueuedTo(std::shared_ptr<bool> queued) { _queued = std::move(queued); }
+
     QCoro::Task<> send();
     // The left button: closes with whether anything went out, while nothing runs.
     void dismiss();
@@ -60,4 +65,5 @@ private:
     bool _partialFailure = false;
     QString _error;
     Translator _texts;
+    std::shared_ptr<bool> _queued;
 };

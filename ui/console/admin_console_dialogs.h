@@ -38,8 +38,10 @@ struct AdminConsoleDialogs
     std::function<AdminDialogRun(const AdminUser &user)> userDetail;
     // Deletes an account or a demo guest itself.
     std::function<AdminDialogRun(const AdminUser &user)> deleteUser;
-    // Writes to the accounts given, in their order.
-    std::function<AdminDialogRun(const QList<AdminUser> &recipients)> composeMail;
+    // Writes to the accounts given, in their order; sets queued when some mails only wait in the
+    // backend's queue for the mail server.
+    std::function<AdminDialogRun(const QList<AdminUser> &recipients, std::shared_ptr<bool> queued)>
+        composeMail;
     // The editor; none writes a new announcement.
     std::function<AdminDialogRun(const std::optional<AppAnnouncement> &announcement)> announcement;
     // As users see it; its answer is not read.

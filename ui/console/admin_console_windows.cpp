@@ -60,9 +60,13 @@ void fillDialogs(AdminConsoleDialogs &dialogs, QWidget *anchor, UrlOpener *opene
                 from, [version, to] { return new AdminVersionDialog(version, *to); });
         };
     if (!dialogs.composeMail)
-        dialogs.composeMail = [from, to](const QList<AdminUser> &recipients) {
-            return AdminConsoleDialog::runner(
-                from, [recipients, to] { return new AdminComposeMailDialog(recipients, *to); });
+        dialogs.composeMail = [from, to](const QList<AdminUser> &recipients,
+                                         std::shared_ptr<bool> queued) {
+            return AdminConsoleDialog::runner(from, [recipients, to, queued] {
+                auto *dialog = new AdminComposeMailDialog(recipients, *to);
+                dialog->mail().reportQueuedTo(queued);
+                return dialog;
+            });
         };
     if (!dialogs.announcement)
         dialogs.announcement = [from, to,

@@ -286,8 +286,22 @@ QCoro::Task<> AdminDashboardController::_openDetail(AdminUser user)
 
 QCoro::Task<> AdminDashboardController::_composeMail(QList<AdminUser> recipients)
 {
-    return _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients) : AdminDialogRun(),
-                      QStringLiteral("admin_mail_sent_success"));
+    if (!_dialogs.composeMail)
+        co_return;
+    QPointer<AdminDashboardController> self(this);
+    QPointer<StateMessages> messages(&_stores.messages);
+    const Translator texts = kit_look::current().translator();
+    const auto queued = std::make_shared<bool>(false);
+    AdminDialogRun dialog = _dialogs.composeMail(recipients, queued);
+    const std::optional<bool> result = co_await dialog();
+    if (result != true)
+        co_return;
+    if (messages)
+        messages->show(texts(*queued ? QStringLiteral("admin_mail_queued_success")
+                                     : QStringLiteral("admin_mail_sent_success")),
+                       SnackTone::Neutral);
+    if (self)
+        self->loadData();
 }
 
 QCoro::Task<> AdminDashboardController::_syncPaddle()

@@ -1,6 +1,8 @@
 // A request head from any local process: never a crash; a head that is taken holds only what
-// the reader promises; and bytes arriving in two pieces are read as when they come at once.
+// the reader promises; bytes arriving in two pieces are read as when they come at once; and its
+// target decodes with a '+' in the query only where the target escaped one.
 #include "front/request_head.h"
+#include "front/request_target.h"
 #include "fuzz_input.h"
 
 #include <algorithm>
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzz_input::require(!hasLineBreak(name) && !hasLineBreak(value), "a field on one line");
         }
         fuzz_input::require(head.contentLength >= -1, "a length or none");
+        ApiRequest request;
+        if (request_target::decode(head.target, request)) {
+            const bool escapedPlus = head.target.toUpper().contains("%2B");
+            for (const auto &[key, value] : request.query)
+                fuzz_input::require(escapedPlus || (!key.contains(u'+') && !value.contains(u'+')),
+                                    "a '+' in the query reads as a blank");
+        }
     } else if (head.outcome != RequestHead::Outcome::incomplete) {
         fuzz_input::require(!head.problem.isEmpty(), "a refusal says why");
     }

@@ -45,6 +45,7 @@ private slots:
     void unreadableAnswerFailsTheFetch_data();
     void unreadableAnswerFailsTheFetch();
     void digestServerIsReadOverOneConnection();
+    void answerPastTheBoundFailsTheFetch();
 
 private:
     QJsonObject call(const QJsonObject &body, const QString &token);
@@ -623,6 +624,46 @@ void TestCaldavFunction::digestServerIsReadOverOneConnection()
     QCOMPARE(test(password).value(u"success"), QJsonValue(true));
     QCOMPARE(test(QStringLiteral("guess")).value(u"message").toString(),
              QStringLiteral("conn_auth_failed_401"));
+}
+
+// The bound on what a server may answer holds for each answer as it arrives.
+void TestCaldavFunction::answerPastTheBoundFailsTheFetch()
+{
+    test_support::DavStubServer dav(*_tls);
+    dav.serveCalendar("/cal/", {});
+    dav.answers.insert("REPORT /cal/",
+                       {207, test_support::DavStubServer::multistatus(QByteArray(200'000, ' '))});
+    wexo::server::OutboundOptions outbound;
+    outbound.trustedCaFile = _tls->certPath();
+    outbound.allowPrivateAddresses = true;
+    outbound.maxAnswerBytes = 100'000;
+    TestServer small(true, 30, outbound);
+    const QString token =
+        small.signUp(QStringLiteral("small@example.com")).value(u"access_token").toString();
+    const TestServer::Reply row =
+        small.post(QStringLiteral("/rest/v1/calendar_accounts"),
+                   QJsonObject{{QStringLiteral("name"), QStringLiteral("Work")},
+                               {QStringLiteral("server_url"), dav.url(QStringLiteral("/cal/"))},
+                               {QStringLiteral("username"), user}},
+                   token, {{"Prefer", "return=representation"}});
+    const QString id = row.array().first()[u"id"].toString();
+    small.post(QStringLiteral("/rest/v1/rpc/set_account_secret"),
+               QJsonObject{{QStringLiteral("p_kind"), QStringLiteral("calendar")},
+                           {QStringLiteral("p_account_id"), id},
+                           {QStringLiteral("p_secret"), password}},
+               token);
+    const QJsonObject answer =
+        small
+            .post(QStringLiteral("/functions/v1/caldav-proxy"),
+                  QJsonObject{
+                      {QStringLiteral("action"), QStringLiteral("fetch_events")},
+                      {QStringLiteral("accountId"), id},
+                      {QStringLiteral("startDate"), QStringLiteral("2026-03-01T00:00:00.000Z")},
+                      {QStringLiteral("endDate"), QStringLiteral("2026-05-01T00:00:00.000Z")}},
+                  token)
+            .object();
+    QCOMPARE(answer.value(u"success"), QJsonValue(false));
+    QCOMPARE(answer.value(u"detail").toString(), QStringLiteral("answer too large"));
 }
 
 WEXO_TEST_GUILESS_MAIN(TestCaldavFunction)

@@ -354,9 +354,9 @@ private slots:
         QCOMPARE(answer.toObject().value(QStringLiteral("parent_id")).toString(),
                  QStringLiteral("goal"));
         QCOMPARE(answer.toObject().value(QStringLiteral("parent_now_complete")).toBool(), false);
-        QCOMPARE(
-            ids(_ann->rows(QStringLiteral("nodes?status=eq.done&completed_at=eq.") + utc(_now))),
-            (QStringList{QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("p")}));
+        QCOMPARE(ids(_ann->rows(QStringLiteral("nodes?status=eq.done&completed_at=eq.") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(utc(_now))))),
+                 (QStringList{QStringLiteral("c1"), QStringLiteral("g1"), QStringLiteral("p")}));
         QCOMPARE(_ann->row(QStringLiteral("nodes"), QStringLiteral("note"))
                      .value(QStringLiteral("status")),
                  QJsonValue());

@@ -407,6 +407,35 @@ private slots:
         QVERIFY(meetingIds(stored, id).contains(hugeId));
     }
 
+    // Text pasted into one event (a vertical tab, escapes, NUL) reaches the backend as XML that
+    // is not well-formed: the calendar is read all the same, not synced as empty.
+    void pastedControlCharactersLeaveTheOtherMeetings()
+    {
+        const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));
+        const test_support::RadicaleServer pasted(
+            *_tls, calUser, calPassword,
+            {{QStringLiteral("weekly.ics"), calendar_fixtures::weekly},
+             {QStringLiteral("pasted.ics"), calendar_fixtures::pasted}});
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        QVERIFY(awaitTask(state.accounts().addCalendarAccount(
+            QStringLiteral("caldav"), QStringLiteral("#0EA5E9"), QStringLiteral("Pasted"),
+            calPassword, pasted.url(), calUser)));
+        const QString id =
+            state.accounts().allCalendarAccounts().constLast().id.value_or(QString());
+        const CalendarAccount synced = heldAccount(state, id);
+        QVERIFY2(synced.syncStatus == QLatin1String("ok"),
+                 qPrintable(synced.errorMessage.value_or(QString())));
+        const QList<Meeting> stored =
+            ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId())));
+        QCOMPARE(meetingIds(stored, id).size(), 6); // five standups and the pasted event
+        for (const Meeting &meeting : stored) {
+            if (meeting.id == QStringLiteral("cal-") + id + QStringLiteral("-pasted"))
+                QCOMPARE(meeting.description.value_or(QString()),
+                         QStringLiteral("first line second line"));
+        }
+    }
+
     void syncLeavesAccountsItMayNotReadAlone()
     {
         const ScopedClock clock(busyNow, QTimeZone("Europe/Berlin"));

@@ -54,6 +54,7 @@ public:
     QStringList mailedIds;
     QString mailedSubject;
     QString mailedBody;
+    qint64 mailsQueued = 0; // of those mailed, how many the backend only queued
 
     static BackendFailure failure(const QString &text) { return BackendFailure::local(text); }
 
@@ -167,7 +168,7 @@ public:
         mailedIds = userIds;
         mailedSubject = subject;
         mailedBody = body;
-        return _answer<qint64>(QStringLiteral("send_email"), qint64(userIds.size()));
+        return _answer<qint64>(QStringLiteral("send_email"), qint64(userIds.size()) - mailsQueued);
     }
     QCoro::Task<Result<void>> setAppVersion(QString version) override
     {

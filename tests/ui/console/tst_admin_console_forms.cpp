@@ -496,6 +496,8 @@ void TestAdminConsoleForms::mailRefusesBeforeSending()
 void TestAdminConsoleForms::mailSendsUpToTheLimit()
 {
     AdminComposeMail mail(formsRecipients(100), _calls);
+    const auto queued = std::make_shared<bool>(true);
+    mail.reportQueuedTo(queued);
     QSignalSpy closed(&mail, &AdminComposeMail::closeRequested);
     mail.setSubject(QStringLiteral("  Neu  "));
     mail.setMessage(QStringLiteral("\nHi {name},\n"));
@@ -506,6 +508,18 @@ void TestAdminConsoleForms::mailSendsUpToTheLimit()
     QCOMPARE(_calls.mailedBody, QStringLiteral("Hi {name},"));
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed.first().first().toBool(), true);
+    QVERIFY(!*queued);
+
+    // Two of three only waiting in the backend's queue: it closes all the same and says so.
+    _calls.mailsQueued = 2;
+    AdminComposeMail waiting(formsRecipients(3), _calls);
+    const auto someQueued = std::make_shared<bool>(false);
+    waiting.reportQueuedTo(someQueued);
+    waiting.setSubject(QStringLiteral("S"));
+    waiting.setMessage(QStringLiteral("M"));
+    test_support::awaitTask(waiting.send());
+    QVERIFY(*someQueued);
+    _calls.mailsQueued = 0;
 
     QCOMPARE(AdminComposeMail::chipText(fakeAdminUser("x")), QStringLiteral("x@example.org"));
     QCOMPARE(AdminComposeMail::chipText(fakeAdminUser("x", "Xena")), QStringLiteral("Xena"));

@@ -84,8 +84,10 @@ struct ConsoleFixture
         };
         dialogs.resendConfirmation = [this](const AdminUser &) { return resend.run(); };
         dialogs.userDetail = [this](const AdminUser &) { return detail.run(); };
-        dialogs.composeMail = [this](const QList<AdminUser> &recipients) {
+        dialogs.composeMail = [this](const QList<AdminUser> &recipients,
+                                     std::shared_ptr<bool> queued) {
             mailedTo = recipients;
+            *queued = mailQueued;
             return mail.run();
         };
         dialogs.announcement = [this](const std::optional<AppAnnouncement> &announcement) {
@@ -114,6 +116,7 @@ struct ConsoleFixture
     ScriptedDialog editor;
     ScriptedDialog preview;
     QList<AdminUser> mailedTo;
+    bool mailQueued = false;
     std::optional<AppAnnouncement> editedAnnouncement;
     QString versionShownWith;
     AdminConfirmRequest confirmRequest;
@@ -144,6 +147,7 @@ private slots:
     void deletingAnAnnouncementAsksFirst();
     void mailAndEditorReportAndReload_data();
     void mailAndEditorReportAndReload();
+    void queuedMailIsReportedQueued();
     void previewAndDetailNeitherReportNorReload();
     void resendingAConfirmation_data();
     void resendingAConfirmation();
@@ -386,6 +390,17 @@ void TestAdminDashboardController::mailAndEditorReportAndReload()
         QCOMPARE(fx.snacks.at(0).at(0).toString(), consoleEn("admin_mail_sent_success"));
         QCOMPARE(fx.snacks.at(1).at(0).toString(), consoleEn("admin_announcement_saved"));
     }
+}
+
+// Mail the backend only queued (its mail server did not take it yet) is not reported sent.
+void TestAdminDashboardController::queuedMailIsReportedQueued()
+{
+    ConsoleFixture fx;
+    fx.mail.answer = true;
+    fx.mailQueued = true;
+    fx.controller->composeMail({consoleUser("a")});
+    QCOMPARE(fx.snacks.count(), 1);
+    QCOMPARE(fx.snacks.at(0).at(0).toString(), consoleEn("admin_mail_queued_success"));
 }
 
 void TestAdminDashboardController::previewAndDetailNeitherReportNorReload()
