@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +112,11 @@ void procText(const void *address, size_t size, in_port_t port, char *into, size
     std::snprintf(into + at, room - at, ":%04X", unsigned(ntohs(port)));
 }
 
+// Whether the kernel's table answers here: -1 not known yet, 0 no, 1 yes. Once it has answered,
+// its "not found" is final: the files, slow to write out with many sockets open, are not read
+// for every peer that closed before it was accepted.
+std::atomic<int> kernelAnswers = -1;
+
 std::optional<uid_t> askProc(const Ends &ends)
 {
     std::FILE *table =
@@ -144,10 +150,22 @@ std::optional<uid_t> of(const sockaddr_storage &peer, const sockaddr_storage &lo
     Ends ends;
     if (!endsOf(peer, local, &ends))
         return std::nullopt;
-    bool asked = false;
-    if (const auto owner = askKernel(ends, &asked); asked)
-        return owner;
-    return askProc(ends);
+    const int known = kernelAnswers.load();
+    if (known != 0) {
+        bool asked = false;
+        const auto owner = askKernel(ends, &asked);
+        if (asked) {
+            kernelAnswers = 1;
+            return owner;
+        }
+        if (known == 1)
+            return std::nullopt;
+    }
+    const auto owner = askProc(ends);
+    // The kernel's table missed a socket the files list: it cannot answer here.
+    if (owner && known == -1)
+        kernelAnswers = 0;
+    return owner;
 }
 
 } // namespace wexo::server::peer_owner
