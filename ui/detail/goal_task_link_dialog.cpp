@@ -10,6 +10,8 @@
 #include "look/kit_look_provider.h"
 #include "selection/ui_search_list.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +68,13 @@ void GoalTaskLinkDialog::_rebuild()
     const Translator texts = kit_look::current().translator();
     const goal_task_link_model::Candidates shown =
         goal_task_link_model::candidates(_goal, _board, _search->text());
+    // A link keeps the list where the user was reading it; a new search starts at the top.
+    const bool newSearch = _search->text() != _shownSearch;
+    _shownSearch = _search->text();
+    // A hidden row that held the focus would hand it to the next one, and the scroll area would
+    // jump to wherever that lies: the search field takes it first.
+    if (_list->isAncestorOf(QApplication::focusWidget()))
+        _search->setFocus(Qt::OtherFocusReason);
     for (QWidget *child : _list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         // The tapped row may be among them: it goes on the next turn.
         child->hide();
@@ -100,6 +110,9 @@ void GoalTaskLinkDialog::_rebuild()
         line->addWidget(new IconView(Icon::AddLink, 18, look.muted));
         _rowWidgets.append(row);
         _listLayout->addWidget(row);
+        // A layout shows the widgets added to a shown parent only on the next turn, after the
+        // scroll area has measured the list without them and put its bar back at the top.
+        row->show();
     };
     for (const NodePtr &task : _shown.open)
         addRow(task, false);
@@ -109,7 +122,9 @@ void GoalTaskLinkDialog::_rebuild()
             _listLayout->addSpacing(14);
         _doneHeader = texts(QStringLiteral("goal_link_done_section"),
                             {{QStringLiteral("count"), QString::number(_shown.done.size())}});
-        _listLayout->addWidget(new UiSectionHeader(_doneHeader, look.muted));
+        auto *header = new UiSectionHeader(_doneHeader, look.muted);
+        _listLayout->addWidget(header);
+        header->show();
         for (const NodePtr &task : _shown.done)
             addRow(task, true);
     }
@@ -123,6 +138,14 @@ void GoalTaskLinkDialog::_rebuild()
         _listLayout->addWidget(emptyNote(text, {}));
     }
     _listLayout->addStretch(1);
+    if (newSearch) {
+        for (QWidget *up = _list->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+                area->verticalScrollBar()->setValue(0);
+                break;
+            }
+        }
+    }
 }
 
 void GoalTaskLinkDialog::_createTask()

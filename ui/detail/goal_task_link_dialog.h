@@ -37,6 +37,7 @@ private:
     QLineEdit *_create;
     goal_task_link_model::Candidates _shown;
     QString _doneHeader;
+    QString _shownSearch;
     bool _noCandidates = false;
 };
 

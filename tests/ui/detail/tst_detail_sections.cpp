@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +77,7 @@ private slots:
     void pickerRowsStayUnderTheSearchField();
     void commentsWriteEditDelete();
     void goalLinkDialogLinksAndCreates();
+    void goalLinkDialogKeepsItsPlaceAfterALink();
 
 private:
     DetailSidebar &showPanel(const QString &id);
@@ -457,6 +460,46 @@ void TestDetailSections::goalLinkDialogLinksAndCreates()
     for (const NodePtr &node : _state->board().nodes())
         found = found || (node->title == QLatin1String("Neu") && node->goalId == goal.id);
     QVERIFY(found);
+}
+
+// Linking one task of a long list leaves the list where the user was reading it.
+void TestDetailSections::goalLinkDialogKeepsItsPlaceAfterALink()
+{
+    QList<Node> nodes{sectionsTestNode("g", "goal")};
+    for (int i = 0; i < 40; ++i)
+        nodes.append(sectionsTestNode(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'))));
+    _state->board().setNodes(NodeList::fromNodes(nodes));
+    _window = std::make_unique<QWidget>();
+    _window->resize(900, 700);
+    _window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    GoalTaskLinkDialog *dialog = goal_task_link_dialog::showGoalTaskLinkDialog(
+        _window.get(), _state->board(), nodes.first());
+    QVERIFY(dialog);
+    QScrollArea *scroll = dialog->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 400);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    DetailListRow *row = nullptr;
+    for (DetailListRow *candidate : dialog->rowWidgets()) {
+        const QPoint at = candidate->mapTo(scroll->viewport(), QPoint(0, candidate->height() / 2));
+        if (at.y() > 0 && at.y() < scroll->viewport()->height()) {
+            row = candidate;
+            break;
+        }
+    }
+    QVERIFY(row);
+    sectionsTap(row);
+    QTRY_COMPARE(dialog->rowWidgets().size(), 39);
+    QTest::qWait(50);
+    QVERIFY2(std::abs(bar->value() - place) <= row->height(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(place).arg(bar->value())));
+
+    // A new search starts at the top.
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("t"));
+    QTRY_COMPARE(bar->value(), 0);
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSections)
