@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 using raw_client::RawClient;
@@ -200,8 +201,10 @@ private slots:
                 ::send(socket.fd, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL);
                 ++pending;
             }
-            // Polled descriptors turn negative once heard from, and are passed over.
-            for (int round = 0; pending > 0 && round < 50; ++round) {
+            // Polled descriptors turn negative once heard from, and are passed over. The bound is
+            // a time, not a count of polls: each poll may hear only a few of them.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (pending > 0 && std::chrono::steady_clock::now() < giveUp) {
                 if (::poll(sockets.data(), sockets.size(), 100) <= 0)
                     continue;
                 for (pollfd &socket : sockets) {
