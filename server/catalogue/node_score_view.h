@@ -46,7 +46,8 @@ public:
     };
 
     // Each node's scores by id, in shards shared between boards: the board after a few
-    // writes copies the shards they touch instead of every node's scores.
+    // writes copies the shards they touch instead of every node's scores. Few shards: each
+    // holds a hash's storage even for a handful of nodes, and a small board idles in memory.
     class ScoresById
     {
     public:
@@ -66,7 +67,7 @@ public:
         }
 
     private:
-        static constexpr size_t kShards = 256;
+        static constexpr size_t kShards = 64;
         static size_t shardOf(const QString &id);
         std::array<std::shared_ptr<QHash<QString, Scores>>, kShards> _shards;
         qsizetype _size = 0;
