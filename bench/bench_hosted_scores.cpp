@@ -152,24 +152,30 @@ int main(int argc, char **argv)
             if (got < 1000)
                 break;
         }
-        // As the program pages: until a page comes back empty.
-        qint64 paged = 0;
+        // As the program pages: until a page comes back empty. -1 when a page failed.
         qint64 pagedFirst = 0;
         qsizetype pagedRows = 0;
-        for (int offset = 0;; offset += 1000) {
-            qsizetype got = 0;
-            const qint64 ms =
-                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
-                      {member.workspace, offset, 1000}, &got);
-            if (ms < 0)
-                return 1;
-            paged += ms;
-            if (offset == 0)
-                pagedFirst = ms;
-            pagedRows += got;
-            if (got == 0)
-                break;
-        }
+        const auto readPaged = [&](qint64 *first, qsizetype *rows) {
+            qint64 total = 0;
+            for (int offset = 0;; offset += 1000) {
+                qsizetype got = 0;
+                const qint64 ms =
+                    timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
+                          {member.workspace, offset, 1000}, &got);
+                if (ms < 0)
+                    return qint64(-1);
+                total += ms;
+                if (offset == 0 && first)
+                    *first = ms;
+                if (rows)
+                    *rows += got;
+                if (got == 0)
+                    return total;
+            }
+        };
+        const qint64 paged = readPaged(&pagedFirst, &pagedRows);
+        if (paged < 0)
+            return 1;
         // A write to one child, then the first page: as a board read after an edit.
         QList<qint64> writes;
         QList<qint64> reads;
@@ -186,18 +192,9 @@ int main(int argc, char **argv)
                 return 1;
         }
         // The program's read of the board after the writes, as at its reload.
-        qint64 reloaded = 0;
-        for (int offset = 0;; offset += 1000) {
-            qsizetype got = 0;
-            const qint64 ms =
-                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, ?, ?)"),
-                      {member.workspace, offset, 1000}, &got);
-            if (ms < 0)
-                return 1;
-            reloaded += ms;
-            if (got == 0)
-                break;
-        }
+        const qint64 reloaded = readPaged(nullptr, nullptr);
+        if (reloaded < 0)
+            return 1;
         std::sort(writes.begin(), writes.end());
         std::sort(reads.begin(), reads.end());
         const qint64 written = writes.at(2), readAfter = reads.at(2);
