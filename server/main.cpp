@@ -1,8 +1,8 @@
 #include "front/http_front.h"
 #include "front/open_files.h"
-#include "front/postgres_link.h"
 #include "front/quit_signals.h"
 #include "front/wexo_server.h"
+#include "hosted/postgres_link.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

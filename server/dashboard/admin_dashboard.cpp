@@ -8,7 +8,7 @@
 #include "dashboard/billing_file.h"
 #include "dashboard/dashboard_figures.h"
 #include "log/server_log.h"
-#include "mail/mail_outbox.h"
+#include "outbox/mail_outbox.h"
 #include "sql/database.h"
 #include "sql/value_codec.h"
 #include "storage/file_store.h"

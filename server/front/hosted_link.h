@@ -2,9 +2,7 @@
 
 #include "api/api_reply.h"
 #include "api/api_request.h"
-#include "mail/reminder_schedule.h"
-
-#include <QList>
+#include "chores/hosted_chores.h"
 
 #include <memory>
 
@@ -22,16 +20,6 @@ public:
     // Throws ApiError for a refused request.
     virtual ApiReply dispatch(const ApiRequest &request) = 0;
     virtual FunctionStore &store() = 0;
-};
-
-// The connection the server's periodic work shares on its own thread beside a hosted project.
-class HostedChores
-{
-public:
-    virtual ~HostedChores() = default;
-    virtual FunctionStore &store() = 0;
-    // The owners with their open tasks with a deadline, as the hosted database holds them.
-    virtual QList<ReminderOwner> reminderOwners() = 0;
 };
 
 // How a server reaches a hosted project's database. Only wexo-server installs one: the desktop

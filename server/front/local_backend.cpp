@@ -2,7 +2,7 @@
 
 #include "front/wexo_server.h"
 #include "log/server_log.h"
-#include "mail/reminder_mail.h"
+#include "outbox/reminder_mail.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,9 @@
 #include "front/wexo_server.h"
 
-#include "front/guest_sweep.h"
+#include "chores/guest_sweep.h"
+#include "chores/reminder_job.h"
+#include "front/hosted_link.h"
 #include "front/loopback_front.h"
-#include "front/reminder_job.h"
 #include "front/server_core.h"
 
 #include <QJsonDocument>
@@ -12,6 +13,21 @@
 #include <QTimer>
 
 namespace wexo::server {
+
+namespace {
+
+// The periodic work's own connection to the hosted project's database the options name.
+std::unique_ptr<HostedChores> openHostedChores(const ServerOptions &options, QString *error)
+{
+    HostedLink *link = HostedLink::installed();
+    if (!link) {
+        *error = QStringLiteral("this program cannot serve beside a hosted project");
+        return nullptr;
+    }
+    return link->chores(options.hosted.conninfo, error);
+}
+
+} // namespace
 
 WexoServer::WexoServer(ServerOptions options, QObject *parent)
     : QObject(parent)
@@ -53,9 +69,14 @@ bool WexoServer::_startPeriodic(bool hosted, QString *error)
     QString message;
     _onPeriodic([&] {
         _sweep = std::make_unique<GuestSweep>();
-        if (hosted ? !_sweep->openHosted(_core->options(), &message)
-                   : !_sweep->open(_core->storePath(), _core->writer(), _core->options(), &message))
+        if (hosted) {
+            std::unique_ptr<HostedChores> chores = openHostedChores(_core->options(), &message);
+            if (!chores)
+                return;
+            _sweep->openHosted(std::move(chores), _core->options());
+        } else if (!_sweep->open(_core->storePath(), _core->writer(), _core->options(), &message)) {
             return;
+        }
         if (_core->hasOutbox()) {
             _reminders = std::make_unique<ReminderJob>(_core->options(), _core->outbox());
             if (hosted)

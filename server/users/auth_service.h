@@ -3,7 +3,7 @@
 #include "api/api_reply.h"
 #include "api/api_request.h"
 #include "api/caller.h"
-#include "mail/mail_outbox.h"
+#include "outbox/mail_outbox.h"
 #include "users/password_hasher.h"
 #include "users/sign_in_limiter.h"
 

@@ -1,9 +1,9 @@
-#include "front/guest_sweep.h"
+#include "chores/guest_sweep.h"
 
 #include "api/api_error.h"
 #include "api/server_options.h"
+#include "chores/hosted_chores.h"
 #include "dashboard/dashboard_figures.h"
-#include "front/hosted_link.h"
 #include "functions/sqlite_function_store.h"
 #include "log/server_log.h"
 #include "sql/database.h"
@@ -29,16 +29,10 @@ bool GuestSweep::open(const QString &storePath, StoreWriter &writer, const Serve
     return Database().open(storePath, error, &writer);
 }
 
-bool GuestSweep::openHosted(const ServerOptions &options, QString *error)
+void GuestSweep::openHosted(std::unique_ptr<HostedChores> chores, const ServerOptions &options)
 {
     _options = &options;
-    HostedLink *link = HostedLink::installed();
-    if (!link) {
-        *error = QStringLiteral("this program cannot serve beside a hosted project");
-        return false;
-    }
-    _hosted = link->chores(options.hosted.conninfo, error);
-    return _hosted != nullptr;
+    _hosted = std::move(chores);
 }
 
 int GuestSweep::run()

@@ -1,7 +1,7 @@
-#include "front/postgres_link.h"
+#include "hosted/postgres_link.h"
 
-#include "front/hosted_worker.h"
-#include "front/reminder_job.h"
+#include "chores/reminder_job.h"
+#include "hosted/hosted_worker.h"
 #include "hosted/pg_connection.h"
 #include "hosted/postgres_function_store.h"
 

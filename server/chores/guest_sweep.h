@@ -26,8 +26,8 @@ public:
     // options give the clock and the data folder and, like the writer, must outlive the sweep.
     bool open(const QString &storePath, StoreWriter &writer, const ServerOptions &options,
               QString *error);
-    // Opens its own connection to the hosted project's database the options name.
-    bool openHosted(const ServerOptions &options, QString *error);
+    // Works beside a hosted project through the connection given, its own.
+    void openHosted(std::unique_ptr<HostedChores> chores, const ServerOptions &options);
     // The number of guests deleted.
     int run();
     // The connection to the hosted project's database, which the server's other periodic work

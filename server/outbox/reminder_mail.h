@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/reminder_schedule.h"
+#include "outbox/reminder_schedule.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "mail/mail_message.h"
+#include "outbox/mail_message.h"
 
 #include <QLocale>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail/reminder_mail.h"
-#include "mail/reminder_schedule.h"
+#include "outbox/reminder_mail.h"
+#include "outbox/reminder_schedule.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "mail/reminder_schedule.h"
+#include "outbox/reminder_schedule.h"
 
 #include <QTimeZone>
 

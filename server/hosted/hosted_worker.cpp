@@ -1,4 +1,4 @@
-#include "front/hosted_worker.h"
+#include "hosted/hosted_worker.h"
 
 #include "api/api_error.h"
 #include "api/caller.h"

@@ -1,6 +1,6 @@
 #include "dovecot_server.h"
 #include "free_port.h"
-#include "mail/reminder_mail.h"
+#include "outbox/reminder_mail.h"
 #include "smtp_sink.h"
 #include "test_registry.h"
 #include "test_server.h"

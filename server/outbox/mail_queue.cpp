@@ -1,4 +1,4 @@
-#include "mail/mail_queue.h"
+#include "outbox/mail_queue.h"
 
 #include "log/server_log.h"
 

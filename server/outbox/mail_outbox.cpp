@@ -1,9 +1,9 @@
-#include "mail/mail_outbox.h"
+#include "outbox/mail_outbox.h"
 
 #include "log/server_log.h"
-#include "mail/mail_message.h"
-#include "mail/mail_queue.h"
-#include "mail/reminder_mail.h"
+#include "outbox/mail_message.h"
+#include "outbox/mail_queue.h"
+#include "outbox/reminder_mail.h"
 
 #include <QDir>
 #include <QFile>

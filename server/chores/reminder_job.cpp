@@ -1,10 +1,10 @@
-#include "front/reminder_job.h"
+#include "chores/reminder_job.h"
 
 #include "api/api_error.h"
 #include "api/server_options.h"
-#include "front/hosted_link.h"
+#include "chores/hosted_chores.h"
 #include "log/server_log.h"
-#include "mail/mail_outbox.h"
+#include "outbox/mail_outbox.h"
 #include "sql/database.h"
 
 #include <QHash>

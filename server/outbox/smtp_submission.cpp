@@ -1,7 +1,7 @@
-#include "mail/smtp_submission.h"
+#include "outbox/smtp_submission.h"
 
-#include "mail/mail_message.h"
 #include "outbound/curl_library.h"
+#include "outbox/mail_message.h"
 
 #include <cstring>
 #include <memory>

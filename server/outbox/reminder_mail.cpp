@@ -1,4 +1,4 @@
-#include "mail/reminder_mail.h"
+#include "outbox/reminder_mail.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
-#include "mail/reminder_mail.h"
-#include "mail/reminder_schedule.h"
+#include "outbox/reminder_mail.h"
+#include "outbox/reminder_schedule.h"
 #include "test_registry.h"
 
 #include <QSet>

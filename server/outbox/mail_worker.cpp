@@ -1,8 +1,8 @@
-#include "mail/mail_worker.h"
+#include "outbox/mail_worker.h"
 
 #include "log/server_log.h"
-#include "mail/mail_queue.h"
-#include "mail/smtp_submission.h"
+#include "outbox/mail_queue.h"
+#include "outbox/smtp_submission.h"
 
 #include <QDateTime>
 
