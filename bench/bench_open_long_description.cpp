@@ -9,7 +9,7 @@
 #include "bench_setup.h"
 #include "bench_timing.h"
 #include "detail/detail_sidebar.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "hostile_bodies.h"
 #include "note_text/description/description_format_button.h"
 #include "note_text/description/description_reading_view.h"
@@ -76,11 +76,11 @@ double openInZoom(AppState &state, QWidget &page, const NodePtr &node)
         inputs.node = *node;
         inputs.onUpdate = [](const Node &) {};
         auto *modal = new ZoomViewModal(ZoomStores::of(state), std::move(inputs));
-        KitWindowHost::Options options;
+        KitWindowStack::Options options;
         options.ownBarrier = true;
-        KitWindowHost::of(&page)->open(modal, std::move(options));
+        KitWindowStack::of(&page)->open(modal, std::move(options));
         settle();
-        KitWindowHost::of(&page)->close(modal);
+        KitWindowStack::of(&page)->close(modal);
     });
 }
 

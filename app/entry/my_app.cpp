@@ -16,7 +16,7 @@
 #include "settings/store/settings_store.h"
 #include "shell/app_style.h"
 #include "shell/main_window.h"
-#include "shell/snack_bar_host.h"
+#include "shell/snack_bar_layer.h"
 #include "shell/theme_fader.h"
 #include "shell/window_placement.h"
 #include "state_bridge/state_look_feed.h"

@@ -1,7 +1,7 @@
 #include "screens/account_forms_gallery.h"
 
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/calendar_account_form.h"
@@ -19,7 +19,7 @@
 #include "screens/screen_stores.h"
 #include "settings/store/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/snack_bar_host.h"
+#include "shell/snack_bar_layer.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
@@ -196,8 +196,8 @@ QWidget *pickerPicture(AppState &state, bool loaded)
         };
         auto *dialog = new GoogleCalendarPickerDialog(
             new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
-        if (KitWindowHost *host = KitWindowHost::of(anchor))
-            host->open(dialog, {});
+        if (KitWindowStack *windows = KitWindowStack::of(anchor))
+            windows->open(dialog, {});
     });
     return page;
 }

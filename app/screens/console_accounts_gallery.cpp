@@ -5,7 +5,7 @@
 #include "console/admin_delete_user_dialog.h"
 #include "console/admin_resend_confirmation_dialog.h"
 #include "console/admin_revenue_section.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
@@ -216,8 +216,8 @@ QWidget *accountsGalleryDialog(AppState &state, bool dark, AccountsDialogPicture
     // Over the console, opened as the program opens it once the page lies in its window.
     auto *page = accountsGalleryConsole(state, dark, ConsolePicture::users);
     QTimer::singleShot(0, page, [page, dialog] {
-        if (KitWindowHost *host = KitWindowHost::of(page))
-            host->open(dialog, {});
+        if (KitWindowStack *windows = KitWindowStack::of(page))
+            windows->open(dialog, {});
     });
     return page;
 }

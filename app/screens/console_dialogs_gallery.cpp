@@ -6,7 +6,7 @@
 #include "console/admin_confirm_dialog.h"
 #include "console/admin_dashboard_section.h"
 #include "console/admin_user_detail_dialog.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "screens/fixture_console_calls.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"
@@ -144,8 +144,8 @@ QWidget *dialogsGalleryOver(AppState &state, bool dark, std::function<QWidget *(
 {
     AdminDashboardSection *section = dialogsGalleryConsole(state, dark);
     QTimer::singleShot(0, section, [section, make] {
-        if (KitWindowHost *host = KitWindowHost::of(section))
-            host->open(make(), {});
+        if (KitWindowStack *windows = KitWindowStack::of(section))
+            windows->open(make(), {});
     });
     return section;
 }

@@ -5,7 +5,7 @@
 #include "auth/guest_account_dialog.h"
 #include "auth/guest_start_controller.h"
 #include "auth/guest_start_screen.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/home_page.h"
 #include "screens/board_gallery.h"
 #include "screens/screen_looks.h"
@@ -102,8 +102,8 @@ QWidget *guestGalleryDialog(DialogPicture picture)
     // Opened over the page as the program opens it, once the page lies in its window.
     auto *page = guestGalleryPage(nullptr);
     QTimer::singleShot(0, page, [page, dialog] {
-        if (KitWindowHost *host = KitWindowHost::of(page))
-            host->open(dialog, {});
+        if (KitWindowStack *windows = KitWindowStack::of(page))
+            windows->open(dialog, {});
     });
     return page;
 }

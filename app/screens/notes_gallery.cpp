@@ -152,19 +152,19 @@ QWidget *noteWithImages(FileAddresses &addresses)
     column->setContentsMargins(24, 24, 24, 24);
     const QString stored = QStringLiteral("![balkon.png](wexo-file://") +
                            QString::fromLatin1(galleryImagePath) + QStringLiteral(")");
-    FormattedNoteEditor::Params params;
-    params.markdown =
+    FormattedNoteEditor::Inputs inputs;
+    inputs.markdown =
         de ? QStringLiteral("# Balkon bepflanzen\n\nSo sah es im Mai aus:\n\n") + stored +
                  QStringLiteral("\n\nDas Bild aus der Mail lädt nicht:\n\n![Skizze](skizze.png)")
            : QStringLiteral("# Plant the balcony\n\nThis is how it looked in May:\n\n") + stored +
                  QStringLiteral("\n\nThe picture from the mail does not load:\n\n"
                                 "![Sketch](sketch.png)");
-    params.placeholder =
+    inputs.placeholder =
         kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
-    params.noteId = QStringLiteral("note-gallery");
+    inputs.noteId = QStringLiteral("note-gallery");
     auto *images = new GalleryNoteImages(addresses);
-    params.images = images;
-    auto *editor = new FormattedNoteEditor(params, page);
+    inputs.images = images;
+    auto *editor = new FormattedNoteEditor(inputs, page);
     // The host lives as long as the picture's page.
     QObject::connect(page, &QObject::destroyed, [images] { delete images; });
     column->addWidget(editor);
@@ -176,12 +176,12 @@ QWidget *noteEditor()
     QWidget *page = notesGalleryPage();
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
-    FormattedNoteEditor::Params params;
-    params.markdown = sampleNote(kit_look::current().german);
-    params.placeholder =
+    FormattedNoteEditor::Inputs inputs;
+    inputs.markdown = sampleNote(kit_look::current().german);
+    inputs.placeholder =
         kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
-    params.noteId = QStringLiteral("note-gallery");
-    auto *editor = new FormattedNoteEditor(params, page);
+    inputs.noteId = QStringLiteral("note-gallery");
+    auto *editor = new FormattedNoteEditor(inputs, page);
     column->addWidget(editor);
     return page;
 }

@@ -235,16 +235,16 @@ QWidget *descriptionFieldPage(AppState &state)
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
     for (bool editing : {false, true}) {
-        RichDescriptionField::Params params;
-        params.text = sample;
-        params.placeholder = placeholder;
-        params.minLines = 2;
-        params.maxLines = 12;
-        params.allowExpand = true;
-        params.initiallyEditing = editing;
-        column->addWidget(new RichDescriptionField(params, page));
+        RichDescriptionField::Inputs inputs;
+        inputs.text = sample;
+        inputs.placeholder = placeholder;
+        inputs.minLines = 2;
+        inputs.maxLines = 12;
+        inputs.allowExpand = true;
+        inputs.initiallyEditing = editing;
+        column->addWidget(new RichDescriptionField(inputs, page));
     }
-    RichDescriptionField::Params blank;
+    RichDescriptionField::Inputs blank;
     blank.placeholder = placeholder;
     blank.minLines = 2;
     blank.allowExpand = true;

@@ -19,7 +19,7 @@ class ProjectsStore;
 class RelationsStore;
 class SessionStore;
 class SettingsStore;
-class ShellActions;
+class ShellHost;
 class StateMessages;
 class UrlOpener;
 class WorkspacesStore;
@@ -44,7 +44,7 @@ struct ScreenStores
     NotesStore &notes;
     ExportStore &exporter;
     CapacityStore &capacity;
-    ShellActions &shell;
+    ShellHost &shell;
     // nullptr where the fixture has none.
     UrlOpener *urlOpener;
     NodeFileService *files;

@@ -4,7 +4,7 @@
 #include "board/nodes/node_list.h"
 #include "board/store/board_store.h"
 #include "files/file_dialogs.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look_provider.h"
 #include "screens/screen_looks.h"
 #include "screens/screen_stores.h"

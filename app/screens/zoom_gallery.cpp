@@ -2,7 +2,7 @@
 
 #include "attachments/store_files.h"
 #include "board/store/board_store.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "look/kit_look_provider.h"
 #include "screens/screen_stores.h"

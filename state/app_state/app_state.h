@@ -2,13 +2,12 @@
 
 #include "app_state/app_lifecycle_state.h"
 #include "app_state/app_state_options.h"
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "client/result.h"
 #include "messages/snack_tone.h"
 #include "messages/state_messages.h"
 #include "store/load_scope.h"
 #include "store/state_store.h"
-#include "sync/app_state_sync_host.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -53,7 +52,7 @@ struct AuthUser;
 // host's one-line forwards would only restate the settings' and the workspaces' interfaces.
 //
 // Everything runs on the UI thread.
-class AppState : public StateStore, public AppStateSyncHost, public ShellActions
+class AppState : public StateStore, public ShellHost
 {
     Q_OBJECT
 
@@ -130,9 +129,12 @@ public:
     void showSyncedConfirmation(int count);
     void recoverFromFailedNodeWrite(const QString &context, const QString &error,
                                     const QString &key);
+    // The reload after a given-up node write: reads the active workspace's nodes inside a
+    // recording of the node store, keeps the local version of every node written meanwhile,
+    // then lays the queued node writes over them. Without an active workspace it does nothing.
     // Answers the failure of the read (nothing changes then); a result read for a workspace or
     // session that is no longer current is dropped.
-    QCoro::Task<Result<void>> reloadNodesFromServer() override;
+    QCoro::Task<Result<void>> reloadNodesFromServer();
     void didChangeAppLifecycleState(AppLifecycleState state);
 
     // How long the notice of a session the backend turned down stays: it is read on the way

@@ -3,7 +3,7 @@
 #include "auth/guest_account_controller.h"
 #include "editing/labelled_input.h"
 #include "framing/admin_dialog_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look.h"
@@ -114,22 +114,22 @@ GuestAccountDialog *GuestAccountDialog::openPasswordStep(QWidget *from, GuestAcc
 GuestAccountDialog *GuestAccountDialog::_open(QWidget *from, GuestAccountCalls &calls,
                                               bool passwordStep, Done done)
 {
-    const QPointer<KitWindowHost> host = KitWindowHost::of(from);
-    if (!host)
+    const QPointer<KitWindowStack> windows = KitWindowStack::of(from);
+    if (!windows)
         return nullptr;
     auto *dialog = new GuestAccountDialog(calls, passwordStep);
     const QPointer<GuestAccountDialog> shown(dialog);
-    connect(dialog->_controller, &GuestAccountController::closeRequested, dialog, [host, shown] {
-        if (host && shown)
-            host->close(shown);
+    connect(dialog->_controller, &GuestAccountController::closeRequested, dialog, [windows, shown] {
+        if (windows && shown)
+            windows->close(shown);
     });
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.dismissible = !passwordStep;
     options.onClosed = [shown, done = std::move(done)] {
         if (done)
             done(shown ? shown->result() : std::nullopt);
     };
-    if (!host->open(dialog, std::move(options)))
+    if (!windows->open(dialog, std::move(options)))
         return nullptr;
     return dialog;
 }

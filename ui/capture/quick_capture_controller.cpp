@@ -40,11 +40,11 @@ bool QuickCaptureController::Effective::operator==(const Effective &other) const
 }
 
 QuickCaptureController::QuickCaptureController(BoardStore &board, const FiltersStore &filters,
-                                               const Translator &texts, Actions actions,
+                                               const Translator &texts, Inputs inputs,
                                                std::optional<Node> draft)
     : _board(board)
     , _texts(texts)
-    , _actions(std::move(actions))
+    , _inputs(std::move(inputs))
     , _projectOverride(filters.projectFilter())
 {
     if (!draft)
@@ -152,17 +152,17 @@ void QuickCaptureController::submit(bool close)
             _focus(Focus::line);
             return;
         }
-        if (_actions.onClose)
-            _actions.onClose();
+        if (_inputs.onClose)
+            _inputs.onClose();
         return;
     }
     const Node node = _compose(client_id::next(QStringLiteral("node-")), title);
-    if (_actions.onCreate)
-        _actions.onCreate(node);
+    if (_inputs.onCreate)
+        _inputs.onCreate(node);
     if (close) {
         // The host may remove the window here: nothing of it is touched afterwards.
-        if (_actions.onClose)
-            _actions.onClose();
+        if (_inputs.onClose)
+            _inputs.onClose();
         return;
     }
     ++_entryCount;
@@ -181,9 +181,9 @@ void QuickCaptureController::submit(bool close)
 
 void QuickCaptureController::switchToForm()
 {
-    if (!_actions.onSwitchToForm)
+    if (!_inputs.onSwitchToForm)
         return;
-    _actions.onSwitchToForm(_compose(QStringLiteral("draft"), _parse().title.trimmed()));
+    _inputs.onSwitchToForm(_compose(QStringLiteral("draft"), _parse().title.trimmed()));
 }
 
 void QuickCaptureController::showDetails()

@@ -23,7 +23,7 @@ class FiltersStore;
 class QuickCaptureController
 {
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void(const Node &node)> onCreate;
         std::function<void()> onClose;
@@ -73,7 +73,7 @@ public:
 
     // Starts on the project the board is filtered to; the menus are in the texts' language.
     QuickCaptureController(BoardStore &board, const FiltersStore &filters, const Translator &texts,
-                           Actions actions, std::optional<Node> draft);
+                           Inputs inputs, std::optional<Node> draft);
 
     void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
     // The language of the menus and the date picker from now on.
@@ -97,7 +97,7 @@ public:
     // --- The entry ---------------------------------------------------------------------------
     void submit(bool close);
     void switchToForm();
-    bool canSwitchToForm() const { return bool(_actions.onSwitchToForm); }
+    bool canSwitchToForm() const { return bool(_inputs.onSwitchToForm); }
     void showDetails();
 
     // --- Chip choices: each takes the typed words of its kind out of the line ----------------
@@ -131,7 +131,7 @@ private:
 
     BoardStore &_board;
     Translator _texts;
-    Actions _actions;
+    Inputs _inputs;
     Hooks _hooks;
 
     QString _line;

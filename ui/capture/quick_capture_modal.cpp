@@ -72,18 +72,17 @@ QuickCaptureModal::CardGeometry QuickCaptureModal::cardGeometry(QSize window)
 }
 
 QuickCaptureModal::QuickCaptureModal(BoardStore &board, FiltersStore &filters,
-                                     SettingsStore &settings, Callbacks callbacks,
+                                     SettingsStore &settings, Inputs inputs,
                                      std::optional<Node> draft, QWidget *parent)
     : QWidget(parent)
     , _board(board)
-    , _callbacks(std::move(callbacks))
+    , _inputs(std::move(inputs))
     , _datePicker(&CalendarDatePicker::shared())
 {
     setFocusPolicy(Qt::StrongFocus);
     _controller = std::make_unique<QuickCaptureController>(
         board, filters, kit_look::current().translator(),
-        QuickCaptureController::Actions{_callbacks.onCreate, _callbacks.onClose,
-                                        _callbacks.onSwitchToForm},
+        QuickCaptureController::Inputs{_inputs.onCreate, _inputs.onClose, _inputs.onSwitchToForm},
         std::move(draft));
     _colouring = quick_capture_text_controller::createQuickCaptureTextController();
     _colouring->setSource(
@@ -153,11 +152,11 @@ QWidget *QuickCaptureModal::_buildContent()
 
     _modeSwitch = new CreateModeSwitch(
         true, kit_look::current().text(QStringLiteral("create_new_node")),
-        _callbacks.onSwitchToForm ? std::function<void()>([this] { _controller->switchToForm(); })
-                                  : std::function<void()>(),
+        _inputs.onSwitchToForm ? std::function<void()>([this] { _controller->switchToForm(); })
+                               : std::function<void()>(),
         [this] {
-            if (_callbacks.onClose)
-                _callbacks.onClose();
+            if (_inputs.onClose)
+                _inputs.onClose();
         },
         content);
     auto *head = new QHBoxLayout;
@@ -470,8 +469,8 @@ bool QuickCaptureModal::_handleKey(QKeyEvent *event, bool inLine)
     case KeyAction::none:
         return false;
     case KeyAction::close:
-        if (_callbacks.onClose)
-            _callbacks.onClose();
+        if (_inputs.onClose)
+            _inputs.onClose();
         break;
     case KeyAction::add:
         _controller->submit(false);
@@ -521,8 +520,8 @@ void QuickCaptureModal::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (cardRect().contains(event->position().toPoint()))
         return;
-    if (_callbacks.onClose)
-        _callbacks.onClose();
+    if (_inputs.onClose)
+        _inputs.onClose();
 }
 
 void QuickCaptureModal::paintEvent(QPaintEvent *)

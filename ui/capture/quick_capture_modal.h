@@ -26,7 +26,7 @@ class UiPriorityStarsInline;
 class UiProjectChip;
 
 // Quick capture: one line per task, Enter adds it and the window waits for the next. The window
-// fills the layer its host gives it and draws its own barrier; the host removes it on close,
+// fills the layer its stack gives it and draws its own barrier; the stack removes it on close,
 // with deleteLater(): the close action is called from inside the window's own key and mouse
 // handlers.
 class QuickCaptureModal : public QWidget
@@ -34,7 +34,7 @@ class QuickCaptureModal : public QWidget
     Q_OBJECT
 
 public:
-    struct Callbacks
+    struct Inputs
     {
         std::function<void(const Node &node)> onCreate;
         std::function<void()> onClose;
@@ -54,7 +54,7 @@ public:
 
     // The settings give the colours of the kinds the line names.
     QuickCaptureModal(BoardStore &board, FiltersStore &filters, SettingsStore &settings,
-                      Callbacks callbacks, std::optional<Node> draft = std::nullopt,
+                      Inputs inputs, std::optional<Node> draft = std::nullopt,
                       QWidget *parent = nullptr);
     ~QuickCaptureModal() override;
 
@@ -98,7 +98,7 @@ private:
     void _focus(QuickCaptureController::Focus focus);
 
     BoardStore &_board;
-    Callbacks _callbacks;
+    Inputs _inputs;
     std::unique_ptr<QuickCaptureController> _controller;
     std::unique_ptr<QuickCaptureTextController> _colouring;
     DatePicker *_datePicker;

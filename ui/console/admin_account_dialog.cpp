@@ -3,7 +3,7 @@
 #include "console/admin_dashboard_controller.h"
 #include "console/admin_table_paint.h"
 #include "framing/admin_dialog_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
 
@@ -21,24 +21,24 @@ namespace {
 QCoro::Task<std::optional<bool>> accountDialogRun(QPointer<QWidget> anchor,
                                                   std::function<AdminAccountDialog *()> make)
 {
-    KitWindowHost *host = anchor ? KitWindowHost::of(anchor) : nullptr;
-    if (!host)
+    KitWindowStack *windows = anchor ? KitWindowStack::of(anchor) : nullptr;
+    if (!windows)
         co_return std::nullopt;
     AdminAccountDialog *dialog = make();
     const QPointer<AdminAccountDialog> shown(dialog);
-    const QPointer<KitWindowHost> opened(host);
+    const QPointer<KitWindowStack> opened(windows);
     QObject::connect(dialog, &AdminAccountDialog::closeRequested, dialog, [opened, shown] {
         if (opened && shown)
             opened->close(shown);
     });
     OneShotAnswer<std::optional<bool>> answer;
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     // Its error banner comes and goes above the fields.
     options.keepsTop = true;
     options.onClosed = [shown, give = answer.giver()] {
         give(shown ? shown->result() : std::nullopt);
     };
-    if (!host->open(dialog, std::move(options)))
+    if (!windows->open(dialog, std::move(options)))
         co_return std::nullopt;
     co_return co_await answer;
 }

@@ -60,11 +60,11 @@ void announcementsCardTextColour(QLabel *label, const QColor &colour)
 } // namespace
 
 AdminAnnouncementRow::AdminAnnouncementRow(AppAnnouncement announcement, qint64 totalAccounts,
-                                           Actions actions, QWidget *parent)
+                                           Inputs inputs, QWidget *parent)
     : KitWidget(parent)
     , _announcement(std::move(announcement))
     , _totalAccounts(totalAccounts)
-    , _actions(std::move(actions))
+    , _inputs(std::move(inputs))
     , _thumb(new AdminRemotePicture(Icon::Campaign, 8, this))
     , _preview(announcementsCardButton(QStringLiteral("adminAnnouncementPreview")))
     , _edit(announcementsCardButton(QStringLiteral("adminAnnouncementEdit")))
@@ -76,16 +76,16 @@ AdminAnnouncementRow::AdminAnnouncementRow(AppAnnouncement announcement, qint64 
     for (QToolButton *button : {_preview, _edit, _delete})
         button->setParent(this);
     connect(_preview, &QToolButton::clicked, this, [this] {
-        if (_actions.onPreview)
-            _actions.onPreview();
+        if (_inputs.onPreview)
+            _inputs.onPreview();
     });
     connect(_edit, &QToolButton::clicked, this, [this] {
-        if (_actions.onEdit)
-            _actions.onEdit();
+        if (_inputs.onEdit)
+            _inputs.onEdit();
     });
     connect(_delete, &QToolButton::clicked, this, [this] {
-        if (_actions.onDelete)
-            _actions.onDelete();
+        if (_inputs.onDelete)
+            _inputs.onDelete();
     });
     _thumb->setAddress(_announcement.imageUrl);
     lookChanged();
@@ -162,8 +162,8 @@ void AdminAnnouncementRow::lookChanged()
 
 void AdminAnnouncementRow::tapped(const QPointF &)
 {
-    if (_actions.onEdit)
-        _actions.onEdit();
+    if (_inputs.onEdit)
+        _inputs.onEdit();
 }
 
 void AdminAnnouncementRow::paintEvent(QPaintEvent *)
@@ -278,21 +278,21 @@ void AdminAnnouncementsCard::_rebuild()
             _lines.append(line);
             _list->addWidget(line);
         }
-        AdminAnnouncementRow::Actions actions;
-        actions.onEdit = [this, announcement] {
+        AdminAnnouncementRow::Inputs inputs;
+        inputs.onEdit = [this, announcement] {
             if (_inputs.onEdit)
                 _inputs.onEdit(announcement);
         };
-        actions.onPreview = [this, announcement] {
+        inputs.onPreview = [this, announcement] {
             if (_inputs.onPreview)
                 _inputs.onPreview(announcement);
         };
-        actions.onDelete = [this, announcement] {
+        inputs.onDelete = [this, announcement] {
             if (_inputs.onDelete)
                 _inputs.onDelete(announcement);
         };
         auto *row =
-            new AdminAnnouncementRow(announcement, _inputs.totalAccounts, std::move(actions));
+            new AdminAnnouncementRow(announcement, _inputs.totalAccounts, std::move(inputs));
         _rows.append(row);
         _list->addWidget(row);
     }

@@ -20,7 +20,7 @@ class AdminAnnouncementRow : public KitWidget
     Q_OBJECT
 
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void()> onEdit;
         std::function<void()> onPreview;
@@ -29,7 +29,7 @@ public:
 
     static constexpr QSize thumbSize{64, 44};
 
-    AdminAnnouncementRow(AppAnnouncement announcement, qint64 totalAccounts, Actions actions,
+    AdminAnnouncementRow(AppAnnouncement announcement, qint64 totalAccounts, Inputs inputs,
                          QWidget *parent = nullptr);
 
     // "admin_announcement_meta" once published, else "admin_announcement_never_live".
@@ -58,7 +58,7 @@ private:
 
     AppAnnouncement _announcement;
     qint64 _totalAccounts;
-    Actions _actions;
+    Inputs _inputs;
     AdminRemotePicture *_thumb;
     QToolButton *_preview;
     QToolButton *_edit;

@@ -1,6 +1,6 @@
 #include "console/admin_console_dialog.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "progress/ui_busy_spinner.h"
 #include "prompts/one_shot_answer.h"
 
@@ -161,23 +161,23 @@ AdminDialogRun AdminConsoleDialog::runner(QPointer<QWidget> anchor,
                                           std::function<AdminConsoleDialog *()> make)
 {
     return [anchor, make]() -> QCoro::Task<std::optional<bool>> {
-        KitWindowHost *host = anchor ? KitWindowHost::of(anchor) : nullptr;
-        if (!host || !make)
+        KitWindowStack *windows = anchor ? KitWindowStack::of(anchor) : nullptr;
+        if (!windows || !make)
             co_return std::nullopt;
         AdminConsoleDialog *dialog = make();
         OneShotAnswer<std::optional<bool>> answer;
         const auto give = answer.giver();
-        const QPointer<KitWindowHost> hostShown(host);
+        const QPointer<KitWindowStack> stackShown(windows);
         const QPointer<AdminConsoleDialog> shown(dialog);
         QObject::connect(dialog, &AdminConsoleDialog::finished, dialog,
-                         [hostShown, shown, give](bool result) {
+                         [stackShown, shown, give](bool result) {
                              give(result);
-                             if (hostShown && shown)
-                                 hostShown->close(shown);
+                             if (stackShown && shown)
+                                 stackShown->close(shown);
                          });
-        KitWindowHost::Options options;
+        KitWindowStack::Options options;
         options.onClosed = [give] { give(std::nullopt); };
-        if (!host->open(dialog, std::move(options)))
+        if (!windows->open(dialog, std::move(options)))
             co_return std::nullopt;
         const std::optional<bool> result = co_await answer;
         co_return result;

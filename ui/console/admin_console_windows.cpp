@@ -4,7 +4,7 @@
 #include "console/admin_compose_mail_dialog.h"
 #include "console/admin_confirm_dialog.h"
 #include "console/admin_user_detail_dialog.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "help/announcement_dialog.h"
 #include "prompts/one_shot_answer.h"
 
@@ -18,21 +18,21 @@ AdminDialogRun previewRun(QWidget *from, UrlOpener *opener, AppAnnouncement anno
 {
     QPointer<QWidget> anchor(from);
     return [anchor, opener, announcement]() -> QCoro::Task<std::optional<bool>> {
-        const QPointer<KitWindowHost> host = anchor ? KitWindowHost::of(anchor) : nullptr;
-        if (!host)
+        const QPointer<KitWindowStack> windows = anchor ? KitWindowStack::of(anchor) : nullptr;
+        if (!windows)
             co_return std::nullopt;
         OneShotAnswer<std::optional<bool>> answer;
         const auto give = answer.giver();
         const auto window = std::make_shared<QPointer<QWidget>>();
-        auto *dialog = new AnnouncementDialog(opener, announcement, [host, window, give] {
+        auto *dialog = new AnnouncementDialog(opener, announcement, [windows, window, give] {
             give(false);
-            if (host && *window)
-                host->close(*window);
+            if (windows && *window)
+                windows->close(*window);
         });
         *window = dialog;
-        KitWindowHost::Options options;
+        KitWindowStack::Options options;
         options.onClosed = [give] { give(std::nullopt); };
-        if (!host->open(dialog, std::move(options)))
+        if (!windows->open(dialog, std::move(options)))
             co_return std::nullopt;
         const std::optional<bool> result = co_await answer;
         co_return result;

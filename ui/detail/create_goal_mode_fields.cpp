@@ -1,6 +1,6 @@
 #include "detail/create_goal_mode_fields.h"
 
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_inputs.h"
 #include "detail/detail_goal_tracker_card.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_segment_tab.h"
@@ -22,9 +22,9 @@ const QStringList &createGoalModes()
 } // namespace
 
 CreateGoalModeFields::CreateGoalModeFields(const QString &mode, const QString &target,
-                                           const QString &unit, Actions actions, QWidget *parent)
+                                           const QString &unit, Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _actions(std::move(actions))
+    , _inputs(std::move(inputs))
 {
     const bool dark = kit_look::current().dark;
     auto *column = new QVBoxLayout(this);
@@ -36,8 +36,8 @@ CreateGoalModeFields::CreateGoalModeFields(const QString &mode, const QString &t
         auto *tab = new UiSegmentTab(
             kit_look::current().text(QStringLiteral("goal_mode_") + each), {false, dark},
             [this, each] {
-                if (_actions.onMode)
-                    _actions.onMode(each);
+                if (_inputs.onMode)
+                    _inputs.onMode(each);
             },
             this);
         tab->setObjectName(QStringLiteral("goalMode_") + each);
@@ -61,8 +61,8 @@ CreateGoalModeFields::CreateGoalModeFields(const QString &mode, const QString &t
     _target = new GoalNumberField(
         kit_look::current().text(QStringLiteral("goal_target_label")), target, dark,
         [this](const QString &text) {
-            if (_actions.onTarget)
-                _actions.onTarget(text);
+            if (_inputs.onTarget)
+                _inputs.onTarget(text);
         },
         true, QString(), _metric);
     _target->setObjectName(QStringLiteral("goalTarget"));
@@ -70,8 +70,8 @@ CreateGoalModeFields::CreateGoalModeFields(const QString &mode, const QString &t
     _unit = new GoalNumberField(
         kit_look::current().text(QStringLiteral("goal_unit_label")), unit, dark,
         [this](const QString &text) {
-            if (_actions.onUnit)
-                _actions.onUnit(text);
+            if (_inputs.onUnit)
+                _inputs.onUnit(text);
         },
         false, kit_look::current().text(QStringLiteral("goal_unit_hint")), _metric);
     _unit->setObjectName(QStringLiteral("goalUnit"));

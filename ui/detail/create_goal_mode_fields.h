@@ -17,7 +17,7 @@ class CreateGoalModeFields : public QWidget
     Q_OBJECT
 
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void(const QString &mode)> onMode;
         std::function<void(const QString &text)> onTarget;
@@ -25,7 +25,7 @@ public:
     };
 
     CreateGoalModeFields(const QString &mode, const QString &target, const QString &unit,
-                         Actions actions, QWidget *parent = nullptr);
+                         Inputs inputs, QWidget *parent = nullptr);
 
     void setMode(const QString &mode);
 
@@ -36,7 +36,7 @@ public:
     QWidget *metricFields() const { return _metric; }
 
 private:
-    Actions _actions;
+    Inputs _inputs;
     QString _mode;
     QList<UiSegmentTab *> _tabs;
     QLabel *_explanation;

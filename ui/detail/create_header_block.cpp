@@ -31,12 +31,12 @@ bool createHeaderIsTaskOrGoal(const QString &kind)
 } // namespace
 
 CreateHeaderBlock::CreateHeaderBlock(BoardStore &board, const Node &draft, const QString &title,
-                                     bool kindSelectable, Actions actions, QWidget *parent)
+                                     bool kindSelectable, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _board(board)
     , _draft(draft)
     , _kindSelectable(kindSelectable)
-    , _actions(std::move(actions))
+    , _inputs(std::move(inputs))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,8 +53,8 @@ CreateHeaderBlock::CreateHeaderBlock(BoardStore &board, const Node &draft, const
     titleRow->addWidget(_title, 1);
     column->addLayout(titleRow);
     connect(_title, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (_actions.onTitle)
-            _actions.onTitle(text);
+        if (_inputs.onTitle)
+            _inputs.onTitle(text);
     });
     _title->installEventFilter(this);
 
@@ -75,24 +75,24 @@ CreateHeaderBlock::CreateHeaderBlock(BoardStore &board, const Node &draft, const
                 return items;
             },
             [this](const QString &kind) {
-                if (_actions.onChange)
-                    _actions.onChange(CreateFormController::withKind(_draft, kind));
+                if (_inputs.onChange)
+                    _inputs.onChange(CreateFormController::withKind(_draft, kind));
             });
         chips->addWidget(_kindChip, 0, Qt::AlignVCenter);
     }
     _projectChip = new UiProjectChip(
         _draft,
         [this](const Node &chosen) {
-            if (_actions.onChange)
-                _actions.onChange(chosen);
+            if (_inputs.onChange)
+                _inputs.onChange(chosen);
         },
         [this] { return _board.projects().projects(); }, _chips);
     chips->addWidget(_projectChip, 0, Qt::AlignVCenter);
     _stars = new UiPriorityStarsInline(
         int(_draft.stars),
         [this](int stars) {
-            if (_actions.onChange)
-                _actions.onChange(
+            if (_inputs.onChange)
+                _inputs.onChange(
                     _draft.copyWith({.stars = stars, .updatedAt = DomainClock::now()}));
         },
         _chips);
@@ -111,8 +111,8 @@ bool CreateHeaderBlock::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Plain Enter submits (the keypad's carries a modifier of its own); with other modifiers
     // the one-line title has nothing to do with it.
-    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && _actions.onSubmit)
-        _actions.onSubmit();
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && _inputs.onSubmit)
+        _inputs.onSubmit();
     return true;
 }
 

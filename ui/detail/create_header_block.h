@@ -21,7 +21,7 @@ class CreateHeaderBlock : public QWidget
     Q_OBJECT
 
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void(const Node &draft)> onChange;
         std::function<void(const QString &title)> onTitle;
@@ -29,7 +29,7 @@ public:
     };
 
     CreateHeaderBlock(BoardStore &board, const Node &draft, const QString &title,
-                      bool kindSelectable, Actions actions, QWidget *parent = nullptr);
+                      bool kindSelectable, Inputs inputs, QWidget *parent = nullptr);
 
     // The draft as it is now; the title being typed stays.
     void setDraft(const Node &draft);
@@ -49,7 +49,7 @@ private:
     BoardStore &_board;
     Node _draft;
     bool _kindSelectable;
-    Actions _actions;
+    Inputs _inputs;
     QWidget *_mark;
     QLineEdit *_title;
     QWidget *_chips;

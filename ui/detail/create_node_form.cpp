@@ -6,7 +6,7 @@
 #include "dates/ui_goal_window_fields.h"
 #include "detail/create_goal_mode_fields.h"
 #include "detail/create_header_block.h"
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_inputs.h"
 #include "detail/detail_effort_menu_row.h"
 #include "detail/detail_recurrence_editor.h"
 #include "detail/detail_reminder_editor.h"
@@ -275,13 +275,15 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
         body->addWidget(row);
         return row;
     };
-    DetailEditorHost host;
-    host.board = &_stores.board;
-    host.settings = &_stores.settings;
-    host.node = [shown = std::weak_ptr<Node>(_shownDraft)]() -> NodePtr { return shown.lock(); };
-    host.onUpdate = [this](const Node &node) { _controller->update(node); };
-    host.picker = [this]() -> DatePicker & { return _picker(); };
-    host.prompter = [this]() -> Prompter & {
+    DetailEditorInputs editorInputs;
+    editorInputs.board = &_stores.board;
+    editorInputs.settings = &_stores.settings;
+    editorInputs.node = [shown = std::weak_ptr<Node>(_shownDraft)]() -> NodePtr {
+        return shown.lock();
+    };
+    editorInputs.onUpdate = [this](const Node &node) { _controller->update(node); };
+    editorInputs.picker = [this]() -> DatePicker & { return _picker(); };
+    editorInputs.prompter = [this]() -> Prompter & {
         return _prompter ? *_prompter : WindowPrompter::shared();
     };
 
@@ -348,7 +350,7 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
             _controller->toggle(CreateFormController::workKey);
     });
     work->setOnClear([this] { _controller->clearWorkOn(); });
-    _workOnEditor = new DetailWorkOnDateEditor(host, false);
+    _workOnEditor = new DetailWorkOnDateEditor(editorInputs, false);
     work->setEditor(_workOnEditor);
 
     UiInlineEditRow *deadline =
@@ -359,17 +361,17 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     UiInlineEditRow *reminder =
         add(CreateFormController::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
     reminder->setOnTap([this] { _controller->toggle(CreateFormController::reminderKey); });
-    _reminderEditor = new DetailReminderEditor(host);
+    _reminderEditor = new DetailReminderEditor(editorInputs);
     reminder->setEditor(_reminderEditor);
 
-    _effortRow = new DetailEffortMenuRow(host, _body);
+    _effortRow = new DetailEffortMenuRow(editorInputs, _body);
     _rows.insert(createFormEffortKey, _effortRow->row());
     body->addWidget(_effortRow);
 
     UiInlineEditRow *repeat =
         add(CreateFormController::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
     repeat->setOnTap([this] { _controller->toggle(CreateFormController::repeatKey); });
-    _recurrenceEditor = new DetailRecurrenceEditor(host);
+    _recurrenceEditor = new DetailRecurrenceEditor(editorInputs);
     repeat->setEditor(_recurrenceEditor);
 
     body->addSpacing(10);
@@ -382,17 +384,17 @@ void CreateNodeForm::_buildRows(QVBoxLayout *body)
     body->addWidget(_descriptionTitle);
     body->addSpacing(6);
     if (_controller->kind() != QLatin1String("link")) {
-        RichDescriptionField::Params params;
-        params.text = _controller->draft().body.value_or(QString());
-        params.onChanged = [this](const QString &text) { _controller->setDescription(text); };
-        params.placeholder = kit_look::current().text(QStringLiteral("desc_placeholder"));
-        params.minLines = 4;
-        params.fontSize = 13;
-        params.allowExpand = true;
-        params.framed = false;
-        params.urlOpener = _stores.urlOpener;
-        params.noteBody = _controller->kind() == QLatin1String("note");
-        _description = new RichDescriptionField(params, _body);
+        RichDescriptionField::Inputs inputs;
+        inputs.text = _controller->draft().body.value_or(QString());
+        inputs.onChanged = [this](const QString &text) { _controller->setDescription(text); };
+        inputs.placeholder = kit_look::current().text(QStringLiteral("desc_placeholder"));
+        inputs.minLines = 4;
+        inputs.fontSize = 13;
+        inputs.allowExpand = true;
+        inputs.framed = false;
+        inputs.urlOpener = _stores.urlOpener;
+        inputs.noteBody = _controller->kind() == QLatin1String("note");
+        _description = new RichDescriptionField(inputs, _body);
         _description->setObjectName(QStringLiteral("createDescription"));
         body->addWidget(_description);
         QTextEdit *edit = _description->editor()->textEdit();

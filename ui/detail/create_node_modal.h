@@ -13,7 +13,7 @@ class UiModalCard;
 
 // The create window: a dimmed barrier over the whole main window and on it the create form in a
 // card that its top bar drags. A tap on the barrier closes it; so does each creation. The window
-// fills the layer its host gives it and draws its own barrier.
+// fills the layer its stack gives it and draws its own barrier.
 class CreateNodeModal : public QWidget
 {
     Q_OBJECT

@@ -5,9 +5,9 @@
 
 #include <QVBoxLayout>
 
-DetailEditorFrame::DetailEditorFrame(DetailEditorHost host, int spacing, QWidget *parent)
+DetailEditorFrame::DetailEditorFrame(DetailEditorInputs inputs, int spacing, QWidget *parent)
     : QWidget(parent)
-    , _host(std::move(host))
+    , _inputs(std::move(inputs))
     , _column(new QVBoxLayout(this))
 {
     _column->setContentsMargins(0, 4, 0, 4);
@@ -29,8 +29,8 @@ void DetailEditorFrame::redrawOnLookChange()
 
 void DetailEditorFrame::hand(const std::function<Node(const Node &node)> &copy) const
 {
-    if (const NodePtr node = _host.node())
-        _host.onUpdate(copy(*node));
+    if (const NodePtr node = _inputs.node())
+        _inputs.onUpdate(copy(*node));
 }
 
 void DetailEditorFrame::pickDay(
@@ -38,9 +38,9 @@ void DetailEditorFrame::pickDay(
                                         const Translator &texts)> &request,
     std::function<Node(const Node &node, const QDate &day)> copy)
 {
-    const NodePtr node = _host.node();
+    const NodePtr node = _inputs.node();
     if (!node)
         return;
-    _host.pickDay(this, request(*node, local_calendar::today(), kit_look::current().translator()),
-                  std::move(copy));
+    _inputs.pickDay(this, request(*node, local_calendar::today(), kit_look::current().translator()),
+                    std::move(copy));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dates/date_pick_request.h"
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_inputs.h"
 #include "translator.h"
 
 #include <QWidget>
@@ -20,13 +20,13 @@ public:
 
 protected:
     // A spacing below zero keeps the style's.
-    DetailEditorFrame(DetailEditorHost host, int spacing, QWidget *parent);
+    DetailEditorFrame(DetailEditorInputs inputs, int spacing, QWidget *parent);
 
     QVBoxLayout *column() const { return _column; }
     // Another look or language, or the first show: everything is drawn anew.
     void redrawOnLookChange();
     // The host's node, or null while it has none.
-    NodePtr hostNode() const { return _host.node ? _host.node() : nullptr; }
+    NodePtr hostNode() const { return _inputs.node ? _inputs.node() : nullptr; }
     // The copy made from the node as it is now; nothing when the node is gone.
     void hand(const std::function<Node(const Node &node)> &copy) const;
     // Asks the picker for a day from the node as it is now and hands on the copy.
@@ -34,7 +34,7 @@ protected:
                                                      const Translator &texts)> &request,
                  std::function<Node(const Node &node, const QDate &day)> copy);
 
-    DetailEditorHost _host;
+    DetailEditorInputs _inputs;
     bool _shown = false;
 
 private:

@@ -90,9 +90,9 @@ private:
 
 } // namespace
 
-DetailEffortMenuRow::DetailEffortMenuRow(DetailEditorHost host, QWidget *parent)
+DetailEffortMenuRow::DetailEffortMenuRow(DetailEditorInputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _host(std::move(host))
+    , _inputs(std::move(inputs))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +103,8 @@ DetailEffortMenuRow::DetailEffortMenuRow(DetailEditorHost host, QWidget *parent)
     _row->setOnTap([this] { openMenu(); });
     // The cross removes the effort at once: no question about the parent.
     _row->setOnClear([this] {
-        if (const NodePtr node = _host.node())
-            _host.onUpdate(DetailEffortModel::withEffort(*node, 0));
+        if (const NodePtr node = _inputs.node())
+            _inputs.onUpdate(DetailEffortModel::withEffort(*node, 0));
     });
     column->addWidget(_row);
 }
@@ -122,12 +122,12 @@ void DetailEffortMenuRow::openMenu()
 
 QMenu *DetailEffortMenuRow::makeMenu()
 {
-    const NodePtr node = _host.node();
+    const NodePtr node = _inputs.node();
     if (!node)
         return nullptr;
     if (_menu)
         _menu->close();
-    BoardStore &board = *_host.board;
+    BoardStore &board = *_inputs.board;
     const Translator texts = kit_look::current().translator();
     const bool dark = kit_look::current().dark;
     const KitLook look = kit_look::current();
@@ -202,14 +202,14 @@ void DetailEffortMenuRow::_choose(qint64 minutes)
 QCoro::Task<> DetailEffortMenuRow::apply(qint64 minutes)
 {
     const QPointer<DetailEffortMenuRow> self(this);
-    const NodePtr node = _host.node();
+    const NodePtr node = _inputs.node();
     if (!node)
         co_return;
-    BoardStore &board = *_host.board;
+    BoardStore &board = *_inputs.board;
     const NodePtr parent = minutes != 0 ? board.findNodeById(node->parentId) : nullptr;
     if (parent) {
         const std::optional<QString> subtaskId = node->id;
-        Prompter &prompter = _host.prompter();
+        Prompter &prompter = _inputs.prompter();
         const Node parentNode = *parent;
         co_await maybe_prompt_remove_parent_duration::maybePromptRemoveParentDuration(
             board, this, minutes, parentNode, subtaskId, prompter);
@@ -218,8 +218,8 @@ QCoro::Task<> DetailEffortMenuRow::apply(qint64 minutes)
             co_return;
     }
     // Made on the node as it is now, so a change that came in while the question waited stays.
-    const NodePtr current = _host.node();
+    const NodePtr current = _inputs.node();
     if (!current)
         co_return;
-    _host.onUpdate(DetailEffortModel::withEffort(*current, minutes));
+    _inputs.onUpdate(DetailEffortModel::withEffort(*current, minutes));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_inputs.h"
 #include "detail/detail_effort_custom_entry.h"
 #include "detail/detail_effort_model.h"
 
@@ -23,7 +23,7 @@ public:
     static constexpr int menuMinWidth = 200;
     static constexpr int menuMaxWidth = 240;
 
-    explicit DetailEffortMenuRow(DetailEditorHost host, QWidget *parent = nullptr);
+    explicit DetailEffortMenuRow(DetailEditorInputs inputs, QWidget *parent = nullptr);
 
     void setValue(const QString &text);
     UiInlineEditRow *row() const { return _row; }
@@ -39,7 +39,7 @@ public:
 private:
     void _choose(qint64 minutes);
 
-    DetailEditorHost _host;
+    DetailEditorInputs _inputs;
     UiInlineEditRow *_row;
     QPointer<QMenu> _menu;
     QPointer<DetailEffortCustomEntry> _custom;

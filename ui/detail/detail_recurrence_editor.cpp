@@ -82,8 +82,8 @@ QWidget *recurrenceLine(QWidget *parent, int spacing, QHBoxLayout **layout)
 
 } // namespace
 
-DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorHost host, QWidget *parent)
-    : DetailEditorFrame(std::move(host), -1, parent)
+DetailRecurrenceEditor::DetailRecurrenceEditor(DetailEditorInputs inputs, QWidget *parent)
+    : DetailEditorFrame(std::move(inputs), -1, parent)
 {
     redrawOnLookChange();
     refresh();
@@ -95,7 +95,7 @@ void DetailRecurrenceEditor::refresh()
     if (!node)
         return;
     const DetailRecurrenceModel::Parts parts = DetailRecurrenceModel::partsFor(
-        *node, recurringAncestorOf(*node, *_host.board), kit_look::current().translator());
+        *node, recurringAncestorOf(*node, *_inputs.board), kit_look::current().translator());
     if (_shown && parts == _parts && kit_look::current().dark == _dark)
         return;
     // Texts or the mode changed: the pills keep the look they were made with, so build anew.

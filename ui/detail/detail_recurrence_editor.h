@@ -16,7 +16,7 @@ class DetailRecurrenceEditor : public DetailEditorFrame
     Q_OBJECT
 
 public:
-    explicit DetailRecurrenceEditor(DetailEditorHost host, QWidget *parent = nullptr);
+    explicit DetailRecurrenceEditor(DetailEditorInputs inputs, QWidget *parent = nullptr);
 
     void refresh() override;
 

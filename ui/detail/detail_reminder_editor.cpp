@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *parent)
-    : DetailEditorFrame(std::move(host), 6, parent)
+DetailReminderEditor::DetailReminderEditor(DetailEditorInputs inputs, QWidget *parent)
+    : DetailEditorFrame(std::move(inputs), 6, parent)
 {
     _pillLine = new QWidget(this);
     new UiWrapLayout(6, 6, _pillLine);
@@ -20,8 +20,8 @@ DetailReminderEditor::DetailReminderEditor(DetailEditorHost host, QWidget *paren
     column()->addWidget(_hint);
     redrawOnLookChange();
     // Whether e-mail reminders are on shows in the hint.
-    if (_host.settings)
-        connect(_host.settings, &StateStore::changed, this, &DetailReminderEditor::refresh);
+    if (_inputs.settings)
+        connect(_inputs.settings, &StateStore::changed, this, &DetailReminderEditor::refresh);
     refresh();
 }
 
@@ -31,7 +31,7 @@ void DetailReminderEditor::refresh()
     if (!node)
         return;
     const DetailReminderModel::Parts parts = DetailReminderModel::partsFor(
-        *node, _host.settings && _host.settings->features().emailTaskReminders(),
+        *node, _inputs.settings && _inputs.settings->features().emailTaskReminders(),
         kit_look::current().translator());
     const bool dark = kit_look::current().dark;
     QStringList labels;

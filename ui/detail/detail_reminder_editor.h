@@ -13,7 +13,7 @@ class DetailReminderEditor : public DetailEditorFrame
     Q_OBJECT
 
 public:
-    explicit DetailReminderEditor(DetailEditorHost host, QWidget *parent = nullptr);
+    explicit DetailReminderEditor(DetailEditorInputs inputs, QWidget *parent = nullptr);
 
     void refresh() override;
 

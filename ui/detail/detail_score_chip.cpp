@@ -2,7 +2,7 @@
 
 #include "board/store/board_store.h"
 #include "detail/score_why_card.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 
@@ -57,8 +57,8 @@ ScoreWhyDialog::ScoreWhyDialog(const ContainerScoreInfo &info, QWidget *parent)
 
 void ScoreWhyDialog::_dismiss()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this); host && host->window() == this)
-        host->close(this);
+    if (KitWindowStack *windows = KitWindowStack::of(this); windows && windows->window() == this)
+        windows->close(this);
     else
         deleteLater();
 }
@@ -125,12 +125,12 @@ ScoreWhyDialog *DetailScoreChip::openDialog()
 {
     if (_dialog)
         return _dialog;
-    KitWindowHost *host = KitWindowHost::of(this);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(this);
+    if (!windows)
         return nullptr;
     auto *dialog = new ScoreWhyDialog(_info);
     _dialog = dialog;
-    host->open(dialog, {});
+    windows->open(dialog, {});
     return _dialog;
 }
 

@@ -302,26 +302,26 @@ void DetailSidebar::_build()
         description->setSpacing(8);
         description->addWidget(new UiSectionHeader(
             _t(QStringLiteral("create_node_description_notes")), palette.muted));
-        RichDescriptionField::Params params;
-        params.text = node.body.value_or(QString());
-        params.onChanged = [this](const QString &text) {
+        RichDescriptionField::Inputs inputs;
+        inputs.text = node.body.value_or(QString());
+        inputs.onChanged = [this](const QString &text) {
             _model.setBodyText(text);
             _save();
         };
-        params.placeholder = _t(QStringLiteral("desc_placeholder"));
-        params.minLines = 5;
-        params.fontSize = 13;
-        params.allowExpand = true;
-        params.framed = false;
-        params.urlOpener = _stores.urlOpener;
+        inputs.placeholder = _t(QStringLiteral("desc_placeholder"));
+        inputs.minLines = 5;
+        inputs.fontSize = 13;
+        inputs.allowExpand = true;
+        inputs.framed = false;
+        inputs.urlOpener = _stores.urlOpener;
         // A note's body is the note editor's: read as that, and kept as it is when edited here.
         if (_kinds.note) {
             if (!_noteImages)
                 _noteImages = new NoteFormattedImages(_stores.noteImages, this);
-            params.noteBody = true;
-            params.images = _noteImages;
+            inputs.noteBody = true;
+            inputs.images = _noteImages;
         }
-        _description = new RichDescriptionField(params);
+        _description = new RichDescriptionField(inputs);
         _description->setPrompter(_prompter);
         description->addWidget(_description);
         body->addLayout(description);
@@ -537,20 +537,20 @@ void DetailSidebar::_buildRows(QVBoxLayout *body)
         if (_inputs.node)
             _update(DetailSidebarModel::clearedDeadline(*_inputs.node));
     });
-    _workOnEditor = new DetailWorkOnDateEditor(_editorHost(), true);
+    _workOnEditor = new DetailWorkOnDateEditor(_editorInputs(), true);
     work->setEditor(_workOnEditor);
     UiInlineEditRow *reminder =
         add(DetailSidebarModel::reminderKey, Icon::Clock, QStringLiteral("detail_reminder"));
     reminder->setOnTap([this] { _toggle(DetailSidebarModel::reminderKey); });
-    _reminderEditor = new DetailReminderEditor(_editorHost());
+    _reminderEditor = new DetailReminderEditor(_editorInputs());
     reminder->setEditor(_reminderEditor);
-    _effortRow = new DetailEffortMenuRow(_editorHost());
+    _effortRow = new DetailEffortMenuRow(_editorInputs());
     _rows.insert(effortKey, _effortRow->row());
     column->addWidget(_effortRow);
     UiInlineEditRow *repeat =
         add(DetailSidebarModel::repeatKey, Icon::Repeat, QStringLiteral("detail_repeat"));
     repeat->setOnTap([this] { _toggle(DetailSidebarModel::repeatKey); });
-    _recurrenceEditor = new DetailRecurrenceEditor(_editorHost());
+    _recurrenceEditor = new DetailRecurrenceEditor(_editorInputs());
     repeat->setEditor(_recurrenceEditor);
     body->addLayout(column);
 }
@@ -675,20 +675,20 @@ void DetailSidebar::_refreshRows()
         _recurrenceEditor->refresh();
 }
 
-DetailEditorHost DetailSidebar::_editorHost()
+DetailEditorInputs DetailSidebar::_editorInputs()
 {
-    DetailEditorHost host;
-    host.board = &_stores.board;
-    host.settings = &_stores.settings;
+    DetailEditorInputs editorInputs;
+    editorInputs.board = &_stores.board;
+    editorInputs.settings = &_stores.settings;
     // The node as the state holds it now, so a copy made after a picker or a question keeps
     // what a reload brought meanwhile.
-    host.node = [this]() -> NodePtr {
+    editorInputs.node = [this]() -> NodePtr {
         return _inputs.node ? _stores.board.findNodeById(_inputs.node->id) : nullptr;
     };
-    host.onUpdate = [this](const Node &node) { _update(node); };
-    host.picker = [this]() -> DatePicker & { return _picker(); };
-    host.prompter = [this]() -> Prompter & { return _asker(); };
-    return host;
+    editorInputs.onUpdate = [this](const Node &node) { _update(node); };
+    editorInputs.picker = [this]() -> DatePicker & { return _picker(); };
+    editorInputs.prompter = [this]() -> Prompter & { return _asker(); };
+    return editorInputs;
 }
 
 UiInlineEditRow *DetailSidebar::row(const QString &key) const

@@ -2,7 +2,7 @@
 
 #include "attachments/node_file_actions.h"
 #include "board/nodes/node_list.h"
-#include "detail/detail_editor_host.h"
+#include "detail/detail_editor_inputs.h"
 #include "detail/detail_sidebar_model.h"
 #include "detail/detail_stores.h"
 
@@ -135,7 +135,7 @@ private:
     void _pick(bool workOn);
     void _picked(const QString &id, const QDate &day, bool workOn);
     QCoro::Task<> _toggleDone(NodePtr node);
-    DetailEditorHost _editorHost();
+    DetailEditorInputs _editorInputs();
     DatePicker &_picker() const;
     Prompter &_asker() const;
     QString _t(const QString &key) const;

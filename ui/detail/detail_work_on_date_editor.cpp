@@ -18,9 +18,9 @@ namespace {
 constexpr qreal workOnSwitchScale = 0.75;
 } // namespace
 
-DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorHost host, bool showPostpone,
+DetailWorkOnDateEditor::DetailWorkOnDateEditor(DetailEditorInputs inputs, bool showPostpone,
                                                QWidget *parent)
-    : DetailEditorFrame(std::move(host), 7, parent)
+    : DetailEditorFrame(std::move(inputs), 7, parent)
     , _showPostpone(showPostpone)
 {
     auto *line = new QWidget(this);
@@ -116,10 +116,10 @@ void DetailWorkOnDateEditor::_setFixedStart(bool on)
 
 void DetailWorkOnDateEditor::_postpone()
 {
-    const NodePtr node = _host.node();
+    const NodePtr node = _inputs.node();
     if (!node)
         return;
     // The window changes the node itself; it need not be awaited.
-    show_postpone_dialog::showPostponeDialog(this, *_host.board, *node, _host.prompter(),
-                                             _host.picker());
+    show_postpone_dialog::showPostponeDialog(this, *_inputs.board, *node, _inputs.prompter(),
+                                             _inputs.picker());
 }

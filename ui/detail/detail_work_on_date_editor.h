@@ -17,7 +17,7 @@ class DetailWorkOnDateEditor : public DetailEditorFrame
     Q_OBJECT
 
 public:
-    DetailWorkOnDateEditor(DetailEditorHost host, bool showPostpone, QWidget *parent = nullptr);
+    DetailWorkOnDateEditor(DetailEditorInputs inputs, bool showPostpone, QWidget *parent = nullptr);
 
     // Shows the host's node as it is now; only what changed is redrawn.
     void refresh() override;

@@ -3,7 +3,7 @@
 #include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
@@ -161,11 +161,11 @@ namespace goal_task_link_dialog {
 
 GoalTaskLinkDialog *showGoalTaskLinkDialog(QWidget *context, BoardStore &board, const Node &goal)
 {
-    KitWindowHost *host = KitWindowHost::of(context);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(context);
+    if (!windows)
         return nullptr;
     auto *dialog = new GoalTaskLinkDialog(board, goal);
-    return SearchableNodeList::openOver(host, context, dialog) ? dialog : nullptr;
+    return SearchableNodeList::openOver(windows, context, dialog) ? dialog : nullptr;
 }
 
 } // namespace goal_task_link_dialog

@@ -1,7 +1,7 @@
 #include "detail/searchable_node_list.h"
 
 #include "detail/detail_glyph_button.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_search_list.h"
@@ -114,13 +114,14 @@ QFont SearchableNodeList::emptyFont()
     return font;
 }
 
-bool SearchableNodeList::openOver(KitWindowHost *host, QWidget *context, SearchableNodeList *list)
+bool SearchableNodeList::openOver(KitWindowStack *windows, QWidget *context,
+                                  SearchableNodeList *list)
 {
-    list->onDone = [host = QPointer<KitWindowHost>(host), list] {
-        if (host)
-            host->close(list);
+    list->onDone = [windows = QPointer<KitWindowStack>(windows), list] {
+        if (windows)
+            windows->close(list);
     };
-    if (!host->open(list, {}))
+    if (!windows->open(list, {}))
         return false;
     list->setFixedSize(list->sizeWithin(context->window()->size()));
     list->searchField()->setFocus();

@@ -7,7 +7,7 @@
 #include <functional>
 
 class DetailListRow;
-class KitWindowHost;
+class KitWindowStack;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -27,9 +27,9 @@ public:
     // Runs when the close button is pressed.
     std::function<void()> onDone;
 
-    // Opens the list over the context's window and focuses its search; false when the host
+    // Opens the list over the context's window and focuses its search; false when the stack
     // refused it.
-    static bool openOver(KitWindowHost *host, QWidget *context, SearchableNodeList *list);
+    static bool openOver(KitWindowStack *windows, QWidget *context, SearchableNodeList *list);
 
 protected:
     struct Title

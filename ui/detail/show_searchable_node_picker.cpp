@@ -3,7 +3,7 @@
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
 #include "look/kit_look_provider.h"
@@ -136,12 +136,12 @@ SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> 
                                                std::function<void(const QString &)> onPick,
                                                const QString &title, NodePickerOptions options)
 {
-    KitWindowHost *host = KitWindowHost::of(context);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(context);
+    if (!windows)
         return nullptr;
     auto *picker = new SearchableNodePicker(std::move(candidates), isDark, texts, std::move(onPick),
                                             title, std::move(options));
-    return SearchableNodeList::openOver(host, context, picker) ? picker : nullptr;
+    return SearchableNodeList::openOver(windows, context, picker) ? picker : nullptr;
 }
 
 } // namespace show_searchable_node_picker

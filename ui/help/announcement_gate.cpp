@@ -1,6 +1,6 @@
 #include "help/announcement_gate.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,13 +11,14 @@
 
 #include <utility>
 
-AnnouncementGate::AnnouncementGate(QWidget *page, KitWindowHost &host, std::function<void()> show)
+AnnouncementGate::AnnouncementGate(QWidget *page, KitWindowStack &windows,
+                                   std::function<void()> show)
     : QObject(page)
     , _page(page)
-    , _host(&host)
+    , _windows(&windows)
     , _show(std::move(show))
 {
-    connect(&host, &KitWindowHost::stackChanged, this, &AnnouncementGate::_check,
+    connect(&windows, &KitWindowStack::stackChanged, this, &AnnouncementGate::_check,
             Qt::QueuedConnection);
     // A dialog or window of its own gives the focus back to the main window when it closes.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AnnouncementGate::_check,
@@ -32,17 +33,17 @@ AnnouncementGate::AnnouncementGate(QWidget *page, KitWindowHost &host, std::func
     _check();
 }
 
-bool AnnouncementGate::windowOpen(const QWidget *page, const KitWindowHost &host)
+bool AnnouncementGate::windowOpen(const QWidget *page, const KitWindowStack &windows)
 {
-    if (host.isOpen() || QApplication::activeModalWidget())
+    if (windows.isOpen() || QApplication::activeModalWidget())
         return true;
-    // Dialogs opened from elsewhere land on the host of the page's window.
-    if (const KitWindowHost *own = KitWindowHost::of(const_cast<QWidget *>(page));
+    // Dialogs opened from elsewhere land on the stack of the page's window.
+    if (const KitWindowStack *own = KitWindowStack::of(const_cast<QWidget *>(page));
         own && own->isOpen())
         return true;
     const QWidget *main = page->window();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows) {
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (const QWidget *window : topLevels) {
         if (window == main || !window->isVisible())
             continue;
         const Qt::WindowType type = window->windowType();
@@ -63,12 +64,12 @@ void AnnouncementGate::_check()
 {
     if (!_show)
         return;
-    if (!_page || !_host) {
+    if (!_page || !_windows) {
         _show = {};
         deleteLater();
         return;
     }
-    if (!_page->isVisible() || windowOpen(_page, *_host))
+    if (!_page->isVisible() || windowOpen(_page, *_windows))
         return;
     const std::function<void()> show = std::exchange(_show, {});
     deleteLater();

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-class KitWindowHost;
+class KitWindowStack;
 class QWidget;
 
 // Holds an announcement back while any window is open over the page (a dialog of its window
-// host, a modal dialog, another window of the program) and shows it once none is: it must not
+// stack, a modal dialog, another window of the program) and shows it once none is: it must not
 // lie over what the user is doing, nor be left behind when that closes. Runs `show` at most once,
 // and never after the page has gone or while it is hidden.
 class AnnouncementGate : public QObject
@@ -17,10 +17,10 @@ class AnnouncementGate : public QObject
     Q_OBJECT
 
 public:
-    AnnouncementGate(QWidget *page, KitWindowHost &host, std::function<void()> show);
+    AnnouncementGate(QWidget *page, KitWindowStack &windows, std::function<void()> show);
 
     // Whether a window lies open over the page.
-    static bool windowOpen(const QWidget *page, const KitWindowHost &host);
+    static bool windowOpen(const QWidget *page, const KitWindowStack &windows);
 
     bool waiting() const { return static_cast<bool>(_show); }
 
@@ -31,6 +31,6 @@ private:
     void _check();
 
     QPointer<QWidget> _page;
-    QPointer<KitWindowHost> _host;
+    QPointer<KitWindowStack> _windows;
     std::function<void()> _show;
 };

@@ -1,6 +1,6 @@
 #include "help/desktop_web_view_dialog.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/web_view_backend.h"
@@ -314,8 +314,8 @@ QCoro::Task<> showDesktopWebView(QWidget *context, UrlOpener *opener, QString ti
                                  QSet<QString> closeOn,
                                  DesktopWebViewDialog::MessageCallback onMessage)
 {
-    KitWindowHost *host = KitWindowHost::of(context);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(context);
+    if (!windows)
         co_return;
     OneShotAnswer<bool> closed;
     const auto self = std::make_shared<QPointer<QWidget>>();
@@ -324,17 +324,17 @@ QCoro::Task<> showDesktopWebView(QWidget *context, UrlOpener *opener, QString ti
     options.url = url;
     options.closeOn = std::move(closeOn);
     options.onMessage = std::move(onMessage);
-    options.onClose = [host = QPointer<KitWindowHost>(host), self] {
-        if (host && *self)
-            host->close(*self);
+    options.onClose = [windows = QPointer<KitWindowStack>(windows), self] {
+        if (windows && *self)
+            windows->close(*self);
     };
     auto *dialog = new DesktopWebViewDialog(opener, std::move(options),
                                             WebViewBackend::make(kit_look::current().translator()));
     *self = dialog;
-    KitWindowHost::Options hostOptions;
-    hostOptions.ownBarrier = true;
-    hostOptions.onClosed = [give = closed.giver()] { give(true); };
-    if (!host->open(dialog, std::move(hostOptions)))
+    KitWindowStack::Options stackOptions;
+    stackOptions.ownBarrier = true;
+    stackOptions.onClosed = [give = closed.giver()] { give(true); };
+    if (!windows->open(dialog, std::move(stackOptions)))
         co_return;
     co_await closed;
 }

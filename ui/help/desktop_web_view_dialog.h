@@ -21,7 +21,7 @@ class WebViewBackend;
 // through its script handler "wexo"; a message counts only while the page is on the origin the
 // dialog opened, so no other site it navigates to can close it or reach the caller. A request
 // for a new window opens http and https addresses in the browser and nothing else. The dialog
-// fills its host's layer and draws its own barrier, which a click does not close.
+// fills its stack's layer and draws its own barrier, which a click does not close.
 //
 // The view never takes the program down: a page that cannot load shows what went wrong with a
 // way to try again, and where the view cannot run at all the page opens in the browser and the

@@ -187,13 +187,13 @@ QWidget *HelpModal::_makeHub()
     _docsCard = new HelpDocsCard(
         look.translator(), colours, [this] { _controller->openDocs(); }, inner);
     column->addWidget(_docsCard);
-    HelpSupportCard::Callbacks callbacks;
-    callbacks.onOpenWebsite = [this] { _controller->openSupportWebsite(); };
-    callbacks.onSendEmail = [this] { _controller->sendSupportEmail(); };
-    callbacks.onCopyEmail = [this] { _controller->copyEmailAddress(); };
+    HelpSupportCard::Inputs inputs;
+    inputs.onOpenWebsite = [this] { _controller->openSupportWebsite(); };
+    inputs.onSendEmail = [this] { _controller->sendSupportEmail(); };
+    inputs.onCopyEmail = [this] { _controller->copyEmailAddress(); };
     _supportCard =
         new HelpSupportCard(look.dark, look.translator(), colours, look.success, look.warning,
-                            _controller->emailCopied(), std::move(callbacks), inner);
+                            _controller->emailCopied(), std::move(inputs), inner);
     column->addWidget(_supportCard);
     _feedback = new SettingsFeedbackSection(_opener, inner);
     column->addWidget(_feedback);

@@ -22,7 +22,7 @@ struct WebViewFallback;
 
 // The help window: a draggable card over a dimmed backdrop with two pages, the hub (the
 // documentation card, the support card and the feedback block) and the documentation shown
-// inside the window. It fills its host's layer; a click on the backdrop, the close icon and the
+// inside the window. It fills its stack's layer; a click on the backdrop, the close icon and the
 // close button call onClose. It follows the language and the theme while open.
 class HelpModal : public QWidget
 {

@@ -122,8 +122,8 @@ QWidget *helpSupportTexts(const QString &title, const QString &detail,
 } // namespace
 
 HelpSupportCard::HelpSupportCard(bool dark, const Translator &texts, HelpCardColours colours,
-                                 QColor success, QColor warning, bool emailCopied,
-                                 Callbacks callbacks, QWidget *parent)
+                                 QColor success, QColor warning, bool emailCopied, Inputs inputs,
+                                 QWidget *parent)
     : QWidget(parent)
     , _colours(colours)
 {
@@ -157,7 +157,7 @@ HelpSupportCard::HelpSupportCard(bool dark, const Translator &texts, HelpCardCol
     rows->setContentsMargins(1, 1, 1, 1);
     rows->setSpacing(0);
 
-    auto *website = new HelpTapRow(std::move(callbacks.onOpenWebsite), hover, box);
+    auto *website = new HelpTapRow(std::move(inputs.onOpenWebsite), hover, box);
     website->setObjectName(QStringLiteral("helpSupportWebsite"));
     website->setAccessibleName(text("help_support_web_title"));
     auto *websiteLine = new QHBoxLayout(website);
@@ -177,7 +177,7 @@ HelpSupportCard::HelpSupportCard(bool dark, const Translator &texts, HelpCardCol
         QStringLiteral("background: %1; border: none;").arg(colours.border.name(QColor::HexArgb)));
     rows->addWidget(line);
 
-    auto *email = new HelpTapRow(std::move(callbacks.onSendEmail), hover, box);
+    auto *email = new HelpTapRow(std::move(inputs.onSendEmail), hover, box);
     email->setObjectName(QStringLiteral("helpSupportEmail"));
     email->setAccessibleName(text("help_support_email_title"));
     auto *emailLine = new QHBoxLayout(email);
@@ -190,7 +190,7 @@ HelpSupportCard::HelpSupportCard(bool dark, const Translator &texts, HelpCardCol
     // "Copied" is the product's own word in both languages.
     _copy = new HelpCopyButton(
         emailCopied ? QStringLiteral("Copied") : text("help_support_copy_email"), emailCopied,
-        colours.muted, success, std::move(callbacks.onCopyEmail), email);
+        colours.muted, success, std::move(inputs.onCopyEmail), email);
     _copy->setObjectName(QStringLiteral("helpCopyEmail"));
     emailLine->addWidget(_copy);
     rows->addWidget(email);

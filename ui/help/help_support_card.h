@@ -17,7 +17,7 @@ class HelpSupportCard : public QWidget
     Q_OBJECT
 
 public:
-    struct Callbacks
+    struct Inputs
     {
         std::function<void()> onOpenWebsite;
         std::function<void()> onSendEmail;
@@ -25,8 +25,7 @@ public:
     };
 
     HelpSupportCard(bool dark, const Translator &texts, HelpCardColours colours, QColor success,
-                    QColor warning, bool emailCopied, Callbacks callbacks,
-                    QWidget *parent = nullptr);
+                    QColor warning, bool emailCopied, Inputs inputs, QWidget *parent = nullptr);
 
     KitWidget *websiteRow() const { return _website; }
     KitWidget *emailRow() const { return _email; }

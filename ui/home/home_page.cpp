@@ -18,7 +18,7 @@
 #include "home/home_background.h"
 #include "home/home_board_area.h"
 #include "home/home_keys.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/onboarding_demo_banner.h"
 #include "home/rail/home_section_rail.h"
 #include "home/section_header/home_section_header.h"
@@ -87,7 +87,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     , _state(state)
     , _services(services)
     , _controller(state)
-    , _modals(new HomeModalHost(this))
+    , _modals(new HomeModalStack(this))
     , _railSlot(emptySlot("sectionRailSlot", this))
     , _adminSlot(emptySlot("adminSlot", this))
     , _column(emptySlot("sectionColumn", this))
@@ -219,7 +219,7 @@ namespace {
 // A close action that closes only its own window: one opened over it closes its own way.
 struct HomeWindowCloser
 {
-    QPointer<HomeModalHost> modals;
+    QPointer<HomeModalStack> modals;
     std::shared_ptr<QPointer<QWidget>> window = std::make_shared<QPointer<QWidget>>();
 
     void operator()() const
@@ -237,22 +237,22 @@ void HomePage::openQuickCaptureModal(std::optional<Node> draft, bool fromButton)
         return;
     _controller.quickCaptureOpened(fromButton);
     AppState &state = _state;
-    QuickCaptureModal::Callbacks callbacks;
-    callbacks.onCreate = [&state](const Node &node) {
+    QuickCaptureModal::Inputs inputs;
+    inputs.onCreate = [&state](const Node &node) {
         state.board().addNode(node, {.selectAfterAdd = false, .spotlight = true});
     };
     const HomeWindowCloser close{_modals};
-    callbacks.onClose = close;
-    callbacks.onSwitchToForm = [this, close](const Node &handed) {
+    inputs.onClose = close;
+    inputs.onSwitchToForm = [this, close](const Node &handed) {
         close();
         _state.board().setLastCreateMode(QStringLiteral("form"));
         openCreateNodeModal(handed);
     };
-    HomeModalHost::Options options;
+    HomeModalStack::Options options;
     options.ownBarrier = true;
     options.onClosed = [this, fromButton] { _controller.quickCaptureClosed(fromButton); };
-    auto *window = new QuickCaptureModal(state.board(), state.filters(), state.settings(),
-                                         callbacks, std::move(draft));
+    auto *window = new QuickCaptureModal(state.board(), state.filters(), state.settings(), inputs,
+                                         std::move(draft));
     *close.window = window;
     _modals->open(window, std::move(options));
 }
@@ -287,7 +287,7 @@ void HomePage::openCreateNodeModal(std::optional<Node> draft, std::optional<Node
     inputs.fixedFacet = std::move(fixedFacet);
     auto *window = new CreateNodeModal(DetailStores::of(state), std::move(inputs));
     *close.window = window;
-    HomeModalHost::Options options;
+    HomeModalStack::Options options;
     options.ownBarrier = true;
     // A question the form still waits for creates nothing once the window has gone.
     options.onClosed = [window = QPointer<CreateNodeModal>(window)] {
@@ -322,14 +322,14 @@ void HomePage::openSettingsModal(const std::optional<QString> &key)
     auto *window =
         new SettingsModal(std::move(services), close, key.value_or(QStringLiteral("account")));
     *close.window = window;
-    HomeModalHost::Options options;
+    HomeModalStack::Options options;
     options.ownBarrier = true;
     _modals->open(window, std::move(options));
 }
 
 void HomePage::openEmailInboxModal()
 {
-    // The inbox closes itself before the settings window opens, so the host is free for it.
+    // The inbox closes itself before the settings window opens, so the stack is free for it.
     EmailInboxModal::open(this,
                           {_state.accounts(), _state.board(), _state.notes(), _state.messages()},
                           [this] { openSettingsModal(QStringLiteral("email")); });
@@ -380,13 +380,13 @@ void HomePage::_openHelpModal()
     if (_modals->isOpen())
         return;
     const auto self = std::make_shared<QPointer<QWidget>>();
-    auto onClose = [modals = QPointer<HomeModalHost>(_modals), self] {
+    auto onClose = [modals = QPointer<HomeModalStack>(_modals), self] {
         if (modals && *self)
             modals->close(*self);
     };
     auto *window = new HelpModal(_state.urlOpener(), std::move(onClose), QStringLiteral("hub"));
     *self = window;
-    HomeModalHost::Options options;
+    HomeModalStack::Options options;
     options.ownBarrier = true;
     _modals->open(window, std::move(options));
 }
@@ -426,7 +426,7 @@ void HomePage::openZoomViewModal(const NodePtr &node)
     inputs.dropHub = _services.dropHub;
     auto *window = new ZoomViewModal(ZoomStores::of(state), std::move(inputs));
     *close.window = window;
-    HomeModalHost::Options options;
+    HomeModalStack::Options options;
     options.ownBarrier = true;
     // However it closes, the board forgets the zoomed node before the window goes.
     options.onClosed = [&state] {
@@ -614,7 +614,7 @@ QCoro::Task<> HomePage::_showNextAnnouncement()
         // Marked before it shows, so a crash while it is open does not bring it back.
         appInfo->markAnnouncementsSeen(announcement.publishedAt.value_or(DomainClock::now()));
         const auto window = std::make_shared<QPointer<QWidget>>();
-        auto onClose = [modals = QPointer<HomeModalHost>(_modals), window] {
+        auto onClose = [modals = QPointer<HomeModalStack>(_modals), window] {
             if (modals && *window)
                 modals->close(*window);
         };

@@ -20,7 +20,7 @@ class FileDropHub;
 class GuestAccountCalls;
 class GuestModeBanner;
 class HomeBoardArea;
-class HomeModalHost;
+class HomeModalStack;
 class HomeSectionHeader;
 class HomeSectionRail;
 class HomeTopBar;
@@ -59,7 +59,7 @@ public:
     HomePageController &controller() { return _controller; }
     AppState &state() const { return _state; }
     HomeBoardArea *boardArea() const { return _boardArea; }
-    HomeModalHost &modals() const { return *_modals; }
+    HomeModalStack &modals() const { return *_modals; }
     QWidget *sectionHeaderSlot() const { return _sectionHeaderSlot; }
     QWidget *columnWidget() const { return _column; }
     QWidget *adminSlot() const { return _adminSlot; }
@@ -123,7 +123,7 @@ private:
     AppState &_state;
     Services _services;
     HomePageController _controller;
-    HomeModalHost *_modals;
+    HomeModalStack *_modals;
     QWidget *_railSlot;
     QWidget *_adminSlot;
     AdminDashboardSection *_adminConsole = nullptr;

@@ -57,23 +57,23 @@ protected:
 
 } // namespace
 
-FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
+FormattedNoteEditor::FormattedNoteEditor(Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _params(std::move(params))
+    , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("formattedNoteEditor"));
     auto *column = new QWidget;
-    NoteEditorToolbar::Actions actions;
-    actions.onToggle = [this](const NoteAttribute &attribute) { _toggle(attribute); };
-    actions.onHeading = [this](int level) { setHeading(level); };
-    actions.onLink = [this] { _showAddLinkDialog(); };
-    if (!_params.noteId.isEmpty())
-        actions.onImage = [this] { uploadImage(); };
-    _toolbar = new NoteEditorToolbar(std::move(actions), column);
+    NoteEditorToolbar::Inputs toolbarInputs;
+    toolbarInputs.onToggle = [this](const NoteAttribute &attribute) { _toggle(attribute); };
+    toolbarInputs.onHeading = [this](int level) { setHeading(level); };
+    toolbarInputs.onLink = [this] { _showAddLinkDialog(); };
+    if (!_inputs.noteId.isEmpty())
+        toolbarInputs.onImage = [this] { uploadImage(); };
+    _toolbar = new NoteEditorToolbar(std::move(toolbarInputs), column);
 
     auto *box = new NoteWritingBox(column);
     _writingBox = box;
-    _controller = createNoteRichTextController(_params.markdown, this);
+    _controller = createNoteRichTextController(_inputs.markdown, this);
     _view = new NoteRichTextView(_controller, box);
     _view->setInset(kInsetX, kInsetY);
     _view->onKey = [this](NoteRichTextView::Key key) {
@@ -93,8 +93,8 @@ FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
         }
     };
     _view->onLaunchLink = [this](const QString &address) { _launchLink(address); };
-    setImageHost(_params.images ? _params.images : NoteImageHost::shared());
-    _placeholder = new QLabel(_params.placeholder, box);
+    setImageHost(_inputs.images ? _inputs.images : NoteImageHost::shared());
+    _placeholder = new QLabel(_inputs.placeholder, box);
     _placeholder->setObjectName(QStringLiteral("notePlaceholder"));
     _placeholder->setTextFormat(Qt::PlainText);
     _placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,7 +119,7 @@ FormattedNoteEditor::FormattedNoteEditor(Params params, QWidget *parent)
     _dropZone = new FileDropZone(
         column, [this](const QList<DroppedFile> &files) { dropImages(files); },
         kit_look::current().text(QStringLiteral("file_drop_insert_image")),
-        !_params.noteId.isEmpty(), kRadius);
+        !_inputs.noteId.isEmpty(), kRadius);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_dropZone);
@@ -144,9 +144,9 @@ FormattedNoteEditor::~FormattedNoteEditor()
 
 void FormattedNoteEditor::setMarkdown(const QString &markdown)
 {
-    if (markdown == _params.markdown)
+    if (markdown == _inputs.markdown)
         return;
-    _params.markdown = markdown;
+    _inputs.markdown = markdown;
     if (markdown == _lastMarkdown)
         return;
     _attachController(markdown);
@@ -173,8 +173,8 @@ void FormattedNoteEditor::_onControllerChanged()
         return;
     _lastMarkdown = std::move(written);
     _showLastMarkdown();
-    if (_params.onChanged)
-        _params.onChanged(_lastMarkdown);
+    if (_inputs.onChanged)
+        _inputs.onChanged(_lastMarkdown);
 }
 
 void FormattedNoteEditor::_toggle(const NoteAttribute &attribute)
@@ -258,7 +258,7 @@ void FormattedNoteEditor::setImageHost(NoteImageHost *images)
 
 QCoro::Task<> FormattedNoteEditor::uploadImage()
 {
-    if (_params.noteId.isEmpty() || _uploading)
+    if (_inputs.noteId.isEmpty() || _uploading)
         co_return;
     if (!_images) {
         if (onUploadImage)
@@ -269,7 +269,7 @@ QCoro::Task<> FormattedNoteEditor::uploadImage()
     setUploading(true);
     const QPointer<FormattedNoteEditor> self(this);
     NoteImageHost *images = _images;
-    const QString noteId = _params.noteId;
+    const QString noteId = _inputs.noteId;
     NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
         if (self)
             self->insertUploadedImage(caret, path, name);
@@ -291,7 +291,7 @@ QCoro::Task<> FormattedNoteEditor::uploadImage()
 
 QCoro::Task<> FormattedNoteEditor::dropImages(QList<DroppedFile> files)
 {
-    if (_params.noteId.isEmpty() || _uploading)
+    if (_inputs.noteId.isEmpty() || _uploading)
         co_return;
     if (!_images) {
         if (onDropImages)
@@ -301,7 +301,7 @@ QCoro::Task<> FormattedNoteEditor::dropImages(QList<DroppedFile> files)
     setUploading(true);
     const QPointer<FormattedNoteEditor> self(this);
     NoteImageHost *images = _images;
-    const QString noteId = _params.noteId;
+    const QString noteId = _inputs.noteId;
     std::optional<QString> lastError;
     for (const DroppedFile &file : files) {
         if (!file_utils::isPreviewableImage(file.name())) {

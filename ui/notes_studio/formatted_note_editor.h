@@ -29,7 +29,7 @@ class FormattedNoteEditor : public QWidget
     Q_OBJECT
 
 public:
-    struct Params
+    struct Inputs
     {
         QString markdown;
         // The new stored text after a change.
@@ -41,7 +41,7 @@ public:
         NoteImageHost *images = nullptr;
     };
 
-    explicit FormattedNoteEditor(Params params, QWidget *parent = nullptr);
+    explicit FormattedNoteEditor(Inputs inputs, QWidget *parent = nullptr);
     ~FormattedNoteEditor() override;
 
     // The owner's newer stored text: the same as before changes nothing; the text the editor
@@ -93,7 +93,7 @@ private:
     void _applyLook(const KitLook &kit);
     void _showLastMarkdown();
 
-    Params _params;
+    Inputs _inputs;
     NoteEditorLook _look;
     NoteRichTextController *_controller = nullptr;
     NoteRichTextView *_view;

@@ -3,7 +3,7 @@
 #include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/show_searchable_node_picker.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
 #include "icons/kind_icon.h"
@@ -432,16 +432,16 @@ void FormattedNoteModal::_buildEditor()
         _editor->hide();
         _editor->deleteLater();
     }
-    FormattedNoteEditor::Params params;
-    params.markdown = _controller->body();
-    params.placeholder =
+    FormattedNoteEditor::Inputs inputs;
+    inputs.markdown = _controller->body();
+    inputs.placeholder =
         kit_look::current().text(QStringLiteral("formatted_note_write_document_here"));
-    params.noteId = _controller->note().id;
-    params.onChanged = [this](const QString &markdown) {
+    inputs.noteId = _controller->note().id;
+    inputs.onChanged = [this](const QString &markdown) {
         if (_controller)
             _controller->setBody(markdown);
     };
-    _editor = new FormattedNoteEditor(std::move(params));
+    _editor = new FormattedNoteEditor(std::move(inputs));
     _column->addWidget(_editor, 1);
 }
 

@@ -29,14 +29,14 @@ public:
     static Options frameOptions();
 
     // `onSave` gets the edited note at every save; `onClose` closes the window after the last
-    // save (the host's close of this window when unset). `singleShot` runs the autosave timer
+    // save (the stack's close of this window when unset). `singleShot` runs the autosave timer
     // (a real timer when unset).
     FormattedNoteModal(BoardStore &board, NotesStore &notes, Node note,
                        std::function<void(const Node &note)> onSave, std::function<void()> onClose,
                        NoteWindowController::SingleShot singleShot = {}, QWidget *parent = nullptr);
     ~FormattedNoteModal() override;
 
-    // Opens the window over the windows open in the anchor's main window; however the host
+    // Opens the window over the windows open in the anchor's main window; however the stack
     // closes it (Escape among them), the latest text is saved first.
     static bool open(QWidget *anchor, FormattedNoteModal *modal,
                      std::function<void()> onClosed = {});

@@ -27,9 +27,9 @@ struct ToolEntry
 
 } // namespace
 
-NoteEditorToolbar::NoteEditorToolbar(Actions actions, QWidget *parent)
+NoteEditorToolbar::NoteEditorToolbar(Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _actions(std::move(actions))
+    , _inputs(std::move(inputs))
     , _scroll(new QScrollArea(this))
     , _headings(new QMenu(this))
 {
@@ -54,8 +54,8 @@ NoteEditorToolbar::NoteEditorToolbar(Actions actions, QWidget *parent)
     };
     const auto toggle = [this](NoteAttribute attribute) {
         return [this, attribute] {
-            if (_actions.onToggle)
-                _actions.onToggle(attribute);
+            if (_inputs.onToggle)
+                _inputs.onToggle(attribute);
         };
     };
     addButton(Icon::Bold, "note_tool_bold", toggle(note_attribute::style(kBold)));
@@ -72,8 +72,8 @@ NoteEditorToolbar::NoteEditorToolbar(Actions actions, QWidget *parent)
         QAction *action = _headings->addAction(QString());
         action->setData(level);
         connect(action, &QAction::triggered, this, [this, level] {
-            if (_actions.onHeading)
-                _actions.onHeading(level);
+            if (_inputs.onHeading)
+                _inputs.onHeading(level);
         });
     }
     addButton(Icon::Quote, "note_tool_callout", toggle(block(kQuote)));
@@ -83,11 +83,11 @@ NoteEditorToolbar::NoteEditorToolbar(Actions actions, QWidget *parent)
     addButton(Icon::Checklist, "note_tool_checklist", toggle(block(kChecklist)));
     addDivider();
     addButton(Icon::Link, "note_link_insert_title", [this] {
-        if (_actions.onLink)
-            _actions.onLink();
+        if (_inputs.onLink)
+            _inputs.onLink();
     });
-    if (_actions.onImage) {
-        addButton(Icon::Image, "note_image_upload", [this] { _actions.onImage(); });
+    if (_inputs.onImage) {
+        addButton(Icon::Image, "note_image_upload", [this] { _inputs.onImage(); });
         _spinner = new UiBusySpinner(kSpinner);
         _spinner->hide();
         layout->addWidget(_spinner);

@@ -22,7 +22,7 @@ class NoteEditorToolbar : public QWidget
     Q_OBJECT
 
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void(const NoteAttribute &attribute)> onToggle;
         std::function<void(int level)> onHeading;
@@ -30,7 +30,7 @@ public:
         std::function<void()> onImage; // none: no image button
     };
 
-    explicit NoteEditorToolbar(Actions actions, QWidget *parent = nullptr);
+    explicit NoteEditorToolbar(Inputs inputs, QWidget *parent = nullptr);
 
     void setLook(const NoteEditorLook &look);
     void setUploading(bool uploading);
@@ -43,7 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Actions _actions;
+    Inputs _inputs;
     NoteEditorLook _look;
     QScrollArea *_scroll;
     QList<NoteToolbarButton *> _buttons;

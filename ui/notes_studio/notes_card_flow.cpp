@@ -30,9 +30,9 @@ bool notesFlowSameCard(const NotesNoteCard &a, const NotesNoteCard &b)
 
 } // namespace
 
-NotesCardFlow::NotesCardFlow(Callbacks callbacks, QWidget *parent)
+NotesCardFlow::NotesCardFlow(Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _callbacks(std::move(callbacks))
+    , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("notesCardFlow"));
     setMouseTracking(true);
@@ -269,13 +269,13 @@ void NotesCardFlow::mouseReleaseEvent(QMouseEvent *event)
     const NodePtr note = _cards.at(pressed).note;
     const NodePtr task = _cards.at(pressed).task;
     if (part == NotesNoteCard::Part::Delete) {
-        if (_callbacks.onDelete)
-            _callbacks.onDelete(note);
+        if (_inputs.onDelete)
+            _inputs.onDelete(note);
     } else if (part == NotesNoteCard::Part::Task) {
-        if (_callbacks.onOpenTask)
-            _callbacks.onOpenTask(task);
-    } else if (_callbacks.onOpen) {
-        _callbacks.onOpen(note);
+        if (_inputs.onOpenTask)
+            _inputs.onOpenTask(task);
+    } else if (_inputs.onOpen) {
+        _inputs.onOpen(note);
     }
 }
 
@@ -303,12 +303,12 @@ void NotesCardFlow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (_callbacks.onOpen)
-            _callbacks.onOpen(_cards.at(_focusIndex).note);
+        if (_inputs.onOpen)
+            _inputs.onOpen(_cards.at(_focusIndex).note);
         return;
     case Qt::Key_Delete:
-        if (_callbacks.onDelete)
-            _callbacks.onDelete(_cards.at(_focusIndex).note);
+        if (_inputs.onDelete)
+            _inputs.onDelete(_cards.at(_focusIndex).note);
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -18,14 +18,14 @@ class NotesCardFlow : public QWidget
 public:
     static constexpr int gap = 16;
 
-    struct Callbacks
+    struct Inputs
     {
         std::function<void(const NodePtr &note)> onOpen;
         std::function<void(const NodePtr &note)> onDelete;
         std::function<void(const NodePtr &task)> onOpenTask;
     };
 
-    explicit NotesCardFlow(Callbacks callbacks, QWidget *parent = nullptr);
+    explicit NotesCardFlow(Inputs inputs, QWidget *parent = nullptr);
 
     // Cards in a row at this width (at least one), and the flow's height for so many cards.
     static int columnsFor(int width);
@@ -66,7 +66,7 @@ private:
     void _setHover(int index, NotesNoteCard::Part part);
     void _fitHeight();
 
-    Callbacks _callbacks;
+    Inputs _inputs;
     QList<NotesNoteCard> _cards;
     NotesCardLook _look;
     NotesCardTextCache *_texts = nullptr;

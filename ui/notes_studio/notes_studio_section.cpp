@@ -2,7 +2,7 @@
 
 #include "board/store/board_store.h"
 #include "board/store/relations_store.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
 #include "note_images/store_note_images.h"
@@ -116,14 +116,14 @@ NotesStudioSection::NotesStudioSection(NotesStudioStores stores, Inputs inputs, 
     _title->setObjectName(QStringLiteral("notesTitle"));
     _title->setTextFormat(Qt::PlainText);
     _body = new QStackedWidget(content);
-    NotesCardFlow::Callbacks callbacks;
-    callbacks.onOpen = [this](const NodePtr &note) { _openNoteEditor(*note); };
-    callbacks.onDelete = [this](const NodePtr &note) { _confirmDeleteNote(*note); };
-    callbacks.onOpenTask = [this](const NodePtr &task) {
+    NotesCardFlow::Inputs flowInputs;
+    flowInputs.onOpen = [this](const NodePtr &note) { _openNoteEditor(*note); };
+    flowInputs.onDelete = [this](const NodePtr &note) { _confirmDeleteNote(*note); };
+    flowInputs.onOpenTask = [this](const NodePtr &task) {
         if (task)
             _openTaskInBoard(*task);
     };
-    _flow = new NotesCardFlow(std::move(callbacks));
+    _flow = new NotesCardFlow(std::move(flowInputs));
     _flow->setTextCache(&_texts);
 
     _loading = new QWidget;
@@ -429,17 +429,17 @@ void NotesStudioSection::_openTaskInBoard(const Node &node)
 
 void NotesStudioSection::_openFolderDialog(NotesFolderDialog::Inputs inputs)
 {
-    KitWindowHost *host = KitWindowHost::of(this);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(this);
+    if (!windows)
         return;
     auto dialog = std::make_shared<QPointer<NotesFolderDialog>>();
-    inputs.onClose = [host = QPointer<KitWindowHost>(host), dialog] {
-        if (host && *dialog)
-            host->close(*dialog);
+    inputs.onClose = [windows = QPointer<KitWindowStack>(windows), dialog] {
+        if (windows && *dialog)
+            windows->close(*dialog);
     };
     *dialog = new NotesFolderDialog(std::move(inputs));
     _dialog = *dialog;
-    host->open(*dialog, {});
+    windows->open(*dialog, {});
 }
 
 void NotesStudioSection::_showCreateFolderDialog()

@@ -2,7 +2,7 @@
 
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
@@ -312,16 +312,16 @@ SearchableFolderPicker *showSearchableFolderPicker(QWidget *context, NotesStore 
                                                    std::function<void(const QString &)> onPick,
                                                    const QString &currentFolder)
 {
-    KitWindowHost *host = KitWindowHost::of(context);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(context);
+    if (!windows)
         return nullptr;
     auto *picker =
         new SearchableFolderPicker(notes, isDark, texts, std::move(onPick), currentFolder);
-    picker->onDone = [host = QPointer<KitWindowHost>(host), picker] {
-        if (host)
-            host->close(picker);
+    picker->onDone = [windows = QPointer<KitWindowStack>(windows), picker] {
+        if (windows)
+            windows->close(picker);
     };
-    if (!host->open(picker, {}))
+    if (!windows->open(picker, {}))
         return nullptr;
     const QSize content = SearchableFolderPicker::sizeFor(context->window()->size());
     picker->findChild<QWidget *>(QStringLiteral("content"))->setFixedSize(content);

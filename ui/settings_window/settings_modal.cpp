@@ -137,7 +137,7 @@ SettingsModal::SettingsModal(SettingsSectionServices services, std::function<voi
     , _contentScroll(settingsScrollArea("settingsContent", _content))
 {
     setObjectName(QStringLiteral("settingsModal"));
-    // The keys go to the window while it is open: Escape reaches the host through it.
+    // The keys go to the window while it is open: Escape reaches the stack through it.
     setFocusPolicy(Qt::StrongFocus);
     if (!_services.closeSettings)
         _services.closeSettings = [this] { _onClose(); };

@@ -15,7 +15,7 @@ class SettingsSidebarItem;
 class UiModalCard;
 
 // The one settings window: a card over a dark backdrop with the header (a handle to drag the
-// card), the sidebar of sections, the shown section and "Done". It fills its host's layer; a tap
+// card), the sidebar of sections, the shown section and "Done". It fills its stack's layer; a tap
 // on the backdrop, the close icon and "Done" call onClose, a tap on the card does nothing. It
 // keeps no setting: each section reads and changes the state itself, and is made once per
 // choice of section (it follows the state on its own).

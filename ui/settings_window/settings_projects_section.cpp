@@ -2,7 +2,7 @@
 
 #include "board/store/board_store.h"
 #include "board/store/projects_store.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
 #include "prompts/prompter.h"
@@ -240,11 +240,11 @@ SettingsProjectsSection::showAddEditProjectDialog(std::optional<Project> existin
                                      answer.colour, std::nullopt, description));
         }
     };
-    KitWindowHost *host = KitWindowHost::of(this);
-    KitWindowHost::Options options;
+    KitWindowStack *windows = KitWindowStack::of(this);
+    KitWindowStack::Options options;
     // The name's message appears under its field without moving the dialog.
     options.keepsTop = true;
-    if (!host || !host->open(dialog, std::move(options)))
+    if (!windows || !windows->open(dialog, std::move(options)))
         qWarning("settings: no window to open the project dialog in");
     return dialog;
 }

@@ -14,14 +14,14 @@ class ConnectionsStore;
 class ExportStore;
 class FileDialogs;
 class GuestAccountCalls;
-class KitWindowHost;
+class KitWindowStack;
 class MailStore;
 class ProjectsStore;
 class Prompter;
 class QWidget;
 class SessionStore;
 class SettingsStore;
-class ShellActions;
+class ShellHost;
 class StateMessages;
 class UrlOpener;
 class WorkspacesStore;
@@ -44,7 +44,7 @@ struct SettingsWindowStores
     CapacityStore &capacity;
     StateMessages &messages;
     // Switching the active workspace.
-    ShellActions &shell;
+    ShellHost &shell;
 
     // Filled where the program is put together; a template so that the window does not see the
     // state itself.
@@ -63,9 +63,9 @@ struct SettingsSectionServices
     SettingsWindowStores stores;
     // Questions asked from a section (removing an account, deleting a workspace).
     Prompter &prompter;
-    // The host the settings window lies in: windows opened from a section (the account forms)
-    // stack over it there. None: they open in their own main window's host.
-    KitWindowHost *windows = nullptr;
+    // The window stack the settings window lies in: windows opened from a section (the account
+    // forms) stack over it there. None: they open in their own main window's stack.
+    KitWindowStack *windows = nullptr;
     UrlOpener *urlOpener = nullptr;
     // The open and save dialogs (avatar picking, the export); none: the installed ones.
     FileDialogs *fileDialogs = nullptr;

@@ -1,6 +1,6 @@
 #include "settings_window/settings_swatch_row_dialog.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_view.h"
 #include "selection/ui_swatch_row.h"
 #include "settings_window/settings_design_card.h"
@@ -175,8 +175,8 @@ bool SettingsSwatchRowDialog::confirm()
 
 void SettingsSwatchRowDialog::close()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this); host && host->window() == this)
-        host->close(this);
+    if (KitWindowStack *windows = KitWindowStack::of(this); windows && windows->window() == this)
+        windows->close(this);
     else
         hide();
 }

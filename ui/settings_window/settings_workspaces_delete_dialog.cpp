@@ -1,6 +1,6 @@
 #include "settings_window/settings_workspaces_delete_dialog.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "settings_window/settings_swatch_row_dialog.h"
 #include "settings_window/settings_workspaces_model.h"
 
@@ -71,8 +71,8 @@ SettingsWorkspacesDeleteDialog::SettingsWorkspacesDeleteDialog(QString name, Tex
 
 void SettingsWorkspacesDeleteDialog::close()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this); host && host->window() == this)
-        host->close(this);
+    if (KitWindowStack *windows = KitWindowStack::of(this); windows && windows->window() == this)
+        windows->close(this);
     else
         hide();
 }

@@ -3,8 +3,8 @@
 #include "accounts/accounts_store.h"
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
-#include "app_state/shell_actions.h"
-#include "framing/kit_window_host.h"
+#include "app_state/shell_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
 #include "settings_window/settings_swatch_row_dialog.h"
@@ -59,7 +59,7 @@ bool userHasAccounts(const AccountsStore &accounts)
 
 SettingsWorkspacesSection::SettingsWorkspacesSection(WorkspacesStore &workspaces,
                                                      AccountsStore &accounts,
-                                                     SettingsStore &settings, ShellActions &shell,
+                                                     SettingsStore &settings, ShellHost &shell,
                                                      AccountsPanelFactory accountsPanel,
                                                      OfferAccounts offerAccounts, QWidget *parent)
     : SettingsDesignCard(settings, Icon::Workspaces, parent)
@@ -189,11 +189,11 @@ void SettingsWorkspacesSection::_rebuildRows()
 
 void SettingsWorkspacesSection::_open(QWidget *dialog)
 {
-    KitWindowHost *host = KitWindowHost::of(this);
-    KitWindowHost::Options options;
+    KitWindowStack *windows = KitWindowStack::of(this);
+    KitWindowStack::Options options;
     // The name's message appears under its field without moving the dialog.
     options.keepsTop = true;
-    if (!host || !host->open(dialog, std::move(options)))
+    if (!windows || !windows->open(dialog, std::move(options)))
         qWarning("settings: no window to open the workspace dialog in");
 }
 

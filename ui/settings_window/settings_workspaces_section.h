@@ -18,7 +18,7 @@ class QToolButton;
 class QVBoxLayout;
 class SettingsSwatchRowDialog;
 class SettingsWorkspacesDeleteDialog;
-class ShellActions;
+class ShellHost;
 class WorkspacesStore;
 
 // The user's workspaces: switch the active one, create one with a name and a colour, rename and
@@ -38,7 +38,7 @@ public:
 
     // `accounts` tells whether there is anything to offer a new workspace; the shell switches.
     SettingsWorkspacesSection(WorkspacesStore &workspaces, AccountsStore &accounts,
-                              SettingsStore &settings, ShellActions &shell,
+                              SettingsStore &settings, ShellHost &shell,
                               AccountsPanelFactory accountsPanel, OfferAccounts offerAccounts,
                               QWidget *parent = nullptr);
 
@@ -71,7 +71,7 @@ private:
 
     WorkspacesStore &_workspaces;
     AccountsStore &_accounts;
-    ShellActions &_shell;
+    ShellHost &_shell;
     AccountsPanelFactory _accountsPanel;
     OfferAccounts _offerAccounts;
     QPushButton *_add;

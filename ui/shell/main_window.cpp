@@ -2,7 +2,7 @@
 
 #include "attachments/file_drop_hit_test.h"
 #include "file_drop/file_drop_hub.h"
-#include "shell/snack_bar_host.h"
+#include "shell/snack_bar_layer.h"
 #include "shell/window_file_drops.h"
 
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@
 MainWindow::MainWindow(QWidget *parent, FileDropHub *hub)
     : QWidget(parent)
     , _layout(new QVBoxLayout(this))
-    , _snackBars(new SnackBarHost(this))
+    , _snackBars(new SnackBarLayer(this))
 {
     setWindowTitle(QStringLiteral("Wexo"));
     _layout->setContentsMargins(0, 0, 0, 0);

@@ -4,7 +4,7 @@
 
 class FileDropHub;
 class QVBoxLayout;
-class SnackBarHost;
+class SnackBarLayer;
 
 // The program's one window: the routed page fills it, the snack-bar strip floats above. Files
 // dragged onto it reach the drop hub (the process's one unless another is given), which finds
@@ -21,10 +21,10 @@ public:
     // Shows the page instead of the current one, which is deleted.
     void setPage(QWidget *page);
     QWidget *page() const { return _page; }
-    SnackBarHost &snackBars() const { return *_snackBars; }
+    SnackBarLayer &snackBars() const { return *_snackBars; }
 
 private:
     QVBoxLayout *_layout;
     QWidget *_page = nullptr;
-    SnackBarHost *_snackBars;
+    SnackBarLayer *_snackBars;
 };

@@ -31,7 +31,7 @@ QStringList zoomColumnIds(const QList<NodePtr> &nodes)
 ZoomTypeColumn::ZoomTypeColumn(const ZoomStores &stores, QString label, QList<NodePtr> nodes,
                                QColor color, const Node &parent,
                                const std::optional<QString> &selectedId, const ZoomTileLook &look,
-                               const ZoomChildActions &actions, QWidget *parent_)
+                               const ZoomChildInputs &actions, QWidget *parent_)
     : KitWidget(parent_)
     , _stores(stores)
     , _label(std::move(label))
@@ -50,7 +50,7 @@ ZoomTypeColumn::ZoomTypeColumn(const ZoomStores &stores, QString label, QList<No
     for (const NodePtr &node : std::as_const(_nodes)) {
         auto *tile = new ZoomSubnodeTile(_stores, this);
         tile->setInputs(node, parent, selectedId == node->id, _look);
-        tile->bindActions(node->id, [actions]() -> const ZoomChildActions & { return actions; });
+        tile->bindActions(node->id, [actions]() -> const ZoomChildInputs & { return actions; });
         _tiles.append(tile);
         column->addWidget(tile);
     }
@@ -128,7 +128,7 @@ void ZoomByTypeColumnsView::setSelectedId(const std::optional<QString> &id)
     _refresh();
 }
 
-void ZoomByTypeColumnsView::setActions(const ZoomChildActions &actions)
+void ZoomByTypeColumnsView::setActions(const ZoomChildInputs &actions)
 {
     _actions = actions;
     _shownIds.clear(); // the tiles bind the actions: build them anew

@@ -22,7 +22,7 @@ class ZoomTypeColumn : public KitWidget
 public:
     ZoomTypeColumn(const ZoomStores &stores, QString label, QList<NodePtr> nodes, QColor color,
                    const Node &parent, const std::optional<QString> &selectedId,
-                   const ZoomTileLook &look, const ZoomChildActions &actions,
+                   const ZoomTileLook &look, const ZoomChildInputs &actions,
                    QWidget *parent_ = nullptr);
 
     QString title() const;
@@ -56,7 +56,7 @@ public:
     ZoomByTypeColumnsView(const ZoomStores &stores, const Node &parent, QWidget *parent_ = nullptr);
 
     void setSelectedId(const std::optional<QString> &id);
-    void setActions(const ZoomChildActions &actions);
+    void setActions(const ZoomChildInputs &actions);
     QList<ZoomTypeColumn *> columns() const { return _columns; }
     int rebuildCount() const { return _rebuilds; }
 
@@ -70,7 +70,7 @@ private:
     ZoomStores _stores;
     Node _parent;
     std::optional<QString> _selectedId;
-    ZoomChildActions _actions;
+    ZoomChildInputs _actions;
     ZoomTileLook _look;
     QList<QStringList> _shownIds;
     bool _rebuildWaiting = false;

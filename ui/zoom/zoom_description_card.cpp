@@ -22,23 +22,23 @@ ZoomDescriptionCard::ZoomDescriptionCard(const Node &node,
     const QColor headerColor = look.onSurface;
     _header = new UiSectionHeader(look.text(QStringLiteral("create_node_description_notes")),
                                   headerColor, this);
-    RichDescriptionField::Params params;
-    params.text = node.body.value_or(QString());
-    params.onChanged = [this](const QString &text) {
+    RichDescriptionField::Inputs inputs;
+    inputs.text = node.body.value_or(QString());
+    inputs.onChanged = [this](const QString &text) {
         if (_onChanged)
             _onChanged(edited(_node, text));
     };
-    params.placeholder = look.text(QStringLiteral("desc_placeholder"));
-    params.minLines = 2;
-    params.maxLines = 4;
-    params.fontSize = 13;
-    params.expands = false;
-    params.allowExpand = true;
-    params.initiallyEditing = false;
-    params.framed = true;
-    params.noteBody = body_reading::isNoteBody(node);
-    params.images = params.noteBody ? noteImages : nullptr;
-    _field = new RichDescriptionField(params, this);
+    inputs.placeholder = look.text(QStringLiteral("desc_placeholder"));
+    inputs.minLines = 2;
+    inputs.maxLines = 4;
+    inputs.fontSize = 13;
+    inputs.expands = false;
+    inputs.allowExpand = true;
+    inputs.initiallyEditing = false;
+    inputs.framed = true;
+    inputs.noteBody = body_reading::isNoteBody(node);
+    inputs.images = inputs.noteBody ? noteImages : nullptr;
+    _field = new RichDescriptionField(inputs, this);
     _field->setObjectName(QStringLiteral("zoom-desc-") + node.id);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 14);

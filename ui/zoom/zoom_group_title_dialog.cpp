@@ -50,7 +50,7 @@ ZoomGroupTitleDialog::ZoomGroupTitleDialog(Texts texts, QWidget *parent)
     column->addWidget(title);
     column->addWidget(_field);
     column->addLayout(buttons);
-    // The host focuses the window as it opens: typing starts in the field.
+    // The stack focuses the window as it opens: typing starts in the field.
     setFocusProxy(_field);
     _restyle();
 }

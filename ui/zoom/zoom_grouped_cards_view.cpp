@@ -154,7 +154,7 @@ void ZoomCardFrame::buildBody()
         const NodePtr &node = _nodes.at(i);
         auto *tile = new ZoomSubnodeTile(_stores, this);
         tile->setInputs(node, _parent, _selectedId == node->id, _look);
-        tile->bindActions(node->id, [this]() -> const ZoomChildActions & { return _actions; });
+        tile->bindActions(node->id, [this]() -> const ZoomChildInputs & { return _actions; });
         _tiles.append(tile);
         _body->addWidget(tile);
     }
@@ -403,7 +403,7 @@ void ZoomGroupedCardsView::setSelectedId(const std::optional<QString> &id)
     _refresh();
 }
 
-void ZoomGroupedCardsView::setActions(const ZoomChildActions &actions)
+void ZoomGroupedCardsView::setActions(const ZoomChildInputs &actions)
 {
     _actions = actions;
     for (ZoomCardFrame *card : std::as_const(_cards))

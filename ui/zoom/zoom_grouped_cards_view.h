@@ -45,7 +45,7 @@ public:
     void refresh(const QList<NodePtr> &nodes, const Node &parent,
                  const std::optional<QString> &selectedId, const ZoomTileLook &look);
     void setSelectedId(const std::optional<QString> &selectedId) { _selectedId = selectedId; }
-    void setActions(const ZoomChildActions &actions) { _actions = actions; }
+    void setActions(const ZoomChildInputs &actions) { _actions = actions; }
 
 protected:
     static constexpr int headerHeight = 28;
@@ -73,7 +73,7 @@ protected:
     Node _parent;
     ZoomTileLook _look;
     std::optional<QString> _selectedId;
-    ZoomChildActions _actions;
+    ZoomChildInputs _actions;
 
 private:
     void _setHovered(bool hovered);
@@ -146,7 +146,7 @@ public:
 
     void setPendingGroupIds(const QStringList &ids);
     void setSelectedId(const std::optional<QString> &id);
-    void setActions(const ZoomChildActions &actions);
+    void setActions(const ZoomChildInputs &actions);
 
     std::function<void(const QString &groupId, const QList<Node> &members)> onDeleteGroup;
     std::function<void(const QString &groupId, const QString &currentTitle)> onRenameGroup;
@@ -179,7 +179,7 @@ private:
     Node _parent;
     QStringList _pending;
     std::optional<QString> _selectedId;
-    ZoomChildActions _actions;
+    ZoomChildInputs _actions;
     ZoomTileLook _look;
     zoom_layout_rules::CardLayout _layout;
     bool _built = false;

@@ -8,7 +8,7 @@ class NotesStore;
 class RelationsStore;
 class SessionStore;
 class SettingsStore;
-class ShellActions;
+class ShellHost;
 class StateMessages;
 class UrlOpener;
 
@@ -25,7 +25,7 @@ struct ZoomStores
     SessionStore &session;
     RelationsStore &relations;
     StateMessages &messages;
-    ShellActions &shell;
+    ShellHost &shell;
     UrlOpener *urlOpener = nullptr;
     NoteImageHost *noteImages = nullptr;
 

@@ -108,20 +108,20 @@ void ZoomSubnodeTile::setInputs(const NodePtr &node, const Node &parent, bool is
 }
 
 void ZoomSubnodeTile::bindActions(const QString &id,
-                                  std::function<const ZoomChildActions &()> actions)
+                                  std::function<const ZoomChildInputs &()> actions)
 {
     const auto bound = [this, id,
-                        actions](std::function<void(const Node &)> ZoomChildActions::*slot) {
+                        actions](std::function<void(const Node &)> ZoomChildInputs::*slot) {
         return [this, id, actions, slot] {
             const NodePtr current = _stores.board.findNodeById(id);
             if (current && actions().*slot)
                 (actions().*slot)(*current);
         };
     };
-    onOpenLink = bound(&ZoomChildActions::onOpenLink);
-    onOpenNote = bound(&ZoomChildActions::onOpenNote);
-    onEdit = bound(&ZoomChildActions::onEdit);
-    onZoom = bound(&ZoomChildActions::onZoom);
+    onOpenLink = bound(&ZoomChildInputs::onOpenLink);
+    onOpenNote = bound(&ZoomChildInputs::onOpenNote);
+    onEdit = bound(&ZoomChildInputs::onEdit);
+    onZoom = bound(&ZoomChildInputs::onZoom);
     onRemove = [id, actions] {
         if (actions().onRemove)
             actions().onRemove(id);

@@ -56,7 +56,7 @@ struct ZoomTileGeometry
 };
 
 // What the zoom window hands its layouts: each callback gets the child it concerns.
-struct ZoomChildActions
+struct ZoomChildInputs
 {
     std::function<void(const Node &)> onOpenLink;
     std::function<void(const Node &)> onOpenNote;
@@ -96,7 +96,7 @@ public:
     std::function<void(Prompter &prompter)> onToggleDone;
     // Wires the callbacks above to the node with the id as the board holds it when a button is
     // pressed, through the actions `actions` gives at that moment.
-    void bindActions(const QString &id, std::function<const ZoomChildActions &()> actions);
+    void bindActions(const QString &id, std::function<const ZoomChildInputs &()> actions);
 
     // The card alone on a transparent surface at the given width (the drag's feedback at 480).
     QImage buildTileContent(bool isDragging = false, int width = dragWidth) const;

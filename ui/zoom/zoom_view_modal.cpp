@@ -1,6 +1,6 @@
 #include "zoom/zoom_view_modal.h"
 
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "attachments/node_file_actions.h"
@@ -10,7 +10,7 @@
 #include "detail/open_node_link.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "file_drop/file_drop_hub.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_backdrop_blur.h"
 #include "framing/ui_resize_grip.h"
 #include "hints/ui_hint_bubble.h"
@@ -571,7 +571,7 @@ void ZoomViewModal::_refreshBody()
         // Either layout view is made for one level and follows the board by itself.
         zoomRetire(_grouped);
         zoomRetire(_columns);
-        ZoomChildActions actions;
+        ZoomChildInputs actions;
         actions.onOpenLink = [this](const Node &node) { _openLink(node); };
         actions.onOpenNote = [this](const Node &note) { _openNoteStudio(note); };
         actions.onEdit = [this](const Node &node) { _view.startEditing(node); };
@@ -766,8 +766,8 @@ ZoomGroupTitleDialog *ZoomViewModal::_openGroupDialog(const char *titleKey, cons
                                                       const QString &text, const char *confirmKey,
                                                       std::function<void(const QString &)> onTyped)
 {
-    KitWindowHost *host = KitWindowHost::of(this);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(this);
+    if (!windows)
         return nullptr;
     const Translator texts = kit_look::current().translator();
     const auto t = [texts](const char *key) { return texts(QString::fromLatin1(key)); };
@@ -777,11 +777,11 @@ ZoomGroupTitleDialog *ZoomViewModal::_openGroupDialog(const char *titleKey, cons
         if (self)
             onTyped(typed);
     };
-    dialog->onDone = [host = QPointer<KitWindowHost>(host), dialog] {
-        if (host)
-            host->close(dialog);
+    dialog->onDone = [windows = QPointer<KitWindowStack>(windows), dialog] {
+        if (windows)
+            windows->close(dialog);
     };
-    host->open(dialog, {});
+    windows->open(dialog, {});
     return dialog;
 }
 

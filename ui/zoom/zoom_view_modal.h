@@ -36,7 +36,7 @@ class ZoomWindowCard;
 // The zoom window: one node opened over the blurred and dimmed board with its children, the
 // levels above it as rims over the window, a header of actions, the description and the
 // children's layout, a goal's statistics, and a panel of details or creation over the body. It
-// fills the layer of its window host and draws its own veil; a tap on the veil closes it.
+// fills the layer of its window stack and draws its own veil; a tap on the veil closes it.
 // It keeps only view state (ZoomViewModalState) and follows the board on every change.
 class ZoomViewModal : public QWidget
 {

@@ -1,6 +1,6 @@
 #include "zoom/zoom_view_modal_state.h"
 
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "board/store/board_store.h"
 #include "board/store/projects_store.h"
 #include "look/kit_look_provider.h"
@@ -9,11 +9,11 @@
 #include "time/domain_clock.h"
 #include "zoom/zoom_window_rules.h"
 
-ZoomViewModalState::ZoomViewModalState(BoardStore &board, const ShellActions &shell, Node node,
-                                       Callbacks callbacks)
+ZoomViewModalState::ZoomViewModalState(BoardStore &board, const ShellHost &shell, Node node,
+                                       Inputs inputs)
     : _board(board)
     , _shell(shell)
-    , _callbacks(std::move(callbacks))
+    , _inputs(std::move(inputs))
     , _stack{std::move(node)}
     , _width(zoom_window_rules::initialWidth)
     , _height(zoom_window_rules::initialHeight)
@@ -150,8 +150,8 @@ void ZoomViewModalState::startCreatingLink()
 
 void ZoomViewModalState::finishCreatingNode(const Node &node)
 {
-    if (_callbacks.onAdd)
-        _callbacks.onAdd(node);
+    if (_inputs.onAdd)
+        _inputs.onAdd(node);
     _creating = false;
     _changed();
 }
@@ -181,8 +181,8 @@ void ZoomViewModalState::closePanel()
 
 void ZoomViewModalState::detailUpdated(const Node &node)
 {
-    if (_callbacks.onUpdate)
-        _callbacks.onUpdate(node);
+    if (_inputs.onUpdate)
+        _inputs.onUpdate(node);
     _selected = node;
     _changed();
 }
@@ -191,15 +191,15 @@ void ZoomViewModalState::detailDeleted(const QString &id)
 {
     const bool current = id == _stack.last().id;
     const qsizetype count = _stack.size();
-    if (_callbacks.onDelete)
-        _callbacks.onDelete(id);
+    if (_inputs.onDelete)
+        _inputs.onDelete(id);
     if (current && count >= 2) {
         popZoomTo(int(count - 2));
     } else if (!current) {
         _selected.reset();
         _changed();
-    } else if (_callbacks.onClose) {
-        _callbacks.onClose();
+    } else if (_inputs.onClose) {
+        _inputs.onClose();
     }
 }
 
@@ -223,12 +223,12 @@ void ZoomViewModalState::handleRemoveFromCurrentParent(const QString &id)
 {
     if (currentParent().isGoal()) {
         // A goal's children are the tasks linked to it: the task stays, only the link goes.
-        if (const NodePtr task = _board.findNodeById(id); task && _callbacks.onUpdate)
-            _callbacks.onUpdate(task->copyWith({.unsetGoalId = true}));
+        if (const NodePtr task = _board.findNodeById(id); task && _inputs.onUpdate)
+            _inputs.onUpdate(task->copyWith({.unsetGoalId = true}));
         return;
     }
-    if (_callbacks.onDelete)
-        _callbacks.onDelete(id);
+    if (_inputs.onDelete)
+        _inputs.onDelete(id);
 }
 
 void ZoomViewModalState::addNoteToCurrentParent()
@@ -249,10 +249,10 @@ void ZoomViewModalState::addNoteToCurrentParent()
     note.createdAt = now;
     note.updatedAt = now;
     note.touchedAt = now;
-    if (_callbacks.onAdd)
-        _callbacks.onAdd(note);
-    if (_callbacks.onOpenNote)
-        _callbacks.onOpenNote(note);
+    if (_inputs.onAdd)
+        _inputs.onAdd(note);
+    if (_inputs.onOpenNote)
+        _inputs.onOpenNote(note);
 }
 
 QString ZoomViewModalState::_newGroupId() const

@@ -13,17 +13,17 @@
 #include <optional>
 
 class BoardStore;
-class ShellActions;
+class ShellHost;
 
 // The zoom window's view state and what its actions do to it, without widgets: the stack of
 // levels (root first), the stored size and offset, the layout choice, the panel over the body
 // (a node's details or the creation form) and the group cards made here that may still have no
-// member. Every change of data goes out through the window's callbacks or the board; onChanged
+// member. Every change of data goes out through the window's inputs or the board; onChanged
 // tells the window to show the new view state. Lives as long as the window; UI thread only.
 class ZoomViewModalState
 {
 public:
-    struct Callbacks
+    struct Inputs
     {
         std::function<void(const Node &node)> onUpdate;
         std::function<void(const Node &node)> onAdd;
@@ -34,8 +34,7 @@ public:
     };
 
     // Reads the board and its groups, and the shell's loading flag; both outlive the view state.
-    ZoomViewModalState(BoardStore &board, const ShellActions &shell, Node node,
-                       Callbacks callbacks);
+    ZoomViewModalState(BoardStore &board, const ShellHost &shell, Node node, Inputs inputs);
 
     // --- What is shown ----------------------------------------------------------------------
     // The stack with each level as the board holds it now; a level gone from the board keeps
@@ -90,7 +89,7 @@ public:
     // The panel's own close, a tap on the darkened body, Escape.
     void closePanel();
 
-    // The detail panel's callbacks.
+    // The detail panel's inputs.
     void detailUpdated(const Node &node);
     void detailDeleted(const QString &id);
     void detailZoom(const Node &node);
@@ -118,8 +117,8 @@ private:
     QString _newGroupId() const;
 
     BoardStore &_board;
-    const ShellActions &_shell;
-    Callbacks _callbacks;
+    const ShellHost &_shell;
+    Inputs _inputs;
     QList<Node> _stack;
     qreal _width;
     qreal _height;

@@ -7,7 +7,7 @@
 #include "services/backend.h"
 #include "settings/store/settings_store.h"
 #include "shell/main_window.h"
-#include "shell/snack_bar_host.h"
+#include "shell/snack_bar_layer.h"
 #include "shell/window_placement.h"
 #include "store/backend_facade.h"
 #include "theme/build_app_theme.h"

@@ -10,9 +10,9 @@
 #include "file_drop/file_drop_hub.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/admin_error_banner.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
-#include "home/home_modal_host.h"
+#include "framing/kit_window_stack.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
@@ -35,22 +35,25 @@ QString guestViewsEn(const char *key)
     return AppTranslations::t(QString::fromLatin1(key), false);
 }
 
-// A main window with its window host, as the home page gives one.
+// A main window with its window stack, as the home page gives one.
 struct GuestViewsWindow
 {
     GuestViewsWindow()
-        : host(&window)
+        : windows(&window)
     {
         window.resize(900, 700);
         window.show();
     }
 
-    GuestAccountDialog *dialog() const { return qobject_cast<GuestAccountDialog *>(host.window()); }
+    GuestAccountDialog *dialog() const
+    {
+        return qobject_cast<GuestAccountDialog *>(windows.window());
+    }
     // A click on the barrier, beside the dialog.
-    void clickBeside() const { QTest::mouseClick(host.layer(), Qt::LeftButton, {}, {10, 10}); }
+    void clickBeside() const { QTest::mouseClick(windows.layer(), Qt::LeftButton, {}, {10, 10}); }
 
     QWidget window;
-    KitWindowHost host;
+    KitWindowStack windows;
 };
 
 QLineEdit *guestInput(const QWidget *dialog, const char *name)
@@ -169,7 +172,7 @@ private slots:
         QVERIFY(!window.dialog());
         GuestAccountDialog::openPasswordStep(&window.window, *_calls, record);
         window.clickBeside();
-        QTest::keyClick(window.host.layer(), Qt::Key_Escape);
+        QTest::keyClick(window.windows.layer(), Qt::Key_Escape);
         QVERIFY(window.dialog());
         QVERIFY(GuestAccountDialog::passwordStepOpenIn(&window.window));
         window.dialog()->frame()->closeButton()->click();
@@ -234,9 +237,9 @@ private slots:
         auto *column = new QVBoxLayout(settings);
         auto *card = new GuestAccountSettingsCard(*_calls);
         column->addWidget(card);
-        window.host.open(settings, {});
+        window.windows.open(settings, {});
         QTest::mouseClick(card->createButton(), Qt::LeftButton);
-        QCOMPARE(window.host.depth(), 2);
+        QCOMPARE(window.windows.depth(), 2);
         QVERIFY(window.dialog());
         QVERIFY(!window.dialog()->passwordStep());
     }
@@ -247,7 +250,7 @@ private slots:
     {
         GuestViewsWindow window;
         auto *card = new GuestAccountSettingsCard(*_calls);
-        window.host.open(card, {});
+        window.windows.open(card, {});
         GuestAccountDialog::openAccountStep(card, *_calls);
         GuestAccountDialog *dialog = window.dialog();
         QVERIFY(dialog);

@@ -10,7 +10,7 @@
 #include "entry/my_app.h"
 #include "entry/program_pages.h"
 #include "entry/service_session.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "links/app_link_source.h"
 #include "program_seams.h"

@@ -98,13 +98,13 @@ QuickCaptureModal &TestQuickCaptureModal::open(bool withForm, std::optional<Node
 {
     _host = std::make_unique<QWidget>();
     _host->resize(1280, 800);
-    QuickCaptureModal::Callbacks callbacks;
-    callbacks.onCreate = [this](const Node &node) { _created.append(node); };
-    callbacks.onClose = [this] { ++_closes; };
+    QuickCaptureModal::Inputs inputs;
+    inputs.onCreate = [this](const Node &node) { _created.append(node); };
+    inputs.onClose = [this] { ++_closes; };
     if (withForm)
-        callbacks.onSwitchToForm = [this](const Node &node) { _switched.append(node); };
-    _modal = new QuickCaptureModal(_state->board(), _state->filters(), _state->settings(),
-                                   callbacks, std::move(draft), _host.get());
+        inputs.onSwitchToForm = [this](const Node &node) { _switched.append(node); };
+    _modal = new QuickCaptureModal(_state->board(), _state->filters(), _state->settings(), inputs,
+                                   std::move(draft), _host.get());
     _modal->setDatePicker(_picker);
     _host->show();
     QApplication::setActiveWindow(_host.get());

@@ -12,7 +12,7 @@
 #include "fed_kit_look.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/admin_error_banner.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "progress/ui_busy_spinner.h"
 #include "session/session_store.h"
 #include "settings/store/settings_store.h"
@@ -353,8 +353,8 @@ void TestAdminAccountDialogs::errorBannerKeepsTheDialogInPlace()
     });
     auto answer = run();
     QVERIFY(dialog);
-    KitWindowHost *host = KitWindowHost::of(&page);
-    QTRY_VERIFY(host->layer() && host->layer()->progress() >= 1);
+    KitWindowStack *windows = KitWindowStack::of(&page);
+    QTRY_VERIFY(windows->layer() && windows->layer()->progress() >= 1);
     QApplication::processEvents();
     const QRect before = dialog->geometry();
 

@@ -17,7 +17,7 @@
 #include "fake_admin_console_calls.h"
 #include "fed_kit_look.h"
 #include "framing/admin_error_banner.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "progress/ui_busy_spinner.h"
 #include "selection/ui_switch.h"
 #include "settings/store/settings_store.h"
@@ -41,20 +41,20 @@ QString dialogsEn(const char *key, const AppTranslations::Args &args = {})
     return AppTranslations::t(QString::fromLatin1(key), false, args);
 }
 
-// A main window with its window host, as the home page gives one.
+// A main window with its window stack, as the home page gives one.
 struct DialogsWindow
 {
     DialogsWindow()
-        : host(&window)
+        : windows(&window)
     {
         window.resize(1000, 800);
         window.show();
     }
 
-    template<typename T> T *top() const { return qobject_cast<T *>(host.window()); }
+    template<typename T> T *top() const { return qobject_cast<T *>(windows.window()); }
 
     QWidget window;
-    KitWindowHost host;
+    KitWindowStack windows;
 };
 
 // Runs a dialog over the window, keeping its answer once it comes.
@@ -266,7 +266,7 @@ void TestAdminConsoleDialogs::closingDuringACallAnswersFalse()
     // The store still reaches the backend.
     _calls.release(QStringLiteral("set_version"));
     QCOMPARE(_calls.calls, QStringList{"set_version "});
-    QTRY_VERIFY(!window.host.isOpen());
+    QTRY_VERIFY(!window.windows.isOpen());
 }
 
 void TestAdminConsoleDialogs::confirmFailureKeepsTheDialogOpen()

@@ -17,7 +17,7 @@
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "links/app_link_source.h"
 #include "router/app_router.h"

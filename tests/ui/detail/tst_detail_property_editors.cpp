@@ -60,7 +60,7 @@ private slots:
 
 private:
     void put(const Node &node);
-    DetailEditorHost host();
+    DetailEditorInputs editorInputs();
     DetailSidebar::Inputs panelInputs(const QString &id);
     DetailSidebar &panel(const Node &node);
 
@@ -110,19 +110,19 @@ void TestDetailPropertyEditors::put(const Node &node)
     _state->board().setNodes(NodeList::fromNodes(nodes));
 }
 
-DetailEditorHost TestDetailPropertyEditors::host()
+DetailEditorInputs TestDetailPropertyEditors::editorInputs()
 {
-    DetailEditorHost host;
-    host.board = &_state->board();
-    host.settings = &_state->settings();
-    host.node = [this] { return _state->board().findNodeById(_shownId); };
-    host.onUpdate = [this](const Node &node) {
+    DetailEditorInputs editorInputs;
+    editorInputs.board = &_state->board();
+    editorInputs.settings = &_state->settings();
+    editorInputs.node = [this] { return _state->board().findNodeById(_shownId); };
+    editorInputs.onUpdate = [this](const Node &node) {
         _updates.append(node);
         put(node);
     };
-    host.picker = [this]() -> DatePicker & { return _picker; };
-    host.prompter = [this]() -> Prompter & { return _prompter; };
-    return host;
+    editorInputs.picker = [this]() -> DatePicker & { return _picker; };
+    editorInputs.prompter = [this]() -> Prompter & { return _prompter; };
+    return editorInputs;
 }
 
 DetailSidebar::Inputs TestDetailPropertyEditors::panelInputs(const QString &id)
@@ -159,7 +159,7 @@ void TestDetailPropertyEditors::workOnChipSwitchAndClear()
     node.deferCount = 2;
     put(node);
     _shownId = node.id;
-    DetailWorkOnDateEditor editor(host(), true);
+    DetailWorkOnDateEditor editor(editorInputs(), true);
     editor.resize(400, 120);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -213,7 +213,7 @@ void TestDetailPropertyEditors::postponeOpensThePostponeWindow()
 
     // Without the flag (the create form) there is no button.
     _shownId = node.id;
-    DetailWorkOnDateEditor form(host(), false);
+    DetailWorkOnDateEditor form(editorInputs(), false);
     QVERIFY(form.postponeButton()->isHidden());
 }
 
@@ -232,7 +232,7 @@ void TestDetailPropertyEditors::copiesKeepWhatChangedMeanwhile()
     };
 
     // The work-on picker, held open while a reload renames the node.
-    DetailWorkOnDateEditor workOn(host(), true);
+    DetailWorkOnDateEditor workOn(editorInputs(), true);
     _picker.hold = true;
     QTest::mouseClick(workOn.chip(), Qt::LeftButton);
     retitle(QStringLiteral("Steuer 2026"));
@@ -242,7 +242,7 @@ void TestDetailPropertyEditors::copiesKeepWhatChangedMeanwhile()
     QCOMPARE(local_calendar::dateOf(*_updates.last().dueDate), QDate(2026, 3, 13));
 
     // The end picker of the repeat rule.
-    DetailRecurrenceEditor repeat(host());
+    DetailRecurrenceEditor repeat(editorInputs());
     _picker.hold = true;
     QTest::mouseClick(repeat.endChip(), Qt::LeftButton);
     retitle(QStringLiteral("Steuer 2027"));
@@ -253,7 +253,7 @@ void TestDetailPropertyEditors::copiesKeepWhatChangedMeanwhile()
     QCOMPARE(_updates.last().dueDate, _updates.first().dueDate);
 
     // The parent question, held open.
-    DetailEffortMenuRow effort(host());
+    DetailEffortMenuRow effort(editorInputs());
     _prompter.hold = true;
     _prompter.confirmAnswers = {ConfirmAnswer::Declined};
     effort.apply(60);
@@ -273,12 +273,12 @@ void TestDetailPropertyEditors::dayPickedAfterTheEditorIsGoneIsDropped()
     put(node);
     _shownId = node.id;
     _picker.hold = true;
-    auto workOn = std::make_unique<DetailWorkOnDateEditor>(host(), true);
+    auto workOn = std::make_unique<DetailWorkOnDateEditor>(editorInputs(), true);
     QTest::mouseClick(workOn->chip(), Qt::LeftButton);
     workOn.reset();
     _picker.answerHeld(QDate(2026, 3, 13));
     _picker.hold = true;
-    auto repeat = std::make_unique<DetailRecurrenceEditor>(host());
+    auto repeat = std::make_unique<DetailRecurrenceEditor>(editorInputs());
     QTest::mouseClick(repeat->endChip(), Qt::LeftButton);
     repeat.reset();
     _picker.answerHeld(QDate(2026, 3, 13));
@@ -293,7 +293,7 @@ void TestDetailPropertyEditors::reminderPillsAndHint()
     put(node);
     _shownId = node.id;
     _state->settings().features().setEmailTaskReminders(false);
-    DetailReminderEditor editor(host());
+    DetailReminderEditor editor(editorInputs());
     editor.resize(400, 120);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -328,14 +328,14 @@ void TestDetailPropertyEditors::effortParentQuestionComesFirst()
 
     // Without a parent the copy goes at once.
     _shownId = alone.id;
-    DetailEffortMenuRow plain(host());
+    DetailEffortMenuRow plain(editorInputs());
     plain.apply(45);
     QCOMPARE(_updates.size(), 1);
     QVERIFY(_prompter.asked.isEmpty());
 
     // With one, the question is awaited first.
     _shownId = child.id;
-    DetailEffortMenuRow row(host());
+    DetailEffortMenuRow row(editorInputs());
     _prompter.hold = true;
     row.apply(90);
     QCOMPARE(_prompter.asked.size(), 1);
@@ -364,7 +364,7 @@ void TestDetailPropertyEditors::repeatPillsStepsAndEnd()
     put(parent);
     put(node);
     _shownId = node.id;
-    DetailRecurrenceEditor editor(host());
+    DetailRecurrenceEditor editor(editorInputs());
     editor.resize(400, 300);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));

@@ -15,7 +15,7 @@
 #include "editing/ui_inline_edit_row.h"
 #include "editing/ui_inline_title.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "note_images/note_image_host.h"
 #include "note_text/description/description_editor_field.h"
 #include "note_text/description/description_format_button.h"
@@ -417,12 +417,12 @@ void TestDetailSidebar::scoreChipExplains()
     // Inside the panel's window, over a barrier, not a window of its own.
     QCOMPARE(dialog->window(), sidebar.window());
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-    QVERIFY(KitWindowHost::of(&sidebar)->isOpen());
+    QVERIFY(KitWindowStack::of(&sidebar)->isOpen());
     auto *dismiss = dialog->findChild<QPushButton *>(QStringLiteral("dismiss"));
     QCOMPARE(dismiss->text(), QStringLiteral("Got it"));
     QTest::mouseClick(dismiss, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
-    QVERIFY(!KitWindowHost::of(&sidebar)->isOpen());
+    QVERIFY(!KitWindowStack::of(&sidebar)->isOpen());
 
     // Escape closes it as well.
     chip->openDialog();

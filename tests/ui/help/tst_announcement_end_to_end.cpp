@@ -7,7 +7,7 @@
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
 #include "help/announcement_dialog.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "services/app_info_service.h"
 #include "settings/store/settings_store.h"

@@ -1,5 +1,5 @@
 // An announcement waits while a window lies open over the page and shows once none is.
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "help/announcement_gate.h"
 #include "widget_test_environment.h"
 
@@ -24,9 +24,9 @@ void TestAnnouncementGate::showsAtOnceWhenNothingIsOpen()
     page.resize(800, 600);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    KitWindowHost host(&page);
+    KitWindowStack windows(&page);
     int shown = 0;
-    new AnnouncementGate(&page, host, [&] { ++shown; });
+    new AnnouncementGate(&page, windows, [&] { ++shown; });
     QCOMPARE(shown, 1);
 }
 
@@ -36,31 +36,31 @@ void TestAnnouncementGate::waitsForTheHostsDialogs()
     page.resize(800, 600);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    KitWindowHost host(&page);
+    KitWindowStack windows(&page);
     // Like the guest's create-account dialog, with a second window over it.
     auto *account = new QWidget;
     account->resize(300, 200);
-    QVERIFY(host.open(account, {}));
+    QVERIFY(windows.open(account, {}));
     auto *password = new QWidget;
     password->resize(300, 200);
-    QVERIFY(host.open(password, {}));
+    QVERIFY(windows.open(password, {}));
     int shown = 0;
-    QPointer<AnnouncementGate> gate = new AnnouncementGate(&page, host, [&] {
+    QPointer<AnnouncementGate> gate = new AnnouncementGate(&page, windows, [&] {
         ++shown;
         // Nothing is left open beneath it.
-        QVERIFY(!host.isOpen());
+        QVERIFY(!windows.isOpen());
     });
     QCOMPARE(shown, 0);
-    host.close(password);
+    windows.close(password);
     QTest::qWait(0);
     QCOMPARE(shown, 0);
     QVERIFY(gate && gate->waiting());
-    host.close(account);
+    windows.close(account);
     QTRY_COMPARE(shown, 1);
     // Once only, however often the stack changes afterwards.
     auto *later = new QWidget;
-    QVERIFY(host.open(later, {}));
-    host.close(later);
+    QVERIFY(windows.open(later, {}));
+    windows.close(later);
     QTRY_VERIFY(!gate);
     QCOMPARE(shown, 1);
 }
@@ -71,13 +71,13 @@ void TestAnnouncementGate::waitsForAWindowOfItsOwn()
     page.resize(800, 600);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    KitWindowHost host(&page);
+    KitWindowStack windows(&page);
     QDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(AnnouncementGate::windowOpen(&page, host));
+    QVERIFY(AnnouncementGate::windowOpen(&page, windows));
     int shown = 0;
-    new AnnouncementGate(&page, host, [&] { ++shown; });
+    new AnnouncementGate(&page, windows, [&] { ++shown; });
     QCOMPARE(shown, 0);
     dialog.hide();
     QTRY_COMPARE(shown, 1);
@@ -89,12 +89,12 @@ void TestAnnouncementGate::neverAfterThePageWent()
     page->resize(800, 600);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
-    // The host is the page's child and goes with it.
-    auto *host = new KitWindowHost(page);
+    // The stack is the page's child and goes with it.
+    auto *windows = new KitWindowStack(page);
     auto *open = new QWidget;
-    QVERIFY(host->open(open, {}));
+    QVERIFY(windows->open(open, {}));
     int shown = 0;
-    QPointer<AnnouncementGate> gate = new AnnouncementGate(page, *host, [&] { ++shown; });
+    QPointer<AnnouncementGate> gate = new AnnouncementGate(page, *windows, [&] { ++shown; });
     delete page;
     QVERIFY(!gate);
     QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 // The in-app web view: its size in the window, the page's messages and which of them count,
 // the spinner, the browser buttons and new windows, and that nothing beside it closes it.
 #include "fake_web_view_backend.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "help/desktop_web_view_dialog.h"
@@ -283,7 +283,7 @@ void TestDesktopWebViewDialog::showWaitsForTheClose()
     QWidget window;
     window.resize(1000, 700);
     window.show();
-    KitWindowHost host(&window);
+    KitWindowStack windows(&window);
     bool done = false;
     QString heard;
     [](QWidget *context, UrlOpener *opener, bool &finished, QString &message) -> QCoro::Task<> {
@@ -297,14 +297,14 @@ void TestDesktopWebViewDialog::showWaitsForTheClose()
         finished = true;
     }(&window, _opener.get(), done, heard);
     QVERIFY(views.last);
-    auto *dialog = qobject_cast<DesktopWebViewDialog *>(host.window());
+    auto *dialog = qobject_cast<DesktopWebViewDialog *>(windows.window());
     QVERIFY(dialog);
     QCOMPARE(dialog->card()->size(), QSize(900, 630));
     QVERIFY(!done);
     views.last->post({QStringLiteral("done")});
     QCOMPARE(heard, QStringLiteral("done"));
     QVERIFY(done);
-    QTRY_VERIFY(!host.isOpen());
+    QTRY_VERIFY(!windows.isOpen());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDesktopWebViewDialog)

@@ -4,7 +4,7 @@
 #include "await_task.h"
 #include "fake_web_view_backend.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "help/desktop_web_view_dialog.h"
 #include "help/feedback_link_row.h"
 #include "help/help_docs_card.h"
@@ -292,14 +292,14 @@ void TestHelpModal::feedbackRowOpensTheBoardInTheWebView()
 {
     QWidget window;
     window.resize(1280, 800);
-    KitWindowHost host(&window);
+    KitWindowStack windows(&window);
     auto *section = new SettingsFeedbackSection(_opener.get(), &window);
     section->setGeometry(20, 20, 500, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     FeedbackLinkRow *updates = section->rows().last();
     QTest::mouseClick(updates, Qt::LeftButton);
-    auto *dialog = qobject_cast<DesktopWebViewDialog *>(host.window());
+    auto *dialog = qobject_cast<DesktopWebViewDialog *>(windows.window());
     QVERIFY(dialog);
     QCOMPARE(dialog->titleLabel()->toolTip(), QStringLiteral("What's new"));
     QCOMPARE(_views->last->loaded,

@@ -10,7 +10,7 @@
 #include "detail/detail_subnodes_section.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_board_area.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
 #include "notes_studio/formatted_note_modal.h"

@@ -23,7 +23,7 @@
 #include "home/board/murta_grid.h"
 #include "home/board/node_tile.h"
 #include "home/home_board_area.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "home/top_bar/home_search_field.h"
 #include "home/top_bar/home_top_bar.h"

@@ -6,7 +6,7 @@
 #include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/home_board_area.h"
 #include "home/time_rail/time_rail.h"
 #include "home/time_rail/time_rail_button.h"
@@ -177,8 +177,8 @@ void TestTimeRail::rangeWindowStoresAtOnce()
     TimeRail &rail = makeRail();
     QCOMPARE(rail.rangeButton()->parts().text, QStringLiteral("24h"));
     QTest::mouseClick(rail.rangeButton(), Qt::LeftButton);
-    KitWindowHost *host = KitWindowHost::of(&rail);
-    auto *modal = qobject_cast<TimeRailRangeModal *>(host->window());
+    KitWindowStack *windows = KitWindowStack::of(&rail);
+    auto *modal = qobject_cast<TimeRailRangeModal *>(windows->window());
     QVERIFY(modal);
     QVERIFY(modal->fullDayOption()->parts().selected);
     QVERIFY(!modal->spanLabel()->isVisibleTo(modal));
@@ -192,7 +192,7 @@ void TestTimeRail::rangeWindowStoresAtOnce()
     QCOMPARE(_state->workspaces().railEndHour(), 24);
     QCOMPARE(rail.rangeButton()->parts().text, QStringLiteral("23–24h"));
     QCOMPARE(rail.track()->model().hourLabels, (QStringList{"23", "24"}));
-    QVERIFY(host->window() == modal);
+    QVERIFY(windows->window() == modal);
     QVERIFY(modal->spanLabel()->isVisibleTo(modal));
     QCOMPARE(modal->spanLabel()->text(), QStringLiteral("1 hrs"));
     QCOMPARE(modal->endList()->currentData().toInt(), 24);
@@ -214,11 +214,11 @@ void TestTimeRail::rangeOptionsStoreAndClose()
     _state->workspaces().setWorkspaceRailRange(6, 20);
     settle();
     TimeRail &rail = makeRail();
-    KitWindowHost *host = KitWindowHost::of(&rail);
+    KitWindowStack *windows = KitWindowStack::of(&rail);
 
     rail.rangeButton()->setFocus();
     QTest::keyClick(rail.rangeButton(), Qt::Key_Return);
-    auto *modal = qobject_cast<TimeRailRangeModal *>(host->window());
+    auto *modal = qobject_cast<TimeRailRangeModal *>(windows->window());
     QVERIFY(modal);
     QVERIFY(!modal->fullDayOption()->parts().selected);
     QVERIFY(!modal->workHoursOption()->parts().selected);
@@ -228,18 +228,18 @@ void TestTimeRail::rangeOptionsStoreAndClose()
     settle();
     QCOMPARE(_state->workspaces().railStartHour(), 9);
     QCOMPARE(_state->workspaces().railEndHour(), 17);
-    QVERIFY(!host->isOpen());
+    QVERIFY(!windows->isOpen());
     QCOMPARE(rail.rangeButton()->parts().text, QStringLiteral("9–17h"));
 
     QTest::mouseClick(rail.rangeButton(), Qt::LeftButton);
-    modal = qobject_cast<TimeRailRangeModal *>(host->window());
+    modal = qobject_cast<TimeRailRangeModal *>(windows->window());
     QVERIFY(modal);
     QVERIFY(modal->workHoursOption()->parts().selected);
     QTest::mouseClick(modal->fullDayOption(), Qt::LeftButton);
     settle();
     QCOMPARE(_state->workspaces().railStartHour(), 0);
     QCOMPARE(_state->workspaces().railEndHour(), 24);
-    QVERIFY(!host->isOpen());
+    QVERIFY(!windows->isOpen());
 }
 
 void TestTimeRail::syncButtonWhileSyncing()

@@ -1,8 +1,8 @@
 // The link dialog answered as a user would: typing, clicking and pressing keys, inside the
-// window host of the asking window.
+// window stack of the asking window.
 #include "await_task.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
+#include "framing/kit_window_stack.h"
 #include "kit_looks.h"
 #include "look/kit_look_provider.h"
 #include "prompts/show_markdown_link_dialog.h"
@@ -24,11 +24,11 @@ namespace {
 
 using Link = std::optional<QString>;
 
-// The dialog on screen: the top window of the host; a closed one may still fade out.
+// The dialog on screen: the top window of the stack; a closed one may still fade out.
 QWidget *openDialog(QWidget *window)
 {
-    KitWindowHost *host = KitWindowHost::of(window);
-    QWidget *top = host ? host->window() : nullptr;
+    KitWindowStack *windows = KitWindowStack::of(window);
+    QWidget *top = windows ? windows->window() : nullptr;
     return top && top->objectName() == QLatin1String("linkDialog") && top->isVisible() ? top
                                                                                        : nullptr;
 }
@@ -193,7 +193,7 @@ void TestShowMarkdownLinkDialog::aClickBesideCancels()
     QWidget *dialog = openDialog(_window.get());
     QVERIFY(dialog);
     typeInto(field(dialog, "linkTarget"), QStringLiteral("x.org"));
-    QTest::mouseClick(KitWindowHost::of(_window.get())->layer(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(KitWindowStack::of(_window.get())->layer(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(awaitTask(std::move(task)), Link());
 }
 
@@ -204,7 +204,7 @@ void TestShowMarkdownLinkDialog::theAskingWidgetGoingAwayCancels()
     QVERIFY(openDialog(_window.get()));
     delete asking;
     QCOMPARE(awaitTask(std::move(task)), Link());
-    QVERIFY(!KitWindowHost::of(_window.get())->isOpen());
+    QVERIFY(!KitWindowStack::of(_window.get())->isOpen());
 }
 
 void TestShowMarkdownLinkDialog::promptAsksThroughTheDialog()

@@ -7,7 +7,7 @@
 #include "fed_kit_look.h"
 #include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
@@ -83,7 +83,7 @@ struct ViewsWindow
         window.resize(1200, 900);
         window.show();
     }
-    int depth() { return KitWindowHost::of(&window)->depth(); }
+    int depth() { return KitWindowStack::of(&window)->depth(); }
 };
 
 } // namespace
@@ -106,14 +106,14 @@ private slots:
                          QStringLiteral("lena@gmail.com"));
         QCOMPARE(username->text(), QStringLiteral("lena@gmail.com"));
         QVERIFY(!form->hint()->isVisible());
-        auto *host = form->findChild<QLineEdit *>(QStringLiteral("emailAccountHost"));
-        QTest::keyClicks(host, QStringLiteral("imap.gmail.com"));
+        auto *windows = form->findChild<QLineEdit *>(QStringLiteral("emailAccountHost"));
+        QTest::keyClicks(windows, QStringLiteral("imap.gmail.com"));
         QVERIFY(form->hint()->isVisible());
         QCOMPARE(form->hint()->titleText(), viewsEn("email_account_google_gmail_setup"));
         QVERIFY(form->hint()->bodyText().startsWith(
             QStringLiteral("1. With 2-Step Verification on, create an app password")));
-        host->clear();
-        QTest::keyClicks(host, QStringLiteral("imap.example.com"));
+        windows->clear();
+        QTest::keyClicks(windows, QStringLiteral("imap.example.com"));
         QVERIFY(!form->hint()->isVisible());
 
         auto *password = form->findChild<AccountPasswordField *>();
@@ -279,7 +279,7 @@ private slots:
         calls.setCalendars = [&stored](const QString &, const QStringList &ids) { stored = ids; };
         auto *dialog = new GoogleCalendarPickerDialog(
             new GoogleCalendarPickerController(QStringLiteral("g-1"), calls));
-        KitWindowHost::of(&w.window)->open(dialog, {});
+        KitWindowStack::of(&w.window)->open(dialog, {});
         QTRY_COMPARE(dialog->findChildren<QCheckBox *>().size(), 2);
         QCOMPARE(dialog->frame()->titleLabel()->text(), QStringLiteral("Calendars of Google"));
         QCheckBox *first = dialog->findChildren<QCheckBox *>().first();

@@ -8,7 +8,7 @@
 #include "fake_oauth_provider.h"
 #include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "mail/accounts/account_form_parts.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
@@ -192,7 +192,7 @@ private slots:
 
         QTest::mouseClick(formsButton(form, "accountFormSave"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(closed, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(KitWindowHost::of(&window)->depth(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(KitWindowStack::of(&window)->depth(), 0, 5000);
         QCOMPARE(state.accounts().allCalendarAccounts().size(), 1);
         const CalendarAccount added = state.accounts().allCalendarAccounts().constFirst();
         QCOMPARE(added.name, QStringLiteral("Work"));
@@ -277,7 +277,7 @@ private slots:
         QTest::mouseClick(formsButton(form, "accountFormSave"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!form->controller().isSaving(), 30000);
         QVERIFY(!closed);
-        QCOMPARE(KitWindowHost::of(&window)->depth(), 1);
+        QCOMPARE(KitWindowStack::of(&window)->depth(), 1);
         QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("accountPassword"))->text(),
                  formsPassword);
         QCOMPARE(form->controller().outcome().message,

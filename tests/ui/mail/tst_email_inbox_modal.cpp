@@ -5,7 +5,7 @@
 #include "app_state/app_state.h"
 #include "file_drop/file_drop_hub.h"
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
 #include "mail/inbox/email_detail_pane.h"
@@ -240,12 +240,12 @@ void TestEmailInboxModal::unreadableMailIsMarked()
 void TestEmailInboxModal::closeButtonClosesTheWindow()
 {
     EmailInboxModal &inbox = openInbox();
-    KitWindowHost *host = KitWindowHost::of(_window.get());
-    QCOMPARE(host->depth(), 1);
+    KitWindowStack *windows = KitWindowStack::of(_window.get());
+    QCOMPARE(windows->depth(), 1);
     // Without a way to the settings the button does nothing.
     QVERIFY(!inbox.manageButton()->reacts());
     QTest::mouseClick(inbox.closeButton(), Qt::LeftButton);
-    QCOMPARE(host->depth(), 0);
+    QCOMPARE(windows->depth(), 0);
 }
 
 void TestEmailInboxModal::homePageOpensTheInbox()
@@ -255,7 +255,7 @@ void TestEmailInboxModal::homePageOpensTheInbox()
     page.resize(1200, 800);
     page.show();
     page.openEmailInboxModal();
-    auto *frame = qobject_cast<FloatingWindowFrame *>(KitWindowHost::of(&page)->window());
+    auto *frame = qobject_cast<FloatingWindowFrame *>(KitWindowStack::of(&page)->window());
     QVERIFY(frame);
     QVERIFY(qobject_cast<EmailInboxModal *>(frame->content()));
     QCOMPARE(frame->cardRect().size(), QSize(980, 720));

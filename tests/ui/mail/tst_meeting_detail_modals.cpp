@@ -5,7 +5,7 @@
 #include "board/store/board_store.h"
 #include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/time_rail/time_rail.h"
 #include "look/kit_motion.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
@@ -103,7 +103,7 @@ private:
         }
         return *_window;
     }
-    KitWindowHost *host() { return KitWindowHost::of(&window()); }
+    KitWindowStack *windows() { return KitWindowStack::of(&window()); }
 
     std::optional<ScopedClock> _clock;
     MeetingTestOpener _opener;
@@ -155,7 +155,7 @@ void TestMeetingDetailModals::caldavMeetingAddedAsTask()
     QTest::mouseClick(modal->addButton(), Qt::LeftButton);
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first().id, QStringLiteral("cal-work-1"));
-    QCOMPARE(host()->depth(), 0);
+    QCOMPARE(windows()->depth(), 0);
 }
 
 void TestMeetingDetailModals::openButtonOnlyForWebLinks_data()
@@ -196,7 +196,7 @@ void TestMeetingDetailModals::openButtonOnlyForWebLinks()
     QCOMPARE(modal->openButton()->parts().label, label);
     QTest::mouseClick(modal->openButton(), Qt::LeftButton);
     QCOMPARE(_opener.opened, QList<QUrl>{QUrl(link)});
-    QCOMPARE(host()->depth(), 1);
+    QCOMPARE(windows()->depth(), 1);
 }
 
 void TestMeetingDetailModals::linkedEventOnlyTells()
@@ -218,7 +218,7 @@ void TestMeetingDetailModals::linkedEventOnlyTells()
     QCOMPARE(conversions, 0);
     QCOMPARE(meetingTestTexts(snacks),
              QStringList{QStringLiteral("Event is already linked to a task.")});
-    QCOMPARE(host()->depth(), 1);
+    QCOMPARE(windows()->depth(), 1);
 }
 
 void TestMeetingDetailModals::conversionOutcomes_data()
@@ -259,7 +259,7 @@ void TestMeetingDetailModals::conversionOutcomes()
 
     answer.start(0);
     QTRY_COMPARE(meetingTestTexts(snacks), QStringList{notice});
-    QCOMPARE(host()->depth(), depth);
+    QCOMPARE(windows()->depth(), depth);
     if (depth == 1)
         QVERIFY(modal->convertButton()->reacts());
 }
@@ -275,12 +275,12 @@ void TestMeetingDetailModals::railTapOpensTheMeetingWindow()
     rail->show();
     const TimeRail::MeetingDetails details = rail->openMeetingDetails(meetingTestMeeting());
     QVERIFY(!details.event);
-    auto *frame = qobject_cast<FloatingWindowFrame *>(host()->window());
+    auto *frame = qobject_cast<FloatingWindowFrame *>(windows()->window());
     QVERIFY(frame);
     auto *modal = qobject_cast<MeetingDetailModal *>(frame->content());
     QVERIFY(modal);
     QTest::mouseClick(modal->addButton(), Qt::LeftButton);
-    QCOMPARE(host()->depth(), 0);
+    QCOMPARE(windows()->depth(), 0);
     // The rail's own "add as task": on the board, titled like the meeting.
     bool found = false;
     for (const NodePtr &node : _state->board().nodes())

@@ -65,12 +65,12 @@ private:
         _prompter = FakePrompter();
         _window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(_window.get());
-        FormattedNoteEditor::Params params;
-        params.markdown = markdown;
-        params.onChanged = [this](const QString &written) { _reports.append(written); };
-        params.placeholder = QStringLiteral("Write your document here…");
-        params.noteId = noteId;
-        _editor = new FormattedNoteEditor(params, _window.get());
+        FormattedNoteEditor::Inputs inputs;
+        inputs.markdown = markdown;
+        inputs.onChanged = [this](const QString &written) { _reports.append(written); };
+        inputs.placeholder = QStringLiteral("Write your document here…");
+        inputs.noteId = noteId;
+        _editor = new FormattedNoteEditor(inputs, _window.get());
         _editor->setPrompter(&_prompter);
         _editor->setUrlOpener(&_opener);
         column->addWidget(_editor);
@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
-        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("written");
         const QStringList bold{QStringLiteral("note_tool_bold")};
         QTest::newRow("bold on bold removes it")
@@ -188,11 +188,11 @@ private slots:
         QFETCH(QString, markdown);
         QFETCH(int, start);
         QFETCH(int, end);
-        QFETCH(QStringList, actions);
+        QFETCH(QStringList, inputs);
         QFETCH(QString, written);
         open(markdown);
         select(start, end);
-        for (const QString &action : actions)
+        for (const QString &action : inputs)
             act(action);
         QCOMPARE(_editor->lastMarkdown(), written);
         QVERIFY(view()->hasFocus());

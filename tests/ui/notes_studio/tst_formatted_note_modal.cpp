@@ -6,7 +6,7 @@
 #include "detail/detail_list_row.h"
 #include "detail/show_searchable_node_picker.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_motion.h"
 #include "manual_note_timer.h"
 #include "notes_studio/formatted_note_editor.h"
@@ -112,7 +112,7 @@ FormattedNoteModal *TestFormattedNoteModal::open(const Node &note, QSize window)
         },
         [this] {
             ++_closed;
-            KitWindowHost::of(_window.get())->close(_modal);
+            KitWindowStack::of(_window.get())->close(_modal);
         },
         _timer.singleShot());
     FormattedNoteModal::open(_window.get(), _modal);
@@ -197,8 +197,8 @@ void TestFormattedNoteModal::everyCloseSavesTheLatestTextOnce_data()
     QTest::newRow("save and close") << QStringLiteral("save") << 1;
     QTest::newRow("close icon") << QStringLiteral("icon") << 1;
     QTest::newRow("Escape") << QStringLiteral("escape") << 1;
-    // The host closes it (a window under it closing, the owner): no close call of its own.
-    QTest::newRow("host closes it") << QStringLiteral("host") << 0;
+    // The stack closes it (a window under it closing, the owner): no close call of its own.
+    QTest::newRow("windows closes it") << QStringLiteral("windows") << 0;
     QTest::newRow("removed with its window") << QStringLiteral("removed") << 0;
 }
 
@@ -215,15 +215,15 @@ void TestFormattedNoteModal::everyCloseSavesTheLatestTextOnce()
         QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
     else if (way == QLatin1String("escape"))
         QTest::keyClick(modal->titleField(), Qt::Key_Escape);
-    else if (way == QLatin1String("host"))
-        KitWindowHost::of(_window.get())->close(modal);
+    else if (way == QLatin1String("windows"))
+        KitWindowStack::of(_window.get())->close(modal);
     else
         _window.reset();
     QCOMPARE(_saves.size(), 1);
     QCOMPARE(_saves[0].title, QStringLiteral("Plan now"));
     QTEST(_closed, "ownerCloses");
     if (_window)
-        QCOMPARE(KitWindowHost::of(_window.get())->depth(), 0);
+        QCOMPARE(KitWindowStack::of(_window.get())->depth(), 0);
     _timer.advance(1s);
     QTRY_VERIFY(!_modal);
     QCOMPARE(_saves.size(), 1);
@@ -255,7 +255,7 @@ void TestFormattedNoteModal::boxesShowFolderAndParent()
 void TestFormattedNoteModal::pickersSaveAtOnce()
 {
     FormattedNoteModal *modal = open(noteModalNote());
-    KitWindowHost *host = KitWindowHost::of(_window.get());
+    KitWindowStack *windows = KitWindowStack::of(_window.get());
     // The detach button: no parent, at once.
     QTest::mouseClick(modal->detachButton(), Qt::LeftButton);
     QCOMPARE(_saves.size(), 1);
@@ -265,9 +265,9 @@ void TestFormattedNoteModal::pickersSaveAtOnce()
 
     // The parent box opens the node picker over the window: the goal, then the none row.
     QTest::mouseClick(modal->parentBox(), Qt::LeftButton);
-    auto *nodes = qobject_cast<SearchableNodePicker *>(host->window());
+    auto *nodes = qobject_cast<SearchableNodePicker *>(windows->window());
     QVERIFY(nodes);
-    QCOMPARE(host->depth(), 2);
+    QCOMPARE(windows->depth(), 2);
     QStringList candidates;
     for (const NodePtr &node : nodes->shown())
         candidates.append(node->id);
@@ -275,18 +275,18 @@ void TestFormattedNoteModal::pickersSaveAtOnce()
     QTest::mouseClick(nodes->rowWidgets().at(2), Qt::LeftButton);
     QCOMPARE(_saves.size(), 2);
     QCOMPARE(_saves[1].parentId, std::optional<QString>(QStringLiteral("goal-1")));
-    QCOMPARE(host->window(), modal);
+    QCOMPARE(windows->window(), modal);
     _state->board().flushChanges();
     QCOMPARE(modal->parentCaption(), QStringLiteral("GOAL"));
     QTest::mouseClick(modal->parentBox(), Qt::LeftButton);
-    nodes = qobject_cast<SearchableNodePicker *>(host->window());
+    nodes = qobject_cast<SearchableNodePicker *>(windows->window());
     QTest::mouseClick(nodes->rowWidgets().at(0), Qt::LeftButton);
     QCOMPARE(_saves[2].parentId, std::nullopt);
 
     // The folder box opens the folder picker; a picked folder saves at once.
     typeTitle(QStringLiteral("!"));
     QTest::mouseClick(modal->folderBox(), Qt::LeftButton);
-    auto *folders = qobject_cast<SearchableFolderPicker *>(host->window());
+    auto *folders = qobject_cast<SearchableFolderPicker *>(windows->window());
     QVERIFY(folders);
     QCOMPARE(folders->markedFolder(), QStringLiteral("General Notes"));
     folders->searchField()->setText(QStringLiteral(" Ideas "));
@@ -296,7 +296,7 @@ void TestFormattedNoteModal::pickersSaveAtOnce()
     QCOMPARE(_saves[3].area, std::optional<QString>(QStringLiteral("Ideas")));
     QCOMPARE(_saves[3].title, QStringLiteral("Plan!"));
     QCOMPARE(modal->folderText(), QStringLiteral("Ideas"));
-    QCOMPARE(host->window(), modal);
+    QCOMPARE(windows->window(), modal);
     _timer.advance(1s);
     QCOMPARE(_saves.size(), 4);
 }
@@ -304,17 +304,17 @@ void TestFormattedNoteModal::pickersSaveAtOnce()
 void TestFormattedNoteModal::windowClosedWhileTheFolderIsStoredWritesNothing()
 {
     FormattedNoteModal *modal = open(noteModalNote());
-    KitWindowHost *host = KitWindowHost::of(_window.get());
+    KitWindowStack *windows = KitWindowStack::of(_window.get());
     HeldNoteFolderWrite write;
     QTest::mouseClick(modal->folderBox(), Qt::LeftButton);
-    auto *folders = qobject_cast<SearchableFolderPicker *>(host->window());
+    auto *folders = qobject_cast<SearchableFolderPicker *>(windows->window());
     folders->addFolder = [&write](QString name) { return write.add(std::move(name)); };
     folders->searchField()->setText(QStringLiteral("Later"));
     QTest::mouseClick(folders->createRow()->findChild<QWidget *>(QStringLiteral("createFolder")),
                       Qt::LeftButton);
     // Both windows close before the folder is stored.
-    host->close(modal);
-    QCOMPARE(host->depth(), 0);
+    windows->close(modal);
+    QCOMPARE(windows->depth(), 0);
     QCOMPARE(_saves.size(), 1);
     emit write.released();
     QTRY_VERIFY(!_modal);

@@ -127,12 +127,12 @@ private:
         _opener.opened.clear();
         _window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(_window.get());
-        FormattedNoteEditor::Params params;
-        params.markdown = markdown;
-        params.onChanged = [this](const QString &written) { _reports.append(written); };
-        params.noteId = QStringLiteral("n");
-        params.images = &_images;
-        _editor = new FormattedNoteEditor(params, _window.get());
+        FormattedNoteEditor::Inputs inputs;
+        inputs.markdown = markdown;
+        inputs.onChanged = [this](const QString &written) { _reports.append(written); };
+        inputs.noteId = QStringLiteral("n");
+        inputs.images = &_images;
+        _editor = new FormattedNoteEditor(inputs, _window.get());
         _editor->setUrlOpener(&_opener);
         column->addWidget(_editor);
         _window->resize(720, 620);

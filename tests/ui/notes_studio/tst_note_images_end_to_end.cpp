@@ -67,15 +67,15 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
 
     QWidget window;
     auto *column = new QVBoxLayout(&window);
-    FormattedNoteEditor::Params params;
-    params.markdown = other.body.value();
-    params.noteId = note.id;
-    params.images = &StoreNoteImages::of(state);
-    params.onChanged = [&state, id = note.id](const QString &markdown) {
+    FormattedNoteEditor::Inputs inputs;
+    inputs.markdown = other.body.value();
+    inputs.noteId = note.id;
+    inputs.images = &StoreNoteImages::of(state);
+    inputs.onChanged = [&state, id = note.id](const QString &markdown) {
         if (const NodePtr held = state.board().nodes().find(id))
             state.board().updateNode(held->copyWith({.body = markdown}));
     };
-    auto *editor = new FormattedNoteEditor(params, &window);
+    auto *editor = new FormattedNoteEditor(inputs, &window);
     column->addWidget(editor);
     window.resize(700, 700);
     window.show();
@@ -107,7 +107,7 @@ void TestNoteImagesEndToEnd::aDroppedPictureIsStoredShownAndRemovedWithItsNote()
     };
     QTRY_VERIFY_WITH_TIMEOUT(storedBody().contains(ownSource), 15000);
     QVERIFY(storedBody().contains(otherPath));
-    FormattedNoteEditor::Params again = params;
+    FormattedNoteEditor::Inputs again = inputs;
     again.markdown = storedBody();
     again.onChanged = {};
     auto *reopened = new FormattedNoteEditor(again, &window);

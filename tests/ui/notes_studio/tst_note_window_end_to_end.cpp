@@ -1,7 +1,7 @@
 // A note written in the note window against the project's own server: typed into and closed at
 // once by the veil, it reads back after a reload with its title, body, folder and parent.
 #include "board/store/board_store.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "notes_studio/formatted_note_editor.h"
@@ -59,7 +59,7 @@ void TestNoteWindowEndToEnd::typedAndClosedAtOnceReadsBack()
     modal->controller().setParentId(QStringLiteral("node-offer"));
     QTest::keyClicks(modal->editor()->view(), QStringLiteral("."));
     QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(4, 4));
-    QCOMPARE(KitWindowHost::of(&window)->depth(), 0);
+    QCOMPARE(KitWindowStack::of(&window)->depth(), 0);
 
     const auto stored = [&fx, &workspace]() -> std::optional<Node> {
         for (const Node &node : ok(awaitTask(fx.service().loadNodes(workspace))))

@@ -5,7 +5,7 @@
 #include "board/store/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "notes/notes_store.h"
 #include "notes_fixtures.h"
 #include "notes_studio/notes_card_flow.h"
@@ -141,8 +141,8 @@ NotesStudioSection &TestNotesStudioSection::open(QList<Node> notes, bool loading
 
 NotesFolderDialog *TestNotesStudioSection::dialog() const
 {
-    KitWindowHost *host = KitWindowHost::of(_section);
-    return host ? qobject_cast<NotesFolderDialog *>(host->window()) : nullptr;
+    KitWindowStack *windows = KitWindowStack::of(_section);
+    return windows ? qobject_cast<NotesFolderDialog *>(windows->window()) : nullptr;
 }
 
 void TestNotesStudioSection::foldersCountsAndTheChosenFolder()

@@ -4,7 +4,7 @@
 #include "app_state/app_state.h"
 #include "board/store/board_store.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_motion.h"
 #include "notes/notes_store.h"
 #include "notes_studio/show_searchable_folder_picker.h"
@@ -183,7 +183,7 @@ void TestSearchableFolderPicker::rowsMarkTheCurrentFolderAndCountItsNotes()
     QVERIFY(!picker->createRow());
 
     // A current folder that is not listed marks nothing.
-    KitWindowHost::of(_window.get())->close();
+    KitWindowStack::of(_window.get())->close();
     SearchableFolderPicker *other = open(QStringLiteral("Elsewhere"));
     QCOMPARE(other->markedFolder(), QString());
     QVERIFY(!other->findChild<QWidget *>(QStringLiteral("currentFolder")));
@@ -194,7 +194,7 @@ void TestSearchableFolderPicker::rowPicksAndCloses()
     SearchableFolderPicker *picker = open(QStringLiteral("Work"));
     QTest::mouseClick(picker->rowWidgets().at(2), Qt::LeftButton);
     QCOMPARE(_picked, QStringList{QStringLiteral("Homework")});
-    QCOMPARE(KitWindowHost::of(_window.get())->depth(), 0);
+    QCOMPARE(KitWindowStack::of(_window.get())->depth(), 0);
 }
 
 void TestSearchableFolderPicker::createRowWaitsForTheFolderThenPicks()
@@ -208,10 +208,10 @@ void TestSearchableFolderPicker::createRowWaitsForTheFolderThenPicks()
                       Qt::LeftButton);
     QCOMPARE(write.asked, QStringList{QStringLiteral("Recipes")});
     QVERIFY(_picked.isEmpty());
-    QCOMPARE(KitWindowHost::of(_window.get())->depth(), 1);
+    QCOMPARE(KitWindowStack::of(_window.get())->depth(), 1);
     emit write.released();
     QTRY_COMPARE(_picked, QStringList{QStringLiteral("Recipes")});
-    QCOMPARE(KitWindowHost::of(_window.get())->depth(), 0);
+    QCOMPARE(KitWindowStack::of(_window.get())->depth(), 0);
 
     // Closed while the folder is stored: the pick still arrives afterwards.
     picker = open(QString());
@@ -220,7 +220,7 @@ void TestSearchableFolderPicker::createRowWaitsForTheFolderThenPicks()
     QTest::mouseClick(picker->createRow()->findChild<QWidget *>(QStringLiteral("createFolder")),
                       Qt::LeftButton);
     QTest::keyClick(picker->searchField(), Qt::Key_Escape);
-    QCOMPARE(KitWindowHost::of(_window.get())->depth(), 0);
+    QCOMPARE(KitWindowStack::of(_window.get())->depth(), 0);
     emit write.released();
     QTRY_COMPARE(_picked, (QStringList{QStringLiteral("Recipes"), QStringLiteral("Travel")}));
 }
@@ -229,7 +229,7 @@ void TestSearchableFolderPicker::closingPicksNothing()
 {
     SearchableFolderPicker *picker = open(QStringLiteral("Work"));
     QTest::mouseClick(picker->findChild<QWidget *>(QStringLiteral("close")), Qt::LeftButton);
-    QCOMPARE(KitWindowHost::of(_window.get())->depth(), 0);
+    QCOMPARE(KitWindowStack::of(_window.get())->depth(), 0);
     QVERIFY(_picked.isEmpty());
     // The state's own folder store: the create row adds the folder and picks it.
     picker = open(QString());

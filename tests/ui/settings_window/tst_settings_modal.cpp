@@ -6,7 +6,7 @@
 #include "capture/quick_capture_modal.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "look/kit_look_provider.h"
 #include "prompts/window_prompter.h"

@@ -5,7 +5,7 @@
 #include "board/store/board_store.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "selection/ui_swatch_row.h"
 #include "services/supabase_service.h"
 #include "settings/store/settings_store.h"
@@ -34,8 +34,8 @@ namespace {
 
 template<typename Dialog> Dialog *sectionDialog(QWidget *section)
 {
-    KitWindowHost *host = KitWindowHost::of(section);
-    return host ? qobject_cast<Dialog *>(host->window()) : nullptr;
+    KitWindowStack *windows = KitWindowStack::of(section);
+    return windows ? qobject_cast<Dialog *>(windows->window()) : nullptr;
 }
 
 void retypeInto(QLineEdit *edit, const QString &text)

@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "preferences/preferences.h"
 #include "settings/store/settings_store.h"

@@ -5,7 +5,7 @@
 #include "device_state.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "records/node.h"
 #include "selection/ui_swatch_row.h"
 #include "settings/store/settings_store.h"
@@ -42,8 +42,8 @@ void retype(QLineEdit *edit, const QString &text)
 
 template<typename Dialog> Dialog *openDialogOf(QWidget *section)
 {
-    KitWindowHost *host = KitWindowHost::of(section);
-    return host ? qobject_cast<Dialog *>(host->window()) : nullptr;
+    KitWindowStack *windows = KitWindowStack::of(section);
+    return windows ? qobject_cast<Dialog *>(windows->window()) : nullptr;
 }
 
 Node projectItem(const QString &id, const QString &status, const QString &project)

@@ -144,7 +144,7 @@ private slots:
                 WebViewHelper{.program = embeddingHelper(), .embed = true}, Translator::english()));
         layout->addWidget(dialog);
         dialog->raise();
-        // And an overlay made after it that paints nothing (as the snack bars' host): once
+        // And an overlay made after it that paints nothing (as the snack bars' layer): once
         // native, its window would show Qt's picture of the view's placeholder over the page.
         auto *overlay = new QWidget(&window);
         overlay->setAttribute(Qt::WA_TransparentForMouseEvents);

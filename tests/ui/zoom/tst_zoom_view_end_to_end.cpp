@@ -6,7 +6,7 @@
 #include "detail/create_node_form.h"
 #include "file_drop/file_drop_hub.h"
 #include "home/home_board_area.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
 #include "settings/store/settings_store.h"

@@ -1,4 +1,4 @@
-// The zoom window offscreen as a user meets it: opened in its window host over a page, the rims
+// The zoom window offscreen as a user meets it: opened in its window stack over a page, the rims
 // above it and their taps, the header's actions per level, the panels over the body, Escape,
 // the goal column, the file drop's switch and the onboarding hint; and the home page's opener.
 #include "app_state/app_state.h"
@@ -15,11 +15,11 @@
 #include "editing/ui_inline_edit_row.h"
 #include "fed_kit_look.h"
 #include "file_drop/file_drop_hub.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
+#include "framing/kit_window_stack.h"
 #include "hints/ui_hint_bubble.h"
 #include "home/home_board_area.h"
-#include "home/home_modal_host.h"
+#include "home/home_modal_stack.h"
 #include "home/home_page.h"
 #include "look/kit_motion.h"
 #include "note_text/description/rich_description_field.h"
@@ -159,9 +159,9 @@ ZoomViewModal &TestZoomViewModal::open(const QString &rootId, QSize screen)
     inputs.onOpenNote = [this](const Node &note) { _openedNotes.append(note); };
     inputs.dropHub = _hub.get();
     _modal = new ZoomViewModal(ZoomStores::of(s), std::move(inputs));
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.ownBarrier = true;
-    KitWindowHost::of(_page.get())->open(_modal, std::move(options));
+    KitWindowStack::of(_page.get())->open(_modal, std::move(options));
     settle();
     return *_modal;
 }
@@ -396,10 +396,10 @@ void TestZoomViewModal::groupDialogsNameTheCards()
     ZoomViewModal &modal = open(QStringLiteral("launch"));
     ZoomGroupTitleDialog *create = modal.showCreateGroupDialog();
     QVERIFY(create);
-    QCOMPARE(KitWindowHost::of(_page.get())->depth(), 2);
+    QCOMPARE(KitWindowStack::of(_page.get())->depth(), 2);
     QTest::mouseClick(create->confirmButton(), Qt::LeftButton);
     settle();
-    QCOMPARE(KitWindowHost::of(_page.get())->depth(), 1);
+    QCOMPARE(KitWindowStack::of(_page.get())->depth(), 1);
     QCOMPARE(modal.viewState().pendingGroupIds().size(), 1);
     const QString id = modal.viewState().pendingGroupIds().first();
     QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
@@ -416,7 +416,7 @@ void TestZoomViewModal::groupDialogsNameTheCards()
     QTest::mouseClick(rename->cancelButton(), Qt::LeftButton);
     settle();
     QCOMPARE(state().projects().getGroupTitle(id), QStringLiteral("New group"));
-    QCOMPARE(KitWindowHost::of(_page.get())->depth(), 1);
+    QCOMPARE(KitWindowStack::of(_page.get())->depth(), 1);
 }
 
 void TestZoomViewModal::gripsAndHeaderMoveAndResize()

@@ -1,7 +1,7 @@
 // The zoom window's view state without widgets: the level stack and what each action of the
-// window does to it and to the board, as the window's callbacks and the board record it.
+// window does to it and to the board, as the window's inputs and the board record it.
 #include "app_state/app_state.h"
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "board/store/board_store.h"
 #include "device_state.h"
 #include "fed_kit_look.h"
@@ -41,7 +41,7 @@ QList<Node> zoomStateBoard()
 }
 
 // A shell whose staged load is running or not, as the test says.
-class LoadingShell : public ShellActions
+class LoadingShell : public ShellHost
 {
 public:
     bool loading = true;
@@ -118,14 +118,14 @@ void TestZoomViewModalState::cleanup()
 
 ZoomViewModalState &TestZoomViewModalState::make(const QString &rootId)
 {
-    ZoomViewModalState::Callbacks callbacks;
-    callbacks.onUpdate = [this](const Node &n) { _updated.append(n); };
-    callbacks.onAdd = [this](const Node &n) { _added.append(n); };
-    callbacks.onDelete = [this](const QString &id) { _deleted.append(id); };
-    callbacks.onClose = [this] { ++_closed; };
-    callbacks.onOpenNote = [this](const Node &n) { _opened.append(n); };
+    ZoomViewModalState::Inputs inputs;
+    inputs.onUpdate = [this](const Node &n) { _updated.append(n); };
+    inputs.onAdd = [this](const Node &n) { _added.append(n); };
+    inputs.onDelete = [this](const QString &id) { _deleted.append(id); };
+    inputs.onClose = [this] { ++_closed; };
+    inputs.onOpenNote = [this](const Node &n) { _opened.append(n); };
     AppState &state = *_device->state;
-    _view = std::make_unique<ZoomViewModalState>(state.board(), state, *node(rootId), callbacks);
+    _view = std::make_unique<ZoomViewModalState>(state.board(), state, *node(rootId), inputs);
     _view->onChanged = [this] { ++_changes; };
     return *_view;
 }

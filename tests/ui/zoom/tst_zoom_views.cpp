@@ -315,7 +315,7 @@ void TestZoomViews::tileButtonsAndText()
 {
     ZoomGroupedCardsView *view = grouped();
     QStringList calls;
-    ZoomChildActions actions;
+    ZoomChildInputs actions;
     actions.onOpenLink = [&](const Node &n) { calls.append("link " + n.id); };
     actions.onOpenNote = [&](const Node &n) { calls.append("note " + n.id); };
     actions.onEdit = [&](const Node &n) { calls.append("edit " + n.id); };

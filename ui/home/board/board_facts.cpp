@@ -1,7 +1,7 @@
 #include "home/board/board_facts.h"
 #include "capacity/capacity_store.h"
 
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "board/store/board_store.h"
 #include "board/store/filters_store.h"
 #include "board/store/projects_store.h"
@@ -9,7 +9,7 @@
 
 BoardFacts BoardFacts::of(const BoardStores &stores)
 {
-    const ShellActions *shell = &stores.shell;
+    const ShellHost *shell = &stores.shell;
     const FiltersStore *filters = &stores.board.filters();
     const CapacityStore *capacity = &stores.capacity;
     const ProjectsStore *projects = &stores.board.projects();

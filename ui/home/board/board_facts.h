@@ -10,14 +10,14 @@
 class BoardStore;
 class CapacityStore;
 class SettingsStore;
-class ShellActions;
+class ShellHost;
 
 // What the board reads: the nodes with their filters, projects and comments, the settings it
 // paints with, today's capacity, and the shell's load flag and notices (a load's end, the
 // working day's changes).
 struct BoardStores
 {
-    ShellActions &shell;
+    ShellHost &shell;
     BoardStore &board;
     SettingsStore &settings;
     CapacityStore &capacity;

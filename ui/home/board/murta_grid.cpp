@@ -1,6 +1,6 @@
 #include "home/board/murta_grid.h"
 
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "app_translations.h"
 #include "attachments/file_drop_zone.h"
 #include "board/store/board_store.h"

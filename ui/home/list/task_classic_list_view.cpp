@@ -7,7 +7,7 @@
 #include "board/store/relations_store.h"
 #include "detail/detail_score_chip.h"
 #include "detail/score_why_card.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/list/classic_row_model.h"
 #include "home/list/task_aging_review_banner.h"
 #include "home/list/task_classic_empty_state.h"
@@ -427,8 +427,8 @@ void TaskClassicListView::_showScoreWhy(const QString &id)
     TaskClassicRow *row = rowOf(id);
     if (!node || !row)
         return;
-    KitWindowHost *host = KitWindowHost::of(row);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(row);
+    if (!windows)
         return;
-    host->open(new ScoreWhyDialog(_board.getContainerScoreInfo(*node)), {});
+    windows->open(new ScoreWhyDialog(_board.getContainerScoreInfo(*node)), {});
 }

@@ -1,6 +1,6 @@
 #include "home/menus/workspace_switcher.h"
 
-#include "app_state/shell_actions.h"
+#include "app_state/shell_host.h"
 #include "icons/icon_painter.h"
 #include "workspaces/workspaces_store.h"
 
@@ -27,7 +27,7 @@ QIcon workspaceMenuIcon(const QColor &colour)
 
 } // namespace
 
-WorkspaceSwitcher::WorkspaceSwitcher(WorkspacesStore &workspaces, ShellActions &shell,
+WorkspaceSwitcher::WorkspaceSwitcher(WorkspacesStore &workspaces, ShellHost &shell,
                                      std::function<void(const QString &key)> onOpenSettings,
                                      QWidget *parent)
     : HomeMenuSwitcher({.menuName = QStringLiteral("workspaceMenu"),

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class ShellActions;
+class ShellHost;
 class WorkspacesStore;
 
 // Names the active workspace with its colour; its menu switches to another workspace or opens
@@ -15,7 +15,7 @@ class WorkspaceSwitcher : public HomeMenuSwitcher
     Q_OBJECT
 
 public:
-    WorkspaceSwitcher(WorkspacesStore &workspaces, ShellActions &shell,
+    WorkspaceSwitcher(WorkspacesStore &workspaces, ShellHost &shell,
                       std::function<void(const QString &key)> onOpenSettings,
                       QWidget *parent = nullptr);
 
@@ -36,5 +36,5 @@ private:
     void _follow();
 
     WorkspacesStore &_workspaces;
-    ShellActions &_shell;
+    ShellHost &_shell;
 };

@@ -4,7 +4,7 @@
 #include "app_translations.h"
 #include "board/store/board_store.h"
 #include "capacity/capacity_store.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "home/time_rail/time_rail_button.h"
 #include "home/time_rail/time_rail_range_modal.h"
 #include "home/time_rail/time_rail_track.h"
@@ -212,8 +212,8 @@ TimeRail::MeetingDetails TimeRail::openMeetingDetails(const Meeting &meeting)
 
 void TimeRail::openRangePicker()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this))
-        host->open(new TimeRailRangeModal(_stores.workspaces), {});
+    if (KitWindowStack *windows = KitWindowStack::of(this))
+        windows->open(new TimeRailRangeModal(_stores.workspaces), {});
 }
 
 void TimeRail::addMeetingAsTask(const Meeting &meeting)

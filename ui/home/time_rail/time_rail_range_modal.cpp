@@ -1,7 +1,7 @@
 #include "home/time_rail/time_rail_range_modal.h"
 
 #include "app_translations.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "home/time_rail/time_rail_model.h"
 #include "home/time_rail/time_rail_range_option.h"
@@ -131,8 +131,8 @@ QSize TimeRailRangeModal::sizeHint() const
 
 void TimeRailRangeModal::_close()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this))
-        host->close(this);
+    if (KitWindowStack *windows = KitWindowStack::of(this))
+        windows->close(this);
 }
 
 void TimeRailRangeModal::_rebuild()

@@ -16,7 +16,7 @@ class AccountsStore;
 class BoardStore;
 class QHBoxLayout;
 class SettingsStore;
-class ShellActions;
+class ShellHost;
 class SyncCoordinator;
 class SyncStatusBadge;
 class WorkspacesStore;
@@ -30,7 +30,7 @@ struct HomeTopBarStores
     WorkspacesStore &workspaces;
     BoardStore &board;
     AccountsStore &accounts;
-    ShellActions &shell;
+    ShellHost &shell;
     // nullptr without offline sync.
     SyncCoordinator *sync;
 };

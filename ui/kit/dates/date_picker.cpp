@@ -1,7 +1,7 @@
 #include "dates/date_picker.h"
 
 #include "dates/ui_date_picker.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "time/domain_clock.h"
 
 #include <QPointer>
@@ -10,8 +10,8 @@
 
 void CalendarDatePicker::pickDate(QWidget *parent, const DatePickRequest &request, Answer answer)
 {
-    KitWindowHost *host = KitWindowHost::of(parent);
-    if (!host) {
+    KitWindowStack *windows = KitWindowStack::of(parent);
+    if (!windows) {
         if (answer)
             answer(std::nullopt);
         return;
@@ -30,20 +30,20 @@ void CalendarDatePicker::pickDate(QWidget *parent, const DatePickRequest &reques
         }
     };
     const auto pending = std::make_shared<Pending>(Pending{std::move(answer)});
-    picker->onAnswer = [host = QPointer<KitWindowHost>(host), picker,
+    picker->onAnswer = [windows = QPointer<KitWindowStack>(windows), picker,
                         pending](std::optional<QDate> day) {
         if (std::exchange(pending->done, true))
             return;
         const Answer answer = std::exchange(pending->answer, {});
         // Closed first, so the focus is back in the window below when the answer arrives.
-        if (host)
-            host->close(picker);
+        if (windows)
+            windows->close(picker);
         if (answer)
             answer(day);
     };
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.onClosed = [pending] { pending->give(std::nullopt); };
-    host->open(picker, std::move(options));
+    windows->open(picker, std::move(options));
 }
 
 DatePicker &CalendarDatePicker::shared()

@@ -1,6 +1,6 @@
 #include "framing/floating_window_frame.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "framing/ui_modal_card.h"
 #include "framing/ui_resize_grip.h"
 
@@ -54,15 +54,15 @@ FloatingWindowFrame::FloatingWindowFrame(Options options, QWidget *parent)
 bool FloatingWindowFrame::open(QWidget *anchor, FloatingWindowFrame *frame,
                                std::function<void()> onClosed)
 {
-    KitWindowHost *host = KitWindowHost::of(anchor);
-    if (!host) {
+    KitWindowStack *windows = KitWindowStack::of(anchor);
+    if (!windows) {
         delete frame;
         return false;
     }
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.ownBarrier = true;
     options.onClosed = std::move(onClosed);
-    return host->open(frame, std::move(options));
+    return windows->open(frame, std::move(options));
 }
 
 void FloatingWindowFrame::setContent(QWidget *content)
@@ -123,8 +123,8 @@ void FloatingWindowFrame::resizeBy(int dx, int dy)
 
 void FloatingWindowFrame::closeWindow()
 {
-    if (KitWindowHost *host = KitWindowHost::of(this))
-        host->close(this);
+    if (KitWindowStack *windows = KitWindowStack::of(this))
+        windows->close(this);
 }
 
 void FloatingWindowFrame::_follow(QWidget *parent)

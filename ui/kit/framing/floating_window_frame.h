@@ -11,8 +11,8 @@ class UiResizeGrip;
 
 // The frame of the floating windows (the note window, the inbox, the account forms, the meeting
 // windows): a veil over the whole main window that closes the window when tapped, and on it a
-// card that its header drags and its grips resize. The frame is the window its host opens; it
-// fills the host's layer and draws its own veil.
+// card that its header drags and its grips resize. The frame is the window its stack opens; it
+// fills the stack's layer and draws its own veil.
 class FloatingWindowFrame : public KitWidget
 {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     explicit FloatingWindowFrame(Options options, QWidget *parent = nullptr);
 
     // Opens the frame over the windows open in the anchor's main window. `onClosed` runs however
-    // it closes (veil, Escape, the owner, the host going away with the page).
+    // it closes (veil, Escape, the owner, the stack going away with the page).
     static bool open(QWidget *anchor, FloatingWindowFrame *frame,
                      std::function<void()> onClosed = {});
 
@@ -78,7 +78,7 @@ public:
 
     // A tap on the veil runs this; without one the window closes.
     std::function<void()> onVeilTapped;
-    // Closes this window through its host.
+    // Closes this window through its stack.
     void closeWindow();
 
     // Used by the grips: adds to the wanted size, kept within the bounds of the current window.

@@ -53,7 +53,7 @@ public:
     // Moves to a progress over the part of the transition left; done runs when it arrives.
     void animateTo(qreal to, std::function<void()> done);
 
-    // The layer asks its host to close it.
+    // The layer asks its stack to close it.
     std::function<void()> onDismiss;
     // Settled, a window whose size changes keeps its top edge (as far as it fits).
     bool keepsTop = false;

@@ -1,6 +1,6 @@
 #include "hints/ui_hint_bubble.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
@@ -270,14 +270,14 @@ bool UiHintBubble::event(QEvent *event)
 
 void UiHintBubble::_watchWindows()
 {
-    // The host of the main window the bubble lies in, once it lies in one.
-    KitWindowHost *host = KitWindowHost::find(this);
-    if (host != _windows) {
+    // The window stack of the main window the bubble lies in, once it lies in one.
+    KitWindowStack *windows = KitWindowStack::find(this);
+    if (windows != _windows) {
         if (_windows)
             disconnect(_windows, nullptr, this, nullptr);
-        _windows = host;
-        if (host)
-            connect(host, &KitWindowHost::stackChanged, this, &UiHintBubble::_coverChanged);
+        _windows = windows;
+        if (windows)
+            connect(windows, &KitWindowStack::stackChanged, this, &UiHintBubble::_coverChanged);
     }
     _coverChanged();
 }

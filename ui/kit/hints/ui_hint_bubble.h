@@ -11,7 +11,7 @@
 #include <optional>
 
 class IconView;
-class KitWindowHost;
+class KitWindowStack;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -50,7 +50,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // A window of the kit's host lies over the bubble: it shows nothing until that one closes.
+    // A window of the kit's window stack lies over the bubble: it shows nothing until that one
+    // closes.
     bool isCovered() const { return _covered; }
 
 protected:
@@ -74,7 +75,7 @@ private:
     KitColors _colors;
     double _scale = 1.0;
     QFont _font;
-    QPointer<KitWindowHost> _windows;
+    QPointer<KitWindowStack> _windows;
     bool _covered = false;
     int _entryCount = 0;
     qreal _progress = 0;

@@ -1,6 +1,6 @@
 #include "prompts/show_markdown_link_dialog.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look_provider.h"
 #include "markdown/inline_markdown.h"
 #include "prompts/one_shot_answer.h"
@@ -78,7 +78,7 @@ std::optional<QString> linkFor(const QString &text, const QString &target)
 constexpr int kPadding = 22;
 constexpr qreal kRadius = 20;
 
-// The dialog's card; the window host around it dims the page and dismisses it.
+// The dialog's card; the window stack around it dims the page and dismisses it.
 class LinkDialog : public QWidget
 {
     Q_OBJECT
@@ -143,7 +143,7 @@ public:
         column->addWidget(plainLabel(tr("note_link_url_label")));
         column->addWidget(_target);
         column->addLayout(buttons);
-        // The host focuses the window as it opens: the typing starts in the text field.
+        // The stack focuses the window as it opens: the typing starts in the text field.
         setFocusProxy(_text);
     }
 
@@ -180,19 +180,20 @@ showNoteLinkDialog(QWidget *context, QString selectedText,
                    std::optional<MarkdownLinkDialogLook> look)
 {
     using Typed = std::optional<NoteLinkAnswer>;
-    KitWindowHost *host = KitWindowHost::of(context);
-    if (!host)
+    KitWindowStack *windows = KitWindowStack::of(context);
+    if (!windows)
         co_return std::nullopt;
     OneShotAnswer<Typed> answer;
     const std::function<void(Typed)> give = answer.giver();
     auto *dialog = new LinkDialog(selectedText, look ? *look : currentDialogLook());
     // Closing the dialog runs onClosed, which must not answer in place of the button.
     const auto answered = std::make_shared<bool>(false);
-    dialog->onAnswer = [host = QPointer<KitWindowHost>(host), dialog, give, answered](Typed typed) {
+    dialog->onAnswer = [windows = QPointer<KitWindowStack>(windows), dialog, give,
+                        answered](Typed typed) {
         if (std::exchange(*answered, true))
             return;
-        if (host)
-            host->close(dialog);
+        if (windows)
+            windows->close(dialog);
         give(std::move(typed));
     };
     // Gone with its window: answered on the next turn, not from inside the destruction.
@@ -201,16 +202,16 @@ showNoteLinkDialog(QWidget *context, QString selectedText,
     });
     // The field it was asked from went away: the question goes with it.
     QObject::connect(context, &QObject::destroyed, dialog,
-                     [host = QPointer<KitWindowHost>(host), dialog] {
-                         if (host)
-                             host->close(dialog);
+                     [windows = QPointer<KitWindowStack>(windows), dialog] {
+                         if (windows)
+                             windows->close(dialog);
                      });
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.onClosed = [give, answered] {
         if (!*answered)
             give(std::nullopt);
     };
-    host->open(dialog, std::move(options));
+    windows->open(dialog, std::move(options));
     co_return co_await answer;
 }
 

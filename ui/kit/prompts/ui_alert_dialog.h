@@ -14,7 +14,7 @@ class QPushButton;
 
 // The card of a question inside the main window: the icon and the title in the first row, the
 // text, then either two actions (a text button that declines, a raised button that confirms) or
-// a column of choices. The answer comes through onAnswer; dismissing belongs to the window host.
+// a column of choices. The answer comes through onAnswer; dismissing belongs to the window stack.
 class UiAlertDialog : public KitWidget
 {
     Q_OBJECT

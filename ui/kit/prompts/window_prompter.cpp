@@ -1,6 +1,6 @@
 #include "prompts/window_prompter.h"
 
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "prompts/one_shot_answer.h"
 #include "prompts/show_markdown_link_dialog.h"
 #include "prompts/ui_alert_dialog.h"
@@ -13,24 +13,25 @@
 
 namespace {
 
-// Shows the card in the host of the asking widget; `give` runs once with the answer, with -1
-// when the card closes any other way (dismissed, or gone with its window).
+// Shows the card in the window stack of the asking widget; `give` runs once with the answer, with
+// -1 when the card closes any other way (dismissed, or gone with its window).
 void openCard(QWidget *from, UiAlertDialog *card, std::function<void(int)> give)
 {
-    KitWindowHost *host = KitWindowHost::of(from);
-    if (!host) {
+    KitWindowStack *windows = KitWindowStack::of(from);
+    if (!windows) {
         delete card;
         give(-1);
         return;
     }
     // Closing the card runs onClosed, which must not answer in place of the button.
     const auto answered = std::make_shared<bool>(false);
-    card->onAnswer = [host = QPointer<KitWindowHost>(host), card, give, answered](int answer) {
+    card->onAnswer = [windows = QPointer<KitWindowStack>(windows), card, give,
+                      answered](int answer) {
         if (std::exchange(*answered, true))
             return;
         // Closed first, so whatever the answer opens lies where this card was.
-        if (host)
-            host->close(card);
+        if (windows)
+            windows->close(card);
         give(answer);
     };
     // Gone without a word (its window closed): answered on the next turn, not from inside the
@@ -38,12 +39,12 @@ void openCard(QWidget *from, UiAlertDialog *card, std::function<void(int)> give)
     QObject::connect(card, &QObject::destroyed, QCoreApplication::instance(), [give] {
         QTimer::singleShot(0, QCoreApplication::instance(), [give] { give(-1); });
     });
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.onClosed = [give, answered] {
         if (!*answered)
             give(-1);
     };
-    host->open(card, std::move(options));
+    windows->open(card, std::move(options));
 }
 
 } // namespace

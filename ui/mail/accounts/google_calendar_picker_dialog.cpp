@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "framing/admin_dialog_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/google_calendar_picker_controller.h"
 #include "progress/ui_busy_spinner.h"
@@ -152,17 +152,17 @@ GoogleCalendarPickerDialog *GoogleCalendarPickerDialog::open(QWidget *anchor,
                                                              AccountsStore &accounts,
                                                              const QString &connectionId)
 {
-    const QPointer<KitWindowHost> host = KitWindowHost::of(anchor);
-    if (!host)
+    const QPointer<KitWindowStack> windows = KitWindowStack::of(anchor);
+    if (!windows)
         return nullptr;
     auto *dialog = new GoogleCalendarPickerDialog(controllerOver(accounts, connectionId));
     const QPointer<GoogleCalendarPickerDialog> shown(dialog);
     connect(dialog->_controller, &GoogleCalendarPickerController::closeRequested, dialog,
-            [host, shown] {
-                if (host && shown)
-                    host->close(shown);
+            [windows, shown] {
+                if (windows && shown)
+                    windows->close(shown);
             });
-    if (!host->open(dialog, {}))
+    if (!windows->open(dialog, {}))
         return nullptr;
     return dialog;
 }

@@ -1,7 +1,7 @@
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 
 #include "framing/admin_dialog_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look_provider.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_visibility_model.h"
@@ -26,8 +26,8 @@ constexpr int accountsDialogMaxListHeight = 360;
 std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsStore &accounts,
                                                       const Workspace &workspace)
 {
-    const QPointer<KitWindowHost> host = KitWindowHost::of(anchor);
-    if (!host)
+    const QPointer<KitWindowStack> windows = KitWindowStack::of(anchor);
+    if (!windows)
         return std::nullopt;
     // Texts in the language of the moment the dialog opens.
     const KitLook look = kit_look::current();
@@ -66,9 +66,9 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsS
     auto *dialog = new QWidget;
     dialog->setObjectName(QStringLiteral("workspaceAccountsDialog"));
     const QPointer<QWidget> shown(dialog);
-    auto close = [host, shown] {
-        if (host && shown)
-            host->close(shown);
+    auto close = [windows, shown] {
+        if (windows && shown)
+            windows->close(shown);
     };
     AdminDialogFrame::Content content;
     content.title =
@@ -85,9 +85,9 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsS
     QObject::connect(done, &QPushButton::clicked, dialog, close);
 
     OneShotAnswer<bool> closed;
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.onClosed = [give = closed.giver()] { give(true); };
-    if (!host->open(dialog, std::move(options)))
+    if (!windows->open(dialog, std::move(options)))
         return std::nullopt;
     return closed;
 }

@@ -1,7 +1,7 @@
 #include "settings_window/account/settings_account_delete_dialog.h"
 
 #include "app_translations.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "icons/icon_view.h"
 #include "settings_window/account/settings_account_button.h"
 #include "settings_window/account/settings_account_card.h"
@@ -70,23 +70,23 @@ SettingsAccountDeleteDialog *
 SettingsAccountDeleteDialog::open(QWidget *from, std::shared_ptr<SettingsAccountCalls> calls,
                                   const Translator &texts, std::function<void(bool)> done)
 {
-    const QPointer<KitWindowHost> host = KitWindowHost::of(from);
-    if (!host)
+    const QPointer<KitWindowStack> windows = KitWindowStack::of(from);
+    if (!windows)
         return nullptr;
     auto *dialog = new SettingsAccountDeleteDialog(std::move(calls), texts);
     const QPointer<SettingsAccountDeleteDialog> shown(dialog);
     connect(dialog->_controller, &SettingsAccountDeleteController::closeRequested, dialog,
-            [host, shown] {
-                if (host && shown)
-                    host->close(shown);
+            [windows, shown] {
+                if (windows && shown)
+                    windows->close(shown);
             });
-    KitWindowHost::Options options;
+    KitWindowStack::Options options;
     options.dismissible = false;
     options.onClosed = [shown, done = std::move(done)] {
         if (done)
             done(shown && shown->result());
     };
-    if (!host->open(dialog, std::move(options)))
+    if (!windows->open(dialog, std::move(options)))
         return nullptr;
     return dialog;
 }

@@ -2,8 +2,8 @@
 // widget's window (German Monday first, the selectable range, its two answers).
 #include "dates/date_picker.h"
 #include "dates/ui_date_picker.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
+#include "framing/kit_window_stack.h"
 #include "widget_test_environment.h"
 
 #include <QApplication>
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.first(),
                  accept ? std::optional<QDate>(QDate(2026, 4, 21)) : std::optional<QDate>());
-        QVERIFY(!KitWindowHost::of(&window)->isOpen());
+        QVERIFY(!KitWindowStack::of(&window)->isOpen());
         QCOMPARE(QApplication::focusWidget(), field);
     }
 
@@ -177,7 +177,7 @@ private slots:
         QList<std::optional<QDate>> answers;
         CalendarDatePicker().pickDate(&window, {QDate(2026, 3, 1), {}, {}, Translator::english()},
                                       [&](std::optional<QDate> day) { answers.append(day); });
-        KitWindowLayer *layer = KitWindowHost::of(&window)->layer();
+        KitWindowLayer *layer = KitWindowStack::of(&window)->layer();
         QVERIFY(layer);
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(answers, QList<std::optional<QDate>>{std::nullopt});

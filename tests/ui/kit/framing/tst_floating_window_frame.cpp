@@ -1,7 +1,7 @@
 // The floating window frame: its size rule, its veil and the header and grips that move and
 // resize the card.
 #include "framing/floating_window_frame.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_motion.h"
 #include "widget_test_environment.h"
 
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(card.center(), framed.frame->rect().center());
         QTest::mouseClick(framed.frame, Qt::LeftButton, {}, card.center());
         QVERIFY(!framed.closed);
-        QCOMPARE(KitWindowHost::of(&framed.window)->depth(), 1);
+        QCOMPARE(KitWindowStack::of(&framed.window)->depth(), 1);
     }
 
     void veilTapClosesOrAsks()
@@ -125,7 +125,7 @@ private slots:
         framed.frame->onVeilTapped = {};
         QTest::mouseClick(framed.frame, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(framed.closed);
-        QCOMPARE(KitWindowHost::of(&framed.window)->depth(), 0);
+        QCOMPARE(KitWindowStack::of(&framed.window)->depth(), 0);
     }
 
     void headerDragsWithoutBounds()

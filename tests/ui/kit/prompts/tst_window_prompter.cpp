@@ -1,8 +1,8 @@
 // The questions as a user meets them inside the main window: order of the actions, answers by
 // click, Escape and a click beside, and a question over a window already open.
 #include "await_task.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
+#include "framing/kit_window_stack.h"
 #include "prompts/ui_alert_dialog.h"
 #include "prompts/window_prompter.h"
 #include "widget_test_environment.h"
@@ -32,8 +32,8 @@ ConfirmRequest question()
 
 UiAlertDialog *shownCard(QWidget *window)
 {
-    KitWindowHost *host = KitWindowHost::of(window);
-    return host ? qobject_cast<UiAlertDialog *>(host->window()) : nullptr;
+    KitWindowStack *windows = KitWindowStack::of(window);
+    return windows ? qobject_cast<UiAlertDialog *>(windows->window()) : nullptr;
 }
 
 } // namespace
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(card->titleLabel()->text(), QStringLiteral("<b>Check off</b> the task?"));
         QTest::mouseClick(card->declineButton(), Qt::LeftButton);
         QCOMPARE(awaitTask(std::move(task)), ConfirmAnswer::Declined);
-        QVERIFY(!KitWindowHost::of(_window.get())->isOpen());
+        QVERIFY(!KitWindowStack::of(_window.get())->isOpen());
     }
 
     void answers_data()
@@ -99,7 +99,7 @@ private slots:
         else if (how == QLatin1String("escape"))
             QTest::keyClick(card->confirmButton(), Qt::Key_Escape);
         else if (how == QLatin1String("barrier"))
-            QTest::mouseClick(KitWindowHost::of(_window.get())->layer(), Qt::LeftButton, {},
+            QTest::mouseClick(KitWindowStack::of(_window.get())->layer(), Qt::LeftButton, {},
                               QPoint(4, 4));
         else
             _window.reset();
@@ -108,21 +108,21 @@ private slots:
 
     void showsOverAnOpenWindow()
     {
-        KitWindowHost *host = KitWindowHost::of(_window.get());
+        KitWindowStack *windows = KitWindowStack::of(_window.get());
         auto *below = new QLabel(QStringLiteral("create window"));
         below->setFixedSize(500, 400);
-        host->open(below, {});
+        windows->open(below, {});
         auto *inside = new QWidget(below);
         auto task = WindowPrompter::shared().confirm(inside, question());
-        QCOMPARE(host->depth(), 2);
+        QCOMPARE(windows->depth(), 2);
         UiAlertDialog *card = shownCard(_window.get());
         QVERIFY(card);
         QVERIFY(card->isVisible());
         QTest::keyClick(card->confirmButton(), Qt::Key_Escape);
         QCOMPARE(awaitTask(std::move(task)), ConfirmAnswer::Dismissed);
         // Only the question closed; the window below stays.
-        QCOMPARE(host->depth(), 1);
-        QCOMPARE(host->window(), below);
+        QCOMPARE(windows->depth(), 1);
+        QCOMPARE(windows->window(), below);
     }
 
     void choosesARow()

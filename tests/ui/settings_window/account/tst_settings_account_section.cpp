@@ -5,8 +5,8 @@
 #include "fake_file_dialogs.h"
 #include "fake_settings_account_calls.h"
 #include "fed_kit_look.h"
-#include "framing/kit_window_host.h"
 #include "framing/kit_window_layer.h"
+#include "framing/kit_window_stack.h"
 #include "session/session_store.h"
 #include "settings/store/settings_store.h"
 #include "settings_window/account/guest_account_settings_card.h"
@@ -33,11 +33,11 @@ QString accountSectionEn(const char *key)
     return AppTranslations::t(QString::fromLatin1(key), false);
 }
 
-// The section in a shown window with its window host, over fake calls.
+// The section in a shown window with its window stack, over fake calls.
 struct AccountSectionWindow
 {
     explicit AccountSectionWindow(AppState &state, bool guest = false)
-        : host(&window)
+        : windows(&window)
     {
         auto owned = std::make_shared<FakeSettingsAccountCalls>();
         owned->guest = guest;
@@ -59,11 +59,11 @@ struct AccountSectionWindow
 
     SettingsAccountDeleteDialog *dialog() const
     {
-        return qobject_cast<SettingsAccountDeleteDialog *>(host.window());
+        return qobject_cast<SettingsAccountDeleteDialog *>(windows.window());
     }
 
     QWidget window;
-    KitWindowHost host;
+    KitWindowStack windows;
     FakeGuestAccountCalls guestCalls;
     FakeFileDialogs files;
     FakeSettingsAccountCalls *calls = nullptr;
@@ -170,7 +170,7 @@ private slots:
         SettingsAccountDeleteDialog *dialog = w.dialog();
         QVERIFY(dialog);
         QVERIFY(!dialog->errorBox()->isVisibleTo(dialog));
-        QTest::mouseClick(w.host.layer(), Qt::LeftButton, {}, {5, 5});
+        QTest::mouseClick(w.windows.layer(), Qt::LeftButton, {}, {5, 5});
         QCOMPARE(w.dialog(), dialog);
 
         w.calls->hold = true;
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(!dialog->confirmButton()->isEnabled());
         QVERIFY(!dialog->cancelButton()->isEnabled());
         QVERIFY(dialog->confirmButton()->isBusy());
-        QTest::mouseClick(w.host.layer(), Qt::LeftButton, {}, {5, 5});
+        QTest::mouseClick(w.windows.layer(), Qt::LeftButton, {}, {5, 5});
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(w.dialog(), dialog);
         w.calls->release();
@@ -190,7 +190,7 @@ private slots:
 
         w.calls->failure.reset();
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY(!w.host.isOpen());
+        QTRY_VERIFY(!w.windows.isOpen());
         QCOMPARE(w.toAuth, 1);
         QCOMPARE(w.calls->asked, (QStringList{"delete", "delete"}));
     }
@@ -215,7 +215,7 @@ private slots:
         } else {
             QTest::mouseClick(w.dialog()->cancelButton(), Qt::LeftButton);
         }
-        QTRY_VERIFY(!w.host.isOpen());
+        QTRY_VERIFY(!w.windows.isOpen());
         QCOMPARE(w.toAuth, 0);
         QVERIFY(w.calls->asked.isEmpty());
     }

@@ -5,7 +5,7 @@
 #include "app_translations.h"
 #include "await_task.h"
 #include "fake_prompter.h"
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 #include "look/kit_look.h"
 #include "mail/parts/integration_parts.h"
 #include "mail/visibility/account_workspace_chips.h"
@@ -362,21 +362,21 @@ private slots:
         // Nothing to offer: done at once, no window.
         test_support::awaitTask(show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
             &window, none.accounts(), integration_fixture::workspace("ws-c", "New", "#8B5CF6")));
-        QCOMPARE(KitWindowHost::of(&window)->depth(), 0);
+        QCOMPARE(KitWindowStack::of(&window)->depth(), 0);
 
         Sources sources;
         sources.calendars = {integration_fixture::calendar(std::nullopt, "Unsaved")};
         State s(sources);
         QCoro::Task<> dialog = show_workspace_accounts_dialog::showWorkspaceAccountsDialog(
             &window, s.accounts(), integration_fixture::workspace("ws-c", "New", "#8B5CF6"));
-        QCOMPARE(KitWindowHost::of(&window)->depth(), 1);
+        QCOMPARE(KitWindowStack::of(&window)->depth(), 1);
         QVERIFY(!dialog.isReady());
-        QWidget *shown = KitWindowHost::of(&window)->window();
+        QWidget *shown = KitWindowStack::of(&window)->window();
         QVERIFY(shown->findChild<WorkspaceAccountsList *>()->emptyLabel()->isVisible());
         QTest::mouseClick(shown->findChild<QPushButton *>("workspaceAccountsDialogDone"),
                           Qt::LeftButton);
         QTRY_VERIFY(dialog.isReady());
-        QCOMPARE(KitWindowHost::of(&window)->depth(), 0);
+        QCOMPARE(KitWindowStack::of(&window)->depth(), 0);
     }
 
     void tentativeSwitch()

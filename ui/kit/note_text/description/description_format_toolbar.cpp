@@ -81,15 +81,15 @@ constexpr ButtonSpec kExpandButton{Icon::OpenInFull, "desc_expand"};
 
 } // namespace
 
-DescriptionFormatToolbar::DescriptionFormatToolbar(Actions actions, QWidget *parent)
+DescriptionFormatToolbar::DescriptionFormatToolbar(Inputs inputs, QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const std::function<void()> formatActions[] = {actions.onBold, actions.onItalic,
-                                                   actions.onUnderline, actions.onLink};
+    const std::function<void()> formatActions[] = {inputs.onBold, inputs.onItalic,
+                                                   inputs.onUnderline, inputs.onLink};
     for (int i = 0; i < 4; ++i) {
         auto *button =
             new DescriptionFormatButton(kFormatButtons[i].icon, {}, {}, formatActions[i], this);
@@ -97,15 +97,15 @@ DescriptionFormatToolbar::DescriptionFormatToolbar(Actions actions, QWidget *par
         row->addWidget(button);
     }
     row->addStretch(1);
-    if (actions.onExpand) {
+    if (inputs.onExpand) {
         auto *expand =
-            new DescriptionFormatButton(kExpandButton.icon, {}, {}, actions.onExpand, this);
+            new DescriptionFormatButton(kExpandButton.icon, {}, {}, inputs.onExpand, this);
         _buttons.append(expand);
         row->addWidget(expand);
     }
     auto *done = new DoneButton(this);
-    if (actions.onDone)
-        connect(done, &QAbstractButton::clicked, this, [onDone = actions.onDone] { onDone(); });
+    if (inputs.onDone)
+        connect(done, &QAbstractButton::clicked, this, [onDone = inputs.onDone] { onDone(); });
     _done = done;
     row->addWidget(done);
     setLook(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Link), 11,

@@ -16,7 +16,7 @@ class DescriptionFormatToolbar : public QWidget
     Q_OBJECT
 
 public:
-    struct Actions
+    struct Inputs
     {
         std::function<void()> onBold;
         std::function<void()> onItalic;
@@ -26,7 +26,7 @@ public:
         std::function<void()> onExpand; // empty: no expand button
     };
 
-    explicit DescriptionFormatToolbar(Actions actions, QWidget *parent = nullptr);
+    explicit DescriptionFormatToolbar(Inputs inputs, QWidget *parent = nullptr);
 
     // Button colours, the done button's accent, its text size (with the text scale) and language.
     void setLook(const QColor &muted, const QColor &accent, qreal doneFontSize,

@@ -32,12 +32,12 @@ constexpr qreal kExpandedFontSize = 15;
 
 } // namespace
 
-RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
+RichDescriptionField::RichDescriptionField(Inputs inputs, QWidget *parent)
     : QWidget(parent)
-    , _params(std::move(params))
+    , _inputs(std::move(inputs))
     , _look(descriptionLookOf(KitLookProvider::current().look()))
     // Styled only while its editor shows.
-    , _textController(markdown_live_controller::createMarkdownLiveController(_params.text, true))
+    , _textController(markdown_live_controller::createMarkdownLiveController(_inputs.text, true))
     , _editorField(new DescriptionEditorField(*_textController, this))
     , _readingView(new DescriptionReadingView([this] { _state->startEditing(); },
                                               [this] { _openExpanded(); }, this))
@@ -47,20 +47,20 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
          [this] { _state->toggleInline(QStringLiteral("*")); },
          [this] { _state->toggleUnderline(); }, [this] { _insertLink(); },
          [this] { _state->done(); },
-         _params.allowExpand ? std::function<void()>([this] { _openExpanded(); }) : nullptr},
+         _inputs.allowExpand ? std::function<void()>([this] { _openExpanded(); }) : nullptr},
         this);
     _toolbar->setContentsMargins(0, 0, 0, kToolbarGap);
     // A note has no underline: "<u>" would stay in it as text.
-    if (_params.noteBody)
+    if (_inputs.noteBody)
         _toolbar->button(2)->hide();
 
     RichDescriptionFieldState::Options options;
-    options.minLines = _params.minLines;
-    options.maxLines = _params.maxLines;
-    options.fontSize = _params.fontSize * _look.textScale;
-    options.expands = _params.expands;
-    options.framed = _params.framed;
-    options.initiallyEditing = _params.initiallyEditing;
+    options.minLines = _inputs.minLines;
+    options.maxLines = _inputs.maxLines;
+    options.fontSize = _inputs.fontSize * _look.textScale;
+    options.expands = _inputs.expands;
+    options.framed = _inputs.framed;
+    options.initiallyEditing = _inputs.initiallyEditing;
     _state = std::make_unique<RichDescriptionFieldState>(
         *_editorField, options,
         [this](std::chrono::milliseconds delay, std::function<void()> run) {
@@ -68,35 +68,35 @@ RichDescriptionField::RichDescriptionField(Params params, QWidget *parent)
         },
         [this] { _rebuild(); },
         [this](const QString &text) {
-            if (_params.onChanged)
-                _params.onChanged(text);
+            if (_inputs.onChanged)
+                _inputs.onChanged(text);
         });
 
     _editorField->onBold = [this] { _state->toggleInline(QStringLiteral("**")); };
     _editorField->onItalic = [this] { _state->toggleInline(QStringLiteral("*")); };
-    if (!_params.noteBody)
+    if (!_inputs.noteBody)
         _editorField->onUnderline = [this] { _state->toggleUnderline(); };
     _editorField->onLink = [this] { _insertLink(); };
     _editorField->onChanged = [this] { _state->typed(); };
     _editorField->onFocusChanged = [this] { _state->onFocusChanged(); };
-    _editorField->setPlaceholder(_params.placeholder);
+    _editorField->setPlaceholder(_inputs.placeholder);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(_toolbar);
-    column->addWidget(_editorField, _params.expands ? 1 : 0);
-    column->addWidget(_readingView, _params.expands ? 1 : 0);
-    if (!_params.expands)
+    column->addWidget(_editorField, _inputs.expands ? 1 : 0);
+    column->addWidget(_readingView, _inputs.expands ? 1 : 0);
+    if (!_inputs.expands)
         column->addStretch(0);
     // Not capped at the size hint: the reading view's height depends on the width it is given
     // (a note's pictures take the line's width), and a hint taken at another width would cut it.
     setSizePolicy(QSizePolicy::Preferred,
-                  _params.expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+                  _inputs.expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 
-    _readingView->formattedText()->setUrlOpener(_params.urlOpener);
-    _readingView->formattedText()->setNoteBody(_params.noteBody);
-    _readingView->formattedText()->setImages(_params.images);
+    _readingView->formattedText()->setUrlOpener(_inputs.urlOpener);
+    _readingView->formattedText()->setNoteBody(_inputs.noteBody);
+    _readingView->formattedText()->setImages(_inputs.images);
     _applyLook();
     const KitLookProvider &provider = KitLookProvider::current();
     connect(&provider, &KitLookProvider::lookChanged, this,
@@ -143,12 +143,12 @@ void RichDescriptionField::_followLook(const KitLook &kit)
 
 void RichDescriptionField::_applyLook()
 {
-    const qreal fontSize = _params.fontSize * _look.textScale;
+    const qreal fontSize = _inputs.fontSize * _look.textScale;
     _state->setFontSize(fontSize);
     _textController->setLook(
         {_look.text, _look.muted, _look.marker, _look.accent, _look.monospaceFamily});
     _editorField->setLook({_look.text, _look.muted, _look.border, _look.fill, _look.accent});
-    _editorField->setLines(_params.expands, _params.minLines, _params.maxLines, fontSize);
+    _editorField->setLines(_inputs.expands, _inputs.minLines, _inputs.maxLines, fontSize);
     _readingView->setLook({_look.muted, _look.border, _look.fill, _look.accent});
     _toolbar->setLook(_look.muted, _look.accent, kDoneFontSize * _look.textScale, _look.texts);
     _rebuild();
@@ -163,9 +163,9 @@ void RichDescriptionField::_rebuild()
     _editorField->setVisible(editing);
     _readingView->setVisible(!editing);
     if (!editing) {
-        _readingView->setContent({_editorField->text(), _params.placeholder,
-                                  _state->options().fontSize, _params.expands, _params.allowExpand,
-                                  _params.framed, _state->minimumHeight(), _state->maximumHeight(),
+        _readingView->setContent({_editorField->text(), _inputs.placeholder,
+                                  _state->options().fontSize, _inputs.expands, _inputs.allowExpand,
+                                  _inputs.framed, _state->minimumHeight(), _state->maximumHeight(),
                                   _look.texts});
     }
     updateGeometry();
@@ -217,17 +217,17 @@ void RichDescriptionField::_openExpanded()
     headingRow->addWidget(heading, 1);
     headingRow->addWidget(close);
 
-    Params inner;
+    Inputs inner;
     inner.text = _editorField->text();
-    inner.placeholder = _params.placeholder;
+    inner.placeholder = _inputs.placeholder;
     inner.minLines = kExpandedMinLines;
     inner.fontSize = kExpandedFontSize;
     inner.expands = true;
     inner.initiallyEditing = true;
     inner.framed = true;
-    inner.urlOpener = _params.urlOpener;
-    inner.noteBody = _params.noteBody;
-    inner.images = _params.images;
+    inner.urlOpener = _inputs.urlOpener;
+    inner.noteBody = _inputs.noteBody;
+    inner.images = _inputs.images;
     inner.onChanged = [this](const QString &text) { _state->expandedChanged(text); };
     auto *field = new RichDescriptionField(inner, dialog);
     field->setPrompter(_prompter);

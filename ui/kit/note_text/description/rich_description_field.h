@@ -31,7 +31,7 @@ class RichDescriptionField : public QWidget
     Q_OBJECT
 
 public:
-    struct Params
+    struct Inputs
     {
         QString text;
         std::function<void(const QString &)> onChanged;
@@ -50,7 +50,7 @@ public:
         FormattedTextImages *images = nullptr;
     };
 
-    explicit RichDescriptionField(Params params, QWidget *parent = nullptr);
+    explicit RichDescriptionField(Inputs inputs, QWidget *parent = nullptr);
     ~RichDescriptionField() override;
 
     // The screen's text changed; ignored while the user types in the field.
@@ -75,7 +75,7 @@ private:
     QCoro::Task<> _insertLink();
     void _openExpanded();
 
-    Params _params;
+    Inputs _inputs;
     DescriptionLook _look;
     std::unique_ptr<MarkdownLiveController> _textController;
     DescriptionEditorField *_editorField;

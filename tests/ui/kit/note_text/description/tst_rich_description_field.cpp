@@ -57,15 +57,15 @@ private:
     {
         _window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(_window.get());
-        RichDescriptionField::Params params;
-        params.text = text;
-        params.placeholder = QStringLiteral("Details");
-        params.minLines = 2;
-        params.maxLines = 4;
-        params.allowExpand = allowExpand;
-        params.onChanged = [this](const QString &t) { _changes << t; };
-        params.urlOpener = &_opener;
-        _field = new RichDescriptionField(params, _window.get());
+        RichDescriptionField::Inputs inputs;
+        inputs.text = text;
+        inputs.placeholder = QStringLiteral("Details");
+        inputs.minLines = 2;
+        inputs.maxLines = 4;
+        inputs.allowExpand = allowExpand;
+        inputs.onChanged = [this](const QString &t) { _changes << t; };
+        inputs.urlOpener = &_opener;
+        _field = new RichDescriptionField(inputs, _window.get());
         _field->setPrompter(&_prompt);
         _other = new QLineEdit(_window.get());
         column->addWidget(_field);

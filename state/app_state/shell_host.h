@@ -8,10 +8,10 @@ class StateStore;
 // What a screen may ask of the shell itself rather than of a store: whether the staged load is
 // running, and a workspace switch, which clears and reloads every store. Screens take this instead
 // of the whole state.
-class ShellActions
+class ShellHost
 {
 public:
-    virtual ~ShellActions() = default;
+    virtual ~ShellHost() = default;
 
     virtual bool isLoading() const = 0;
     // The shell's own notices: a load's start and end (every aspect), a node reload. A store's

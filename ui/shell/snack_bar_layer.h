@@ -15,7 +15,7 @@ class QTimer;
 // The floating message strip at the bottom of the window, above the onboarding hint when one
 // shows there. One message at a time: a new one replaces the shown one. It hides itself after
 // its time (showMs unless the message brings its own) or on a click.
-class SnackBarHost : public QWidget
+class SnackBarLayer : public QWidget
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
     // Starts the wait after which the shown message goes; a new start replaces the wait before.
     using HideAfter = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
 
-    explicit SnackBarHost(QWidget *window);
+    explicit SnackBarLayer(QWidget *window);
 
     // durationMs 0 or less: showMs. Icon::None shows the text alone.
     void showMessage(const QString &text, QColor background, QColor foreground,
@@ -32,7 +32,7 @@ public:
     QString text() const;
     // The icon shown beside the text, None when there is none or nothing is shown.
     Icon icon() const;
-    // Tests wait on a clock of their own; the host's timer otherwise.
+    // Tests wait on a clock of their own; the layer's timer otherwise.
     void setHideAfter(HideAfter hideAfter);
 
 protected:

@@ -16,7 +16,7 @@ struct DatePickRequest;
 // What a property editor needs from the view that holds it (the detail panel, the create form).
 // The node is asked for when it is needed, so a copy made after a picker or a question builds on
 // the node as it is then; null when it is gone, and then nothing is handed on.
-struct DetailEditorHost
+struct DetailEditorInputs
 {
     BoardStore *board = nullptr;
     // The reminder editor reads whether e-mail reminders are on.

@@ -12,9 +12,9 @@
 // Opens windows inside a main window, as a stack: each new one lies over the open ones, 220 ms
 // in, fading and growing from 0.92 to full size; closing runs the same way back. Escape and a
 // click on the barrier close only the top window, and the focus returns to where it was before
-// that window opened. One host serves each main window; screens find it from any of their
+// that window opened. One stack serves each main window; screens find it from any of their
 // widgets, so a window opened from inside another lands on the same stack.
-class KitWindowHost : public QObject
+class KitWindowStack : public QObject
 {
     Q_OBJECT
 
@@ -35,18 +35,18 @@ public:
     };
 
     // Serves the main window that the anchor lies in (looked up at each use).
-    explicit KitWindowHost(QWidget *anchor);
-    ~KitWindowHost() override;
+    explicit KitWindowStack(QWidget *anchor);
+    ~KitWindowStack() override;
 
-    // The host of the main window the widget lies in; made on first use when no screen set
+    // The stack of the main window the widget lies in; made on first use when no screen set
     // one up. Null only without a widget.
-    static KitWindowHost *of(QWidget *widget);
+    static KitWindowStack *of(QWidget *widget);
     // The same without making one: null while no window was ever opened there.
-    static KitWindowHost *find(QWidget *widget);
+    static KitWindowStack *find(QWidget *widget);
     // Whether an open window lies over the widget: the top window neither is it nor holds it.
     bool covers(const QWidget *widget) const;
 
-    // Shows the window over the open ones; the host owns it from now on. False (and the window
+    // Shows the window over the open ones; the stack owns it from now on. False (and the window
     // is deleted) when the anchor lies in no window.
     bool open(QWidget *window, Options options);
     // Closes the top window.

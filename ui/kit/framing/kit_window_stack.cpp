@@ -1,4 +1,4 @@
-#include "framing/kit_window_host.h"
+#include "framing/kit_window_stack.h"
 
 #include "framing/kit_window_layer.h"
 #include "look/kit_motion.h"
@@ -8,62 +8,63 @@
 
 namespace {
 
-QList<QPointer<KitWindowHost>> &hosts()
+QList<QPointer<KitWindowStack>> &stacks()
 {
-    static QList<QPointer<KitWindowHost>> all;
+    static QList<QPointer<KitWindowStack>> all;
     return all;
 }
 
 } // namespace
 
-KitWindowHost::KitWindowHost(QWidget *anchor)
+KitWindowStack::KitWindowStack(QWidget *anchor)
     : QObject(anchor)
     , _anchor(anchor)
 {
-    hosts().append(this);
+    stacks().append(this);
 }
 
-KitWindowHost::~KitWindowHost()
+KitWindowStack::~KitWindowStack()
 {
-    hosts().removeIf([this](const QPointer<KitWindowHost> &host) { return !host || host == this; });
+    stacks().removeIf(
+        [this](const QPointer<KitWindowStack> &stack) { return !stack || stack == this; });
     // The layers live in the main window, which may outlast the anchor.
     for (const Entry &entry : std::as_const(_stack))
         delete entry.layer.data();
     delete _leaving.data();
 }
 
-KitWindowHost *KitWindowHost::find(QWidget *widget)
+KitWindowStack *KitWindowStack::find(QWidget *widget)
 {
     if (!widget)
         return nullptr;
     QWidget *top = widget->window();
-    KitWindowHost *fallback = nullptr;
-    for (const QPointer<KitWindowHost> &host : std::as_const(hosts())) {
-        if (!host || !host->_anchor || host->_anchor->window() != top)
+    KitWindowStack *fallback = nullptr;
+    for (const QPointer<KitWindowStack> &stack : std::as_const(stacks())) {
+        if (!stack || !stack->_anchor || stack->_anchor->window() != top)
             continue;
-        // A screen's own host wins over the one made for the bare window.
-        if (host->_anchor != top)
-            return host;
-        fallback = host;
+        // A screen's own stack wins over the one made for the bare window.
+        if (stack->_anchor != top)
+            return stack;
+        fallback = stack;
     }
     return fallback;
 }
 
-KitWindowHost *KitWindowHost::of(QWidget *widget)
+KitWindowStack *KitWindowStack::of(QWidget *widget)
 {
     if (!widget)
         return nullptr;
-    KitWindowHost *found = find(widget);
-    return found ? found : new KitWindowHost(widget->window());
+    KitWindowStack *found = find(widget);
+    return found ? found : new KitWindowStack(widget->window());
 }
 
-bool KitWindowHost::covers(const QWidget *widget) const
+bool KitWindowStack::covers(const QWidget *widget) const
 {
     const QWidget *top = window();
     return top && widget && top != widget && !top->isAncestorOf(widget);
 }
 
-bool KitWindowHost::open(QWidget *window, Options options)
+bool KitWindowStack::open(QWidget *window, Options options)
 {
     if (!_anchor) {
         window->deleteLater();
@@ -105,13 +106,13 @@ bool KitWindowHost::open(QWidget *window, Options options)
     return true;
 }
 
-void KitWindowHost::close()
+void KitWindowStack::close()
 {
     if (!_stack.isEmpty())
         _closeTop();
 }
 
-void KitWindowHost::close(QWidget *window)
+void KitWindowStack::close(QWidget *window)
 {
     for (qsizetype i = _stack.size() - 1; i >= 0; --i) {
         if (_stack.at(i).layer && _stack.at(i).layer->content() == window) {
@@ -122,24 +123,24 @@ void KitWindowHost::close(QWidget *window)
     }
 }
 
-int KitWindowHost::depth() const
+int KitWindowStack::depth() const
 {
     return int(_stack.size());
 }
 
-QWidget *KitWindowHost::window() const
+QWidget *KitWindowStack::window() const
 {
     return _stack.isEmpty() || !_stack.last().layer ? nullptr : _stack.last().layer->content();
 }
 
-KitWindowLayer *KitWindowHost::layer() const
+KitWindowLayer *KitWindowStack::layer() const
 {
     if (!_stack.isEmpty())
         return _stack.last().layer;
     return _leaving;
 }
 
-void KitWindowHost::_closeTop()
+void KitWindowStack::_closeTop()
 {
     const Entry entry = _stack.takeLast();
     KitWindowLayer *layer = entry.layer;
@@ -172,7 +173,7 @@ void KitWindowHost::_closeTop()
     });
 }
 
-void KitWindowHost::_returnFocus(QWidget *before)
+void KitWindowStack::_returnFocus(QWidget *before)
 {
     // The window below gets the keys back, or Escape reaches nothing until a click. Where the
     // focus was when the closed window opened is the first choice, if that widget can still
@@ -194,7 +195,7 @@ void KitWindowHost::_returnFocus(QWidget *before)
         target->setFocus(Qt::OtherFocusReason);
 }
 
-void KitWindowHost::_watch(QWidget *top)
+void KitWindowStack::_watch(QWidget *top)
 {
     if (_watched == top)
         return;
@@ -204,7 +205,7 @@ void KitWindowHost::_watch(QWidget *top)
     top->installEventFilter(this);
 }
 
-bool KitWindowHost::eventFilter(QObject *watched, QEvent *event)
+bool KitWindowStack::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _watched && event->type() == QEvent::Resize) {
         for (const Entry &entry : std::as_const(_stack))

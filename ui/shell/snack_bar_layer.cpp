@@ -1,4 +1,4 @@
-#include "shell/snack_bar_host.h"
+#include "shell/snack_bar_layer.h"
 
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_view.h"
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-SnackBarHost::SnackBarHost(QWidget *window)
+SnackBarLayer::SnackBarLayer(QWidget *window)
     : QWidget(window)
     , _label(new QLabel(this))
     , _icon(new IconView(Icon::None, 18, Qt::white, this))
@@ -36,13 +36,13 @@ SnackBarHost::SnackBarHost(QWidget *window)
     hide();
 }
 
-void SnackBarHost::setHideAfter(HideAfter hideAfter)
+void SnackBarLayer::setHideAfter(HideAfter hideAfter)
 {
     _hideAfter = std::move(hideAfter);
 }
 
-void SnackBarHost::showMessage(const QString &text, QColor background, QColor foreground, Icon icon,
-                               int durationMs)
+void SnackBarLayer::showMessage(const QString &text, QColor background, QColor foreground,
+                                Icon icon, int durationMs)
 {
     _label->setText(text);
     _icon->setIcon(icon);
@@ -61,29 +61,29 @@ void SnackBarHost::showMessage(const QString &text, QColor background, QColor fo
     });
 }
 
-QString SnackBarHost::text() const
+QString SnackBarLayer::text() const
 {
     return isVisible() ? _label->text() : QString();
 }
 
-Icon SnackBarHost::icon() const
+Icon SnackBarLayer::icon() const
 {
     return isVisible() && !_icon->isHidden() ? _icon->icon() : Icon::None;
 }
 
-bool SnackBarHost::eventFilter(QObject *watched, QEvent *event)
+bool SnackBarLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         _place();
     return QWidget::eventFilter(watched, event);
 }
 
-void SnackBarHost::mousePressEvent(QMouseEvent *)
+void SnackBarLayer::mousePressEvent(QMouseEvent *)
 {
     hide();
 }
 
-void SnackBarHost::_place()
+void SnackBarLayer::_place()
 {
     const QWidget *window = parentWidget();
     const int width = std::min(560, window->width() - 32);
