@@ -44,7 +44,8 @@ class WorkspaceAccountLinks;
 // Accounts (with Capacity, as meetings count against the day) or Mail on its changed().
 // Everything runs on the UI thread.
 //
-// The virtual members are where tests and measurements bring their own answers.
+// The virtual members are where tests and measurements bring their own answers; those it answers
+// its parts with are final.
 class AccountsStore : public StateStore, private AccountsPartsHost
 {
     Q_OBJECT
