@@ -512,7 +512,7 @@ QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
     QList<EmailAccount> mailboxesNow = self->_allEmailAccounts;
     withMigratedSecrets(mailboxesNow, migrated.mailboxes, migrated.mailboxIds, mailboxes);
     self->_allEmailAccounts = mailboxesNow;
-    self->_mail->_noteChange(state_aspects::accounts);
+    self->_mail->noteChange(state_aspects::accounts);
 
     // The legacy text goes from the rows now, also for accounts no sync will save: with the
     // configured salt it is the password.

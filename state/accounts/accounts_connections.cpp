@@ -38,13 +38,14 @@ QJsonValue jsonOf(const FunctionResponse &response)
 
 } // namespace
 
-ConnectionsStore::ConnectionsStore(AccountsStore &accounts)
+ConnectionsStore::ConnectionsStore(AccountsStore &accounts, AccountsPartsHost &parts)
     : _accounts(&accounts)
+    , _parts(&parts)
 {}
 
 ConnectionsStore::~ConnectionsStore() = default;
 
-void ConnectionsStore::_noteChange(StateAspects aspects)
+void ConnectionsStore::noteChange(StateAspects aspects)
 {
     emit noted(aspects);
     notify(aspects);
@@ -52,22 +53,22 @@ void ConnectionsStore::_noteChange(StateAspects aspects)
 
 const std::optional<M365Connection> &ConnectionsStore::m365Connection() const
 {
-    return _accounts->_m365Connection;
+    return _parts->heldM365Connection();
 }
 
 const QList<CalendarEventItem> &ConnectionsStore::m365Events() const
 {
-    return _accounts->_m365Events;
+    return _parts->heldM365Events();
 }
 
 bool ConnectionsStore::isSyncingM365() const
 {
-    return _accounts->_isSyncingM365;
+    return _parts->syncingM365();
 }
 
 const GoogleCalendars &ConnectionsStore::googleCalendars() const
 {
-    return _accounts->_googleCalendars;
+    return _parts->heldGoogleCalendars();
 }
 
 QCoro::Task<Result<FunctionResponse>>
@@ -91,7 +92,7 @@ void AccountsStore::_clearConnections()
 
 bool ConnectionsStore::_openAuthorisationPage(const QString &address)
 {
-    AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -101,7 +102,7 @@ bool ConnectionsStore::_openAuthorisationPage(const QString &address)
         url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
         return false;
-    return owner._calls.urlOpener && owner._calls.urlOpener->openExternal(url);
+    return parts.accountsUrlOpener() && parts.accountsUrlOpener()->openExternal(url);
 }
 
 // --- Microsoft 365 ----------------------------------------------------------------------------
@@ -113,13 +114,13 @@ QCoro::Task<> AccountsStore::loadM365Data()
     if (!service || userId.isEmpty()) {
         _m365Connection.reset();
         _m365Events.clear();
-        _connections->_noteChange(state_aspects::accounts);
+        _connections->noteChange(state_aspects::accounts);
         co_return;
     }
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     const QString workspace = _workspaceId();
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
     const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
     if (!self || self->_overtaken(epoch, workspace))
         co_return;
@@ -131,7 +132,7 @@ QCoro::Task<> AccountsStore::loadM365Data()
     if (!row.value()) {
         _m365Connection.reset();
         _m365Events.clear();
-        _connections->_noteChange(state_aspects::accounts);
+        _connections->noteChange(state_aspects::accounts);
         co_return;
     }
     _m365Connection = row.value();
@@ -152,14 +153,14 @@ QCoro::Task<> AccountsStore::loadM365Data()
         }
         _m365Events = GoogleCalendars::latestPerOccurrence(kept);
     }
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::requestM365SyncManual()
 {
     QPointer<AccountsStore> self(this);
     _isSyncingM365 = true;
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
     std::optional<QDateTime> syncedBefore;
     QString errorBefore;
     if (_m365Connection) {
@@ -191,7 +192,7 @@ QCoro::Task<> AccountsStore::requestM365SyncManual()
         }
     }
     _isSyncingM365 = false;
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
@@ -220,24 +221,25 @@ QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> s
 QCoro::Task<> ConnectionsStore::startM365Auth()
 {
     AccountsStore &owner = *_accounts;
-    if (owner._mailUserId().isEmpty()) {
-        owner._lastError(QStringLiteral("app_state_sign_first"));
-        _noteChange(state_aspects::accounts);
+    AccountsPartsHost &parts = *_parts;
+    if (parts.mailUserId().isEmpty()) {
+        parts.setLastError(QStringLiteral("app_state_sign_first"));
+        noteChange(state_aspects::accounts);
         co_return;
     }
     QPointer<AccountsStore> self(&owner);
     QJsonObject startBody;
     startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("m365-auth-start"), startBody);
+        co_await parts.invokeAccountsFunction(QStringLiteral("m365-auth-start"), startBody);
     if (!self)
         co_return;
     if (!answer) {
-        owner._reportError(QStringLiteral("starting M365 auth"), answer.error().text);
-        owner._lastError(
-            AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), owner._german(),
-                               {{QStringLiteral("detail"), owner._failureText(answer.error())}}));
-        _noteChange(state_aspects::accounts);
+        parts.reportAccountsError(QStringLiteral("starting M365 auth"), answer.error().text);
+        parts.setLastError(
+            AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), parts.inGerman(),
+                               {{QStringLiteral("detail"), parts.failureText(answer.error())}}));
+        noteChange(state_aspects::accounts);
         co_return;
     }
     QString address;
@@ -252,69 +254,72 @@ QCoro::Task<> ConnectionsStore::startM365Auth()
         address = data.toString();
     }
     if (address.trimmed().isEmpty()) {
-        owner._lastError(QStringLiteral("app_state_authorization_url_received_from"));
-        _noteChange(state_aspects::accounts);
+        parts.setLastError(QStringLiteral("app_state_authorization_url_received_from"));
+        noteChange(state_aspects::accounts);
     } else if (!_openAuthorisationPage(address.trimmed())) {
-        owner._lastError(QStringLiteral("app_state_could_open_microsoft_365"));
-        _noteChange(state_aspects::accounts);
+        parts.setLastError(QStringLiteral("app_state_could_open_microsoft_365"));
+        noteChange(state_aspects::accounts);
     }
 }
 
 QCoro::Task<> ConnectionsStore::disconnectM365()
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    if (!owner._m365Connection || !service)
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    if (!parts.heldM365Connection() || !service)
         co_return;
     QPointer<AccountsStore> self(&owner);
-    const QString id = owner._m365Connection->id;
+    const QString id = parts.heldM365Connection()->id;
     const Result<void> deleted = co_await service->deleteM365Connection(id);
     if (!self)
         co_return;
     if (!deleted) {
-        owner._reportError(QStringLiteral("disconnecting M365"), deleted.error().text);
-        owner._lastError(
-            AppTranslations::t(QStringLiteral("app_state_error_disconnect_detail"), owner._german(),
-                               {{QStringLiteral("detail"), owner._failureText(deleted.error())}}));
-        _noteChange(state_aspects::accounts);
+        parts.reportAccountsError(QStringLiteral("disconnecting M365"), deleted.error().text);
+        parts.setLastError(AppTranslations::t(
+            QStringLiteral("app_state_error_disconnect_detail"), parts.inGerman(),
+            {{QStringLiteral("detail"), parts.failureText(deleted.error())}}));
+        noteChange(state_aspects::accounts);
         co_return;
     }
-    owner._m365Connection.reset();
-    owner._m365Events.clear();
-    owner._removeAccountLinksInMemory(QStringLiteral("m365"), id);
+    parts.heldM365Connection().reset();
+    parts.heldM365Events().clear();
+    parts.removeAccountLinksInMemory(QStringLiteral("m365"), id);
     QList<EmailMessage> kept;
-    for (const EmailMessage &message : std::as_const(owner._allEmailMessages)) {
+    for (const EmailMessage &message : std::as_const(parts.heldEmailMessages())) {
         if (message.accountId != QLatin1String("m365"))
             kept.append(message);
     }
-    owner._allEmailMessages = kept;
-    _noteChange(state_aspects::accounts);
+    parts.heldEmailMessages() = kept;
+    noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<> ConnectionsStore::setM365Availability(bool use)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    if (!owner._m365Connection || !service)
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    if (!parts.heldM365Connection() || !service)
         co_return;
     QPointer<AccountsStore> self(&owner);
-    const M365Connection previous = *owner._m365Connection;
-    owner._m365Connection = previous.withAvailability(use);
-    _noteChange(state_aspects::accounts);
+    const M365Connection previous = *parts.heldM365Connection();
+    parts.heldM365Connection() = previous.withAvailability(use);
+    noteChange(state_aspects::accounts);
     const Result<void> saved = co_await service->setM365Availability(previous.id, use);
     if (!self || saved)
         co_return;
-    owner._reportError(QStringLiteral("saving M365 availability"), saved.error().text);
-    owner._m365Connection = previous;
-    owner._lastError(QStringLiteral("app_state_error_account_visibility"));
-    _noteChange(state_aspects::accounts);
+    parts.reportAccountsError(QStringLiteral("saving M365 availability"), saved.error().text);
+    parts.heldM365Connection() = previous;
+    parts.setLastError(QStringLiteral("app_state_error_account_visibility"));
+    noteChange(state_aspects::accounts);
 }
 
 bool ConnectionsStore::isM365ShownInCalendar() const
 {
     AccountsStore &owner = *_accounts;
-    return owner._m365Connection &&
-           owner.isAccountShown(QStringLiteral("m365"), owner._m365Connection->id, true);
+    AccountsPartsHost &parts = *_parts;
+    return parts.heldM365Connection() &&
+           owner.isAccountShown(QStringLiteral("m365"), parts.heldM365Connection()->id, true);
 }
 
 // --- Google -----------------------------------------------------------------------------------
@@ -339,7 +344,7 @@ QCoro::Task<> AccountsStore::loadGoogleData()
     const QString userId = _mailUserId();
     if (!service || userId.isEmpty()) {
         _googleCalendars.clear();
-        _connections->_noteChange(state_aspects::accounts);
+        _connections->noteChange(state_aspects::accounts);
         co_return;
     }
     QPointer<AccountsStore> self(this);
@@ -351,7 +356,7 @@ QCoro::Task<> AccountsStore::loadGoogleData()
         co_return;
     if (!connections) {
         _reportError(QStringLiteral("loading Google data"), connections.error().text);
-        _connections->_noteChange(state_aspects::accounts);
+        _connections->noteChange(state_aspects::accounts);
         co_return;
     }
     QList<CalendarEventItem> events;
@@ -364,20 +369,20 @@ QCoro::Task<> AccountsStore::loadGoogleData()
             co_return;
         if (!read) {
             _reportError(QStringLiteral("loading Google data"), read.error().text);
-            _connections->_noteChange(state_aspects::accounts);
+            _connections->noteChange(state_aspects::accounts);
             co_return;
         }
         events = read.value();
     }
     _googleCalendars.replaceAll(connections.value(), events);
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
 {
     QPointer<AccountsStore> self(this);
     _googleCalendars.syncingIds.insert(connectionId);
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
     QJsonObject body;
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
@@ -403,7 +408,7 @@ QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
     if (!self)
         co_return;
     _googleCalendars.syncingIds.remove(connectionId);
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
     if (outcome.isEmpty()) {
         _showInfo(_text(QStringLiteral("app_state_google_calendar_synced")));
     } else if (outcome.contains(QLatin1String("reauth_required"))) {
@@ -417,73 +422,76 @@ QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
 QCoro::Task<> ConnectionsStore::startGoogleAuth()
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QPointer<AccountsStore> self(&owner);
     QJsonObject startBody;
     startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("google-auth-start"), startBody);
+        co_await parts.invokeAccountsFunction(QStringLiteral("google-auth-start"), startBody);
     if (!self)
         co_return;
     const QString context = QStringLiteral("starting Google auth");
     if (!answer) {
         if (answer.error().codeOrFunctionCode().endsWith(QLatin1String("_not_configured"))) {
-            owner._reportError(context, answer.error().text);
-            owner._lastError(owner._text(QStringLiteral("app_state_error_google_auth")) + u' ' +
-                             owner._failureText(answer.error()));
-            _noteChange(state_aspects::accounts);
+            parts.reportAccountsError(context, answer.error().text);
+            parts.setLastError(parts.translated(QStringLiteral("app_state_error_google_auth")) +
+                               u' ' + parts.failureText(answer.error()));
+            noteChange(state_aspects::accounts);
         } else {
-            owner._reportError(context, answer.error().text,
-                               QStringLiteral("app_state_error_google_auth"));
+            parts.reportAccountsError(context, answer.error().text,
+                                      QStringLiteral("app_state_error_google_auth"));
         }
         co_return;
     }
     const QString address =
         jsonOf(answer.value()).toObject().value(QLatin1String("authorize_url")).toString();
     if (address.isEmpty()) {
-        owner._reportError(context, QStringLiteral("no authorize_url"),
-                           QStringLiteral("app_state_error_google_auth"));
+        parts.reportAccountsError(context, QStringLiteral("no authorize_url"),
+                                  QStringLiteral("app_state_error_google_auth"));
     } else if (!_openAuthorisationPage(address)) {
-        owner._reportError(context, QStringLiteral("could not open ") + QUrl(address).host(),
-                           QStringLiteral("app_state_error_google_auth"));
+        parts.reportAccountsError(context, QStringLiteral("could not open ") + QUrl(address).host(),
+                                  QStringLiteral("app_state_error_google_auth"));
     }
 }
 
 QCoro::Task<> ConnectionsStore::disconnectGoogle(QString connectionId)
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QPointer<AccountsStore> self(&owner);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("google-sync"), body);
+        co_await parts.invokeAccountsFunction(QStringLiteral("google-sync"), body);
     if (!self)
         co_return;
     if (!answer) {
-        owner._reportError(QStringLiteral("disconnecting Google"), answer.error().text,
-                           QStringLiteral("app_state_error_google_disconnect"));
+        parts.reportAccountsError(QStringLiteral("disconnecting Google"), answer.error().text,
+                                  QStringLiteral("app_state_error_google_disconnect"));
         co_return;
     }
-    owner._googleCalendars.remove(connectionId);
-    owner._removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
-    _noteChange(state_aspects::accounts);
+    parts.heldGoogleCalendars().remove(connectionId);
+    parts.removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
+    noteChange(state_aspects::accounts);
 }
 
 QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
 ConnectionsStore::listGoogleCalendars(QString connectionId)
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     std::optional<QList<GoogleCalendarInfo>> calendars;
     QPointer<AccountsStore> self(&owner);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("list_calendars"));
     body.insert(QStringLiteral("connection_id"), connectionId);
     const Result<FunctionResponse> answer =
-        co_await owner._invokeFunction(QStringLiteral("google-sync"), body);
+        co_await parts.invokeAccountsFunction(QStringLiteral("google-sync"), body);
     if (!self)
         co_return calendars;
     if (!answer) {
-        owner._reportError(QStringLiteral("listing Google calendars"), answer.error().text);
+        parts.reportAccountsError(QStringLiteral("listing Google calendars"), answer.error().text);
         co_return calendars;
     }
     const QJsonValue list = jsonOf(answer.value()).toObject().value(QLatin1String("calendars"));
@@ -501,22 +509,23 @@ ConnectionsStore::listGoogleCalendars(QString connectionId)
 QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    const std::optional<GoogleConnection> previous = parts.heldGoogleCalendars().byId(connectionId);
     if (!service || !previous || calendarIds.isEmpty())
         co_return;
     QPointer<AccountsStore> self(&owner);
-    owner._googleCalendars.replaceConnection(previous->copyWith(calendarIds));
-    _noteChange(state_aspects::accounts);
+    parts.heldGoogleCalendars().replaceConnection(previous->copyWith(calendarIds));
+    noteChange(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, calendarIds, std::nullopt);
     if (!self)
         co_return;
     if (!saved) {
-        owner._googleCalendars.replaceConnection(*previous);
-        owner._reportError(QStringLiteral("saving Google calendars"), saved.error().text,
-                           QStringLiteral("app_state_error_google_save"));
-        _noteChange(state_aspects::accounts);
+        parts.heldGoogleCalendars().replaceConnection(*previous);
+        parts.reportAccountsError(QStringLiteral("saving Google calendars"), saved.error().text,
+                                  QStringLiteral("app_state_error_google_save"));
+        noteChange(state_aspects::accounts);
         co_return;
     }
     co_await owner.requestGoogleSync(connectionId);
@@ -525,19 +534,20 @@ QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QString
 QCoro::Task<> ConnectionsStore::setGoogleAvailability(QString connectionId, bool use)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    const std::optional<GoogleConnection> previous = owner._googleCalendars.byId(connectionId);
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    const std::optional<GoogleConnection> previous = parts.heldGoogleCalendars().byId(connectionId);
     if (!service || !previous)
         co_return;
     QPointer<AccountsStore> self(&owner);
-    owner._googleCalendars.replaceConnection(previous->copyWith(std::nullopt, use));
-    _noteChange(state_aspects::accounts);
+    parts.heldGoogleCalendars().replaceConnection(previous->copyWith(std::nullopt, use));
+    noteChange(state_aspects::accounts);
     const Result<void> saved =
         co_await service->updateGoogleConnection(connectionId, std::nullopt, use);
     if (!self || saved)
         co_return;
-    owner._googleCalendars.replaceConnection(*previous);
-    owner._reportError(QStringLiteral("saving Google availability"), saved.error().text,
-                       QStringLiteral("app_state_error_google_save"));
-    _noteChange(state_aspects::accounts);
+    parts.heldGoogleCalendars().replaceConnection(*previous);
+    parts.reportAccountsError(QStringLiteral("saving Google availability"), saved.error().text,
+                              QStringLiteral("app_state_error_google_save"));
+    noteChange(state_aspects::accounts);
 }

@@ -6,23 +6,24 @@
 
 AccountsLoad AccountsStore::load(const QString &userId)
 {
-    return AccountsLoad(*this, userId);
+    return AccountsLoad(*this, *this, userId);
 }
 
-AccountsLoad::AccountsLoad(AccountsStore &accounts, const QString &userId)
+AccountsLoad::AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, const QString &userId)
     : _accounts(&accounts)
-    , _epoch(accounts._scope.epoch())
-    , _workspaceId(accounts._scope.workspaceId())
+    , _parts(&parts)
+    , _epoch(parts.accountsScope().epoch())
+    , _workspaceId(parts.accountsScope().workspaceId())
 {
-    SupabaseService *service = accounts._calls.service;
+    SupabaseService *service = parts.accountsService();
     _calendarsRead = service->loadOwnCalendarAccounts(userId);
     _mailAccountsRead = service->loadOwnEmailAccounts(userId);
-    _linksRead = accounts._loadAccountLinks();
+    _linksRead = parts.loadAccountLinks();
 }
 
 bool AccountsLoad::_overtaken() const
 {
-    return !_accounts || _accounts->_scope.overtaken(_epoch, _workspaceId);
+    return !_accounts || _parts->accountsScope().overtaken(_epoch, _workspaceId);
 }
 
 QCoro::Task<bool> AccountsLoad::accounts()
@@ -43,21 +44,22 @@ QCoro::Task<bool> AccountsLoad::accounts()
     co_await std::move(_linksRead);
     if (_overtaken())
         co_return false;
-    co_await _accounts->_migrateLegacyAccountSecrets();
+    co_await _parts->migrateLegacyAccountSecrets();
     co_return !_overtaken();
 }
 
 QCoro::Task<bool> AccountsLoad::messages()
 {
     AccountsStore &held = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QStringList mailAccountIds;
-    for (const EmailAccount &account : held._mail->emailAccounts()) {
+    for (const EmailAccount &account : held.mail().emailAccounts()) {
         if (account.id)
             mailAccountIds.append(*account.id);
     }
     QCoro::Task<Result<QList<EmailMessage>>> messagesRead =
-        held._calls.service->loadEmailMessagesForAccounts(mailAccountIds);
-    QCoro::Task<> meetingsRead = held._reloadMeetings();
+        parts.accountsService()->loadEmailMessagesForAccounts(mailAccountIds);
+    QCoro::Task<> meetingsRead = parts.reloadMeetings();
     QCoro::Task<> m365Read = held.loadM365Data();
     QCoro::Task<> googleRead = held.loadGoogleData();
     const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
@@ -80,6 +82,6 @@ QCoro::Task<bool> AccountsLoad::messages()
 void AccountsLoad::syncMail()
 {
     if (_accounts &&
-        (!_accounts->_mail->emailAccounts().isEmpty() || _accounts->_mail->hasM365Mailbox()))
-        _accounts->_mail->syncAllEmails(true);
+        (!_accounts->mail().emailAccounts().isEmpty() || _accounts->mail().hasM365Mailbox()))
+        _accounts->mail().syncAllEmails(true);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+class AccountsPartsHost;
 class AccountsStore;
 
 // The accounts' part of one staged load: the user's calendar and mail accounts and the
@@ -18,7 +19,8 @@ class AccountsStore;
 class AccountsLoad
 {
 public:
-    AccountsLoad(AccountsStore &accounts, const QString &userId);
+    // `parts` is the accounts store's own.
+    AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, const QString &userId);
 
     // The accounts and their links; account secrets of the old shape move on.
     QCoro::Task<bool> accounts();
@@ -31,6 +33,8 @@ private:
     bool _overtaken() const;
 
     QPointer<AccountsStore> _accounts;
+    // The accounts store's own, reached while the store lives.
+    AccountsPartsHost *_parts;
     int _epoch;
     QString _workspaceId;
     QCoro::Task<Result<QList<CalendarAccount>>> _calendarsRead;

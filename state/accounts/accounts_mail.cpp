@@ -44,13 +44,14 @@ QString receivedText(const QDateTime &received)
 
 } // namespace
 
-MailStore::MailStore(AccountsStore &accounts)
+MailStore::MailStore(AccountsStore &accounts, AccountsPartsHost &parts)
     : _accounts(&accounts)
+    , _parts(&parts)
 {}
 
 MailStore::~MailStore() = default;
 
-void MailStore::_noteChange(StateAspects aspects)
+void MailStore::noteChange(StateAspects aspects)
 {
     emit noted(aspects);
     notify(aspects);
@@ -58,22 +59,22 @@ void MailStore::_noteChange(StateAspects aspects)
 
 const QList<EmailAccount> &MailStore::allEmailAccounts() const
 {
-    return _accounts->_allEmailAccounts;
+    return _parts->heldEmailAccounts();
 }
 
 const QList<EmailMessage> &MailStore::allEmailMessages() const
 {
-    return _accounts->_allEmailMessages;
+    return _parts->heldEmailMessages();
 }
 
 bool MailStore::isSyncingEmails() const
 {
-    return _accounts->_isSyncingEmails;
+    return _parts->syncingEmails();
 }
 
 bool MailStore::isSyncingM365Mail() const
 {
-    return _accounts->_isSyncingM365Mail;
+    return _parts->syncingM365Mail();
 }
 
 QString AccountsStore::_mailUserId() const
@@ -85,22 +86,23 @@ QString AccountsStore::_mailUserId() const
 
 void MailStore::_replaceEmailAccount(const EmailAccount &account)
 {
-    AccountsStore &owner = *_accounts;
-    QList<EmailAccount> accounts = owner._allEmailAccounts;
+    AccountsPartsHost &parts = *_parts;
+    QList<EmailAccount> accounts = parts.heldEmailAccounts();
     const auto found =
         std::find_if(accounts.begin(), accounts.end(),
                      [&](const EmailAccount &held) { return held.id == account.id; });
     if (found == accounts.end())
         return;
     *found = account;
-    owner._allEmailAccounts = accounts;
+    parts.heldEmailAccounts() = accounts;
 }
 
 QList<EmailAccount> MailStore::emailAccounts() const
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QList<EmailAccount> shown;
-    for (const EmailAccount &account : owner._allEmailAccounts) {
+    for (const EmailAccount &account : parts.heldEmailAccounts()) {
         if (account.id && owner.isAccountShown(QStringLiteral("email"), *account.id, false))
             shown.append(account);
     }
@@ -109,29 +111,30 @@ QList<EmailAccount> MailStore::emailAccounts() const
 
 bool MailStore::hasM365Mailbox() const
 {
-    AccountsStore &owner = *_accounts;
-    return owner._m365Connection && owner._m365Connection->hasMailScope();
+    AccountsPartsHost &parts = *_parts;
+    return parts.heldM365Connection() && parts.heldM365Connection()->hasMailScope();
 }
 
 bool MailStore::isM365ShownInInbox() const
 {
     AccountsStore &owner = *_accounts;
-    return owner._m365Connection &&
-           owner.isAccountShown(QStringLiteral("m365"), owner._m365Connection->id, false);
+    AccountsPartsHost &parts = *_parts;
+    return parts.heldM365Connection() &&
+           owner.isAccountShown(QStringLiteral("m365"), parts.heldM365Connection()->id, false);
 }
 
 QList<EmailAccount> MailStore::mailboxAccounts() const
 {
-    AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QList<EmailAccount> accounts = emailAccounts();
     if (!hasM365Mailbox() || !isM365ShownInInbox())
         return accounts;
-    const M365Connection &connection = *owner._m365Connection;
+    const M365Connection &connection = *parts.heldM365Connection();
     const QString address = connection.accountEmail.value_or(QString());
     EmailAccount mailbox;
     mailbox.id = kM365Mailbox;
     mailbox.userId = connection.userId;
-    mailbox.workspaceId = owner._workspaceId();
+    mailbox.workspaceId = parts.accountsWorkspaceId();
     mailbox.name = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     mailbox.emailAddress = address;
     mailbox.username = address;
@@ -142,8 +145,7 @@ QList<EmailAccount> MailStore::mailboxAccounts() const
     mailbox.isActive = true;
     mailbox.encryptedPassword.clear();
     mailbox.color = QStringLiteral("#0078D4");
-    mailbox.syncStatus =
-        owner._isSyncingM365Mail ? QStringLiteral("syncing") : QStringLiteral("ok");
+    mailbox.syncStatus = parts.syncingM365Mail() ? QStringLiteral("syncing") : QStringLiteral("ok");
     mailbox.lastSyncedAt = connection.lastSyncAt;
     accounts.append(mailbox);
     return accounts;
@@ -151,12 +153,12 @@ QList<EmailAccount> MailStore::mailboxAccounts() const
 
 QList<EmailMessage> MailStore::emailMessages() const
 {
-    AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QSet<QString> mailboxes;
     for (const EmailAccount &account : mailboxAccounts())
         mailboxes.insert(account.id.value_or(QString()));
     QList<EmailMessage> shown;
-    for (const EmailMessage &message : owner._allEmailMessages) {
+    for (const EmailMessage &message : parts.heldEmailMessages()) {
         if (mailboxes.contains(message.accountId))
             shown.append(message);
     }
@@ -190,54 +192,55 @@ std::optional<EmailMessage>
 MailStore::_changeEmailMessage(const QString &messageId,
                                const std::function<EmailMessage(const EmailMessage &)> &change)
 {
-    AccountsStore &owner = *_accounts;
-    QList<EmailMessage> messages = owner._allEmailMessages;
+    AccountsPartsHost &parts = *_parts;
+    QList<EmailMessage> messages = parts.heldEmailMessages();
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == messageId; });
     if (found == messages.end())
         return std::nullopt;
     *found = change(*found);
     const EmailMessage changed = *found;
-    owner._allEmailMessages = messages;
-    _noteChange(StateAspect::Mail);
+    parts.heldEmailMessages() = messages;
+    noteChange(StateAspect::Mail);
     return changed;
 }
 
 QCoro::Task<> MailStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    if (!service || message.accountId == kM365Mailbox || owner._mailUserId().isEmpty())
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    if (!service || message.accountId == kM365Mailbox || parts.mailUserId().isEmpty())
         co_return;
     QPointer<AccountsStore> self(&owner);
     const Result<void> written = co_await service->updateEmailMessageMarks(message.id, marks);
     if (self && !written)
-        owner._reportError(QStringLiteral("saving email marks"), written.error().text);
+        parts.reportAccountsError(QStringLiteral("saving email marks"), written.error().text);
 }
 
-void MailStore::_mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
+void MailStore::mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
 {
-    AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QHash<QString, QString> links;
-    for (const EmailMessage &held : std::as_const(owner._allEmailMessages)) {
+    for (const EmailMessage &held : std::as_const(parts.heldEmailMessages())) {
         if (held.relatedNodeId)
             links.insert(held.id, *held.relatedNodeId);
     }
     QList<EmailMessage> merged;
-    merged.reserve(fetched.size() + owner._allEmailMessages.size());
+    merged.reserve(fetched.size() + parts.heldEmailMessages().size());
     for (const EmailMessage &message : fetched) {
         const auto link = links.constFind(message.id);
         merged.append(link == links.cend() ? message
                                            : message.copyWith({.relatedNodeId = link.value()}));
     }
-    for (const EmailMessage &held : std::as_const(owner._allEmailMessages)) {
+    for (const EmailMessage &held : std::as_const(parts.heldEmailMessages())) {
         if (held.accountId != mailboxId)
             merged.append(held);
     }
     std::stable_sort(
         merged.begin(), merged.end(),
         [](const EmailMessage &a, const EmailMessage &b) { return a.receivedAt > b.receivedAt; });
-    owner._allEmailMessages = merged;
+    parts.heldEmailMessages() = merged;
 }
 
 QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QString color,
@@ -246,19 +249,20 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
                                                      int serverPort, bool useSsl, QString username)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    const QString userId = owner._mailUserId();
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    const QString userId = parts.mailUserId();
     const Result<void> notAdded =
         BackendFailure::local(QStringLiteral("app_state_error_add_email_account"));
-    if (!service || userId.isEmpty() || owner._workspaceId().isEmpty())
+    if (!service || userId.isEmpty() || parts.accountsWorkspaceId().isEmpty())
         co_return notAdded;
     QPointer<AccountsStore> self(&owner);
-    const int epoch = owner._epoch();
-    const QString workspaceId = owner._workspaceId();
+    const int epoch = parts.accountsEpoch();
+    const QString workspaceId = parts.accountsWorkspaceId();
     const QDateTime now = DomainClock::now();
     EmailAccount draft;
     draft.userId = userId;
-    draft.workspaceId = owner._workspaceId();
+    draft.workspaceId = parts.accountsWorkspaceId();
     draft.name = name;
     draft.emailAddress = emailAddress;
     draft.accountType = accountType;
@@ -278,8 +282,8 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
     if (!self)
         co_return notAdded;
     if (!stored) {
-        owner._reportError(QStringLiteral("adding email account"), stored.error().text,
-                           QStringLiteral("app_state_error_add_email_account"));
+        parts.reportAccountsError(QStringLiteral("adding email account"), stored.error().text,
+                                  QStringLiteral("app_state_error_add_email_account"));
         co_return notAdded;
     }
     if (!stored.value())
@@ -287,8 +291,8 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
-        owner._reportError(QStringLiteral("adding email account"), read.error().text,
-                           QStringLiteral("app_state_error_add_email_account"));
+        parts.reportAccountsError(QStringLiteral("adding email account"), read.error().text,
+                                  QStringLiteral("app_state_error_add_email_account"));
         co_return notAdded;
     }
     EmailAccount account = read.value();
@@ -301,27 +305,27 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
         co_return notAdded;
     if (!secret) {
         // Never a row the server cannot sync with: it goes again.
-        owner._reportError(QStringLiteral("storing email credential"), secret.error().text);
+        parts.reportAccountsError(QStringLiteral("storing email credential"), secret.error().text);
         const Result<void> removed = co_await service->deleteEmailAccount(id);
         if (!self)
             co_return notAdded;
         if (!removed)
-            owner._reportError(QStringLiteral("addEmailAccount"), removed.error().text);
-        owner._lastError(QStringLiteral("app_state_error_add_email_account"));
-        _noteChange(StateAspect::Accounts | StateAspect::Mail);
+            parts.reportAccountsError(QStringLiteral("addEmailAccount"), removed.error().text);
+        parts.setLastError(QStringLiteral("app_state_error_add_email_account"));
+        noteChange(StateAspect::Accounts | StateAspect::Mail);
         co_return notAdded;
     }
     // After a switch the account belongs to the workspace it was made in; the next load
     // shows it there.
-    if (owner._overtaken(epoch, workspaceId))
+    if (parts.accountsOvertaken(epoch, workspaceId))
         co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
-    QList<EmailAccount> accounts = owner._allEmailAccounts;
+    QList<EmailAccount> accounts = parts.heldEmailAccounts();
     accounts.append(account);
-    owner._allEmailAccounts = accounts;
-    owner._addHomeLink(QStringLiteral("email"), id);
-    _noteChange(StateAspect::Accounts | StateAspect::Mail);
-    owner._showInfo(owner._text(QStringLiteral("app_state_email_account_added")));
+    parts.heldEmailAccounts() = accounts;
+    parts.addHomeLink(QStringLiteral("email"), id);
+    noteChange(StateAspect::Accounts | StateAspect::Mail);
+    parts.showInfo(parts.translated(QStringLiteral("app_state_email_account_added")));
     co_await syncEmailAccount(account);
     co_return Result<void>();
 }
@@ -332,14 +336,15 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
                               int serverPort, QString username, EmailAccountOptions options)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
     const auto found =
-        std::find_if(owner._allEmailAccounts.cbegin(), owner._allEmailAccounts.cend(),
+        std::find_if(parts.heldEmailAccounts().cbegin(), parts.heldEmailAccounts().cend(),
                      [&](const EmailAccount &account) { return account.id == id; });
     const Result<void> notUpdated =
         BackendFailure::local(QStringLiteral("app_state_error_update_email_account"));
-    if (!service || owner._mailUserId().isEmpty() || owner._workspaceId().isEmpty() ||
-        found == owner._allEmailAccounts.cend())
+    if (!service || parts.mailUserId().isEmpty() || parts.accountsWorkspaceId().isEmpty() ||
+        found == parts.heldEmailAccounts().cend())
         co_return notUpdated;
     QPointer<AccountsStore> self(&owner);
     // A copy: the list may be replaced while the writes are under way.
@@ -361,7 +366,7 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
     if (!self)
         co_return notUpdated;
     if (!stored) {
-        owner._reportError(context, stored.error().text, failedKey);
+        parts.reportAccountsError(context, stored.error().text, failedKey);
         co_return notUpdated;
     }
     if (!stored.value())
@@ -369,7 +374,7 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
     const Result<EmailAccount> read =
         record_rows::one<EmailAccount>(*stored.value(), QStringLiteral("email_accounts"));
     if (!read) {
-        owner._reportError(context, read.error().text, failedKey);
+        parts.reportAccountsError(context, read.error().text, failedKey);
         co_return notUpdated;
     }
     EmailAccount account = read.value();
@@ -382,21 +387,21 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
         if (!self)
             co_return notUpdated;
         if (!secret) {
-            owner._reportError(context, secret.error().text, failedKey);
+            parts.reportAccountsError(context, secret.error().text, failedKey);
             co_return notUpdated;
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
-    QList<EmailAccount> accounts = owner._allEmailAccounts;
+    QList<EmailAccount> accounts = parts.heldEmailAccounts();
     const auto at = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const EmailAccount &held) { return held.id == id; });
     // Stored; the account went from the list meanwhile.
     if (at == accounts.end())
         co_return Result<void>();
     *at = account;
-    owner._allEmailAccounts = accounts;
-    _noteChange(StateAspect::Accounts | StateAspect::Mail);
-    owner._showInfo(owner._text(QStringLiteral("app_state_email_account_updated")));
+    parts.heldEmailAccounts() = accounts;
+    noteChange(StateAspect::Accounts | StateAspect::Mail);
+    parts.showInfo(parts.translated(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
         co_await syncEmailAccount(account);
     co_return Result<void>();
@@ -406,8 +411,8 @@ QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString account
                                                                  int port, bool useSsl,
                                                                  QString username, QString password)
 {
-    AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
     if (!service) {
         ConnectionTestResult unavailable;
         unavailable.message = QStringLiteral("conn_service_unavailable");
@@ -421,60 +426,63 @@ QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString account
 QCoro::Task<> MailStore::deleteEmailAccount(QString id)
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     QList<EmailAccount> accounts;
-    for (const EmailAccount &account : std::as_const(owner._allEmailAccounts)) {
+    for (const EmailAccount &account : std::as_const(parts.heldEmailAccounts())) {
         if (account.id != id)
             accounts.append(account);
     }
     QList<EmailMessage> messages;
-    for (const EmailMessage &message : std::as_const(owner._allEmailMessages)) {
+    for (const EmailMessage &message : std::as_const(parts.heldEmailMessages())) {
         if (message.accountId != id)
             messages.append(message);
     }
-    owner._allEmailAccounts = accounts;
-    owner._allEmailMessages = messages;
-    owner._removeAccountLinksInMemory(QStringLiteral("email"), id);
-    _noteChange(StateAspect::Accounts | StateAspect::Mail);
-    SupabaseService *service = owner._calls.service;
-    if (owner._workspaceId().isEmpty() || !service) {
+    parts.heldEmailAccounts() = accounts;
+    parts.heldEmailMessages() = messages;
+    parts.removeAccountLinksInMemory(QStringLiteral("email"), id);
+    noteChange(StateAspect::Accounts | StateAspect::Mail);
+    SupabaseService *service = parts.accountsService();
+    if (parts.accountsWorkspaceId().isEmpty() || !service) {
         // Without a workspace (or a backend) the removal stays in memory.
-        owner._lastError(QStringLiteral("app_state_no_workspace_not_saved"));
+        parts.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
         co_return;
     }
     QPointer<AccountsStore> self(&owner);
     const Result<void> deleted = co_await service->deleteEmailAccount(id);
     if (self && !deleted)
-        owner._reportError(QStringLiteral("deleting email account"), deleted.error().text,
-                           QStringLiteral("app_state_error_delete_email_account"));
+        parts.reportAccountsError(QStringLiteral("deleting email account"), deleted.error().text,
+                                  QStringLiteral("app_state_error_delete_email_account"));
 }
 
 QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 {
     AccountsStore &owner = *_accounts;
-    SupabaseService *service = owner._calls.service;
-    const QString userId = owner._mailUserId();
-    if (!service || owner._workspaceId().isEmpty() || !account.isActive || !account.id ||
+    AccountsPartsHost &parts = *_parts;
+    SupabaseService *service = parts.accountsService();
+    const QString userId = parts.mailUserId();
+    if (!service || parts.accountsWorkspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
     QPointer<AccountsStore> self(&owner);
-    const int epoch = owner._epoch();
+    const int epoch = parts.accountsEpoch();
     _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
-    _noteChange(StateAspect::Mail);
+    noteChange(StateAspect::Mail);
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchInbox(service->client(), account);
     // Another user's mail never lands in this session.
-    if (!self || self->_epoch() != epoch)
+    if (!self || parts.accountsEpoch() != epoch)
         co_return;
     // Edits made during the fetch stay; a deleted account is neither filled nor written back.
-    const auto held = std::find_if(owner._allEmailAccounts.cbegin(), owner._allEmailAccounts.cend(),
-                                   [&](const EmailAccount &a) { return a.id == account.id; });
-    if (held == owner._allEmailAccounts.cend())
+    const auto held =
+        std::find_if(parts.heldEmailAccounts().cbegin(), parts.heldEmailAccounts().cend(),
+                     [&](const EmailAccount &a) { return a.id == account.id; });
+    if (held == parts.heldEmailAccounts().cend())
         co_return;
     const EmailAccount current = *held;
     EmailAccount outcome;
     QString context;
     if (fetched) {
-        _mergeMessages(fetched.value(), *account.id);
+        mergeMessages(fetched.value(), *account.id);
         const QDateTime now = DomainClock::now();
         outcome = current.copyWith({.lastSyncedAt = now,
                                     .syncStatus = QStringLiteral("ok"),
@@ -488,23 +496,24 @@ QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
         context = QStringLiteral("syncEmailAccount");
     }
     _replaceEmailAccount(outcome);
-    _noteChange(StateAspect::Mail);
+    noteChange(StateAspect::Mail);
     const Result<std::optional<QJsonObject>> saved =
         co_await service->upsertEmailAccount(outcome.toJson());
     if (self && !saved)
-        owner._reportError(context, saved.error().text);
+        parts.reportAccountsError(context, saved.error().text);
 }
 
 QCoro::Task<> MailStore::syncAllEmails(bool silent)
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     const QList<EmailAccount> accounts = emailAccounts();
     if (accounts.isEmpty() && !hasM365Mailbox())
         co_return;
     QPointer<AccountsStore> self(&owner);
     if (!silent) {
-        owner._isSyncingEmails = true;
-        _noteChange(StateAspect::Mail);
+        parts.setSyncingEmails(true);
+        noteChange(StateAspect::Mail);
     }
     for (const EmailAccount &account : accounts) {
         if (!account.isActive || !account.id)
@@ -516,10 +525,10 @@ QCoro::Task<> MailStore::syncAllEmails(bool silent)
     co_await owner.syncM365Mail();
     if (!self || silent)
         co_return;
-    owner._isSyncingEmails = false;
-    _noteChange(StateAspect::Mail);
-    owner._showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), owner._german(),
-                                       {{QStringLiteral("count"), emailMessages().size()}}));
+    parts.setSyncingEmails(false);
+    noteChange(StateAspect::Mail);
+    parts.showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), parts.inGerman(),
+                                      {{QStringLiteral("count"), emailMessages().size()}}));
 }
 
 QCoro::Task<> AccountsStore::syncM365Mail()
@@ -528,7 +537,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
     if (!_m365Connection->hasMailScope()) {
-        _mail->_noteChange(StateAspect::Mail);
+        _mail->noteChange(StateAspect::Mail);
         co_return;
     }
     if (!_mail->isM365ShownInInbox())
@@ -536,7 +545,7 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     _isSyncingM365Mail = true;
-    _mail->_noteChange(StateAspect::Mail);
+    _mail->noteChange(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     const Result<QList<EmailMessage>> fetched =
@@ -545,12 +554,12 @@ QCoro::Task<> AccountsStore::syncM365Mail()
         co_return;
     if (_epoch() == epoch) {
         if (fetched)
-            _mail->_mergeMessages(fetched.value(), kM365Mailbox);
+            _mail->mergeMessages(fetched.value(), kM365Mailbox);
         else
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;
-    _mail->_noteChange(StateAspect::Mail);
+    _mail->noteChange(StateAspect::Mail);
 }
 
 // --- Mails into notes and tasks -------------------------------------------------------------
@@ -569,8 +578,9 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
                                                int minutes)
 {
     AccountsStore &owner = *_accounts;
+    AccountsPartsHost &parts = *_parts;
     const QDateTime now = DomainClock::now();
-    const bool german = owner._german();
+    const bool german = parts.inGerman();
     using control_characters::Breaks;
     const QString subject = oneLine(message.subject);
     const QString body =
@@ -618,18 +628,18 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
     node.touchedAt = now;
 
     QPointer<AccountsStore> self(&owner);
-    const bool added = co_await owner._host.addNodeFromAccount(node);
+    const bool added = co_await parts.accountsHost().addNodeFromAccount(node);
     // A node that could not be added takes no link, and the mail stays unread.
     if (!self || !added)
         co_return node;
-    QList<EmailMessage> messages = owner._allEmailMessages;
+    QList<EmailMessage> messages = parts.heldEmailMessages();
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == message.id; });
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
         const EmailMessage linked = *found;
-        owner._allEmailMessages = messages;
-        _noteChange(StateAspect::Mail);
+        parts.heldEmailMessages() = messages;
+        noteChange(StateAspect::Mail);
         // Written before the conversion returns, so that a restart finds the link. The marks are
         // a named local: GCC 12 destroys a braced temporary inside a co_await twice.
         const EmailMessageMarks marks{.isRead = true, .relatedNodeId = node.id};

@@ -32,8 +32,9 @@ AccountsStore::AccountsStore(AccountsCalls calls, const LoadScope &scope, Accoun
     , _host(host)
     , _messages(messages)
     , _timers(timers)
-    , _mail(std::make_unique<MailStore>(*this))
-    , _connections(std::make_unique<ConnectionsStore>(*this))
+    , _mail(std::make_unique<MailStore>(*this, static_cast<AccountsPartsHost &>(*this)))
+    , _connections(
+          std::make_unique<ConnectionsStore>(*this, static_cast<AccountsPartsHost &>(*this)))
     , _connectionKey(randomKey())
 {
     // At once: the screens of the accounts hear of their mailboxes and connections with them.
@@ -121,7 +122,7 @@ void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>
         _allCalendarAccounts = *calendars;
     if (mailboxes)
         _allEmailAccounts = *mailboxes;
-    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m365,
@@ -130,14 +131,14 @@ void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m3
     _m365Connection = m365;
     _m365Events.clear();
     _googleCalendars.replaceAll(google, {});
-    _connections->_noteChange(state_aspects::accounts);
-    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+    _connections->noteChange(state_aspects::accounts);
+    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
     _allEmailMessages = messages;
-    _mail->_noteChange(StateAspect::Mail);
+    _mail->noteChange(StateAspect::Mail);
 }
 
 QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
@@ -169,7 +170,7 @@ void AccountsStore::clearWorkspaceData()
     _allEmailAccounts.clear();
     _allEmailMessages.clear();
     _serverMeetings.clear();
-    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::clearSignedOut()
@@ -177,7 +178,7 @@ void AccountsStore::clearSignedOut()
     clearWorkspaceData();
     _clearConnections();
     _isSyncingCalendars = false;
-    _connections->_noteChange(state_aspects::accounts);
+    _connections->noteChange(state_aspects::accounts);
 }
 
 void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
@@ -193,5 +194,5 @@ void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
     if (!changed)
         return;
     _allEmailMessages = messages;
-    _mail->_noteChange(StateAspect::Mail);
+    _mail->noteChange(StateAspect::Mail);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/accounts_calls.h"
+#include "accounts/accounts_parts_host.h"
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "calendar_mail/connection_test_result.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AccountsLoad;
 class WorkspaceAccountLinks;
@@ -42,8 +44,9 @@ class WorkspaceAccountLinks;
 // Accounts (with Capacity, as meetings count against the day) or Mail on its changed().
 // Everything runs on the UI thread.
 //
-// The virtual members are where tests and measurements bring their own answers.
-class AccountsStore : public StateStore
+// The virtual members are where tests and measurements bring their own answers; those it answers
+// its parts with are final.
+class AccountsStore : public StateStore, private AccountsPartsHost
 {
     Q_OBJECT
 
@@ -175,9 +178,50 @@ private:
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
 
-    friend class AccountsLoad;
-    friend class ConnectionsStore;
-    friend class MailStore;
+    // --- What the accounts' parts call back into (AccountsPartsHost) ----------------------------
+    QList<EmailAccount> &heldEmailAccounts() final { return _allEmailAccounts; }
+    QList<EmailMessage> &heldEmailMessages() final { return _allEmailMessages; }
+    std::optional<M365Connection> &heldM365Connection() final { return _m365Connection; }
+    QList<CalendarEventItem> &heldM365Events() final { return _m365Events; }
+    GoogleCalendars &heldGoogleCalendars() final { return _googleCalendars; }
+    bool syncingEmails() const final { return _isSyncingEmails; }
+    void setSyncingEmails(bool syncing) final { _isSyncingEmails = syncing; }
+    bool syncingM365Mail() const final { return _isSyncingM365Mail; }
+    bool syncingM365() const final { return _isSyncingM365; }
+    SupabaseService *accountsService() const final { return _calls.service; }
+    UrlOpener *accountsUrlOpener() const final { return _calls.urlOpener; }
+    AccountsHost &accountsHost() const final { return _host; }
+    const LoadScope &accountsScope() const final { return _scope; }
+    QString accountsWorkspaceId() const final { return _workspaceId(); }
+    int accountsEpoch() const final { return _epoch(); }
+    bool accountsOvertaken(int epoch, const QString &workspaceId) const final
+    {
+        return _overtaken(epoch, workspaceId);
+    }
+    QString mailUserId() const final { return _mailUserId(); }
+    QCoro::Task<Result<FunctionResponse>>
+    invokeAccountsFunction(QString name, std::optional<QJsonObject> body) final
+    {
+        return _invokeFunction(std::move(name), std::move(body));
+    }
+    QCoro::Task<> loadAccountLinks() final { return _loadAccountLinks(); }
+    QCoro::Task<> reloadMeetings() final { return _reloadMeetings(); }
+    QCoro::Task<> migrateLegacyAccountSecrets() final { return _migrateLegacyAccountSecrets(); }
+    QString translated(const QString &key) const final { return _text(key); }
+    bool inGerman() const final { return _german(); }
+    QString failureText(const BackendFailure &failure) const final { return _failureText(failure); }
+    void reportAccountsError(const QString &context, const QString &error,
+                             const std::optional<QString> &userKey) final
+    {
+        _reportError(context, error, userKey);
+    }
+    void setLastError(const std::optional<QString> &value) final { _lastError(value); }
+    void showInfo(const QString &text) final { _showInfo(text); }
+    void addHomeLink(const QString &kind, const QString &id) final { _addHomeLink(kind, id); }
+    void removeAccountLinksInMemory(const QString &kind, const QString &id) final
+    {
+        _removeAccountLinksInMemory(kind, id);
+    }
 
     // Refreshes serverMeetings (does not notify); a failed read keeps the held meetings.
     QCoro::Task<> _reloadMeetings();

@@ -124,7 +124,7 @@ QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString w
         links->planVisibilityChange(kind, id, workspaceId, show, calendar);
     if (!plan)
         co_return;
-    _mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
     SupabaseService *service = _calls.service;
     if (!service)
         co_return;
@@ -137,14 +137,14 @@ QCoro::Task<> AccountsStore::setAccountShown(QString kind, QString id, QString w
         // The links are the server's again (or those before the change).
         self->_reportError(QStringLiteral("saving workspace account link"), saved.error().text,
                            QStringLiteral("app_state_error_account_visibility"));
-        self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+        self->_mail->noteChange(state_aspects::accounts | StateAspect::Mail);
         co_return;
     }
     if (show && workspaceId == self->_workspaceId()) {
         co_await self->_refreshAfterVisibilityChange(kind, id);
         co_return;
     }
-    self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+    self->_mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString id)
@@ -165,7 +165,7 @@ QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString
         co_await _reloadMeetings();
     }
     if (self)
-        self->_mail->_noteChange(state_aspects::accounts | StateAspect::Mail);
+        self->_mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::_addHomeLink(const QString &kind, const QString &id)

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class AccountsPartsHost;
 class AccountsStore;
 
 // The Microsoft 365 and Google connections as the screens read them, and the user's actions on
@@ -24,7 +25,8 @@ class ConnectionsStore : public StateStore
     Q_OBJECT
 
 public:
-    explicit ConnectionsStore(AccountsStore &accounts);
+    // `parts` is the accounts store's own.
+    ConnectionsStore(AccountsStore &accounts, AccountsPartsHost &parts);
     ~ConnectionsStore() override;
 
     const std::optional<M365Connection> &m365Connection() const;
@@ -56,16 +58,18 @@ public:
     QCoro::Task<> setGoogleAvailability(QString connectionId, bool use);
     QCoro::Task<> setM365Availability(bool use);
 
+    // A change of the connections, also one the accounts store made: noted here and said at
+    // once to the accounts store.
+    void noteChange(StateAspects aspects);
+
 signals:
     // A noted change, sent at once.
     void noted(StateAspects aspects);
 
 private:
-    friend class AccountsStore;
-
-    void _noteChange(StateAspects aspects);
     // Authorisation pages only over https (plain http to this machine only).
     bool _openAuthorisationPage(const QString &address);
 
     AccountsStore *_accounts;
+    AccountsPartsHost *_parts;
 };

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class AccountsPartsHost;
 class AccountsStore;
 
 struct EmailAccountOptions
@@ -33,7 +34,8 @@ class MailStore : public StateStore
     Q_OBJECT
 
 public:
-    explicit MailStore(AccountsStore &accounts);
+    // `parts` is the accounts store's own.
+    MailStore(AccountsStore &accounts, AccountsPartsHost &parts);
     ~MailStore() override;
 
     // Every mailbox and message of the user, whichever workspace is its home.
@@ -77,17 +79,18 @@ public:
     QCoro::Task<Node> convertEmailToNote(EmailMessage message, QString folder);
     QCoro::Task<Node> convertEmailToTask(EmailMessage message, int minutes);
 
+    // A change of the mail, also one the accounts store made: noted here and said at once to
+    // the accounts store.
+    void noteChange(StateAspects aspects);
+    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
+    // the list is sorted newest first. Does not notify.
+    void mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+
 signals:
     // A noted change, sent at once.
     void noted(StateAspects aspects);
 
 private:
-    friend class AccountsStore;
-
-    void _noteChange(StateAspects aspects);
-    // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
-    // the list is sorted newest first.
-    void _mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
     // The changed message, none when no message has that id.
     std::optional<EmailMessage>
     _changeEmailMessage(const QString &messageId,
@@ -100,4 +103,5 @@ private:
                                         int minutes);
 
     AccountsStore *_accounts;
+    AccountsPartsHost *_parts;
 };

@@ -144,6 +144,9 @@ public:
     // The given preferences or the shared ones.
     Preferences *prefsOrNull() const;
 
+    // Everything of the signed-in user leaves memory (sign-out, account deletion).
+    void clearLocalData();
+
     // Ends the state's work: no notification, link or timer reaches it afterwards.
     void dispose();
     bool isDisposed() const { return _isDisposed; }
@@ -155,14 +158,9 @@ signals:
     void loadStage(const QString &stage);
 
 private:
-    // Everything of the signed-in user leaves memory (sign-out, account deletion).
-    void _clearLocalData();
-
     // Shown through the messages: the failure's key, a notice.
     void _lastError(const std::optional<QString> &value);
     void _showInfo(const QString &text);
-
-    friend class AppStateHosts;
 
     // Start-up steps of the areas, in the order the constructor runs them.
     void _initSession();

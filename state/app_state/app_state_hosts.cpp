@@ -165,7 +165,7 @@ void AppStateHosts::addCompletionTombstones(const QList<Node> &completions)
 
 bool AppStateHosts::sessionLoading() const
 {
-    return _state._isLoadingUserData || _state._isLoading;
+    return _state.isLoadingUserData() || _state.isLoading();
 }
 
 QCoro::Task<> AppStateHosts::reloadUserDataSilently()
@@ -176,7 +176,7 @@ QCoro::Task<> AppStateHosts::reloadUserDataSilently()
 void AppStateHosts::clearDeletedAccount()
 {
     _state.history().clear();
-    _state._clearLocalData();
+    _state.clearLocalData();
 }
 
 bool AppStateHosts::activeNodesRead() const

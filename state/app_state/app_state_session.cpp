@@ -42,7 +42,7 @@ void AppState::_onAuthState(const AuthState &state)
             return;
         }
         _session->setSessionUserId({});
-        _clearLocalData();
+        clearLocalData();
         return;
     }
     if (state.event == AuthState::Event::TokenRefreshed)
@@ -58,7 +58,7 @@ void AppState::_onAuthState(const AuthState &state)
     loadUserData();
 }
 
-void AppState::_clearLocalData()
+void AppState::clearLocalData()
 {
     _scope.advance();
     _session->setSessionUserId({});
@@ -86,7 +86,7 @@ void AppState::_endRefusedSession(const AuthError &refusal)
     SyncCoordinator *sync = _options.syncCoordinator;
     const int waiting = sync ? sync->writesWaitingFor(userId) : 0;
     _session->setSessionUserId({});
-    _clearLocalData();
+    clearLocalData();
     reportError(QStringLiteral("session refused by the backend"), refusal.text());
     const bool german = settings().isGerman();
     QString text = AppTranslations::t(QStringLiteral("app_state_session_ended"), german);

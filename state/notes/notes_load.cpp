@@ -4,36 +4,41 @@
 #include "notes/notes_store.h"
 #include "services/supabase_service.h"
 
+#include <QPointer>
+
+#include <utility>
+
 NotesLoad NotesStore::load()
 {
-    return NotesLoad(*this);
+    return NotesLoad(*this, _scope, _readAreas(_scope.workspaceId()));
 }
 
-NotesLoad::NotesLoad(NotesStore &notes)
-    : _notes(&notes)
-    , _epoch(notes._scope.epoch())
-    , _workspaceId(notes._scope.workspaceId())
-    , _areasRead(_readAreas())
-{}
-
-QCoro::Task<std::optional<QStringList>> NotesLoad::_readAreas()
+QCoro::Task<std::optional<QStringList>> NotesStore::_readAreas(QString workspaceId)
 {
     std::optional<QStringList> names;
-    const QString workspaceId = _workspaceId;
-    QPointer<NotesStore> notes = _notes;
-    const Result<QStringList> loaded = co_await notes->_service->loadAreas(workspaceId);
+    QPointer<NotesStore> self(this);
+    const Result<QStringList> loaded = co_await _service->loadAreas(workspaceId);
     if (loaded)
         names = loaded.value();
-    else if (notes)
-        notes->_reportError(QStringLiteral("loading areas"), loaded.error().text);
+    else if (self)
+        _reportError(QStringLiteral("loading areas"), loaded.error().text);
     co_return names;
 }
+
+NotesLoad::NotesLoad(NotesStore &notes, const LoadScope &scope,
+                     QCoro::Task<std::optional<QStringList>> areasRead)
+    : _notes(&notes)
+    , _scope(&scope)
+    , _epoch(scope.epoch())
+    , _workspaceId(scope.workspaceId())
+    , _areasRead(std::move(areasRead))
+{}
 
 QCoro::Task<bool> NotesLoad::folders()
 {
     const std::optional<QStringList> areas = co_await std::move(_areasRead);
-    if (!_notes || _notes->_scope.overtaken(_epoch, _workspaceId))
+    if (!_notes || _scope->overtaken(_epoch, _workspaceId))
         co_return false;
-    co_await _notes->_applyLoadedFolders(areas, _workspaceId);
-    co_return _notes && !_notes->_scope.overtaken(_epoch, _workspaceId);
+    co_await _notes->applyLoadedFolders(areas, _workspaceId);
+    co_return _notes && !_scope->overtaken(_epoch, _workspaceId);
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class LoadScope;
 class NotesStore;
 
 // The notes' part of one staged load: the active workspace's areas are read when the store makes
@@ -14,15 +15,16 @@ class NotesStore;
 class NotesLoad
 {
 public:
-    explicit NotesLoad(NotesStore &notes);
+    // `areasRead` reads the areas of the scope's active workspace, started by the store.
+    NotesLoad(NotesStore &notes, const LoadScope &scope,
+              QCoro::Task<std::optional<QStringList>> areasRead);
 
     // False when the load has been overtaken meanwhile.
     QCoro::Task<bool> folders();
 
 private:
-    QCoro::Task<std::optional<QStringList>> _readAreas();
-
     QPointer<NotesStore> _notes;
+    const LoadScope *_scope;
     int _epoch;
     QString _workspaceId;
     QCoro::Task<std::optional<QStringList>> _areasRead;

@@ -209,7 +209,7 @@ QCoro::Task<> NotesStore::_moveFolderNodes(QString from, QString to)
     co_return;
 }
 
-QCoro::Task<> NotesStore::_applyLoadedFolders(std::optional<QStringList> names, QString workspaceId)
+QCoro::Task<> NotesStore::applyLoadedFolders(std::optional<QStringList> names, QString workspaceId)
 {
     if (!names)
         co_return;

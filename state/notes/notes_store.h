@@ -58,6 +58,9 @@ public:
     void resetFolders();
     // Starts the staged load's read of the active workspace's areas.
     NotesLoad load();
+    // The areas a load read become the folders; without any, the personal workspace uploads
+    // the device's folders.
+    QCoro::Task<> applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
 
     // --- Attachments and note images (notes_files.cpp) ---------------------------------------
     // While any attachment is on its way.
@@ -79,11 +82,8 @@ public:
     QCoro::Task<std::optional<QString>> fileUrlForNode(Node node);
 
 private:
-    friend class NotesLoad;
-
-    // The areas read by the load become the folders; without any, the personal workspace
-    // uploads the device's folders.
-    QCoro::Task<> _applyLoadedFolders(std::optional<QStringList> names, QString workspaceId);
+    // The load's read; a failure is reported and answers none.
+    QCoro::Task<std::optional<QStringList>> _readAreas(QString workspaceId);
     void _reportError(const QString &context, const QString &error,
                       const std::optional<QString> &userKey = std::nullopt);
     void _reportError(const QString &context, const std::exception &error);

@@ -80,11 +80,11 @@ void CompletionStore::_noteChange(StateAspects aspects)
 
 QCoro::Task<> CompletionStore::_writePendingEdit(QString nodeId)
 {
-    BoardStore &board = *_board;
+    BoardPartsHost &parts = *_parts;
     // Dropping it would lose the edit: the reload after the status change brings the backend's
     // version of the node.
-    if (std::optional<NodePtr> pending = board._nodeUpsertTimers->take(nodeId))
-        co_await board._flushNodeUpsert(*pending);
+    if (std::optional<NodePtr> pending = parts.takePendingEdit(nodeId))
+        co_await parts.flushPendingEdit(*pending);
 }
 
 void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
@@ -93,7 +93,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
     QSet<QString> affected{node.id};
     for (const NodePtr &descendant : board.getDescendants(node.id))
         affected.insert(descendant->id);
-    QList<NodePtr> items = board._nodeList.items();
+    QList<NodePtr> items = board.nodes().items();
     for (NodePtr &item : items) {
         if (!affected.contains(item->id) || !becomesDone(*item))
             continue;
@@ -111,10 +111,11 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
 QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
 {
     BoardStore &board = *_board;
+    BoardPartsHost &parts = *_parts;
     QHash<QString, StatusBefore> before;
     QStringList changed;
     const QList<NodePtr> descendants = board.getDescendants(node.id);
-    if (const NodePtr held = board._nodeList.find(node.id); held && becomesDone(*held)) {
+    if (const NodePtr held = board.nodes().find(node.id); held && becomesDone(*held)) {
         before.insert(held->id, statusOf(*held));
         changed.append(held->id);
     }
@@ -128,18 +129,18 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
     if (!changed.contains(node.id))
         changed.append(node.id);
     for (const QString &id : std::as_const(changed))
-        if (std::optional<NodePtr> edit = board._nodeUpsertTimers->take(id))
+        if (std::optional<NodePtr> edit = parts.takePendingEdit(id))
             pending.append(*edit);
-    board._history.saveSnapshot(true);
+    board.history().saveSnapshot(true);
     _applyLocalDone(node, DomainClock::now());
 
     std::optional<QJsonObject> answer;
-    WriteTrackingNodeStore *store = board._calls.nodeStore;
-    if (board._unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = parts.boardNodeStore();
+    if (parts.unsavedWithoutWorkspace(store != nullptr))
         co_return answer;
     QPointer<BoardStore> self(&board);
     for (const NodePtr &edit : std::as_const(pending)) {
-        co_await board._flushNodeUpsert(edit);
+        co_await parts.flushPendingEdit(edit);
         if (!self)
             co_return answer;
     }
@@ -148,32 +149,33 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
     if (!self)
         co_return answer;
     if (!completed) {
-        board._reportError(QStringLiteral("completing node"), completed.error().text);
-        board.setNodes(withStatusBack(board._nodeList, before));
-        board._messages.setLastError(node.isRecurring()
-                                         ? QStringLiteral("app_state_could_create_next_occurrence")
-                                         : QStringLiteral("app_state_error_update_item"));
+        parts.reportBoardError(QStringLiteral("completing node"), completed.error().text);
+        board.setNodes(withStatusBack(board.nodes(), before));
+        parts.boardMessages().setLastError(
+            node.isRecurring() ? QStringLiteral("app_state_could_create_next_occurrence")
+                               : QStringLiteral("app_state_error_update_item"));
         _noteChange(state_aspects::board);
         co_return answer;
     }
     answer = completed.value();
-    const Result<void> reloaded = co_await board._host.reloadNodes();
+    const Result<void> reloaded = co_await parts.boardHost().reloadNodes();
     if (self && !reloaded)
-        board._reportError(QStringLiteral("completing node"), reloaded.error().text);
+        parts.reportBoardError(QStringLiteral("completing node"), reloaded.error().text);
     co_return answer;
 }
 
 QCoro::Task<> CompletionStore::reopenNode(Node node)
 {
     BoardStore &board = *_board;
+    BoardPartsHost &parts = *_parts;
     QHash<QString, StatusBefore> before;
-    const std::optional<NodePtr> pending = board._nodeUpsertTimers->take(node.id);
-    board._history.saveSnapshot(true);
-    if (const qsizetype at = board._nodeList.indexOf(node.id); at >= 0) {
-        const NodePtr held = board._nodeList.ptrAt(at);
+    const std::optional<NodePtr> pending = parts.takePendingEdit(node.id);
+    board.history().saveSnapshot(true);
+    if (const qsizetype at = board.nodes().indexOf(node.id); at >= 0) {
+        const NodePtr held = board.nodes().ptrAt(at);
         before.insert(held->id, statusOf(*held));
         const QDateTime now = DomainClock::now();
-        QList<NodePtr> items = board._nodeList.items();
+        QList<NodePtr> items = board.nodes().items();
         items[at] = std::make_shared<const Node>(
             held->copyWith(NodeChanges{.status = QStringLiteral("open"),
                                        .touchedAt = now,
@@ -183,12 +185,12 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
         _noteChange(state_aspects::board);
     }
 
-    WriteTrackingNodeStore *store = board._calls.nodeStore;
-    if (board._unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = parts.boardNodeStore();
+    if (parts.unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QPointer<BoardStore> self(&board);
     if (pending) {
-        co_await board._flushNodeUpsert(*pending);
+        co_await parts.flushPendingEdit(*pending);
         if (!self)
             co_return;
     }
@@ -196,21 +198,22 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
     if (!self)
         co_return;
     if (!reopened) {
-        board._reportError(QStringLiteral("reopening node"), reopened.error().text);
-        board.setNodes(withStatusBack(board._nodeList, before));
-        board._messages.setLastError(QStringLiteral("app_state_error_update_item"));
+        parts.reportBoardError(QStringLiteral("reopening node"), reopened.error().text);
+        board.setNodes(withStatusBack(board.nodes(), before));
+        parts.boardMessages().setLastError(QStringLiteral("app_state_error_update_item"));
         _noteChange(state_aspects::board);
         co_return;
     }
-    const Result<void> reloaded = co_await board._host.reloadNodes();
+    const Result<void> reloaded = co_await parts.boardHost().reloadNodes();
     if (self && !reloaded)
-        board._reportError(QStringLiteral("reopening node"), reloaded.error().text);
+        parts.reportBoardError(QStringLiteral("reopening node"), reloaded.error().text);
 }
 
 void CompletionStore::postponeNode(const Node &node, const std::optional<QDateTime> &customDueDate,
                                    int days)
 {
     BoardStore &board = *_board;
+    BoardPartsHost &parts = *_parts;
     const QDateTime now = DomainClock::now();
     // Calendar days: the same local time the next day, also across a daylight-saving change.
     const QDateTime due =
@@ -221,7 +224,7 @@ void CompletionStore::postponeNode(const Node &node, const std::optional<QDateTi
                                   .dueDate = due,
                                   .touchedAt = now,
                                   .updatedAt = now});
-    board._host.raiseBoardHint(QStringLiteral("hint_postpone"));
+    parts.boardHost().raiseBoardHint(QStringLiteral("hint_postpone"));
     board.updateNode(postponed);
 }
 
@@ -229,7 +232,7 @@ QList<NodePtr> CompletionStore::completedTasks() const
 {
     BoardStore &board = *_board;
     QList<NodePtr> done;
-    for (const NodePtr &node : board._nodeList)
+    for (const NodePtr &node : board.nodes())
         if (node->status == QLatin1String("done"))
             done.append(node);
     std::stable_sort(done.begin(), done.end(), [](const NodePtr &a, const NodePtr &b) {
@@ -241,9 +244,9 @@ QList<NodePtr> CompletionStore::completedTasks() const
 bool CompletionStore::completedTaskHoldsOpenWork(const QString &id) const
 {
     BoardStore &board = *_board;
-    const QStringList subtree = node_removal::subtreeIds(board._nodeList, id);
+    const QStringList subtree = node_removal::subtreeIds(board.nodes(), id);
     return std::any_of(subtree.cbegin() + 1, subtree.cend(), [&board](const QString &member) {
-        const NodePtr node = board._nodeList.find(member);
+        const NodePtr node = board.nodes().find(member);
         return node && node->isTaskOrGoal() && node->status != QLatin1String("done");
     });
 }
@@ -251,55 +254,56 @@ bool CompletionStore::completedTaskHoldsOpenWork(const QString &id) const
 QCoro::Task<> CompletionStore::clearAllCompletedTasks()
 {
     BoardStore &board = *_board;
+    BoardPartsHost &parts = *_parts;
     QStringList candidates;
-    for (const NodePtr &node : board._nodeList)
+    for (const NodePtr &node : board.nodes())
         if (node->status == QLatin1String("done") && !completedTaskHoldsOpenWork(node->id))
             candidates.append(node->id);
     if (candidates.isEmpty())
         co_return;
-    board._history.saveSnapshot(true);
+    board.history().saveSnapshot(true);
 
     QSet<QString> removed(candidates.cbegin(), candidates.cend());
     QStringList roots;
     for (const QString &id : std::as_const(candidates)) {
-        const NodePtr node = board._nodeList.find(id);
+        const NodePtr node = board.nodes().find(id);
         if (!node->parentId || !removed.contains(*node->parentId))
             roots.append(id);
     }
     QSet<QString> kept;
     for (const QString &root : std::as_const(roots)) {
-        const QStringList subtree = node_removal::subtreeIds(board._nodeList, root);
-        const QSet<QString> notes = node_removal::preservedNoteIds(board._nodeList, subtree, root);
+        const QStringList subtree = node_removal::subtreeIds(board.nodes(), root);
+        const QSet<QString> notes = node_removal::preservedNoteIds(board.nodes(), subtree, root);
         kept.unite(notes);
         for (const QString &member : subtree)
             if (!notes.contains(member))
                 removed.insert(member);
     }
     kept.subtract(removed);
-    const QList<NodePtr> moved = board._detachPreservedNotes(kept);
+    const QList<NodePtr> moved = parts.detachPreservedNotes(kept);
     for (const QString &id : std::as_const(removed))
-        board._cancelNodeUpsertTimer(id);
+        parts.cancelPendingEdit(id);
 
     QList<NodePtr> removedNodes;
     QList<NodePtr> items;
-    for (const NodePtr &node : board._nodeList)
+    for (const NodePtr &node : board.nodes())
         (removed.contains(node->id) ? removedNodes : items).append(node);
     const QList<NodePtr> unlinked =
         node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
     board.setNodes(NodeList(items));
-    board._forgetRemovedNodes(removed);
+    parts.forgetRemovedNodes(removed);
     _noteChange(state_aspects::board);
 
-    WriteTrackingNodeStore *store = board._calls.nodeStore;
-    if (board._unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = parts.boardNodeStore();
+    if (parts.unsavedWithoutWorkspace(store != nullptr))
         co_return;
     const quint64 files =
-        board._history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
+        board.history().deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
     QPointer<BoardStore> self(&board);
     std::optional<BackendFailure> failure;
     for (const NodePtr &note : moved) {
-        const Result<void> written =
-            co_await board._writeNode(node_write_rules::inWorkspace(*note, board._workspaceId()));
+        const Result<void> written = co_await parts.writeNode(
+            node_write_rules::inWorkspace(*note, parts.boardScope().workspaceId()));
         if (!self)
             co_return;
         if (!written) {
@@ -308,7 +312,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
         }
     }
     if (!failure) {
-        co_await board._persistNodeUpdates(unlinked);
+        co_await parts.persistNodeUpdates(unlinked);
         if (!self)
             co_return;
         const Result<void> gone = co_await store->deleteNodes(roots);
@@ -317,7 +321,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
         if (!gone)
             failure = gone.error();
     }
-    board._history.fileRemovalWritten(files, !failure);
+    board.history().fileRemovalWritten(files, !failure);
     // Some chunks may be gone already: the reload shows what the backend still holds.
     if (failure)
         board.recoverFromFailedWrite(QStringLiteral("deleting completed nodes"), failure->text,
@@ -327,21 +331,22 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
 QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
 {
     BoardStore &board = *_board;
-    board._history.saveSnapshot(true);
+    BoardPartsHost &parts = *_parts;
+    board.history().saveSnapshot(true);
     const QDateTime now = DomainClock::now();
     QList<NodePtr> reopened;
-    for (const NodePtr &node : board._nodeList)
+    for (const NodePtr &node : board.nodes())
         if (node->status == QLatin1String("done"))
             reopened.append(std::make_shared<const Node>(node->copyWith(NodeChanges{
                 .status = QStringLiteral("open"), .touchedAt = now, .updatedAt = now})));
 
-    if (board._workspaceId().isEmpty()) {
+    if (parts.boardScope().workspaceId().isEmpty()) {
         if (!reopened.isEmpty()) {
-            board._messages.setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
+            parts.boardMessages().setLastError(QStringLiteral("app_state_no_workspace_not_saved"));
             _noteChange(state_aspects::board);
         }
     } else {
-        const QString workspaceId = board._workspaceId();
+        const QString workspaceId = parts.boardScope().workspaceId();
         QPointer<BoardStore> self(&board);
         for (const NodePtr &node : std::as_const(reopened)) {
             // A waiting edit still holds the done status; it goes first, not after.
@@ -349,18 +354,18 @@ QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
             if (!self)
                 co_return;
             Node inWorkspace = node->copyWith(NodeChanges{.workspaceId = workspaceId});
-            const Result<void> written = co_await board._writeNode(std::move(inWorkspace));
+            const Result<void> written = co_await parts.writeNode(std::move(inWorkspace));
             if (!self)
                 co_return;
             if (!written)
-                board._reportError(QStringLiteral("reopening node"), written.error().text,
-                                   QStringLiteral("app_state_error_reopen_task"));
+                parts.reportBoardError(QStringLiteral("reopening node"), written.error().text,
+                                       QStringLiteral("app_state_error_reopen_task"));
         }
     }
     // Applied by id on the list of now, so what changed during the writes stays.
-    QList<NodePtr> items = board._nodeList.items();
+    QList<NodePtr> items = board.nodes().items();
     for (const NodePtr &node : std::as_const(reopened)) {
-        const qsizetype at = board._nodeList.indexOf(node->id);
+        const qsizetype at = board.nodes().indexOf(node->id);
         if (at >= 0)
             items[at] = node;
     }

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
+QList<NodePtr> BoardStore::detachPreservedNotes(const QSet<QString> &keptIds)
 {
     if (keptIds.isEmpty())
         return {};
@@ -32,19 +32,10 @@ QList<NodePtr> BoardStore::_detachPreservedNotes(const QSet<QString> &keptIds)
     return moved;
 }
 
-void BoardStore::_forgetRemovedNodes(const QSet<QString> &removed)
+void BoardStore::forgetRemovedNodes(const QSet<QString> &removed)
 {
-    QList<NodeComment> comments;
-    for (const NodeComment &comment : std::as_const(_relations._comments))
-        if (!removed.contains(comment.nodeId))
-            comments.append(comment);
-    _relations._comments = comments;
+    _relations.forgetNodes(removed);
     _host.boardNodesRemoved(removed);
-    QList<Edge> edges;
-    for (const Edge &edge : std::as_const(_relations._edges))
-        if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))
-            edges.append(edge);
-    _relations._edges = edges;
     if (_selectedNode && removed.contains(_selectedNode->id))
         _selectedNode.reset();
     if (_zoomedNode && removed.contains(_zoomedNode->id))
@@ -56,14 +47,14 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     _history.saveSnapshot(true);
     const QStringList subtree = node_removal::subtreeIds(_nodeList, id);
     const QSet<QString> kept = node_removal::preservedNoteIds(_nodeList, subtree, id);
-    const QList<NodePtr> moved = _detachPreservedNotes(kept);
+    const QList<NodePtr> moved = detachPreservedNotes(kept);
 
     QSet<QString> removed;
     for (const QString &member : subtree)
         if (!kept.contains(member))
             removed.insert(member);
     for (const QString &member : std::as_const(removed))
-        _cancelNodeUpsertTimer(member);
+        cancelPendingEdit(member);
 
     QList<NodePtr> removedNodes;
     QList<NodePtr> items;
@@ -75,10 +66,10 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     if (deleted)
         node_write_rules::invalidateAncestorAggregates(items, deleted->parentId);
     setNodes(NodeList(items));
-    _forgetRemovedNodes(removed);
+    forgetRemovedNodes(removed);
     notify(state_aspects::board);
 
-    if (_unsavedWithoutWorkspace(_calls.nodeStore != nullptr))
+    if (unsavedWithoutWorkspace(_calls.nodeStore != nullptr))
         co_return;
     const quint64 files =
         _history.deferFileRemoval(node_removal::storedFilePaths(removedNodes, items));
@@ -87,7 +78,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     // stored under its new parent before the row goes.
     for (const NodePtr &note : moved) {
         const Result<void> written =
-            co_await _writeNode(node_write_rules::inWorkspace(*note, _workspaceId()));
+            co_await writeNode(node_write_rules::inWorkspace(*note, _workspaceId()));
         if (!self)
             co_return;
         if (!written) {
@@ -98,7 +89,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
             co_return;
         }
     }
-    co_await _persistNodeUpdates(unlinked);
+    co_await persistNodeUpdates(unlinked);
     if (!self)
         co_return;
     const Result<void> gone = co_await deleteNodeRow(id);
@@ -113,7 +104,7 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     _history.fileRemovalWritten(files, true);
 }
 
-bool BoardStore::_unsavedWithoutWorkspace(bool canWrite)
+bool BoardStore::unsavedWithoutWorkspace(bool canWrite)
 {
     if (!_workspaceId().isEmpty() && canWrite)
         return false;

@@ -32,14 +32,14 @@ QString ProjectsStore::getGroupTitle(const QString &groupId) const
 {
     const auto found = _groupTitles.constFind(groupId);
     if (found == _groupTitles.cend())
-        return _board->_settings.tr(QStringLiteral("app_state_group_card"));
+        return _parts->boardSettings().tr(QStringLiteral("app_state_group_card"));
     // The built-in groups speak the user's language until they are given a title of their own.
     if (groupId == QLatin1String("group-security") &&
         *found == QLatin1String("Security & BSI Auditing"))
-        return _board->_settings.tr(QStringLiteral("group_security"));
+        return _parts->boardSettings().tr(QStringLiteral("group_security"));
     if (groupId == QLatin1String("group-compliance") &&
         *found == QLatin1String("Compliance & GoBD"))
-        return _board->_settings.tr(QStringLiteral("group_compliance"));
+        return _parts->boardSettings().tr(QStringLiteral("group_compliance"));
     return *found;
 }
 
@@ -50,12 +50,12 @@ void ProjectsStore::setGroupTitle(const QString &groupId, const QString &title)
     _groupTitles = titles;
     _saveGroupTitleToPrefs(groupId, title);
     _noteChange(StateAspect::Groups);
-    _board->_settings.saveThemePreferences();
+    _parts->boardSettings().saveThemePreferences();
 }
 
 void ProjectsStore::_loadGroupTitles()
 {
-    Preferences *prefs = _board->_prefsOrNull();
+    Preferences *prefs = _parts->boardPrefsOrNull();
     if (!prefs)
         return;
     QMap<QString, QString> titles = _groupTitles;
@@ -83,15 +83,15 @@ void ProjectsStore::mergeGroupTitles(const QList<QPair<QString, QString>> &loade
 QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QString> groupId,
                                              std::optional<int> insertIndex)
 {
-    _board->_history.saveSnapshot(true);
-    const NodePtr moving = _board->_nodeList.find(nodeId);
+    _board->history().saveSnapshot(true);
+    const NodePtr moving = _board->nodes().find(nodeId);
     if (!moving)
         co_return;
     const bool reorder = moving->groupId == groupId && insertIndex;
     const QDateTime now = DomainClock::now();
 
     QList<NodePtr> group;
-    for (const NodePtr &node : _board->_nodeList)
+    for (const NodePtr &node : _board->nodes())
         if (node->parentId == moving->parentId && node->groupId == groupId &&
             (reorder || node->id != nodeId))
             group.append(node);
@@ -113,35 +113,35 @@ QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QStri
         group.insert(to, moved);
     }
 
-    QList<NodePtr> items = _board->_nodeList.items();
+    QList<NodePtr> items = _board->nodes().items();
     for (qsizetype i = 0; i < group.size(); ++i) {
         group[i] = std::make_shared<const Node>(
             group[i]->copyWith(NodeChanges{.sortOrder = static_cast<double>(i), .updatedAt = now}));
-        items[_board->_nodeList.indexOf(group[i]->id)] = group[i];
+        items[_board->nodes().indexOf(group[i]->id)] = group[i];
         // The renumbered copy carries any edit still waiting; the wait would write an older one.
-        _board->_cancelNodeUpsertTimer(group[i]->id);
+        _parts->cancelPendingEdit(group[i]->id);
     }
     // The setter points selection and zoom at the new version of the moved node.
     _board->setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 
-    if (_board->_workspaceId().isEmpty())
+    if (_parts->boardScope().workspaceId().isEmpty())
         co_return;
     const QString context = reorder ? QStringLiteral("saving reordered node in Supabase")
                                     : QStringLiteral("updating moved node in Supabase");
     QPointer<ProjectsStore> self(this);
     for (const NodePtr &member : std::as_const(group)) {
-        const Result<void> written = co_await _board->_writeNode(
-            node_write_rules::inWorkspace(*member, _board->_workspaceId()));
+        const Result<void> written = co_await _parts->writeNode(
+            node_write_rules::inWorkspace(*member, _parts->boardScope().workspaceId()));
         if (!self || !_board)
             co_return;
         if (!written)
-            _board->_reportError(context, written.error().text);
+            _parts->reportBoardError(context, written.error().text);
     }
 }
 
 void ProjectsStore::_saveGroupTitleToPrefs(const QString &groupId, const QString &title)
 {
-    if (Preferences *prefs = _board->_prefsOrNull())
+    if (Preferences *prefs = _parts->boardPrefsOrNull())
         prefs->setString(kTitlePrefix + groupId, title);
 }

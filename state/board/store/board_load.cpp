@@ -19,28 +19,30 @@ const QString kBoardLoadError = QStringLiteral("app_state_error_workspace_load")
 
 BoardLoad BoardStore::loadAhead(const QString &workspaceId)
 {
-    return BoardLoad(*this, workspaceId, QString());
+    return BoardLoad(*this, *this, workspaceId, QString());
 }
 
 BoardLoad BoardStore::load(const QString &personalWorkspaceId, std::optional<BoardLoad> ahead)
 {
     // The user is compared too: a sign-in over a session does not move the epoch.
-    if (!ahead || ahead->_overtaken() || ahead->_userPrefix != _scope.userPrefix())
-        return BoardLoad(*this, _scope.workspaceId(), personalWorkspaceId);
-    ahead->_personalWorkspaceId = personalWorkspaceId;
+    if (!ahead || !ahead->servesUser(_scope.userPrefix()))
+        return BoardLoad(*this, *this, _scope.workspaceId(), personalWorkspaceId);
+    ahead->setPersonalWorkspaceId(personalWorkspaceId);
     return std::move(*ahead);
 }
 
-BoardLoad::BoardLoad(BoardStore &board, QString workspaceId, QString personalWorkspaceId)
+BoardLoad::BoardLoad(BoardStore &board, BoardPartsHost &parts, QString workspaceId,
+                     QString personalWorkspaceId)
     : _board(&board)
-    , _epoch(board._scope.epoch())
+    , _parts(&parts)
+    , _epoch(parts.boardScope().epoch())
     , _workspaceId(std::move(workspaceId))
-    , _userPrefix(board._scope.userPrefix())
+    , _userPrefix(parts.boardScope().userPrefix())
     , _personalWorkspaceId(std::move(personalWorkspaceId))
 {
-    SupabaseService *service = board._service();
-    NodeStore *store =
-        board._calls.nodeStore ? static_cast<NodeStore *>(board._calls.nodeStore) : service;
+    SupabaseService *service = parts.boardService();
+    WriteTrackingNodeStore *tracking = parts.boardNodeStore();
+    NodeStore *store = tracking ? static_cast<NodeStore *>(tracking) : service;
     _projectsRead = service->loadProjects(_workspaceId);
     _nodesRead = store->loadNodes(_workspaceId);
     _edgesRead = store->loadEdges(_workspaceId);
@@ -49,7 +51,12 @@ BoardLoad::BoardLoad(BoardStore &board, QString workspaceId, QString personalWor
 
 bool BoardLoad::_overtaken() const
 {
-    return !_board || _board->_scope.overtaken(_epoch, _workspaceId);
+    return !_board || _parts->boardScope().overtaken(_epoch, _workspaceId);
+}
+
+bool BoardLoad::servesUser(const QString &userPrefix) const
+{
+    return !_overtaken() && _userPrefix == userPrefix;
 }
 
 QCoro::Task<bool> BoardLoad::projects()
@@ -58,7 +65,7 @@ QCoro::Task<bool> BoardLoad::projects()
     if (_overtaken())
         co_return false;
     if (projects && !projects.value().isEmpty())
-        _board->_projects.setLoadedProjects(projects.value(), _workspaceId);
+        _board->projects().setLoadedProjects(projects.value(), _workspaceId);
     else if (projects)
         co_await _uploadDeviceProjects();
     co_return true;
@@ -70,10 +77,10 @@ QCoro::Task<bool> BoardLoad::nodes()
     if (_overtaken())
         co_return false;
     if (!nodes) {
-        _board->_reportError(kBoardLoadContext, nodes.error().text, kBoardLoadError);
+        _parts->reportBoardError(kBoardLoadContext, nodes.error().text, kBoardLoadError);
         co_return false;
     }
-    _board->_installNodes(NodeList::fromNodes(std::move(nodes).value()), _workspaceId);
+    _parts->installLoadedNodes(NodeList::fromNodes(std::move(nodes).value()), _workspaceId);
     co_return true;
 }
 
@@ -83,10 +90,10 @@ QCoro::Task<bool> BoardLoad::edges()
     if (_overtaken())
         co_return false;
     if (!edges) {
-        _board->_reportError(kBoardLoadContext, edges.error().text, kBoardLoadError);
+        _parts->reportBoardError(kBoardLoadContext, edges.error().text, kBoardLoadError);
         co_return false;
     }
-    _board->_relations.setLoadedEdges(edges.value());
+    _board->relations().setLoadedEdges(edges.value());
     co_return true;
 }
 
@@ -96,14 +103,15 @@ QCoro::Task<bool> BoardLoad::comments()
     if (_overtaken())
         co_return false;
     if (comments)
-        _board->_relations.setLoadedComments(comments.value());
+        _board->relations().setLoadedComments(comments.value());
     co_return true;
 }
 
 QCoro::Task<> BoardLoad::_uploadDeviceProjects()
 {
     BoardStore &board = *_board;
-    Preferences *prefs = board._prefsOrNull();
+    BoardPartsHost &parts = *_parts;
+    Preferences *prefs = parts.boardPrefsOrNull();
     if (!prefs)
         co_return;
     const QString workspaceId = _workspaceId;
@@ -118,11 +126,12 @@ QCoro::Task<> BoardLoad::_uploadDeviceProjects()
         try {
             stored.append(Project::fromJson(QJsonDocument::fromJson(entry.toUtf8()).object()));
         } catch (const std::exception &error) {
-            board._reportError(QStringLiteral("_loadUserData"), error);
+            parts.reportBoardError(QStringLiteral("_loadUserData"),
+                                   QString::fromUtf8(error.what()));
         }
     }
-    board._projects.setLoadedProjects(stored, workspaceId);
-    SupabaseService *service = board._service();
+    board.projects().setLoadedProjects(stored, workspaceId);
+    SupabaseService *service = parts.boardService();
     for (const Project &project : stored) {
         QJsonObject row = project.toJson();
         row.insert(QStringLiteral("workspace_id"), workspaceId);
@@ -130,7 +139,7 @@ QCoro::Task<> BoardLoad::_uploadDeviceProjects()
         if (!_board)
             co_return;
         if (!written)
-            _board->_reportError(QStringLiteral("_loadUserData"), written.error().text);
+            _parts->reportBoardError(QStringLiteral("_loadUserData"), written.error().text);
     }
 }
 
@@ -175,9 +184,10 @@ QCoro::Task<Result<void>> BoardStore::reloadNodes()
     // Read for a user or workspace that has gone meanwhile.
     if (!self || self->_scope.overtaken(epoch, workspaceId))
         co_return outcome;
-    _installNodes(node_reload_merge::merge(
-                      _nodeList, NodeList::fromNodes(std::move(loaded).value()), recording.ids()),
-                  workspaceId);
+    installLoadedNodes(node_reload_merge::merge(_nodeList,
+                                                NodeList::fromNodes(std::move(loaded).value()),
+                                                recording.ids()),
+                       workspaceId);
     notify(state_aspects::board);
     _history.planNextUndoSoon();
     co_return outcome;

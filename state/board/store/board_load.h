@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <utility>
+
+class BoardPartsHost;
 class BoardStore;
 
 // The board's part of one staged load of the active workspace: its reads start when the board
@@ -21,8 +24,16 @@ class BoardStore;
 class BoardLoad
 {
 public:
-    // Reads `workspaceId` for the signed-in user, in the load scope's present epoch.
-    BoardLoad(BoardStore &board, QString workspaceId, QString personalWorkspaceId);
+    // Reads `workspaceId` for the signed-in user, in the load scope's present epoch; `parts` is
+    // the board's own.
+    BoardLoad(BoardStore &board, BoardPartsHost &parts, QString workspaceId,
+              QString personalWorkspaceId);
+
+    // Whether these reads still serve a load for the user with `userPrefix`: nothing overtook
+    // them and they read for that user.
+    bool servesUser(const QString &userPrefix) const;
+    // The personal workspace as the load that takes these reads over knows it.
+    void setPersonalWorkspaceId(QString id) { _personalWorkspaceId = std::move(id); }
 
     QCoro::Task<bool> projects();
     QCoro::Task<bool> nodes();
@@ -30,13 +41,13 @@ public:
     QCoro::Task<bool> comments();
 
 private:
-    friend class BoardStore;
-
     bool _overtaken() const;
     // A workspace without projects on the server takes the device's list and uploads it.
     QCoro::Task<> _uploadDeviceProjects();
 
     QPointer<BoardStore> _board;
+    // The board's own, reached while the board lives.
+    BoardPartsHost *_parts;
     int _epoch;
     QString _workspaceId;
     QString _userPrefix; // whose reads these are

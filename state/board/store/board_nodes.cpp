@@ -31,7 +31,7 @@ void BoardStore::_initNodeWrites(SyncTimers &timers)
 {
     _nodeWrites = new NodeWriteQueue(this);
     _nodeUpsertTimers = std::make_unique<PendingNodeEdits<NodePtr>>(
-        timers, [this](const NodePtr &node) { _flushNodeUpsert(node); });
+        timers, [this](const NodePtr &node) { flushPendingEdit(node); });
     // A sign-out ends the session right after this: what waits goes out as the user first.
     if (SupabaseService *service = _service())
         _signingOutSubscription = connect(&service->client(), &BackendClient::signingOut, this,
@@ -81,7 +81,7 @@ QCoro::Task<Result<void>> BoardStore::addNodeSaved(Node node, AddNodeOptions opt
     // A new node belongs to the board it was added to, whichever workspace it names.
     Node inWorkspace = stored->copyWith(NodeChanges{.workspaceId = _workspaceId()});
     QPointer<BoardStore> self(this);
-    const Result<void> written = co_await _writeNode(std::move(inWorkspace));
+    const Result<void> written = co_await writeNode(std::move(inWorkspace));
     if (!self || written)
         co_return written;
     recoverFromFailedWrite(QStringLiteral("inserting node into Supabase"), written.error().text,
@@ -122,22 +122,22 @@ void BoardStore::updateNode(const Node &node)
     _nodeUpsertTimers->schedule(stored->id, stored);
 }
 
-QCoro::Task<> BoardStore::_flushNodeUpsert(NodePtr node)
+QCoro::Task<> BoardStore::flushPendingEdit(NodePtr node)
 {
     QPointer<BoardStore> self(this);
     const Result<void> written =
-        co_await _writeNode(node_write_rules::inWorkspace(*node, _workspaceId()));
+        co_await writeNode(node_write_rules::inWorkspace(*node, _workspaceId()));
     if (!self || written)
         co_return;
     recoverFromFailedWrite(QStringLiteral("updating node in Supabase"), written.error().text,
                            QStringLiteral("app_state_error_update_item"));
 }
 
-QCoro::Task<> BoardStore::_persistNodeUpdates(QList<NodePtr> nodes)
+QCoro::Task<> BoardStore::persistNodeUpdates(QList<NodePtr> nodes)
 {
     QPointer<BoardStore> self(this);
     for (const NodePtr &node : nodes) {
-        const Result<void> written = co_await _writeNode(*node);
+        const Result<void> written = co_await writeNode(*node);
         if (!self)
             co_return;
         if (!written)
@@ -183,12 +183,17 @@ void BoardStore::_flushPendingNodeEdits()
     // Never dropped: a switch, sign-out or quit writes what is still waiting, each version with
     // the workspace it was made in.
     for (const NodePtr &node : _nodeUpsertTimers->takeAll())
-        _flushNodeUpsert(node);
+        flushPendingEdit(node);
 }
 
-void BoardStore::_cancelNodeUpsertTimer(const QString &nodeId)
+void BoardStore::cancelPendingEdit(const QString &nodeId)
 {
     _nodeUpsertTimers->cancel(nodeId);
+}
+
+std::optional<NodePtr> BoardStore::takePendingEdit(const QString &nodeId)
+{
+    return _nodeUpsertTimers->take(nodeId);
 }
 
 bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
@@ -196,7 +201,7 @@ bool BoardStore::hasPendingNodeEdit(const QString &nodeId) const
     return _nodeUpsertTimers->contains(nodeId);
 }
 
-QCoro::Task<Result<void>> BoardStore::_writeNode(Node node)
+QCoro::Task<Result<void>> BoardStore::writeNode(Node node)
 {
     WriteTrackingNodeStore *store = _calls.nodeStore;
     if (!store)

@@ -42,7 +42,7 @@ QCoro::Task<> ProjectsStore::addProject(Project project)
     QList<Project> projects = _projects;
     projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _board->_workspaceId();
+    _projectsWorkspaceId = _parts->boardScope().workspaceId();
     _noteChange(StateAspect::Projects | StateAspect::Nodes);
     QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
@@ -60,7 +60,7 @@ QCoro::Task<> ProjectsStore::updateProject(Project project)
         co_return;
     *found = project;
     _projects = projects;
-    _projectsWorkspaceId = _board->_workspaceId();
+    _projectsWorkspaceId = _parts->boardScope().workspaceId();
     _noteChange(StateAspect::Projects | StateAspect::Nodes);
     QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
@@ -71,14 +71,14 @@ QCoro::Task<> ProjectsStore::updateProject(Project project)
 
 QCoro::Task<> ProjectsStore::_upsertProject(Project project, QString context, QString key)
 {
-    if (_board->_workspaceId().isEmpty() || !_board->_service())
+    if (_parts->boardScope().workspaceId().isEmpty() || !_parts->boardService())
         co_return;
     QJsonObject row = project.toJson();
-    row.insert(QStringLiteral("workspace_id"), _board->_workspaceId());
+    row.insert(QStringLiteral("workspace_id"), _parts->boardScope().workspaceId());
     QPointer<ProjectsStore> self(this);
-    const Result<Project> stored = co_await _board->_service()->upsertProject(row);
+    const Result<Project> stored = co_await _parts->boardService()->upsertProject(row);
     if (self && _board && !stored)
-        _board->_reportError(context, stored.error().text, key);
+        _parts->reportBoardError(context, stored.error().text, key);
 }
 
 QCoro::Task<> ProjectsStore::deleteProject(QString id)
@@ -88,45 +88,46 @@ QCoro::Task<> ProjectsStore::deleteProject(QString id)
         if (project.id != id)
             projects.append(project);
     _projects = projects;
-    _projectsWorkspaceId = _board->_workspaceId();
-    _board->_filters.dropProject(id);
+    _projectsWorkspaceId = _parts->boardScope().workspaceId();
+    _board->filters().dropProject(id);
     QStringList detach;
-    for (const NodePtr &node : _board->_nodeList)
+    for (const NodePtr &node : _board->nodes())
         if (node->projectId == id || node->project == id)
             detach.append(node->id);
     const QDateTime now = DomainClock::now();
     for (const QString &nodeId : std::as_const(detach)) {
         // Looked up again: an earlier update replaced the record.
-        if (const NodePtr node = _board->_nodeList.find(nodeId))
+        if (const NodePtr node = _board->nodes().find(nodeId))
             _board->updateNode(node->copyWith(
                 NodeChanges{.updatedAt = now, .unsetProject = true, .unsetProjectId = true}));
     }
     _noteChange(StateAspect::Projects | StateAspect::Nodes);
     QPointer<ProjectsStore> self(this);
     co_await _saveProjects();
-    if (!self || !_board || _board->_workspaceId().isEmpty() || !_board->_service())
+    if (!self || !_board || _parts->boardScope().workspaceId().isEmpty() || !_parts->boardService())
         co_return;
-    const Result<void> deleted = co_await _board->_service()->deleteProject(id);
+    const Result<void> deleted = co_await _parts->boardService()->deleteProject(id);
     if (self && _board && !deleted)
-        _board->_reportError(QStringLiteral("deleting project from Supabase"), deleted.error().text,
-                             QStringLiteral("app_state_error_delete_project"));
+        _parts->reportBoardError(QStringLiteral("deleting project from Supabase"),
+                                 deleted.error().text,
+                                 QStringLiteral("app_state_error_delete_project"));
 }
 
 QCoro::Task<> ProjectsStore::_saveProjects()
 {
-    if (Preferences *prefs = _board->_prefsOrNull()) {
+    if (Preferences *prefs = _parts->boardPrefsOrNull()) {
         QStringList entries;
         for (const Project &project : std::as_const(_projects))
             entries.append(
                 QString::fromUtf8(QJsonDocument(project.toJson()).toJson(QJsonDocument::Compact)));
-        prefs->setStringList(_board->_scope.workspacePrefix() + kProjectsKey, entries);
+        prefs->setStringList(_parts->boardScope().workspacePrefix() + kProjectsKey, entries);
     }
     co_return;
 }
 
 void ProjectsStore::_loadProjects()
 {
-    Preferences *prefs = _board->_prefsOrNull();
+    Preferences *prefs = _parts->boardPrefsOrNull();
     if (!prefs)
         return;
     const QString workspaceId =
@@ -144,13 +145,25 @@ void ProjectsStore::_loadProjects()
         if (project)
             read.append(project.value());
         else
-            _board->_reportError(QStringLiteral("_loadProjects"), project.error().text);
+            _parts->reportBoardError(QStringLiteral("_loadProjects"), project.error().text);
     }
     if (read.isEmpty())
         return;
     _projects = read;
     _projectsWorkspaceId = workspaceId;
     _noteChange(StateAspect::Projects | StateAspect::Nodes);
+}
+
+void ProjectsStore::loadFromDevice()
+{
+    _loadProjects();
+    _loadGroupTitles();
+}
+
+void ProjectsStore::clear()
+{
+    _projects.clear();
+    _projectsWorkspaceId.clear();
 }
 
 void ProjectsStore::setLoadedProjects(const QList<Project> &projects, const QString &workspaceId)
@@ -177,8 +190,8 @@ QRgb ProjectsStore::getProjectColor(const std::optional<QString> &key) const
 {
     const std::optional<Project> project = getProjectById(key);
     if (!project)
-        return _board->_settings.primaryColor();
-    return color_utils::hexToColor(project->color, _board->_settings.primaryColor());
+        return _parts->boardSettings().primaryColor();
+    return color_utils::hexToColor(project->color, _parts->boardSettings().primaryColor());
 }
 
 std::optional<QString> ProjectsStore::projectKeyOf(const Node &node) const
@@ -192,7 +205,7 @@ std::optional<QString> ProjectsStore::projectKeyOf(const Node &node) const
             return key;
         if (!current->parentId || current->parentId->isEmpty())
             return std::nullopt;
-        holder = _board->_nodeList.find(*current->parentId);
+        holder = _board->nodes().find(*current->parentId);
         current = holder.get();
     }
     return std::nullopt;

@@ -38,6 +38,26 @@ void RelationsStore::_noteChange(StateAspects aspects)
     notify(aspects);
 }
 
+void RelationsStore::clear()
+{
+    _edges.clear();
+    _comments.clear();
+}
+
+void RelationsStore::forgetNodes(const QSet<QString> &removed)
+{
+    QList<NodeComment> comments;
+    for (const NodeComment &comment : std::as_const(_comments))
+        if (!removed.contains(comment.nodeId))
+            comments.append(comment);
+    _comments = comments;
+    QList<Edge> edges;
+    for (const Edge &edge : std::as_const(_edges))
+        if (!removed.contains(edge.fromNode) && !removed.contains(edge.toNode))
+            edges.append(edge);
+    _edges = edges;
+}
+
 QList<Edge> RelationsStore::getEdgesForNode(const QString &nodeId) const
 {
     QList<Edge> found;
@@ -49,42 +69,44 @@ QList<Edge> RelationsStore::getEdgesForNode(const QString &nodeId) const
 
 QCoro::Task<> RelationsStore::addEdge(Edge edge)
 {
-    _board->_history.saveSnapshot(true);
+    _board->history().saveSnapshot(true);
     QList<Edge> edges = _edges;
     edges.append(edge);
     _edges = edges;
     _noteChange(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _board->_calls.nodeStore;
-    if (_board->_unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = _parts->boardNodeStore();
+    if (_parts->unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QJsonObject row = edge.toJson();
-    row.insert(QStringLiteral("workspace_id"), _board->_workspaceId());
+    row.insert(QStringLiteral("workspace_id"), _parts->boardScope().workspaceId());
     QPointer<RelationsStore> self(this);
     const Result<void> inserted = co_await store->insertEdge(row);
     if (self && !inserted)
-        _board->_reportError(QStringLiteral("inserting edge into Supabase"), inserted.error().text,
-                             QStringLiteral("app_state_error_create_connection"));
+        _parts->reportBoardError(QStringLiteral("inserting edge into Supabase"),
+                                 inserted.error().text,
+                                 QStringLiteral("app_state_error_create_connection"));
 }
 
 QCoro::Task<> RelationsStore::removeEdge(Edge edge)
 {
-    _board->_history.saveSnapshot(true);
+    _board->history().saveSnapshot(true);
     QList<Edge> edges;
     for (const Edge &held : std::as_const(_edges))
         if (!sameRelation(held, edge))
             edges.append(held);
     _edges = edges;
     _noteChange(StateAspect::Edges);
-    WriteTrackingNodeStore *store = _board->_calls.nodeStore;
-    if (_board->_unsavedWithoutWorkspace(store != nullptr))
+    WriteTrackingNodeStore *store = _parts->boardNodeStore();
+    if (_parts->unsavedWithoutWorkspace(store != nullptr))
         co_return;
     QPointer<RelationsStore> self(this);
     // By type as well: a relation of another type between the same nodes stays, as it does here.
-    const Result<void> deleted =
-        co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type, _board->_workspaceId());
+    const Result<void> deleted = co_await store->deleteEdge(edge.fromNode, edge.toNode, edge.type,
+                                                            _parts->boardScope().workspaceId());
     if (self && !deleted)
-        _board->_reportError(QStringLiteral("deleting edge from Supabase"), deleted.error().text,
-                             QStringLiteral("app_state_error_delete_connection"));
+        _parts->reportBoardError(QStringLiteral("deleting edge from Supabase"),
+                                 deleted.error().text,
+                                 QStringLiteral("app_state_error_delete_connection"));
 }
 
 QList<NodeComment> RelationsStore::getCommentsForNode(const QString &nodeId) const
@@ -105,21 +127,22 @@ QCoro::Task<> RelationsStore::addNodeComment(QString content, QString nodeId)
     if (text.isEmpty())
         co_return;
     const QDateTime now = DomainClock::now();
-    NodeComment comment(client_id::next(QStringLiteral("comm-")), _board->_workspaceId(), nodeId,
-                        text, now, now);
-    SupabaseService *service = _board->_service();
+    NodeComment comment(client_id::next(QStringLiteral("comm-")),
+                        _parts->boardScope().workspaceId(), nodeId, text, now, now);
+    SupabaseService *service = _parts->boardService();
     if (service) {
         if (const std::optional<AuthUser> user = service->currentUser())
             comment.userId = user->id;
     }
-    const QString author = _board->_host.commentAuthorName();
+    const QString author = _parts->boardHost().commentAuthorName();
     comment.authorName = !author.isEmpty() ? author : QStringLiteral("User");
     QList<NodeComment> comments = _comments;
     comments.append(comment);
     _comments = comments;
     _noteChange(StateAspect::Comments);
-    if (_board->_workspaceId().isEmpty() || !service) {
-        _board->_messages.setLastError(QStringLiteral("app_state_no_workspace_comment_local"));
+    if (_parts->boardScope().workspaceId().isEmpty() || !service) {
+        _parts->boardMessages().setLastError(
+            QStringLiteral("app_state_no_workspace_comment_local"));
         _noteChange(StateAspect::Comments);
         co_return;
     }
@@ -128,8 +151,9 @@ QCoro::Task<> RelationsStore::addNodeComment(QString content, QString nodeId)
     if (!self)
         co_return;
     if (!stored) {
-        _board->_reportError(QStringLiteral("inserting comment to Supabase"), stored.error().text,
-                             QStringLiteral("app_state_error_save_comment"));
+        _parts->reportBoardError(QStringLiteral("inserting comment to Supabase"),
+                                 stored.error().text,
+                                 QStringLiteral("app_state_error_save_comment"));
         co_return;
     }
     QList<NodeComment> updated = _comments;
@@ -157,14 +181,15 @@ QCoro::Task<> RelationsStore::updateNodeComment(QString commentId, QString conte
     const NodeComment edited = *found;
     _comments = comments;
     _noteChange(StateAspect::Comments);
-    SupabaseService *service = _board->_service();
-    if (_board->_workspaceId().isEmpty() || !service)
+    SupabaseService *service = _parts->boardService();
+    if (_parts->boardScope().workspaceId().isEmpty() || !service)
         co_return;
     QPointer<RelationsStore> self(this);
     const Result<NodeComment> stored = co_await service->upsertNodeComment(edited.toJson());
     if (self && !stored)
-        _board->_reportError(QStringLiteral("updating comment in Supabase"), stored.error().text,
-                             QStringLiteral("app_state_error_update_comment"));
+        _parts->reportBoardError(QStringLiteral("updating comment in Supabase"),
+                                 stored.error().text,
+                                 QStringLiteral("app_state_error_update_comment"));
 }
 
 QCoro::Task<> RelationsStore::deleteNodeComment(QString commentId)
@@ -175,21 +200,22 @@ QCoro::Task<> RelationsStore::deleteNodeComment(QString commentId)
             comments.append(comment);
     _comments = comments;
     _noteChange(StateAspect::Comments);
-    SupabaseService *service = _board->_service();
-    if (_board->_workspaceId().isEmpty() || !service)
+    SupabaseService *service = _parts->boardService();
+    if (_parts->boardScope().workspaceId().isEmpty() || !service)
         co_return;
     QPointer<RelationsStore> self(this);
     const Result<void> deleted = co_await service->deleteNodeComment(commentId);
     if (self && !deleted)
-        _board->_reportError(QStringLiteral("deleting comment from Supabase"), deleted.error().text,
-                             QStringLiteral("app_state_error_delete_comment"));
+        _parts->reportBoardError(QStringLiteral("deleting comment from Supabase"),
+                                 deleted.error().text,
+                                 QStringLiteral("app_state_error_delete_comment"));
 }
 
 bool RelationsStore::commentsNewestFirst() const
 {
     if (_commentsNewestFirst)
         return *_commentsNewestFirst;
-    if (Preferences *prefs = _board->_prefsOrNull())
+    if (Preferences *prefs = _parts->boardPrefsOrNull())
         return prefs->getBool(kCommentOrderKey).value_or(true);
     return true;
 }
@@ -200,6 +226,6 @@ QCoro::Task<> RelationsStore::setCommentsNewestFirst(bool newestFirst)
         co_return;
     _commentsNewestFirst = newestFirst;
     _noteChange(StateAspect::Comments);
-    if (Preferences *prefs = _board->_prefsOrNull())
+    if (Preferences *prefs = _parts->boardPrefsOrNull())
         prefs->setBool(kCommentOrderKey, newestFirst);
 }

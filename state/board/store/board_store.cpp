@@ -33,30 +33,29 @@ BoardStore::BoardStore(BoardCalls calls, const LoadScope &scope, BoardHost &host
     connect(&filters, &FiltersStore::rootFiltersChanged, this, [this] { invalidateRanking(); });
     connect(&filters, &FiltersStore::filtersChanged, this,
             [this] { notify(StateAspect::Filters); });
-    history._board = this;
+    history.setBoard(this, this);
     connect(&history, &HistoryStore::historyChanged, this,
             [this] { notify(StateAspect::History); });
-    relations._board = this;
+    relations.setBoard(this, this);
     connect(&relations, &RelationsStore::noted, this,
             [this](StateAspects aspects) { notify(aspects); });
-    projects._board = this;
+    projects.setBoard(this, this);
     connect(&projects, &ProjectsStore::noted, this,
             [this](StateAspects aspects) { notify(aspects); });
-    completion._board = this;
+    completion.setBoard(this, this);
     connect(&completion, &CompletionStore::noted, this,
             [this](StateAspects aspects) { notify(aspects); });
     _initNodeWrites(timers);
-    projects._loadProjects();
-    projects._loadGroupTitles();
+    projects.loadFromDevice();
 }
 
 BoardStore::~BoardStore()
 {
     dispose();
-    _history._board = nullptr;
-    _relations._board = nullptr;
-    _projects._board = nullptr;
-    _completion._board = nullptr;
+    _history.setBoard(nullptr, nullptr);
+    _relations.setBoard(nullptr, nullptr);
+    _projects.setBoard(nullptr, nullptr);
+    _completion.setBoard(nullptr, nullptr);
 }
 
 void BoardStore::dispose()
@@ -83,7 +82,7 @@ void BoardStore::_reportError(const QString &context, const std::exception &erro
     _messages.reportError(lcStateBoard(), context, error, userKey);
 }
 
-void BoardStore::_installNodes(NodeList nodes, const QString &workspaceId)
+void BoardStore::installLoadedNodes(NodeList nodes, const QString &workspaceId)
 {
     setNodes(std::move(nodes));
     _nodesWorkspaceId = workspaceId;
@@ -152,7 +151,7 @@ void BoardStore::setNodes(NodeList nodes)
         _treeGeneration = _nodeGeneration;
     } else if (indexCurrent) {
         const QList<const Node *> addresses = _nodeList.addresses();
-        if (_history._nextStepRestores(previous)) {
+        if (_history.nextStepRestores(previous)) {
             // The list an undo would put back (the edit has just recorded it): its index stays
             // as it is, and the new list gets a patched copy.
             std::unique_ptr<NodeTreeIndex> next = _treeIndex->updatedCopy(addresses);
@@ -178,10 +177,19 @@ void BoardStore::setNodes(NodeList nodes)
     }
 }
 
+void BoardStore::restoreStepNodes(const NodeList &nodes)
+{
+    const NodePtr selected = _selectedNode;
+    const NodePtr zoomed = _zoomedNode;
+    setNodes(nodes);
+    _selectedNode = selected ? _nodeList.find(selected->id) : nullptr;
+    _zoomedNode = zoomed ? _nodeList.find(zoomed->id) : nullptr;
+}
+
 void BoardStore::_keepStepIndexes()
 {
     std::erase_if(_asideIndexes, [this](const AsideIndex &aside) {
-        return !_history._nextStepRestores(aside.nodes);
+        return !_history.nextStepRestores(aside.nodes);
     });
 }
 
@@ -206,10 +214,8 @@ void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
     _nodesWorkspaceId.clear();
     _completionTombstones.clear();
     ++_tombstoneGeneration;
-    _relations._edges.clear();
-    _projects._projects.clear();
-    _projects._projectsWorkspaceId.clear();
-    _relations._comments.clear();
+    _relations.clear();
+    _projects.clear();
     _selectedNode.reset();
     _zoomedNode.reset();
     _filters.clear(alsoFacetFilter);

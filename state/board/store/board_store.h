@@ -2,6 +2,7 @@
 
 #include "board/nodes/node_list.h"
 #include "board/store/board_host.h"
+#include "board/store/board_parts_host.h"
 #include "board/store/completion_store.h"
 #include "board/store/filters_store.h"
 #include "board/store/history_store.h"
@@ -70,7 +71,7 @@ struct BoardCalls
 // projects and groups, completions, filters and list settings, and undo history. Everything runs on
 // the UI thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects,
 // Groups, Selection, Filters, History).
-class BoardStore : public StateStore
+class BoardStore : public StateStore, private BoardPartsHost
 {
     Q_OBJECT
 
@@ -186,26 +187,33 @@ private:
     void _applyPendingNodeWrites();
     ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
     QList<NodePtr> _computeRankedRootNodes() const;
-    // Moves the kept nodes whose parent goes to the top level; installs the list itself.
-    QList<NodePtr> _detachPreservedNotes(const QSet<QString> &keptIds);
-    QCoro::Task<> _flushNodeUpsert(NodePtr node);
-    QCoro::Task<> _persistNodeUpdates(QList<NodePtr> nodes);
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
     void _flushPendingNodeEdits();
-    // The edits waiting are dropped unwritten (the node is about to be completed or deleted).
-    void _cancelNodeUpsertTimer(const QString &nodeId);
-    // Writes of one node go one at a time, the newest waiting version last.
-    QCoro::Task<Result<void>> _writeNode(Node node);
 
-    friend class BoardLoad;
-    friend class CompletionStore;
-    friend class HistoryStore;
-    friend class ProjectsStore;
-    friend class RelationsStore;
+    // --- What the board's parts call back into (BoardPartsHost) ------------------------------
+    const LoadScope &boardScope() const override { return _scope; }
+    SupabaseService *boardService() const override { return _calls.service; }
+    WriteTrackingNodeStore *boardNodeStore() const override { return _calls.nodeStore; }
+    Preferences *boardPrefsOrNull() const override { return _prefsOrNull(); }
+    BoardHost &boardHost() const override { return _host; }
+    SettingsStore &boardSettings() const override { return _settings; }
+    StateMessages &boardMessages() const override { return _messages; }
+    void reportBoardError(const QString &context, const QString &error,
+                          const std::optional<QString> &userKey) override
+    {
+        _reportError(context, error, userKey);
+    }
+    QCoro::Task<Result<void>> writeNode(Node node) override;
+    QCoro::Task<> persistNodeUpdates(QList<NodePtr> nodes) override;
+    std::optional<NodePtr> takePendingEdit(const QString &nodeId) override;
+    void cancelPendingEdit(const QString &nodeId) override;
+    QCoro::Task<> flushPendingEdit(NodePtr node) override;
+    bool unsavedWithoutWorkspace(bool canWrite) override;
+    QList<NodePtr> detachPreservedNotes(const QSet<QString> &keptIds) override;
+    void forgetRemovedNodes(const QSet<QString> &removed) override;
+    void installLoadedNodes(NodeList nodes, const QString &workspaceId) override;
+    void restoreStepNodes(const NodeList &nodes) override;
 
-    // Installs the nodes read for `workspaceId`, then the queued node writes over them. Does not
-    // notify.
-    void _installNodes(NodeList nodes, const QString &workspaceId);
     // Keeps only the indexes set aside for lists the next undo or redo would put back.
     void _keepStepIndexes();
 
@@ -264,9 +272,4 @@ private:
     QMetaObject::Connection _signingOutSubscription;
 
     QCoro::Task<> _reloadAfterFailedWrite();
-    // Drops removed nodes from comments, mail links, selection and zoom.
-    void _forgetRemovedNodes(const QSet<QString> &removed);
-    // Without an active workspace (or nothing to write through) the change stays in memory:
-    // says so and answers true.
-    bool _unsavedWithoutWorkspace(bool canWrite);
 };

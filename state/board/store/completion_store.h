@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class BoardPartsHost;
 class BoardStore;
 class Node;
 
@@ -25,6 +26,14 @@ class CompletionStore : public StateStore
 public:
     explicit CompletionStore(QObject *parent = nullptr);
     ~CompletionStore() override;
+
+    // Set by the board it belongs to, with the part of the board only its parts reach; none
+    // once the board goes.
+    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    {
+        _board = board;
+        _parts = parts;
+    }
 
     // The procedure's answer, or none; completes after the reload.
     QCoro::Task<std::optional<QJsonObject>> completeNode(Node node);
@@ -44,8 +53,6 @@ signals:
     void noted(StateAspects aspects);
 
 private:
-    friend class BoardStore;
-
     void _noteChange(StateAspects aspects);
     void _applyLocalDone(const Node &node, const QDateTime &now);
     // Puts the node's pending edit out now instead of dropping it; completes when written.
@@ -53,4 +60,5 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
+    BoardPartsHost *_parts = nullptr;
 };

@@ -28,7 +28,7 @@ HistoryStore::~HistoryStore() = default;
 
 HistoryStore::BoardSnapshot HistoryStore::_current() const
 {
-    return BoardSnapshot{_board->_nodeList, _board->_relations._edges};
+    return BoardSnapshot{_board->nodes(), _board->relations().edges()};
 }
 
 void HistoryStore::planNextUndoSoon()
@@ -37,7 +37,7 @@ void HistoryStore::planNextUndoSoon()
         _planAhead.start();
 }
 
-bool HistoryStore::_nextStepRestores(const NodeList &nodes) const
+bool HistoryStore::nextStepRestores(const NodeList &nodes) const
 {
     const QList<BoardSnapshot> &undo = _undoHistory.undoSteps();
     const QList<BoardSnapshot> &redo = _undoHistory.redoSteps();
@@ -95,12 +95,8 @@ void HistoryStore::_noteChange(bool couldUndo, bool couldRedo)
 void HistoryStore::_restore(const BoardSnapshot &restored, const BoardSnapshot &replaced)
 {
     BoardStore &board = *_board;
-    const NodePtr selected = board._selectedNode;
-    const NodePtr zoomed = board._zoomedNode;
-    board.setNodes(restored.nodes);
-    board._relations._edges = restored.edges;
-    board._selectedNode = selected ? board._nodeList.find(selected->id) : nullptr;
-    board._zoomedNode = zoomed ? board._nodeList.find(zoomed->id) : nullptr;
+    _parts->restoreStepNodes(restored.nodes);
+    board.relations().setLoadedEdges(restored.edges);
     board.notify(state_aspects::board);
     emit historyChanged();
     notify(StateAspect::History);
@@ -134,9 +130,10 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
     const BoardSnapshot replaced{replacedNodes, replacedEdges};
     const UndoWritePlan plan = _planStep(restored, replaced);
     QPointer<BoardStore> board(_board);
+    BoardPartsHost *parts = _parts;
     for (const QString &id : plan.nodeIds())
-        board->_nodeUpsertTimers->cancel(id);
-    const QString workspaceId = board->_workspaceId();
+        parts->cancelPendingEdit(id);
+    const QString workspaceId = parts->boardScope().workspaceId();
     QPointer<HistoryStore> self(this);
 
     struct Turn
@@ -162,14 +159,14 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
         }
     }
     for (qsizetype i = 0; !failure && i < plan.upsertNodes.size(); ++i) {
-        const Result<void> written = co_await board->_writeNode(
+        const Result<void> written = co_await parts->writeNode(
             node_write_rules::inWorkspace(*plan.upsertNodes[i], workspaceId));
         if (!self || !board)
             co_return;
         if (!written)
             failure = written.error();
     }
-    WriteTrackingNodeStore *store = board->_calls.nodeStore;
+    WriteTrackingNodeStore *store = parts->boardNodeStore();
     if (!failure && store && !workspaceId.isEmpty()) {
         for (const Edge &edge : plan.deleteEdges) {
             const Result<void> deleted =
@@ -192,7 +189,8 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
         }
     }
     if (failure)
-        board->_reportError(QStringLiteral("syncing undo/redo diff to Supabase"), failure->text);
+        parts->reportBoardError(QStringLiteral("syncing undo/redo diff to Supabase"),
+                                failure->text);
 
     _diffRunning = false;
     if (!_diffWaiting.isEmpty())

@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <optional>
 
+class BoardPartsHost;
 class BoardStore;
 class Node;
 
@@ -30,6 +31,14 @@ class HistoryStore : public StateStore
 public:
     explicit HistoryStore(QObject *parent = nullptr);
     ~HistoryStore() override;
+
+    // Set by the board it belongs to, with the part of the board only its parts reach; none
+    // once the board goes.
+    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    {
+        _board = board;
+        _parts = parts;
+    }
 
     void saveSnapshot(bool force);
     void undo();
@@ -49,6 +58,9 @@ public:
 
     static qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index);
 
+    // Whether the next undo or redo would put back that node list.
+    bool nextStepRestores(const NodeList &nodes) const;
+
     // The board's nodes were read anew, every record another one: what the next undo writes is
     // worked out once the board is quiet, so the step itself compares no records.
     void planNextUndoSoon();
@@ -58,8 +70,6 @@ signals:
     void historyChanged();
 
 private:
-    friend class BoardStore;
-
     struct BoardSnapshot
     {
         NodeList nodes;
@@ -74,8 +84,6 @@ private:
     };
 
     BoardSnapshot _current() const;
-    // Whether the next undo or redo would put back that node list.
-    bool _nextStepRestores(const NodeList &nodes) const;
     void _restore(const BoardSnapshot &restored, const BoardSnapshot &replaced);
     void _noteChange(bool couldUndo, bool couldRedo);
     // Removes the files of finished removals whose undo step has gone.
@@ -97,6 +105,7 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
+    BoardPartsHost *_parts = nullptr;
     UndoHistory<BoardSnapshot> _undoHistory;
     std::optional<PlannedStep> _plannedStep;
     QTimer _planAhead;

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class BoardPartsHost;
 class BoardStore;
 class Node;
 
@@ -26,6 +27,14 @@ class ProjectsStore : public StateStore
 public:
     explicit ProjectsStore(QObject *parent = nullptr);
     ~ProjectsStore() override;
+
+    // Set by the board it belongs to, with the part of the board only its parts reach; none
+    // once the board goes.
+    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    {
+        _board = board;
+        _parts = parts;
+    }
 
     // --- Projects (board_projects.cpp) -------------------------------------------------------
     const QList<Project> &projects() const { return _projects; }
@@ -42,6 +51,11 @@ public:
     std::optional<QString> projectKeyOf(const Node &node) const;
     // Held as if a load had read them (also pictures and tests); notes Projects.
     void setLoadedProjects(const QList<Project> &projects, const QString &workspaceId);
+    // What the device kept: the active workspace's projects, every group title (the board's
+    // start). They notify.
+    void loadFromDevice();
+    // The projects go (switch, sign-out); the group titles stay. Does not notify.
+    void clear();
 
     // --- Board groups (board_groups.cpp) -----------------------------------------------------
     // Board group id to its title.
@@ -60,8 +74,6 @@ signals:
     void noted(StateAspects aspects);
 
 private:
-    friend class BoardStore;
-
     void _noteChange(StateAspects aspects);
     // What the device kept: the active workspace's projects, every group title. They notify.
     void _loadProjects();
@@ -74,6 +86,7 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
+    BoardPartsHost *_parts = nullptr;
     QList<Project> _projects;
     QString _projectsWorkspaceId;
     QMap<QString, QString> _groupTitles{

@@ -6,10 +6,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
+class BoardPartsHost;
 class BoardStore;
 
 // The relations between the board's nodes and the comment threads of its nodes: changed in
@@ -23,6 +25,14 @@ class RelationsStore : public StateStore
 public:
     explicit RelationsStore(QObject *parent = nullptr);
     ~RelationsStore() override;
+
+    // Set by the board it belongs to, with the part of the board only its parts reach; none
+    // once the board goes.
+    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    {
+        _board = board;
+        _parts = parts;
+    }
 
     const QList<Edge> &edges() const { return _edges; }
     QList<Edge> getEdgesForNode(const QString &nodeId) const;
@@ -41,19 +51,21 @@ public:
     // Held as if a load had read them (also pictures and tests). They do not notify.
     void setLoadedEdges(const QList<Edge> &edges) { _edges = edges; }
     void setLoadedComments(const QList<NodeComment> &comments) { _comments = comments; }
+    // Relations and comments go (switch, sign-out). Does not notify.
+    void clear();
+    // Removed nodes leave the comments and relations. Does not notify.
+    void forgetNodes(const QSet<QString> &removed);
 
 signals:
     // A noted change, sent at once.
     void noted(StateAspects aspects);
 
 private:
-    friend class BoardStore;
-    friend class HistoryStore;
-
     void _noteChange(StateAspects aspects);
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
+    BoardPartsHost *_parts = nullptr;
     QList<Edge> _edges;
     QList<NodeComment> _comments;
     std::optional<bool> _commentsNewestFirst;

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-FeaturesStore::FeaturesStore(SettingsStore &owner)
-    : _owner(&owner)
+FeaturesStore::FeaturesStore(UserSettings &values, SettingsStore &settings)
+    : _values(values)
+    , _settings(settings)
 {}
 
 FeaturesStore::~FeaturesStore() = default;
@@ -20,93 +21,93 @@ void FeaturesStore::_noteChange(StateAspects aspects)
 
 bool FeaturesStore::enableCalendar() const
 {
-    return _owner->_settings.enableCalendar;
+    return _values.enableCalendar;
 }
 
 bool FeaturesStore::enableEmail() const
 {
-    return _owner->_settings.enableEmail;
+    return _values.enableEmail;
 }
 
 bool FeaturesStore::enableNotesStudio() const
 {
-    return _owner->_settings.enableNotesStudio;
+    return _values.enableNotesStudio;
 }
 
 bool FeaturesStore::emailTaskReminders() const
 {
-    return _owner->_settings.emailTaskReminders;
+    return _values.emailTaskReminders;
 }
 
 bool FeaturesStore::emailOverdueDigest() const
 {
-    return _owner->_settings.emailOverdueDigest;
+    return _values.emailOverdueDigest;
 }
 
 int FeaturesStore::emailNotifyHour() const
 {
-    return _owner->_settings.emailNotifyHour;
+    return _values.emailNotifyHour;
 }
 
 bool FeaturesStore::countTentativeMeetings() const
 {
-    return _owner->_settings.countTentativeMeetings;
+    return _values.countTentativeMeetings;
 }
 
 void FeaturesStore::setEnableCalendar(bool enabled)
 {
-    _owner->_settings.enableCalendar = enabled;
+    _values.enableCalendar = enabled;
     _noteChange(StateAspect::Features | state_aspects::accounts);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setEnableEmail(bool enabled)
 {
-    _owner->_settings.enableEmail = enabled;
+    _values.enableEmail = enabled;
     _noteChange(StateAspect::Features | StateAspect::Mail);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setEnableNotesStudio(bool enabled)
 {
-    _owner->_settings.enableNotesStudio = enabled;
+    _values.enableNotesStudio = enabled;
     _noteChange(StateAspect::Features);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setEmailTaskReminders(bool enabled)
 {
-    if (enabled == _owner->_settings.emailTaskReminders)
+    if (enabled == _values.emailTaskReminders)
         return;
-    _owner->_settings.emailTaskReminders = enabled;
+    _values.emailTaskReminders = enabled;
     _noteChange(StateAspect::Features);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setEmailOverdueDigest(bool enabled)
 {
-    if (enabled == _owner->_settings.emailOverdueDigest)
+    if (enabled == _values.emailOverdueDigest)
         return;
-    _owner->_settings.emailOverdueDigest = enabled;
+    _values.emailOverdueDigest = enabled;
     _noteChange(StateAspect::Features);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setEmailNotifyHour(int hour)
 {
     hour = std::clamp(hour, 0, 23);
-    if (hour == _owner->_settings.emailNotifyHour)
+    if (hour == _values.emailNotifyHour)
         return;
-    _owner->_settings.emailNotifyHour = hour;
+    _values.emailNotifyHour = hour;
     _noteChange(StateAspect::Features);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }
 
 void FeaturesStore::setCountTentativeMeetings(bool count)
 {
-    if (count == _owner->_settings.countTentativeMeetings)
+    if (count == _values.countTentativeMeetings)
         return;
-    _owner->_settings.countTentativeMeetings = count;
+    _values.countTentativeMeetings = count;
     _noteChange(StateAspect::Features | StateAspect::Capacity);
-    _owner->saveThemePreferences();
+    _settings.saveThemePreferences();
 }

@@ -3,6 +3,7 @@
 #include "store/state_store.h"
 
 class SettingsStore;
+struct UserSettings;
 
 // The feature switches (calendar, e-mail, the notes studio), the mail notices and whether
 // tentative meetings count: settings of the user's row like the others, kept by the settings
@@ -14,7 +15,8 @@ class FeaturesStore : public StateStore
     Q_OBJECT
 
 public:
-    explicit FeaturesStore(SettingsStore &owner);
+    // Reads and changes the switches in `values`, the settings store's record, which saves them.
+    FeaturesStore(UserSettings &values, SettingsStore &settings);
     ~FeaturesStore() override;
 
     bool enableCalendar() const;
@@ -40,5 +42,6 @@ signals:
 private:
     void _noteChange(StateAspects aspects);
 
-    SettingsStore *_owner;
+    UserSettings &_values;
+    SettingsStore &_settings;
 };

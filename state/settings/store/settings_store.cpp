@@ -82,7 +82,7 @@ SettingsStore::SettingsStore(SupabaseService *service, Preferences *preferences,
     , _themeNotifier(new ThemeNotifier(themes::lightTheme(), this))
     , _rowSaves(new RowSaveQueue(
           [this](RowSaveQueue::Scope scope) { return _saveSettingsRow(scope); }, this))
-    , _features(std::make_unique<FeaturesStore>(*this))
+    , _features(std::make_unique<FeaturesStore>(_settings, *this))
 {
     // At once: the settings' screens hear of the switches with the other settings.
     connect(_features.get(), &FeaturesStore::noted, this,

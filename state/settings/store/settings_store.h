@@ -163,8 +163,6 @@ public:
     void dispose();
 
 private:
-    friend class FeaturesStore;
-
     void _loadThemePreferences();
     // Writes the settings row with the values of the moment; run by _rowSaves, one at a time.
     QCoro::Task<> _saveSettingsRow(RowSaveQueue::Scope scope);
