@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/app_announcement.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -86,21 +88,6 @@ public:
         QVariant tenantId;
         QString scopeGranted;
     };
-    // An announcement as the console saves it; the texts are checked already.
-    struct Announcement
-    {
-        QString id; // empty: a new one
-        QString title;
-        QString body;
-        QString titleEn;
-        QString bodyEn;
-        QString imageUrl;
-        QString linkUrl;
-        QString linkLabel;
-        QString linkLabelEn;
-        bool active = false;
-        bool republish = false;
-    };
     // The sealed tokens to keep, given those kept so far for a renewed connection.
     using TokensFor = std::function<QString(const std::optional<QString> &previous)>;
 
@@ -137,11 +124,12 @@ public:
     virtual bool deleteUser(const QString &adminId, const QString &userId) = 0;
     // Newest first, each with its "seen_count".
     virtual QJsonArray announcements(const QString &adminId) = 0;
-    // A new announcement when the id is empty; nothing when the id names none. Published on its
-    // first activation; a republish shows it to everyone once more.
+    // A new announcement when the id is empty; nothing when the id names none. Its texts are
+    // checked already; the instants and the seen count are the store's own, not taken from it.
+    // Published on its first activation; a republish shows it to everyone once more.
     virtual std::optional<QString> saveAnnouncement(const QString &adminId,
-                                                    const Announcement &announcement,
-                                                    const QDateTime &now) = 0;
+                                                    const AppAnnouncement &announcement,
+                                                    bool republish, const QDateTime &now) = 0;
     virtual bool deleteAnnouncement(const QString &adminId, const QString &id) = 0;
     // The payment provider's export as last loaded: {"facts": [...], "transactions": [...]}.
     virtual QJsonObject billing(const QString &adminId) = 0;
@@ -222,7 +210,7 @@ public:
     bool deleteUser(const QString &adminId, const QString &userId) override;
     QJsonArray announcements(const QString &adminId) override;
     std::optional<QString> saveAnnouncement(const QString &adminId,
-                                            const Announcement &announcement,
+                                            const AppAnnouncement &announcement, bool republish,
                                             const QDateTime &now) override;
     bool deleteAnnouncement(const QString &adminId, const QString &id) override;
     QJsonObject billing(const QString &adminId) override;

@@ -261,7 +261,7 @@ ApiReply AdminDashboard::setVersion(const Caller &caller, const QJsonObject &bod
 
 ApiReply AdminDashboard::saveAnnouncement(const Caller &caller, const QJsonObject &body)
 {
-    FunctionStore::Announcement announcement;
+    AppAnnouncement announcement;
     announcement.id = dashboardText(body, "id", 200).trimmed();
     announcement.title = dashboardText(body, "title");
     announcement.body = dashboardText(body, "body");
@@ -271,9 +271,9 @@ ApiReply AdminDashboard::saveAnnouncement(const Caller &caller, const QJsonObjec
     announcement.linkUrl = dashboardWebAddress(body, "link_url");
     announcement.linkLabel = dashboardText(body, "link_label", 200);
     announcement.linkLabelEn = dashboardText(body, "link_label_en", 200);
-    announcement.active = dashboardFlag(body, "is_active");
-    announcement.republish = dashboardFlag(body, "republish");
-    const auto id = _store.saveAnnouncement(caller.userId, announcement, _options.now());
+    announcement.isActive = dashboardFlag(body, "is_active");
+    const auto id = _store.saveAnnouncement(caller.userId, announcement,
+                                            dashboardFlag(body, "republish"), _options.now());
     if (!id)
         throw dashboardRefusal(404, QStringLiteral("No announcement has this id"));
     return dashboardOk(QJsonObject{{QStringLiteral("id"), *id}});

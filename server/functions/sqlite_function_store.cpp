@@ -414,8 +414,8 @@ template<> QJsonArray FunctionStoreOn<LocalRows>::announcements(const QString &)
 
 template<>
 std::optional<QString>
-FunctionStoreOn<LocalRows>::saveAnnouncement(const QString &, const Announcement &announcement,
-                                             const QDateTime &now)
+FunctionStoreOn<LocalRows>::saveAnnouncement(const QString &, const AppAnnouncement &announcement,
+                                             bool republish, const QDateTime &now)
 {
     QString id = announcement.id;
     const QString stamp = rpc_support::stamp(now);
@@ -433,13 +433,13 @@ FunctionStoreOn<LocalRows>::saveAnnouncement(const QString &, const Announcement
                                  "link_label_en = ?, is_active = ? WHERE id = ?"),
                   {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
                    announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
-                   announcement.linkLabelEn, announcement.active, id});
-    if (announcement.republish) {
+                   announcement.linkLabelEn, announcement.isActive, id});
+    if (republish) {
         _rows.db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ?"),
                       {stamp, id});
         _rows.db.exec(QStringLiteral("DELETE FROM announcement_seen WHERE announcement_id = ?"),
                       {id});
-    } else if (announcement.active) {
+    } else if (announcement.isActive) {
         _rows.db.exec(QStringLiteral("UPDATE announcements SET published_at = ? WHERE id = ? AND "
                                      "published_at IS NULL"),
                       {stamp, id});

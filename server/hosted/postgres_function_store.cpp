@@ -485,8 +485,10 @@ template<> QJsonArray FunctionStoreOn<HostedRows>::announcements(const QString &
 }
 
 template<>
-std::optional<QString> FunctionStoreOn<HostedRows>::saveAnnouncement(
-    const QString &adminId, const Announcement &announcement, const QDateTime &now)
+std::optional<QString>
+FunctionStoreOn<HostedRows>::saveAnnouncement(const QString &adminId,
+                                              const AppAnnouncement &announcement, bool republish,
+                                              const QDateTime &now)
 {
     PgUserTransaction transaction(_rows.db, adminId);
     QString id = announcement.id;
@@ -506,14 +508,14 @@ std::optional<QString> FunctionStoreOn<HostedRows>::saveAnnouncement(
                                  " WHERE id = $10"),
                   {announcement.title, announcement.body, announcement.titleEn, announcement.bodyEn,
                    announcement.imageUrl, announcement.linkUrl, announcement.linkLabel,
-                   announcement.linkLabelEn, announcement.active, id});
-    if (announcement.republish) {
+                   announcement.linkLabelEn, announcement.isActive, id});
+    if (republish) {
         _rows.db.exec(
             QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
                            " WHERE id = $2"),
             {pgInstant(now), id});
         _rows.db.exec(QStringLiteral("SELECT internal.console_forget_seen($1)"), {id});
-    } else if (announcement.active) {
+    } else if (announcement.isActive) {
         _rows.db.exec(
             QStringLiteral("UPDATE public.announcements SET published_at = $1::timestamptz"
                            " WHERE id = $2 AND published_at IS NULL"),

@@ -26,8 +26,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr int cardWidth = 460;
@@ -372,9 +370,6 @@ void AuthScreen::_applyLook()
 {
     const KitLook &look = kit_look::current();
     const AppTheme &theme = look.theme;
-    const auto px = [&look](int size) {
-        return QString::number(std::max(1L, std::lround(size * look.textScale)));
-    };
     const QColor onAccent = QColor::fromRgba(theme.onPrimary);
     const QColor accentFill = QColor::fromRgba(theme.primary);
     setStyleSheet(
@@ -400,8 +395,9 @@ void AuthScreen::_applyLook()
             "QPushButton#languageChip { background: %14; color: %3; border: 1px solid %9;"
             " border-radius: 11px; padding: 0 10px; font-size: %7px; font-weight: 700; }"
             "QPushButton#languageChip:focus { border: 1px solid %10; }")
-            .arg(css(look.card), css(look.divider), css(look.onSurface), px(17),
-                 css(look.secondaryText()), px(14), px(12), css(look.scaffold))
+            .arg(css(look.card), css(look.divider), css(look.onSurface), look.scaledPx(17),
+                 css(look.secondaryText()), look.scaledPx(14), look.scaledPx(12),
+                 css(look.scaffold))
             .arg(css(look.border()), css(look.accent), css(accentFill), css(onAccent),
                  css(kit_look::withAlpha(accentFill, 0.6)), css(look.track()))
             // The focus of the filled button: a ring of its own text colour inside its edge.

@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -202,9 +201,6 @@ void GuestAccountDialog::_applyLook()
 {
     const KitLook &look = kit_look::current();
     const AppTheme &theme = look.theme;
-    const auto px = [&look](int size) {
-        return QString::number(std::max(1L, std::lround(size * look.textScale)));
-    };
     const QColor primary = QColor::fromRgba(theme.primary);
     const QColor onPrimary = QColor::fromRgba(theme.onPrimary);
     setStyleSheet(
@@ -218,9 +214,10 @@ void GuestAccountDialog::_applyLook()
             " border-radius: 10px; padding: 0 18px; font-size: %2px; font-weight: 600; }"
             "QPushButton#guestAccountAction:focus { border: 2px solid %10; }"
             "QPushButton#guestAccountAction:disabled { background: %11; }")
-            .arg(guestAccountCss(look.secondaryText()), px(14), guestAccountCss(look.onSurface),
-                 px(12), guestAccountCss(look.scaffold), guestAccountCss(look.border()),
-                 guestAccountCss(look.accent), guestAccountCss(primary))
+            .arg(guestAccountCss(look.secondaryText()), look.scaledPx(14),
+                 guestAccountCss(look.onSurface), look.scaledPx(12), guestAccountCss(look.scaffold),
+                 guestAccountCss(look.border()), guestAccountCss(look.accent),
+                 guestAccountCss(primary))
             .arg(guestAccountCss(onPrimary), guestAccountCss(kit_look::withAlpha(onPrimary, 0.7)),
                  guestAccountCss(kit_look::withAlpha(primary, 0.6))));
     _spinner->setColor(onPrimary);

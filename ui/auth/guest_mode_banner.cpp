@@ -13,12 +13,10 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <cmath>
-
 void styleGuestCreateButton(QPushButton *button, const KitLook &look, const QColor &fill)
 {
     const QColor onFill = QColor::fromRgba(look.theme.onPrimary);
-    const long pixels = std::max(1L, std::lround(13 * look.textScale));
+    const int pixels = look.scaled(13);
     button->setIcon(icon_cache::icon(Icon::PersonAdd, 16, onFill));
     button->setText(look.text(QStringLiteral("guest_banner_create_account")));
     button->setStyleSheet(

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 QString guestStartCss(const QColor &colour)
@@ -119,9 +117,6 @@ void GuestStartScreen::_applyLook()
 {
     const KitLook &look = kit_look::current();
     const AppTheme &theme = look.theme;
-    const auto px = [&look](int size) {
-        return QString::number(std::max(1L, std::lround(size * look.textScale)));
-    };
     const QColor primary = QColor::fromRgba(theme.primary);
     const QColor onPrimary = QColor::fromRgba(theme.onPrimary);
     setStyleSheet(
@@ -138,8 +133,8 @@ void GuestStartScreen::_applyLook()
             " border-radius: 10px; padding: 0 22px; font-size: %7px; font-weight: 600; }"
             "QPushButton#guestStartRetry:focus { border: 2px solid %11; }")
             .arg(guestStartCss(look.scaffold), guestStartCss(look.card),
-                 guestStartCss(look.divider), guestStartCss(look.onSurface), px(16),
-                 guestStartCss(look.secondaryText()), px(14), guestStartCss(look.accent))
+                 guestStartCss(look.divider), guestStartCss(look.onSurface), look.scaledPx(16),
+                 guestStartCss(look.secondaryText()), look.scaledPx(14), guestStartCss(look.accent))
             .arg(guestStartCss(primary), guestStartCss(onPrimary),
                  guestStartCss(kit_look::withAlpha(onPrimary, 0.7))));
     _spinner->setColor(look.accent);

@@ -13,8 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 // Parameters by value: the frame keeps them while the dialog is open.
@@ -159,9 +157,6 @@ void AdminAccountDialog::_refresh()
     const QColor onPrimary = QColor::fromRgba(kit.theme.onPrimary);
     _spinner->setColor(onPrimary);
     const QColor colour = kit.*_setup.primaryColour;
-    const auto px = [&kit](qreal size) {
-        return QString::number(std::max(1L, std::lround(size * kit.textScale)));
-    };
     using admin_table_paint::css;
     setStyleSheet(admin_table_paint::controlsCss(kit) +
                   QStringLiteral("QLabel#adminDialogMessage { color: %1; font-size: %2px; }"
@@ -173,8 +168,8 @@ void AdminAccountDialog::_refresh()
                                  "QPushButton#adminDialogPrimary:disabled { background: %6; }"
                                  "QPushButton#adminDialogCancel { min-height: 40px; }"
                                  "QPushButton#adminDialogCancel:disabled { color: %7; }")
-                      .arg(css(kit.muted), px(14), px(12), css(colour), css(onPrimary),
-                           css(kit_look::withAlpha(colour, 0.6)),
+                      .arg(css(kit.muted), kit.scaledPx(14), kit.scaledPx(12), css(colour),
+                           css(onPrimary), css(kit_look::withAlpha(colour, 0.6)),
                            css(kit_look::withAlpha(kit.muted, 0.5))));
     _texts();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/admin_console_dialog.h"
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 #include "translator.h"
 
 #include <QCoro/QCoroTask>

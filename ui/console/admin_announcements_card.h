@@ -1,7 +1,7 @@
 #pragma once
 
 #include "look/kit_widget.h"
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 #include <QList>
 

@@ -6,7 +6,7 @@
 #include "admin/admin_user_detail.h"
 #include "client/result.h"
 #include "files/picked_attachment.h"
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

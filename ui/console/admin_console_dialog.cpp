@@ -103,9 +103,6 @@ QWidget *AdminConsoleDialog::labelled(QLabel *label, QWidget *field, QWidget *be
 void AdminConsoleDialog::lookChanged()
 {
     const KitLook &kit = look();
-    const auto px = [&kit](int size) {
-        return QString::number(std::max(1L, std::lround(size * kit.textScale)));
-    };
     const QColor onAccent =
         kit.theme.onPrimary ? QColor::fromRgba(kit.theme.onPrimary) : QColor(Qt::white);
     setStyleSheet(
@@ -127,9 +124,10 @@ void AdminConsoleDialog::lookChanged()
             "QPushButton[adminRole=\"primary\"]:disabled { background: %10; color: %7; }"
             "QPushButton[adminRole=\"danger\"]:disabled { background: %11; color: white; }"
             "QPushButton:focus { outline: none; border: 2px solid %12; }")
-            .arg(adminDialogCss(kit.muted), px(12), px(14), adminDialogCss(kit.onSurface),
-                 adminDialogCss(kit.divider), adminDialogCss(kit.accent), adminDialogCss(onAccent),
-                 adminDialogCss(kit.danger), adminDialogCss(kit_look::withAlpha(kit.muted, 0.5)))
+            .arg(adminDialogCss(kit.muted), kit.scaledPx(12), kit.scaledPx(14),
+                 adminDialogCss(kit.onSurface), adminDialogCss(kit.divider),
+                 adminDialogCss(kit.accent), adminDialogCss(onAccent), adminDialogCss(kit.danger),
+                 adminDialogCss(kit_look::withAlpha(kit.muted, 0.5)))
             .arg(adminDialogCss(kit_look::withAlpha(kit.accent, 0.6)),
                  adminDialogCss(kit_look::withAlpha(kit.danger, 0.6)),
                  adminDialogCss(kit_look::withAlpha(kit.onSurface, 0.35))));

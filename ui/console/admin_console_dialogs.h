@@ -2,7 +2,7 @@
 
 #include "admin/admin_user.h"
 #include "client/result.h"
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

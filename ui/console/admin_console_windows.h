@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/admin_console_dialogs.h"
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 class AdminConsoleCalls;
 class QWidget;

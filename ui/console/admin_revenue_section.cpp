@@ -22,8 +22,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr int revenueGap = 14;
@@ -361,8 +359,8 @@ void AdminRevenueSection::_build()
                        "QPushButton:focus { border: 2px solid %4; }"
                        "QPushButton:disabled { color: %5; }")
             .arg(admin_table_paint::css(kit.onSurface), admin_table_paint::css(kit.border()),
-                 QString::number(std::lround(13 * kit.textScale)),
-                 admin_table_paint::css(kit.accent), admin_table_paint::css(kit.muted)));
+                 kit.scaledPx(13), admin_table_paint::css(kit.accent),
+                 admin_table_paint::css(kit.muted)));
     _figures->setVisible(configured);
 
     const QList<CardTexts> cards = cardsFor(_summary, texts);

@@ -26,9 +26,6 @@ QString css(const QColor &colour)
 
 QString controlsCss(const KitLook &look)
 {
-    const auto px = [&look](qreal size) {
-        return QString::number(std::max(1L, std::lround(size * look.textScale)));
-    };
     const QColor onPrimary = QColor::fromRgba(look.theme.onPrimary);
     return QStringLiteral(
                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
@@ -39,8 +36,9 @@ QString controlsCss(const KitLook &look)
                "QPushButton:focus { border: 2px solid %7; }"
                "QPushButton:flat { background: transparent; color: %8; }"
                "QPushButton:flat:hover { color: %2; }")
-        .arg(css(look.scaffold), css(look.onSurface), css(look.border()), px(13), css(look.accent),
-             css(onPrimary), css(kit_look::withAlpha(onPrimary, 0.7)), css(look.muted));
+        .arg(css(look.scaffold), css(look.onSurface), css(look.border()), look.scaledPx(13),
+             css(look.accent), css(onPrimary), css(kit_look::withAlpha(onPrimary, 0.7)),
+             css(look.muted));
 }
 
 qreal textWidth(const KitLook &look, const QString &text, qreal size, int weight)

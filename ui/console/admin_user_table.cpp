@@ -343,8 +343,7 @@ void AdminUserTable::_texts()
                                  " border-radius: 9px; padding: 1px 8px; font-size: %3px;"
                                  " font-weight: 700; }")
                       .arg(admin_table_paint::css(admin_console_look::badgeTint(kit, kit.accent)),
-                           admin_table_paint::css(kit.accent),
-                           QString::number(std::lround(11 * kit.textScale))));
+                           admin_table_paint::css(kit.accent), kit.scaledPx(11)));
 }
 
 void AdminUserTable::_paintHeaderExtra(QPainter &painter, const QRectF &header) const

@@ -4,6 +4,7 @@
 #include "board/store/relations_store.h"
 #include "detail/detail_comments_model.h"
 #include "detail/detail_glyph_button.h"
+#include "editing/kit_labels.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_painter.h"
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *commentsLabel(const QString &text, const QColor &colour, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
 
 QIcon commentsIcon(Icon icon, const QColor &colour)
 {
@@ -226,7 +216,7 @@ void DetailCommentsSection::_rebuild()
         QFont font = look.font(13, 400);
         font.setItalic(true);
         auto *empty =
-            commentsLabel(_t(QStringLiteral("detail_comments_comments_yet")), look.muted, font);
+            kit_labels::plain(_t(QStringLiteral("detail_comments_comments_yet")), font, look.muted);
         empty->setObjectName(QStringLiteral("commentsEmpty"));
         list->addWidget(empty);
     }
@@ -252,21 +242,21 @@ void DetailCommentsSection::_rebuild()
             Qt::AlignTop);
         auto *who = new QVBoxLayout;
         who->setSpacing(1);
-        auto *name = commentsLabel(detail_comments_model::authorName(comment, texts),
-                                   look.onSurface, look.font(13, 700));
+        auto *name = kit_labels::plain(detail_comments_model::authorName(comment, texts),
+                                       look.font(13, 700), look.onSurface);
         name->setObjectName(QStringLiteral("author"));
         who->addWidget(name);
         auto *when = new QHBoxLayout;
         when->setSpacing(6);
-        auto *stamp = commentsLabel(_formatCommentDate(comment.createdAt, texts), look.muted,
-                                    look.font(11, 400));
+        auto *stamp = kit_labels::plain(_formatCommentDate(comment.createdAt, texts),
+                                        look.font(11, 400), look.muted);
         stamp->setObjectName(QStringLiteral("stamp"));
         when->addWidget(stamp);
         if (detail_comments_model::isEdited(comment)) {
             QFont font = look.font(10, 400);
             font.setItalic(true);
             auto *edited =
-                commentsLabel(_t(QStringLiteral("detail_comments_edited")), look.muted, font);
+                kit_labels::plain(_t(QStringLiteral("detail_comments_edited")), font, look.muted);
             edited->setObjectName(QStringLiteral("edited"));
             when->addWidget(edited);
         }
@@ -318,7 +308,7 @@ void DetailCommentsSection::_rebuild()
             actions->addWidget(save);
             column->addLayout(actions);
         } else {
-            auto *content = commentsLabel(comment.content, look.onSurface, look.font(13, 400));
+            auto *content = kit_labels::plain(comment.content, look.font(13, 400), look.onSurface);
             content->setObjectName(QStringLiteral("content"));
             content->setWordWrap(true);
             content->setTextInteractionFlags(Qt::TextSelectableByMouse |

@@ -6,6 +6,7 @@
 #include "detail/detail_list_row.h"
 #include "detail/detail_subnodes_model.h"
 #include "detail/show_searchable_node_picker.h"
+#include "editing/kit_labels.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
@@ -38,13 +39,8 @@ QWidget *connectionPill(const QString &relation, const QString &text, const QStr
     line->setSpacing(4);
     line->addWidget(new IconView(
         relation == QLatin1String("blocks") ? Icon::Block : Icon::Hourglass, 12, look.warning));
-    auto *label = new QLabel(text);
+    auto *label = kit_labels::plain(text, look.font(11, 600), look.warning);
     label->setObjectName(QStringLiteral("pillText"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(look.font(11, 600));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, look.warning);
-    label->setPalette(palette);
     line->addWidget(label);
     return pill;
 }

@@ -4,6 +4,7 @@
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
 #include "detail/detail_quick_add_button.h"
+#include "editing/kit_labels.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
@@ -15,21 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *subnodesSmallLabel(const QString &text, const QColor &colour, const KitLook &look)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(look.font(11, 500));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 DetailSubnodesSection::DetailSubnodesSection(NotesStore &notes, Inputs inputs, QWidget *parent)
     : QWidget(parent)
@@ -220,10 +206,10 @@ void DetailSubnodesSection::_buildRows()
             line->addWidget(new IconView(
                 kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)), 14, kindColour));
         if (!row.effort.isEmpty())
-            line->addWidget(subnodesSmallLabel(row.effort, look.muted, look));
+            line->addWidget(kit_labels::plain(row.effort, look.font(11, 500), look.muted));
         if (row.held)
-            line->addWidget(
-                subnodesSmallLabel(_t(QStringLiteral("detail_hold")), look.muted, look));
+            line->addWidget(kit_labels::plain(_t(QStringLiteral("detail_hold")), look.font(11, 500),
+                                              look.muted));
         const auto button = [&](Icon icon, QColor colour, const QString &key,
                                 std::function<void()> onTap) {
             auto *glyph = new DetailGlyphButton(icon, colour, _t(key), std::move(onTap),

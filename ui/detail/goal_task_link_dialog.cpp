@@ -3,6 +3,7 @@
 #include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/detail_list_row.h"
+#include "editing/kit_labels.h"
 #include "framing/kit_window_stack.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
@@ -130,8 +131,8 @@ void GoalTaskLinkDialog::_rebuild()
     }
     _noCandidates = _shown.open.isEmpty() && _shown.done.isEmpty();
     if (_noCandidates) {
-        auto *text = plainLabel(texts(QStringLiteral("zoom_goal_link_no_candidates")), look.muted,
-                                emptyFont());
+        auto *text = kit_labels::plain(texts(QStringLiteral("zoom_goal_link_no_candidates")),
+                                       emptyFont(), look.muted);
         text->setObjectName(QStringLiteral("noCandidates"));
         text->setAlignment(Qt::AlignHCenter);
         text->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "detail/searchable_node_list.h"
 
 #include "detail/detail_glyph_button.h"
+#include "editing/kit_labels.h"
 #include "framing/kit_window_stack.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
@@ -32,7 +33,7 @@ QVBoxLayout *SearchableNodeList::buildFrame(const Title &title, QWidget *header,
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(ui_search_list::tintedIcon(title.icon, look.accent, 20, 32, title.tint));
-    titleRow->addWidget(plainLabel(title.text, look.onSurface, look.font(16, 700)), 1);
+    titleRow->addWidget(kit_labels::plain(title.text, look.font(16, 700), look.onSurface), 1);
     auto *close =
         new DetailGlyphButton(Icon::Close, look.muted, title.closeTooltip, [this] { finish(); });
     close->setObjectName(QStringLiteral("close"));
@@ -82,17 +83,6 @@ void SearchableNodeList::finish()
 {
     if (onDone)
         onDone();
-}
-
-QLabel *SearchableNodeList::plainLabel(const QString &text, const QColor &colour, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 QWidget *SearchableNodeList::emptyNote(QLabel *text, Qt::Alignment alignment)

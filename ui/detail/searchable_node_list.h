@@ -55,8 +55,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void finish();
 
-    // A plain-text label in the colour and font.
-    static QLabel *plainLabel(const QString &text, const QColor &colour, const QFont &font);
     // What stands instead of rows when none match: a faint icon over the italic text, which
     // the caller names and aligns.
     static QWidget *emptyNote(QLabel *text, Qt::Alignment alignment);

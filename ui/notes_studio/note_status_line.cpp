@@ -1,5 +1,6 @@
 #include "notes_studio/note_status_line.h"
 
+#include "look/kit_look.h"
 #include "markdown/markdown_editing.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ void NoteStatusLine::setLook(const QColor &colour, qreal textScale, const Transl
         palette.setColor(QPalette::WindowText, colour);
         label->setPalette(palette);
         QFont font = label->font();
-        font.setPixelSize(std::max(1, int(kStatusTextSize * textScale + 0.5)));
+        font.setPixelSize(kit_look::scaled(kStatusTextSize, textScale));
         label->setFont(font);
     }
     _refresh();

@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kFolderDialogPadding = 22;
@@ -210,10 +208,8 @@ void NotesFolderDialog::_restyle()
             "QPushButton#folderDialogPrimary { background: %7; color: #ffffff; }"
             "QPushButton#folderDialogPrimary:disabled { background: %9; }")
             .arg(folderDialogCss(kit.onSurface), folderDialogCss(kit.secondaryText()),
-                 folderDialogCss(kit.danger), QString::number(int(std::lround(12 * kit.textScale))),
-                 folderDialogCss(fieldBorder),
-                 QString::number(int(std::lround(13 * kit.textScale))),
-                 folderDialogCss(danger ? kit.danger : kit.note),
+                 folderDialogCss(kit.danger), kit.scaledPx(12), folderDialogCss(fieldBorder),
+                 kit.scaledPx(13), folderDialogCss(danger ? kit.danger : kit.note),
                  folderDialogCss(kit_look::withAlpha(kit.onSurface, 0.06)),
                  folderDialogCss(kit_look::withAlpha(danger ? kit.danger : kit.note, 0.5))));
     updateGeometry();

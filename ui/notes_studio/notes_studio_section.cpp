@@ -25,8 +25,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kFolderColumnWidth = 250;
@@ -365,8 +363,7 @@ void NotesStudioSection::_applyLook()
                        " border-radius: 10px; padding: 0 16px; font-size: %3px;"
                        " font-weight: 600; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(notesStudioCss(kit.note), notesStudioCss(kit.note.darker(110)),
-                 QString::number(int(std::lround(13 * kit.textScale)))));
+            .arg(notesStudioCss(kit.note), notesStudioCss(kit.note.darker(110)), kit.scaledPx(13)));
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "settings_window/settings_card.h"
 
+#include "editing/kit_labels.h"
 #include "icons/icon_view.h"
 #include "look/kit_widget.h"
 #include "settings_window/settings_modal_model.h"
@@ -19,18 +20,6 @@ QColor SettingsCard::fillOf(const KitLook &look)
     return look.dark ? look.card : QColor(Qt::white);
 }
 
-QLabel *SettingsCard::label(const QString &text, const QFont &font, const QColor &colour,
-                            QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 SettingsCard::SettingsCard(const KitLook &look, const QColor &accent, Icon icon,
                            const QString &title, QWidget *parent)
     : QWidget(parent)
@@ -46,7 +35,7 @@ SettingsCard::SettingsCard(const KitLook &look, const QColor &accent, Icon icon,
     heading->addWidget(new IconView(icon, 18, accent, this));
     QFont titleFont = look.font(11, 700);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    QLabel *titleLabel = label(title, titleFont, look.muted, this);
+    QLabel *titleLabel = kit_labels::plain(title, titleFont, look.muted, this);
     titleLabel->setObjectName(QStringLiteral("settingsCardTitle"));
     // A long title beside a tag breaks onto a second line instead of widening the card past
     // the window (German at the larger scales).

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QVBoxLayout;
 
 // The box every settings card shares: corners of 12, a 1 px border, 16 px inside, and a heading
@@ -20,9 +19,6 @@ public:
     static QColor accentOf(const KitLook &look);
     // The card's fill: the theme's card colour in dark mode, white in light mode.
     static QColor fillOf(const KitLook &look);
-    // A label in the look's font; outside text is never read as markup.
-    static QLabel *label(const QString &text, const QFont &font, const QColor &colour,
-                         QWidget *parent);
 
     SettingsCard(const KitLook &look, const QColor &accent, Icon icon, const QString &title,
                  QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "settings_window/settings_email_notify_card.h"
 
+#include "editing/kit_labels.h"
 #include "framing/ui_wrap_layout.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
@@ -23,8 +24,8 @@ UiSwitch *emailNotifyRow(QVBoxLayout *into, const KitLook &look, const QString &
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SettingsCard::label(title, look.font(13, 600), look.onSurface, parent));
-    QLabel *lineLabel = SettingsCard::label(line, look.font(12, 400), look.muted, parent);
+    texts->addWidget(kit_labels::plain(title, look.font(13, 600), look.onSurface, parent));
+    QLabel *lineLabel = kit_labels::plain(line, look.font(12, 400), look.muted, parent);
     lineLabel->setWordWrap(true);
     texts->addWidget(lineLabel);
     row->addLayout(texts, 1);
@@ -60,9 +61,8 @@ void SettingsEmailNotifyCard::_rebuild()
     const QColor accent = look.grayscale ? look.onSurface : SettingsCard::accentOf(look);
     auto *card = new SettingsCard(look, accent, Icon::Bell,
                                   look.text(QStringLiteral("settings_email_notify_title")), this);
-    QLabel *description =
-        SettingsCard::label(look.text(QStringLiteral("settings_email_notify_desc")),
-                            look.font(12, 400), look.muted, card);
+    QLabel *description = kit_labels::plain(look.text(QStringLiteral("settings_email_notify_desc")),
+                                            look.font(12, 400), look.muted, card);
     description->setWordWrap(true);
     card->body()->addWidget(description);
     _reminders = emailNotifyRow(
@@ -79,7 +79,7 @@ void SettingsEmailNotifyCard::_rebuild()
     _overdue->setObjectName(QStringLiteral("settingsOverdueSwitch"));
 
     QFont small = look.font(11, 700);
-    card->body()->addWidget(SettingsCard::label(
+    card->body()->addWidget(kit_labels::plain(
         look.text(QStringLiteral("settings_email_notify_hour")), small, look.muted, card));
     auto *hoursBox = new QWidget(card);
     auto *hours = new UiWrapLayout(6, 6, hoursBox);

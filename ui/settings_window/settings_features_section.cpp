@@ -1,5 +1,6 @@
 #include "settings_window/settings_features_section.h"
 
+#include "editing/kit_labels.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "selection/ui_switch.h"
@@ -72,7 +73,7 @@ private:
 QLabel *featureStatusChip(const QString &text, const QColor &colour, const QColor &fill,
                           const KitLook &look, QWidget *parent)
 {
-    QLabel *chip = SettingsCard::label(text, look.font(10.5, 700), colour, parent);
+    QLabel *chip = kit_labels::plain(text, look.font(10.5, 700), colour, parent);
     chip->setContentsMargins(8, 2, 8, 2);
     chip->setAttribute(Qt::WA_StyledBackground);
     chip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; color: %2; }")
@@ -128,9 +129,9 @@ void SettingsFeaturesSection::_rebuild()
         texts->setSpacing(3);
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(8);
-        titleRow->addWidget(SettingsCard::label(look.text(QString::fromLatin1(module.titleKey)),
-                                                look.font(13.5, 700),
-                                                on ? look.onSurface : look.muted, row));
+        titleRow->addWidget(kit_labels::plain(look.text(QString::fromLatin1(module.titleKey)),
+                                              look.font(13.5, 700),
+                                              on ? look.onSurface : look.muted, row));
         QLabel *chip =
             on ? featureStatusChip(look.text(QStringLiteral("detail_active")), look.success,
                                    kit_look::withAlpha(look.success, 0.14), look, row)
@@ -140,8 +141,8 @@ void SettingsFeaturesSection::_rebuild()
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
         QLabel *description =
-            SettingsCard::label(look.text(QString::fromLatin1(module.descriptionKey)),
-                                look.font(12, 400), look.muted, row);
+            kit_labels::plain(look.text(QString::fromLatin1(module.descriptionKey)),
+                              look.font(12, 400), look.muted, row);
         description->setWordWrap(true);
         texts->addWidget(description);
         line->addLayout(texts, 1);

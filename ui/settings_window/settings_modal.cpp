@@ -5,6 +5,7 @@
 #include "accounts/mail_store.h"
 #include "board/store/board_store.h"
 #include "board/store/projects_store.h"
+#include "editing/kit_labels.h"
 #include "framing/ui_drag_header.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_modal_card.h"
@@ -229,8 +230,8 @@ void SettingsModal::_rebuildFrame()
     row->setContentsMargins(18, 14, 12, 14);
     row->setSpacing(10);
     row->addWidget(new SettingsEmblem(accent, header));
-    QLabel *title = SettingsCard::label(look.text(QStringLiteral("home_user_menu_settings")),
-                                        look.font(17, 700), look.onSurface, header);
+    QLabel *title = kit_labels::plain(look.text(QStringLiteral("home_user_menu_settings")),
+                                      look.font(17, 700), look.onSurface, header);
     title->setObjectName(QStringLiteral("settingsTitle"));
     row->addWidget(title, 1);
     auto *close = new UiGhostIconButton(
@@ -281,7 +282,7 @@ void SettingsModal::_refreshSidebar()
         if (entry.isHeading()) {
             QFont font = look.font(10.5, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-            QLabel *heading = SettingsCard::label(label.toUpper(), font, look.muted, sidebar);
+            QLabel *heading = kit_labels::plain(label.toUpper(), font, look.muted, sidebar);
             heading->setObjectName(QStringLiteral("settingsIntegrationsHeading"));
             heading->setContentsMargins(12, 14, 0, 4);
             column->addWidget(heading);

@@ -1,5 +1,6 @@
 #include "settings_window/settings_shortcut_card.h"
 
+#include "editing/kit_labels.h"
 #include "look/kit_look_provider.h"
 #include "settings/store/settings_store.h"
 #include "settings_window/settings_card.h"
@@ -150,7 +151,7 @@ void SettingsShortcutCard::_rebuild()
     auto *card = new SettingsCard(look, accent, Icon::Keyboard,
                                   look.text(QStringLiteral("settings_shortcut_title")), this);
     card->body()->setSpacing(0);
-    _description = SettingsCard::label(
+    _description = kit_labels::plain(
         look.text(QStringLiteral("settings_shortcut_desc"),
                   {{QStringLiteral("fallback"),
                     keyboard_shortcut_utils::shortcutLabel(
@@ -163,11 +164,10 @@ void SettingsShortcutCard::_rebuild()
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    QLabel *title =
-        SettingsCard::label(look.text(QStringLiteral("settings_shortcut_quick_capture")),
-                            look.font(13, 600), look.onSurface, card);
+    QLabel *title = kit_labels::plain(look.text(QStringLiteral("settings_shortcut_quick_capture")),
+                                      look.font(13, 600), look.onSurface, card);
     row->addWidget(title, 1);
-    _chip = SettingsCard::label(
+    _chip = kit_labels::plain(
         _recording ? look.text(QStringLiteral("settings_shortcut_recording"))
                    : keyboard_shortcut_utils::shortcutLabel(spec, shortcutGlyphs, control),
         look.font(13, _recording ? 600 : 700), _recording ? accent : look.onSurface, card);
@@ -211,9 +211,9 @@ void SettingsShortcutCard::_rebuild()
         card->body()->addSpacing(6);
         _message =
             _error
-                ? SettingsCard::label(look.text(*_error), look.font(12, 500), look.danger, card)
-                : SettingsCard::label(look.text(QStringLiteral("settings_shortcut_recording_hint")),
-                                      look.font(12, 400), look.muted, card);
+                ? kit_labels::plain(look.text(*_error), look.font(12, 500), look.danger, card)
+                : kit_labels::plain(look.text(QStringLiteral("settings_shortcut_recording_hint")),
+                                    look.font(12, 400), look.muted, card);
         _message->setObjectName(QStringLiteral("settingsShortcutMessage"));
         _message->setWordWrap(true);
         card->body()->addWidget(_message);

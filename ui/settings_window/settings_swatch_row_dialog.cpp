@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 QList<QColor> entitySwatchColours()
@@ -120,7 +118,7 @@ SettingsSwatchRowDialog::SettingsSwatchRowDialog(Icon icon, Texts texts, Answer 
 
 QString SettingsSwatchRowDialog::formSheet(const KitLook &kit, const QColor &fill)
 {
-    const int textPx = int(std::lround(13 * kit.textScale));
+    const int textPx = kit.scaled(13);
     return QStringLiteral(
                "QLabel { color: %1; } QLabel#settingsDialogTitle { color: %2; }"
                "QLineEdit, QPlainTextEdit { color: %2; background: %3; border: 1px solid %4;"

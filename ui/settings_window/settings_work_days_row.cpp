@@ -1,5 +1,6 @@
 #include "settings_window/settings_work_days_row.h"
 
+#include "editing/kit_labels.h"
 #include "look/kit_look_provider.h"
 #include "settings_window/settings_card.h"
 #include "settings_window/settings_choice_chip.h"
@@ -34,8 +35,8 @@ void SettingsWorkDaysRow::_rebuild()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(SettingsCard::label(look.text(QStringLiteral("settings_work_days_label")),
-                                          look.font(12, 500), look.muted, body));
+    column->addWidget(kit_labels::plain(look.text(QStringLiteral("settings_work_days_label")),
+                                        look.font(12, 500), look.muted, body));
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     WorkspacesStore *workspaces = &_workspaces;

@@ -1,6 +1,7 @@
 #include "settings_window/settings_work_hours_card.h"
 
 #include "capacity/capacity_store.h"
+#include "editing/kit_labels.h"
 #include "framing/ui_wrap_layout.h"
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
@@ -105,7 +106,7 @@ void SettingsWorkHoursCard::_rebuild()
     auto *card = new SettingsCard(
         look, accent, Icon::Clock,
         look.text(QStringLiteral("settings_work_hours_work_hours_daily_capacity")), this);
-    _tag = SettingsCard::label(
+    _tag = kit_labels::plain(
         look.text(QStringLiteral("settings_work_hours_workspace_label"),
                   {{QStringLiteral("name"),
                     settings_general_rules::workspaceTagName(workspaces->activeWorkspace())}}),
@@ -121,8 +122,8 @@ void SettingsWorkHoursCard::_rebuild()
     const auto selectorColumn = [&](const char *labelKey, QComboBox *box) {
         auto *stack = new QVBoxLayout;
         stack->setSpacing(6);
-        stack->addWidget(SettingsCard::label(look.text(QString::fromLatin1(labelKey)),
-                                             look.font(12, 500), look.muted, card));
+        stack->addWidget(kit_labels::plain(look.text(QString::fromLatin1(labelKey)),
+                                           look.font(12, 500), look.muted, card));
         stack->addWidget(box);
         selectors->addLayout(stack, 1);
     };
@@ -165,7 +166,7 @@ void SettingsWorkHoursCard::_rebuild()
     auto *outlineRow = new QHBoxLayout;
     outlineRow->setSpacing(10);
     outlineRow->addWidget(new WorkHoursBoltBox(outline, look.success, look.muted, card));
-    QLabel *outlineLabel = SettingsCard::label(
+    QLabel *outlineLabel = kit_labels::plain(
         look.text(QStringLiteral("settings_work_hours_highlight_daily_capacity_outline")),
         look.font(13, 500), look.onSurface, card);
     outlineLabel->setWordWrap(true);

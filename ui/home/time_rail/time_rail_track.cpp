@@ -1,5 +1,6 @@
 #include "home/time_rail/time_rail_track.h"
 
+#include "look/kit_look.h"
 #include "progress/ui_hatch_pattern.h"
 #include "theme/color_utils.h"
 
@@ -45,7 +46,7 @@ QString timeRailPaintKey(const TimeRailModel &m)
 QFont timeRailFont(const TimeRailTrack::Colours &colours, qreal px, int weight)
 {
     QFont font(colours.fontFamily);
-    font.setPixelSize(std::max(1, qRound(px * colours.textScale)));
+    font.setPixelSize(kit_look::scaled(px, colours.textScale));
     font.setWeight(QFont::Weight(weight));
     return font;
 }

@@ -284,7 +284,7 @@ void UiDatePicker::_restyle()
                        " border-radius: 8px; padding: 0 14px; font-size: %2px; font-weight: 600; }"
                        "QPushButton:hover { background: %3; }"
                        "QPushButton:focus { background: %4; }")
-            .arg(accent, QString::number(std::lround(14 * kit.textScale)),
+            .arg(accent, kit.scaledPx(14),
                  kit_look::withAlpha(kit.accent, 0.08).name(QColor::HexArgb),
                  kit_look::withAlpha(kit.accent, 0.16).name(QColor::HexArgb)));
 }

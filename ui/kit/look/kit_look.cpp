@@ -22,6 +22,11 @@ KitAppearance KitAppearance::derived(quint32 primary, bool grayscale, bool dark)
 
 namespace kit_look {
 
+int scaled(qreal pixels, qreal textScale)
+{
+    return std::max(1, int(std::lround(pixels * textScale)));
+}
+
 QColor withAlpha(const QColor &colour, qreal alpha)
 {
     QColor c = colour;
@@ -97,10 +102,15 @@ QColor KitLook::facetColor(const QString &kind) const
         AppearanceColors({.grayscale = grayscale, .dark = dark}, primary.rgba()).facetColor(kind));
 }
 
+int KitLook::scaled(qreal pixels) const
+{
+    return kit_look::scaled(pixels, textScale);
+}
+
 QFont KitLook::font(qreal pixels, int weight) const
 {
     QFont f(fontFamily);
-    f.setPixelSize(std::max(1, int(std::lround(pixels * textScale))));
+    f.setPixelSize(scaled(pixels));
     f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     return f;
 }

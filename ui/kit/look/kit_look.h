@@ -53,6 +53,10 @@ struct KitLook
         return translator()(key, args);
     }
 
+    // A logical pixel size at the text scale: rounded, at least 1.
+    int scaled(qreal pixels) const;
+    // The same as the number before a style sheet's "px".
+    QString scaledPx(qreal pixels) const { return QString::number(scaled(pixels)); }
     // A font of the given logical pixel size (before the text scale) and weight 100..900.
     QFont font(qreal pixels, int weight) const;
 };
@@ -83,6 +87,9 @@ inline QColor argb(quint32 value)
 {
     return QColor::fromRgba(value);
 }
+// A logical pixel size at a text scale, for views that keep the scale without the look: rounded,
+// at least 1.
+int scaled(qreal pixels, qreal textScale);
 
 // The look for a theme and the appearance's colours, in the given language.
 KitLook lookFor(const AppTheme &theme, const KitAppearance &appearance, const Translator &texts,

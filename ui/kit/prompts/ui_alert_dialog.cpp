@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kPadding = 24;
@@ -138,7 +136,7 @@ void UiAlertDialog::lookChanged()
 void UiAlertDialog::_restyle()
 {
     const KitLook &kit = look();
-    const int textPx = int(std::lround(14 * kit.textScale));
+    const int textPx = kit.scaled(14);
     _title->setFont(kit.font(18, 700));
     _text->setFont(kit.font(14, 400));
     QString sheet =

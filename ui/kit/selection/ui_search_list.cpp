@@ -9,9 +9,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace ui_search_list {
 
 void setUpSearch(QLineEdit *search, const QString &hint, const QFont &font)
@@ -25,9 +22,6 @@ void setUpSearch(QLineEdit *search, const QString &hint, const QFont &font)
 
 QString fieldSheet(const KitLook &look)
 {
-    const auto px = [&look](int size) {
-        return QString::number(std::max(1, int(std::lround(size * look.textScale))));
-    };
     QColor selection = look.accent;
     selection.setAlphaF(look.dark ? 0.35F : 0.25F);
     return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -36,8 +30,8 @@ QString fieldSheet(const KitLook &look)
                           "QLineEdit:hover { border-color: %8; }"
                           "QLineEdit:focus { border: 1px solid %9; }")
         .arg(look.card.name(QColor::HexArgb), look.onSurface.name(QColor::HexArgb),
-             look.border().name(QColor::HexArgb), px(10), px(7), px(10),
-             selection.name(QColor::HexArgb), look.muted.name(QColor::HexArgb))
+             look.border().name(QColor::HexArgb), look.scaledPx(10), look.scaledPx(7),
+             look.scaledPx(10), selection.name(QColor::HexArgb), look.muted.name(QColor::HexArgb))
         .arg(look.accent.name(QColor::HexArgb));
 }
 

@@ -13,9 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 constexpr int accountFormIconPx = 18;
@@ -31,9 +28,6 @@ namespace account_form_parts {
 
 QString styleSheet(const KitLook &look)
 {
-    const auto px = [&look](int size) {
-        return QString::number(std::max(1L, std::lround(size * look.textScale)));
-    };
     const QColor accent = look.accent;
     return QStringLiteral(
                "QLabel#accountFormLabel { color: %1; font-size: %2px; font-weight: 600; }"
@@ -50,8 +44,8 @@ QString styleSheet(const KitLook &look)
                "QPushButton#accountFormSave { background: %7; color: white; border: none; }"
                "QPushButton#accountFormSave:disabled { background: %8; }"
                "QPushButton:focus { border: 2px solid %9; }")
-        .arg(accountFormCss(look.secondaryText()), px(12), accountFormCss(look.scaffold),
-             accountFormCss(look.onSurface), accountFormCss(look.border()), px(14),
+        .arg(accountFormCss(look.secondaryText()), look.scaledPx(12), accountFormCss(look.scaffold),
+             accountFormCss(look.onSurface), accountFormCss(look.border()), look.scaledPx(14),
              accountFormCss(accent), accountFormCss(kit_look::withAlpha(accent, 0.6)),
              accountFormCss(kit_look::withAlpha(look.onSurface, 0.5)));
 }

@@ -135,12 +135,12 @@ void AccountModalShell::_setHeader(const QColor &iconColour, const QString &titl
     _title->setText(title);
     _title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 700;")
                               .arg(look.onSurface.name(QColor::HexArgb))
-                              .arg(qRound(17 * look.textScale)));
+                              .arg(look.scaled(17)));
     _subtitle->setText(subtitle);
     _subtitle->setVisible(!subtitle.isEmpty());
     _subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                                  .arg(look.secondaryText().name(QColor::HexArgb))
-                                 .arg(qRound(12 * look.textScale)));
+                                 .arg(look.scaled(12)));
 }
 
 void AccountModalShell::_refit()

@@ -208,7 +208,7 @@ void GoogleCalendarPickerDialog::_rebuildRows()
             primary->setTextFormat(Qt::PlainText);
             primary->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
                                        .arg(googlePickerCss(look.secondaryText()))
-                                       .arg(qRound(12 * look.textScale)));
+                                       .arg(look.scaled(12)));
             names->addWidget(primary);
         }
         line->addLayout(names, 1);

@@ -71,7 +71,7 @@ void styleTextButton(QPushButton *button, const KitLook &look, const QString &la
     button->setIcon(busy ? QIcon(spinnerPixmap(14, text, button->devicePixelRatioF()))
                          : icon_cache::icon(icon, 16, text));
     button->setIconSize(QSize(16, 16));
-    const long pixels = std::max(1L, std::lround(13 * look.textScale));
+    const int pixels = look.scaled(13);
     const QString fill = filled ? colour.name(QColor::HexArgb) : QStringLiteral("transparent");
     const QString border = filled
                                ? QStringLiteral("none")

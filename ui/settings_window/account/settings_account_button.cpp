@@ -3,8 +3,6 @@
 #include "icons/icon_cache.h"
 #include "progress/ui_busy_spinner.h"
 
-#include <cmath>
-
 SettingsAccountButton::SettingsAccountButton(Kind kind, Icon icon, QWidget *parent)
     : QPushButton(parent)
     , _kind(kind)
@@ -42,7 +40,7 @@ void SettingsAccountButton::_restyle()
     const QColor text = _kind == Kind::Filled ? _onColour : _colour;
     const QColor fill = _kind == Kind::Filled ? _colour : QColor(Qt::transparent);
     const QColor border = _kind == Kind::Outlined ? _colour : QColor(Qt::transparent);
-    const long pixels = std::max(1L, std::lround(13 * _look.textScale));
+    const int pixels = _look.scaled(13);
     // The spinner stands where the icon stood, so the label does not move.
     if (_iconKind != Icon::None && !_busy)
         setIcon(icon_cache::icon(_iconKind, 16, text));

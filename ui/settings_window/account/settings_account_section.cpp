@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -316,7 +315,7 @@ void SettingsAccountSection::_refresh()
                        "QLineEdit:focus { border-color: %5; }")
             .arg(kit_look::withAlpha(look.onSurface, look.dark ? 0.04 : 0.02).name(QColor::HexArgb),
                  look.onSurface.name(QColor::HexArgb), look.border().name(QColor::HexArgb))
-            .arg(std::lround(13.5 * look.textScale))
+            .arg(look.scaled(13.5))
             .arg(accent.name(QColor::HexArgb));
     for (QLineEdit *field : {_nameField, _emailField, _newPasswordField, _confirmPasswordField}) {
         if (field->styleSheet() != fieldStyle)

@@ -29,7 +29,7 @@ void styleGoogleChooseButton(QPushButton *button, const KitLook &look, const QSt
                        " padding: 2px 4px; font-size: %2px; font-weight: 600; text-align: left; }"
                        "QPushButton:hover { background: %3; border-radius: 6px; }")
             .arg(colour.name(QColor::HexArgb))
-            .arg(qRound(11.5 * look.textScale))
+            .arg(look.scaled(11.5))
             .arg(kit_look::withAlpha(colour, 0.10).name(QColor::HexArgb)));
 }
 

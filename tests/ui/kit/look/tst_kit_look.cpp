@@ -33,6 +33,15 @@ private slots:
         look.textScale = 1.4;
         QCOMPARE(look.font(10, 600).pixelSize(), 14);
         QCOMPARE(look.font(10, 600).weight(), QFont::DemiBold);
+        // Halves round up, and no size vanishes.
+        look.textScale = 1.5;
+        QCOMPARE(look.scaled(13), 20);
+        QCOMPARE(look.scaledPx(13), QStringLiteral("20"));
+        QCOMPARE(look.scaled(0.2), 1);
+        look.textScale = 1.35;
+        QCOMPARE(look.scaled(13), 18);
+        QCOMPARE(look.scaled(10), 14);
+        QCOMPARE(kit_look::scaled(11, 0.8), 9);
     }
 
     void withoutMotionATweenJumps()

@@ -7,11 +7,12 @@
 #include <optional>
 
 // An in-app announcement as operators publish it: German texts, optional English ones, an
-// optional picture and link. German is the base language: English falls back to German.
+// optional picture and link. German is the base language: English falls back to German. The
+// program reads and saves it; the server stores what the console saves.
 class AppAnnouncement
 {
 public:
-    QString id;
+    QString id; // empty in a save: a new one
     QString title;
     QString body;
     QString titleEn;

@@ -1,4 +1,4 @@
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 
 #include "time/instants.h"
 #include "json/json_read.h"

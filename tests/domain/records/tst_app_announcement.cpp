@@ -1,4 +1,4 @@
-#include "services/app_announcement.h"
+#include "records/app_announcement.h"
 #include "test_registry.h"
 #include "time/scoped_clock.h"
 #include "json/json_type_error.h"
