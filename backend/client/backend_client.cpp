@@ -209,16 +209,21 @@ QCoro::Task<Result<HttpResponse>> BackendClient::send(HttpRequest request)
         co_return bearer.error();
     QPointer<BackendClient> self(this);
     const QByteArray sent = bearer.value();
+    // Whose request it is: it may go once more only as that user's, never as another's who
+    // signed in meanwhile, and one sent without a session never takes one.
+    const QString sentUser = _session ? _session->user.id : QString();
     HttpResponse response = co_await _sendWithBearer(request, sent);
     if (!self || !response.refusesToken())
+        co_return response;
+    if (sentUser.isEmpty() || !self->_session || self->_session->user.id != sentUser)
         co_return response;
     // The backend does not take the token (another backend's session, a new signing key, a
     // session ended there): one renewal decides. Refused, it ends the session for every caller;
     // renewed, the request was never run and goes once more.
     QByteArray current;
-    if (self->_session && self->_session->accessToken.toUtf8() != sent) {
+    if (self->_session->accessToken.toUtf8() != sent) {
         current = self->_session->accessToken.toUtf8(); // renewed meanwhile
-    } else if (self->_session) {
+    } else {
         const Result<AuthSession> renewed = co_await self->refreshSession();
         if (!self || !renewed)
             co_return response;
