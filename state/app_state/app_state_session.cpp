@@ -85,7 +85,6 @@ void AppState::_endRefusedSession(const AuthError &refusal)
     const QString userId = _session->sessionUserId();
     SyncCoordinator *sync = _options.syncCoordinator;
     const int waiting = sync ? sync->writesWaitingFor(userId) : 0;
-    _session->setSessionUserId({});
     clearLocalData();
     reportError(QStringLiteral("session refused by the backend"), refusal.text());
     const bool german = settings().isGerman();
