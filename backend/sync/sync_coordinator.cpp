@@ -21,6 +21,13 @@ QString storedDedupeKey(const QJsonObject &payload, const QString &writeId)
     return id.isString() ? id.toString() : writeId;
 }
 
+// The key a guarded write goes into the queue under: the one it names, else the stored one.
+QString queuedDedupeKey(const SyncGuardOptions &options, const QString &writeId)
+{
+    return options.dedupeKey ? *options.dedupeKey
+                             : storedDedupeKey(*options.persistPayload, writeId);
+}
+
 } // namespace
 
 SyncCoordinator::SyncCoordinator(PendingWritesStore &store, ReplayFactory replayFactory,
@@ -65,13 +72,12 @@ int SyncCoordinator::writesWaitingFor(const QString &userId) const
             writes.insert(op->kind + u'\n' + op->dedupeKey);
     }
     for (auto flight = _inFlight.cbegin(); flight != _inFlight.cend(); ++flight) {
-        if (flight->userId != userId || !flight->options.persistPayload)
+        // Only what a failure would queue: a kind without a replay is dropped then.
+        if (flight->userId != userId || !flight->options.persistPayload ||
+            !_replayFactory(flight->kind, *flight->options.persistPayload))
             continue;
-        const QString key =
-            flight->options.dedupeKey
-                ? *flight->options.dedupeKey
-                : storedDedupeKey(*flight->options.persistPayload,
-                                  QStringLiteral("flight-") + QString::number(flight.key()));
+        const QString key = queuedDedupeKey(flight->options, QStringLiteral("flight-") +
+                                                                 QString::number(flight.key()));
         writes.insert(flight->kind + u'\n' + key);
     }
     return int(writes.size());
@@ -174,7 +180,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     if (userId.isEmpty() || !_replayFactory(kind, payload))
         return;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString dedupeKey = options.dedupeKey ? *options.dedupeKey : storedDedupeKey(payload, id);
+    const QString dedupeKey = queuedDedupeKey(options, id);
     // The new write carries the latest state; an older queued one of the same key would only
     // be overwritten by it.
     _queue.removeIf(
