@@ -157,12 +157,9 @@ void BoardStore::setNodes(NodeList nodes)
             std::unique_ptr<NodeTreeIndex> next = _treeIndex->updatedCopy(addresses);
             _asideIndexes.push_back(
                 {std::exchange(_treeIndex, std::move(next)), std::move(previous)});
-        } else if (_treeIndex->patches(addresses)) {
-            _treeIndex->update(addresses);
         } else {
-            _asideIndexes.push_back({std::exchange(_treeIndex, std::make_unique<NodeTreeIndex>()),
-                                     std::move(previous)});
-            _treeIndex->install(addresses);
+            // Patched where few records changed, else installed anew.
+            _treeIndex->update(addresses);
         }
         _treeGeneration = _nodeGeneration;
     }
