@@ -168,7 +168,9 @@ CurlHttp::~CurlHttp()
 
 void CurlHttp::pin(const QUrl &url)
 {
-    const QString host = url.host();
+    // The form libcurl takes from the encoded URL (an international name as "xn--"), or the
+    // entry would never match and libcurl would look the name up itself.
+    const QString host = url.host(QUrl::FullyEncoded);
     const int port = url.port(443);
     const QString key = host.toLower() + u':' + QString::number(port);
     if (_pinned.contains(key))
