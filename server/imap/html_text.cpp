@@ -16,7 +16,6 @@
 // for the mail around it.
 #define WEXO_XML_FUNCTIONS(F)                                                                      \
     F(htmlReadMemory)                                                                              \
-    F(xmlDocGetRootElement)                                                                        \
     F(xmlFreeDoc)                                                                                  \
     F(xmlInitParser)
 
