@@ -25,6 +25,8 @@ struct ServerOptions
 {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0; // 0 picks a free port
+    // With port 0, the embedded front's first choice; a free port when another program holds it.
+    quint16 preferredPort = 0;
     QString dataDir;
     QString adminEmail;
     bool autoConfirm = false;

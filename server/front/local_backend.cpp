@@ -60,33 +60,25 @@ bool LocalBackend::start(QString *error)
     // taken.
     const QString portFile = QDir(_options.dataDir).filePath(QStringLiteral("port"));
     const bool anyPort = _options.port == 0;
-    std::unique_ptr<WexoServer> server;
-    QString message;
+    ServerOptions options = _options;
     if (anyPort) {
         QFile last(portFile);
         bool ok = false;
         const uint port = last.open(QIODevice::ReadOnly) ? last.readAll().trimmed().toUInt(&ok) : 0;
-        if (ok && port > 0 && port <= 65535) {
-            ServerOptions options = _options;
-            options.port = quint16(port);
-            server = std::make_unique<WexoServer>(options);
-            if (!server->start(&message)) {
-                qCWarning(lcServerAccounts).noquote()
-                    << "the embedded backend's last port" << port << "is taken (" << message
-                    << "); links mailed before this start no longer lead here";
-                server.reset();
-            }
-        }
+        if (ok && port > 0 && port <= 65535)
+            options.preferredPort = quint16(port);
     }
-    if (!server) {
-        message.clear();
-        server = std::make_unique<WexoServer>(_options);
-        if (!server->start(&message)) {
-            if (error)
-                *error = message;
-            return false;
-        }
+    auto server = std::make_unique<WexoServer>(options);
+    QString message;
+    if (!server->start(&message)) {
+        if (error)
+            *error = message;
+        return false;
     }
+    if (options.preferredPort != 0 && server->url().port() != options.preferredPort)
+        qCWarning(lcServerAccounts).noquote()
+            << "the embedded backend's last port" << options.preferredPort
+            << "is taken; links mailed before this start no longer lead here";
     if (anyPort) {
         QSaveFile file(portFile);
         if (!file.open(QIODevice::WriteOnly) ||

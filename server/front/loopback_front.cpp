@@ -236,14 +236,20 @@ quint16 LoopbackFront::listen(QString *error)
     if (!options.address.isLoopback())
         return fail(QStringLiteral("the embedded front serves loopback addresses only"));
     sockaddr_storage address;
-    socklen_t length = socketAddressOf(options.address, options.port, &address);
+    const quint16 wanted = options.port != 0 ? options.port : options.preferredPort;
+    socklen_t length = socketAddressOf(options.address, wanted, &address);
     _listener = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (_listener < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     const int on = 1;
     ::setsockopt(_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-        ::listen(_listener, SOMAXCONN) != 0)
+    bool bound = ::bind(_listener, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    if (!bound && errno == EADDRINUSE && options.port == 0 && wanted != 0) {
+        // The port it preferred is another program's: any free one.
+        length = socketAddressOf(options.address, 0, &address);
+        bound = ::bind(_listener, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    }
+    if (!bound || ::listen(_listener, SOMAXCONN) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     length = sizeof address;
     ::getsockname(_listener, reinterpret_cast<sockaddr *>(&address), &length);
