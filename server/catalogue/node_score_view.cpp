@@ -443,17 +443,23 @@ NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewConte
                (previous.unreadable.contains(row) && !touched.contains(row));
     };
     QHash<qint64, qint64> after; // the row before (-1 for the first) → the row read again
+    std::optional<PlainRows> seek;
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
         qint64 before = it.key();
         do {
-            PlainRows q(context.db, _beforeSql, {workspaceId, QString::number(before)});
-            before = q.next() ? q.integer(0) : -1;
+            const QStringList binds{workspaceId, QString::number(before)};
+            if (seek)
+                seek->rebind(binds);
+            else
+                seek.emplace(context.db, _beforeSql, binds);
+            before = seek->next() ? seek->integer(0) : -1;
         } while (before >= 0 && unreadableNow(before));
         // Two rows in one place: the store was written since.
         if (after.contains(before))
             return std::nullopt;
         after.insert(before, it.key());
     }
+    seek.reset(); // no statement stays open into what follows
 
     NodeList nodes;
     nodes.reserve(previous.nodes.size() + fresh.size());

@@ -28,6 +28,17 @@ PlainRows::PlainRows(Database &db, const QString &sql, const QStringList &binds)
     if (sqlite3_prepare16_v2(_db, sql.utf16(), int(sql.size() * sizeof(QChar)), &_statement,
                              nullptr) != SQLITE_OK)
         throw refusal(_db);
+    _bind(binds);
+}
+
+void PlainRows::rebind(const QStringList &binds)
+{
+    sqlite3_reset(_statement);
+    _bind(binds);
+}
+
+void PlainRows::_bind(const QStringList &binds)
+{
     for (int i = 0; i < binds.size(); ++i) {
         const QString &bind = binds.at(i);
         if (sqlite3_bind_text16(_statement, i + 1, bind.utf16(), int(bind.size() * sizeof(QChar)),

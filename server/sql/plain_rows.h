@@ -23,6 +23,8 @@ public:
     PlainRows(const PlainRows &) = delete;
     PlainRows &operator=(const PlainRows &) = delete;
 
+    // The same statement from its start with other values: prepared once for many seeks.
+    void rebind(const QStringList &binds);
     bool next();
 
     bool isNull(int column) const;
@@ -36,6 +38,8 @@ public:
     QVariant variant(int column) const;
 
 private:
+    void _bind(const QStringList &binds);
+
     sqlite3 *_db = nullptr;
     sqlite3_stmt *_statement = nullptr;
 };
