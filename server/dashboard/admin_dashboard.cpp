@@ -504,8 +504,10 @@ ApiReply AdminDashboard::sendEmail(const Caller &caller, const QJsonObject &body
                 ++waiting;
             queued.remove(i);
         }
+        // Each look takes the queue's lock, which the mail worker needs for the very attempt
+        // waited for: seldom enough to leave it the lock, often enough for a quick answer.
         if (!queued.isEmpty())
-            QThread::msleep(20);
+            QThread::msleep(100);
     }
     return dashboardOk(QJsonObject{{QStringLiteral("sent"), sent},
                                    {QStringLiteral("queued"), waiting},
