@@ -16,14 +16,10 @@ HeapTrim::HeapTrim(std::chrono::milliseconds quiet, Trim trim, QObject *parent)
     , _trim(std::move(trim))
 {
     if (!_trim)
-        _trim = [] { trimHeap(); };
+        _trim = [](bool always) { trimHeap(always); };
     _timer.setSingleShot(true);
     _timer.setInterval(quiet);
-    connect(&_timer, &QTimer::timeout, this, [this] {
-        if (std::exchange(_always, false))
-            trimHeap(true);
-        _trim();
-    });
+    connect(&_timer, &QTimer::timeout, this, [this] { _trim(std::exchange(_always, false)); });
 }
 
 void HeapTrim::watchClosing(QObject *window)

@@ -17,9 +17,10 @@ class HeapTrim : public QObject
     Q_OBJECT
 
 public:
-    using Trim = std::function<void()>;
+    // Told whether to trim however little was freed (a child of the window has gone).
+    using Trim = std::function<void(bool always)>;
 
-    // trim defaults to trimHeap(); tests give their own.
+    // trim defaults to trimHeap(always); tests give their own.
     explicit HeapTrim(std::chrono::milliseconds quiet, Trim trim = {}, QObject *parent = nullptr);
 
     // Something large was let go: trims once nothing else has come for the quiet interval.

@@ -151,9 +151,9 @@ QCoro::Task<> Program::_start()
     // What a new node list freed (a load, an undo, a reload) goes back once the board is quiet,
     // with the copy of the records the statistics were read from.
     BoardStore &board = _app->state().board();
-    _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3), [&board] {
+    _heapTrim = std::make_unique<HeapTrim>(std::chrono::seconds(3), [&board](bool always) {
         board.releaseStatNodes();
-        HeapTrim::trimHeap();
+        HeapTrim::trimHeap(always);
     });
     _heapTrim->watch(_app->state());
     _heapTrim->watch(board);

@@ -213,7 +213,8 @@ QCoro::Task<> AdminDashboardController::loadData()
     _changed();
 }
 
-QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog, QString successKey)
+QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog,
+                                                   std::function<QString()> successKey)
 {
     if (!dialog)
         co_return;
@@ -224,9 +225,14 @@ QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog, QStrin
     if (result != true)
         co_return;
     if (messages)
-        messages->show(texts(successKey), SnackTone::Neutral);
+        messages->show(texts(successKey()), SnackTone::Neutral);
     if (self)
         self->loadData();
+}
+
+QCoro::Task<> AdminDashboardController::_runDialog(AdminDialogRun dialog, QString successKey)
+{
+    return _runDialog(std::move(dialog), [successKey] { return successKey; });
 }
 
 QCoro::Task<> AdminDashboardController::_editVersion()
@@ -286,22 +292,14 @@ QCoro::Task<> AdminDashboardController::_openDetail(AdminUser user)
 
 QCoro::Task<> AdminDashboardController::_composeMail(QList<AdminUser> recipients)
 {
-    if (!_dialogs.composeMail)
-        co_return;
-    QPointer<AdminDashboardController> self(this);
-    QPointer<StateMessages> messages(&_stores.messages);
-    const Translator texts = kit_look::current().translator();
+    // The dialog says whether the mail went out or was queued.
     const auto queued = std::make_shared<bool>(false);
-    AdminDialogRun dialog = _dialogs.composeMail(recipients, queued);
-    const std::optional<bool> result = co_await dialog();
-    if (result != true)
-        co_return;
-    if (messages)
-        messages->show(texts(*queued ? QStringLiteral("admin_mail_queued_success")
-                                     : QStringLiteral("admin_mail_sent_success")),
-                       SnackTone::Neutral);
-    if (self)
-        self->loadData();
+    return _runDialog(_dialogs.composeMail ? _dialogs.composeMail(recipients, queued)
+                                           : AdminDialogRun(),
+                      [queued] {
+                          return *queued ? QStringLiteral("admin_mail_queued_success")
+                                         : QStringLiteral("admin_mail_sent_success");
+                      });
 }
 
 QCoro::Task<> AdminDashboardController::_syncPaddle()

@@ -119,14 +119,16 @@ private:
     template<typename T>
     static QCoro::Task<std::optional<T>> _loadPart(QCoro::Task<Result<T>> part,
                                                    QStringList *errors);
-    // Shows the dialog; on true the success text in a snack bar and a reload.
+    // Shows the dialog; on true the success text in a snack bar and a reload. The key is asked
+    // for once the dialog has closed, as what it did may choose it.
+    QCoro::Task<> _runDialog(AdminDialogRun dialog, std::function<QString()> successKey);
     QCoro::Task<> _runDialog(AdminDialogRun dialog, QString successKey);
     // The version dialog; afterwards, whatever its answer, the program reads the version again.
     QCoro::Task<> _editVersion();
     QCoro::Task<> _deleteAnnouncement(AppAnnouncement announcement);
     QCoro::Task<> _resendConfirmation(AdminUser user);
     QCoro::Task<> _openDetail(AdminUser user);
-    // The bulk mail; on true "admin_mail_sent_success" and a reload.
+    // The bulk mail; on true "admin_mail_sent_success" (or queued) and a reload.
     QCoro::Task<> _composeMail(QList<AdminUser> recipients);
     // Pulls the payments into the backend, tells how many, and reloads.
     QCoro::Task<> _syncPaddle();

@@ -11,7 +11,6 @@
 #include "look/kit_look_provider.h"
 #include "selection/ui_search_list.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,14 +138,8 @@ void GoalTaskLinkDialog::_rebuild()
         _listLayout->addWidget(emptyNote(text, {}));
     }
     _listLayout->addStretch(1);
-    if (newSearch) {
-        for (QWidget *up = _list->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
-                area->verticalScrollBar()->setValue(0);
-                break;
-            }
-        }
-    }
+    if (newSearch)
+        _scroll->verticalScrollBar()->setValue(0);
 }
 
 void GoalTaskLinkDialog::_createTask()

@@ -47,6 +47,7 @@ QVBoxLayout *SearchableNodeList::buildFrame(const Title &title, QWidget *header,
     connect(_search, &QLineEdit::textChanged, this, rebuild);
     column->addWidget(_search);
     const ui_search_list::Rows rows = ui_search_list::makeRows();
+    _scroll = rows.scroll;
     _list = rows.list;
     _listLayout = rows.layout;
     column->addWidget(rows.scroll, 1);

@@ -10,6 +10,7 @@ class DetailListRow;
 class KitWindowStack;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 // A card over the window: a tinted title with a close button, a search field and the rows the
@@ -61,6 +62,7 @@ protected:
     static QFont emptyFont();
 
     QLineEdit *_search;
+    QScrollArea *_scroll = nullptr; // around _list
     QWidget *_list = nullptr;
     QVBoxLayout *_listLayout = nullptr;
     QList<DetailListRow *> _rowWidgets;

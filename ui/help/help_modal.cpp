@@ -278,14 +278,18 @@ void HelpModal::_onDocsEngineFailed()
     const QString address = _controller->docsAddress(texts);
     const QString key = _docsKey;
     QPointer<HelpModal> self(this);
-    openExternalPageThen(_opener, address, [self, texts, key, address](bool opened) {
-        if (self && self->_docsView && self->_docsKey == key)
+    // A late answer concerns this view only: a return to the page since made a fresh one.
+    QPointer<WebViewBackend> failed(_docsView.get());
+    openExternalPageThen(_opener, address, [self, failed, texts, key, address](bool opened) {
+        if (self && failed && self->_docsView.get() == failed && self->_docsKey == key)
             self->_showDocsFallback(WebViewFallback::of(texts, opened, address));
     });
 }
 
 void HelpModal::_showDocsFallback(const WebViewFallback &said)
 {
+    // A second answer replaces the notice of the first.
+    _dropDocsNotice();
     const KitLook &look = kit_look::current();
     _docsView->widget()->hide();
     _docsNotice = new QWidget(_docsPage);

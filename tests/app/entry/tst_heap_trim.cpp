@@ -15,7 +15,7 @@ private slots:
     void trimsOnceAfterEachQuietSpell()
     {
         int trims = 0;
-        HeapTrim trim(20ms, [&trims] { ++trims; });
+        HeapTrim trim(20ms, [&trims](bool) { ++trims; });
         trim.soon();
         trim.soon();
         trim.soon();
@@ -32,7 +32,7 @@ private slots:
     void trimsAfterNodeChangesOfEveryWatchedStore()
     {
         int trims = 0;
-        HeapTrim trim(20ms, [&trims] { ++trims; });
+        HeapTrim trim(20ms, [&trims](bool) { ++trims; });
         StateStore loads;
         StateStore reloads;
         trim.watch(loads);
@@ -46,18 +46,21 @@ private slots:
         QTRY_COMPARE(trims, 2);
     }
 
-    // A window shown inside the main one and gone leaves its heap behind: trimmed after.
+    // A window shown inside the main one and gone leaves its heap behind: trimmed after, however
+    // little it freed; a later load trims only a large release again.
     void trimsAfterAChildOfTheWindowHasGone()
     {
-        int trims = 0;
-        HeapTrim trim(20ms, [&trims] { ++trims; });
+        QList<bool> trims;
+        HeapTrim trim(20ms, [&trims](bool always) { trims << always; });
         QObject window;
         trim.watchClosing(&window);
         auto *shown = new QObject(&window);
         QTest::qWait(60);
-        QCOMPARE(trims, 0);
+        QCOMPARE(trims.size(), 0);
         delete shown;
-        QTRY_COMPARE(trims, 1);
+        QTRY_COMPARE(trims, QList<bool>{true});
+        trim.soon();
+        QTRY_COMPARE(trims, (QList<bool>{true, false}));
     }
 
     // Only a large release is handed back: an edit's few freed pages would be faulted in again by

@@ -188,6 +188,9 @@ void TestHelpModal::docsWithoutAViewSayWhereThePageWent()
     QVERIFY(modal.docsNoticeText()->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(!modal.docsView()->widget()->isVisible());
     QTRY_VERIFY(modal.header()->isVisible());
+    // A second answer replaces the notice rather than stacking another.
+    _views->last->failEngine();
+    QCOMPARE(modal.findChildren<QWidget *>(QStringLiteral("helpDocsNotice")).size(), 1);
 
     // A reload tries a fresh view in the notice's place; back on the hub nothing of it stays.
     QTest::mouseClick(modal.reloadButton(), Qt::LeftButton);

@@ -33,6 +33,12 @@ void MarkdownLiveController::setPaused(bool paused)
     if (paused == _paused)
         return;
     _paused = paused;
+    if (paused && !_next.isNull()) {
+        // Slicing on would only keep each block as it was; resuming restyles from the top.
+        _slices->stop();
+        _next = QTextCursor();
+        _restyleWanted = true;
+    }
     if (!paused && _restyleWanted)
         _restyle();
 }
@@ -68,7 +74,7 @@ void MarkdownLiveController::_restyle()
     }
     _restyleWanted = false;
     if (document->characterCount() <= kStyledAtOnce) {
-        _nextBlock = -1;
+        _next = QTextCursor();
         _slices->stop();
         rehighlight();
         return;
@@ -78,32 +84,28 @@ void MarkdownLiveController::_restyle()
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         if (block.userState() < 0)
             block.setUserState(0);
-    _nextBlock = 0;
+    _next = QTextCursor(document);
     // The top, which the editor shows first, at once; the rest in later turns.
     _styleSlice(kSliceMs);
 }
 
-void MarkdownLiveController::_styleSlice(std::optional<int> budgetMs)
+void MarkdownLiveController::_styleSlice(int budgetMs)
 {
-    QTextDocument *document = this->document();
-    if (!document || _nextBlock < 0)
+    if (!document() || _next.isNull())
         return;
     QElapsedTimer timer;
     timer.start();
-    QTextBlock block = document->findBlockByNumber(_nextBlock);
-    while (block.isValid() && (!budgetMs || timer.elapsed() < *budgetMs)) {
+    QTextBlock block = _next.block();
+    while (block.isValid() && timer.elapsed() < budgetMs) {
         rehighlightBlock(block);
         block = block.next();
     }
-    _nextBlock = block.isValid() ? block.blockNumber() : -1;
-    if (_nextBlock >= 0)
+    if (block.isValid()) {
+        _next.setPosition(block.position());
         _slices->start();
-}
-
-void MarkdownLiveController::finishRestyle()
-{
-    _slices->stop();
-    _styleSlice(std::nullopt);
+    } else {
+        _next = QTextCursor();
+    }
 }
 
 qreal MarkdownLiveController::baseFontSize() const

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
@@ -52,11 +53,6 @@ public:
     explicit MarkdownLiveController(QTextDocument *document);
 
     void setPaused(bool paused);
-    bool paused() const { return _paused; }
-    // A restyle of the whole document is still under way.
-    bool restyling() const { return _nextBlock >= 0; }
-    // Styles what is left of it now.
-    void finishRestyle();
 
     void setLook(const MarkdownLiveLook &look);
     const MarkdownLiveLook &look() const { return _look; }
@@ -78,13 +74,15 @@ private:
     markdown_live_controller::createMarkdownLiveController(const QString &, bool);
 
     void _restyle();
-    void _styleSlice(std::optional<int> budgetMs);
+    void _styleSlice(int budgetMs);
 
     MarkdownLiveLook _look;
     std::optional<qreal> _baseFontSize;
     qreal _logicalDpi = 96;
     bool _paused = false;
     bool _restyleWanted = false;
-    int _nextBlock = -1; // the next block of a running restyle, or -1
+    // At the next block of a running restyle, or null. A cursor, unlike a block number, moves
+    // with the edits made between slices.
+    QTextCursor _next;
     QTimer *_slices;
 };

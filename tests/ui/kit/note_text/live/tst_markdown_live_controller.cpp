@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,17 +17,23 @@ using namespace markdown_live_styles;
 
 namespace {
 
-// Counts the blocks it styles.
+// Counts the blocks it styles; the one numbered `slowAt` (from 1) takes longer than a slice.
 class CountingController : public MarkdownLiveController
 {
 public:
     using MarkdownLiveController::MarkdownLiveController;
     int styled = 0;
+    int slowAt = 0;
 
 protected:
     void highlightBlock(const QString &text) override
     {
-        ++styled;
+        if (++styled == slowAt) {
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.elapsed() <= 10) {
+            }
+        }
         MarkdownLiveController::highlightBlock(text);
     }
 };
@@ -72,6 +79,8 @@ private slots:
     void drawsTheRulesRuns();
     void formatCarriesSizeColourAndDecoration();
     void editingRestylesOnlyWhatChanges();
+    void slicedRestyleSurvivesPauseAndEdits_data();
+    void slicedRestyleSurvivesPauseAndEdits();
 };
 
 void TestMarkdownLiveController::drawsTheRulesRuns()
@@ -148,6 +157,53 @@ void TestMarkdownLiveController::editingRestylesOnlyWhatChanges()
     // Undoing it brings them back.
     document.undo();
     QVERIFY(!isMonospace(document.findBlockByNumber(3)));
+    checkMatchesRules(document, controller);
+}
+
+void TestMarkdownLiveController::slicedRestyleSurvivesPauseAndEdits_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("hidden and shown again") << true;
+    QTest::newRow("lines above deleted") << false;
+}
+
+void TestMarkdownLiveController::slicedRestyleSurvivesPauseAndEdits()
+{
+    QFETCH(bool, pause);
+    // Long enough to be styled in slices.
+    QStringList lines;
+    for (int i = 0; i < 2'000; ++i)
+        lines << QStringLiteral("**line** %1").arg(i);
+    QTextDocument document(lines.join(QLatin1Char('\n')));
+    CountingController controller(&document);
+    QCoreApplication::processEvents();
+
+    // The first slice stops after the third block.
+    controller.styled = 0;
+    controller.slowAt = 3;
+    controller.setLook(kLook);
+    QCOMPARE(controller.styled, 3);
+    if (pause) {
+        controller.setPaused(true);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(controller.styled, 3);
+        controller.setPaused(false);
+    } else {
+        // Moves the blocks not styled yet up by one.
+        QTextCursor cursor(&document);
+        cursor.setPosition(document.findBlockByNumber(1).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    // Done once the last block has the new look.
+    const auto lastBlockFormat = [&document] {
+        return document.lastBlock().layout()->formats().first().format;
+    };
+    const LiveStyle lastStyle =
+        runsOf(styleLine(document.lastBlock().text(), controller.baseFontSize(), false).styles)
+            .first()
+            .style;
+    QTRY_COMPARE(lastBlockFormat(), controller.formatFor(lastStyle));
     checkMatchesRules(document, controller);
 }
 
