@@ -13,6 +13,7 @@
 #include "look/kit_look_provider.h"
 #include "outside/open_external_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,6 +25,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+bool holdsFocus(const QWidget *widget)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return widget && focused && (focused == widget || widget->isAncestorOf(focused));
+}
 
 // The help icon on an accent square, the hub's emblem.
 class HelpEmblem : public QWidget
@@ -205,9 +212,13 @@ QWidget *HelpModal::_makeHub()
 void HelpModal::_rebuild()
 {
     const bool docs = _controller->showsDocs();
+    // The keys stay in the window when the control they were on goes with its page (the docs
+    // opened, Back), or Escape would reach nothing until a click.
+    bool focusGoes = false;
     // Replaced widgets go later: the rebuild may run inside one of their own click handlers.
     for (QWidget *old : {_header, _hub, _footer})
         if (old) {
+            focusGoes = focusGoes || holdsFocus(old);
             old->hide();
             old->deleteLater();
         }
@@ -234,6 +245,8 @@ void HelpModal::_rebuild()
     footerRow->addWidget(close);
     _closeButton = close;
     column->addWidget(_footer);
+    if (focusGoes)
+        (docs ? _back : _docsCard->openButton())->setFocus(Qt::OtherFocusReason);
 }
 
 void HelpModal::_syncDocsView()
@@ -291,7 +304,10 @@ void HelpModal::_showDocsFallback(const WebViewFallback &said)
     // A second answer replaces the notice of the first.
     _dropDocsNotice();
     const KitLook &look = kit_look::current();
+    const bool focusGoes = holdsFocus(_docsView->widget());
     _docsView->widget()->hide();
+    if (focusGoes && _back)
+        _back->setFocus(Qt::OtherFocusReason);
     _docsNotice = new QWidget(_docsPage);
     _docsNotice->setObjectName(QStringLiteral("helpDocsNotice"));
     auto *column = new QVBoxLayout(_docsNotice);

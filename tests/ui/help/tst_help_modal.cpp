@@ -49,6 +49,7 @@ private slots:
     void dragMovesTheCardAcrossPages();
     void copyShowsCopiedInBothLanguages();
     void closesFromTheBackdropAndItsButtons();
+    void keysStayInTheWindowAcrossItsPages();
     void anyLookChangeRebuildsTheHub();
     void feedbackPaths_data();
     void feedbackPaths();
@@ -267,6 +268,21 @@ void TestHelpModal::closesFromTheBackdropAndItsButtons()
     QCOMPARE(modal.closeIcon()->toolTip(), QStringLiteral("Close"));
     QTest::mouseClick(modal.closeButton(), Qt::LeftButton);
     QCOMPARE(_closes, 3);
+}
+
+void TestHelpModal::keysStayInTheWindowAcrossItsPages()
+{
+    // The control the keys were on goes with its page: Escape must still reach the window.
+    HelpModal &modal = open();
+    modal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&modal));
+    modal.docsCard()->openButton()->setFocus();
+    QTest::keyClick(modal.docsCard()->openButton(), Qt::Key_Space);
+    QTRY_VERIFY(modal.backButton());
+    QCOMPARE(QApplication::focusWidget(), modal.backButton());
+    QTest::keyClick(modal.backButton(), Qt::Key_Space);
+    QTRY_VERIFY(modal.docsCard());
+    QCOMPARE(QApplication::focusWidget(), modal.docsCard()->openButton());
 }
 
 void TestHelpModal::feedbackPaths_data()
