@@ -176,7 +176,6 @@ private slots:
         qint64 slowest = 0;
         for (int request = 0; request < 10; ++request) {
             reopen();
-            QTest::qWait(50); // the server takes them in
             QElapsedTimer timer;
             timer.start();
             QTcpSocket fresh;
