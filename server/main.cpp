@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <tuple>
 
 using namespace wexo::server;
 
@@ -93,6 +94,14 @@ int main(int argc, char *argv[])
         QStringLiteral("outbound-timeout"),
         QStringLiteral("Seconds one call to a calendar or mail server may take in all."),
         QStringLiteral("seconds"), QStringLiteral("30"));
+    const QCommandLineOption guestSignUps(
+        QStringLiteral("anonymous-sign-ups-per-hour"),
+        QStringLiteral("Guest sign-ups one address (IPv6: its /64) may make within an hour."),
+        QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption largeBodyRate(
+        QStringLiteral("upload-min-rate"),
+        QStringLiteral("Bytes a second an upload over 1 MiB must keep after its first 20 s."),
+        QStringLiteral("bytes"), QStringLiteral("8192"));
     const QCommandLineOption billingFile(
         QStringLiteral("billing-file"),
         QStringLiteral("The billing facts and transactions exported from the payment provider, "
@@ -115,8 +124,8 @@ int main(int argc, char *argv[])
                        "thread and one for the guest sweep (default 5)."),
         QStringLiteral("n"));
     parser.addOptions({listen, port, data, admin, autoConfirm, kdfOps, kdfMem, trustedCa,
-                       allowPrivate, connectTimeout, overallTimeout, billingFile, functionsOnly,
-                       database, jwtSecret, maxConnections});
+                       allowPrivate, connectTimeout, overallTimeout, guestSignUps, largeBodyRate,
+                       billingFile, functionsOnly, database, jwtSecret, maxConnections});
     const QCommandLineOption smtpUrl(
         QStringLiteral("smtp-url"),
         QStringLiteral("The mail server all mail is submitted to: smtp://host:587 (STARTTLS) or "
@@ -213,6 +222,18 @@ int main(int argc, char *argv[])
     options.adminEmail = parser.value(admin).trimmed().toLower();
     options.autoConfirm = parser.isSet(autoConfirm);
     options.dashboard.billingFile = parser.value(billingFile);
+    for (const auto &[option, target, least] :
+         {std::tuple{&guestSignUps, &options.anonymousSignUpsPerHour, 0},
+          std::tuple{&largeBodyRate, &options.largeBodyMinBytesPerSecond, 1}}) {
+        bool ok = false;
+        const int value = parser.value(*option).toInt(&ok);
+        if (!ok || value < least) {
+            std::fprintf(stderr, "wexo-server: --%s must be a whole number from %d\n",
+                         qPrintable(option->names().first()), least);
+            return 2;
+        }
+        *target = value;
+    }
     options.kdfOpsLimit = parser.value(kdfOps).toULongLong();
     options.kdfMemLimit = size_t(parser.value(kdfMem).toULongLong()) * 1024;
     options.outbound.trustedCaFile = parser.value(trustedCa);

@@ -101,7 +101,7 @@ QCoro::Task<> BackendClient::start()
     }
 
     _session = restored;
-    _announce(AuthState{AuthState::Event::InitialSession, _session, std::nullopt});
+    _announce(AuthState{AuthState::Event::InitialSession, _session, std::nullopt, std::nullopt});
     _refreshTimer.start();
     if (_session && _session->expiresWithin(_nowSecs(), refreshMarginSecs))
         _runDetachedRefresh();
@@ -144,7 +144,7 @@ void BackendClient::_setSession(std::optional<AuthSession> session, AuthState::E
         _prefs.setString(sessionKey(), QString::fromUtf8(compact(_session->toJson())));
     else
         _prefs.remove(sessionKey());
-    _announce(AuthState{event, _session, std::move(reason)});
+    _announce(AuthState{event, _session, std::move(reason), std::nullopt});
 }
 
 void BackendClient::_endRefusedSession(const AuthError &refusal)
@@ -153,7 +153,12 @@ void BackendClient::_endRefusedSession(const AuthError &refusal)
     // As at a sign-out, what waits to be written starts while the session is still there, so
     // that its writes are kept for this user when they fail.
     emit signingOut();
-    _setSession(std::nullopt, AuthState::Event::SignedOut, refusal);
+    std::optional<AuthUser> refused;
+    if (_session)
+        refused = _session->user;
+    _session.reset();
+    _prefs.remove(sessionKey());
+    _announce(AuthState{AuthState::Event::SignedOut, std::nullopt, refusal, std::move(refused)});
 }
 
 QCoro::Task<HttpResponse> BackendClient::_sendWithBearer(HttpRequest request, QByteArray bearer)
@@ -499,7 +504,8 @@ QCoro::Task<bool> BackendClient::handleIncomingLink(QUrl link)
     QPointer<BackendClient> self(this);
     const auto announceError = [&self](const AuthError &error) {
         if (self)
-            self->_announce(AuthState{AuthState::Event::Error, self->_session, error});
+            self->_announce(
+                AuthState{AuthState::Event::Error, self->_session, error, std::nullopt});
     };
     if (has("error") || has("error_code") || has("error_description")) {
         QString message = value("error_description");

@@ -222,6 +222,36 @@ void SyncCoordinator::forgetWritesOf(const QString &userId)
     _cancelRetryTimerIfIdle();
 }
 
+int SyncCoordinator::handOver(const QStringList &from, const QString &to, const Carry &carry)
+{
+    if (to.isEmpty())
+        return 0;
+    int given = 0;
+    const qsizetype before = _queue.size();
+    _queue.removeIf([&](const OpPtr &op) {
+        if (!from.contains(op->userId))
+            return false;
+        std::optional<QJsonObject> payload;
+        if (op->payload)
+            payload = carry(op->kind, *op->payload);
+        Write run = payload ? _replayFactory(op->kind, *payload) : Write{};
+        if (!run)
+            return true;
+        // Sent from the new payload: the write it was queued with names the old one.
+        op->run = std::move(run);
+        op->payload = std::move(payload);
+        op->userId = to;
+        op->attempts = 0;
+        ++given;
+        return false;
+    });
+    if (given == 0 && _queue.size() == before)
+        return 0;
+    _persistPersistable();
+    currentUserChanged();
+    return given;
+}
+
 void SyncCoordinator::_persistPersistable()
 {
     QList<PersistedWrite> writes;
@@ -337,9 +367,15 @@ void SyncCoordinator::currentUserChanged()
 QList<QJsonObject> SyncCoordinator::pendingNodeUpserts() const
 {
     const QString userId = _currentUserId();
+    return userId.isEmpty() ? QList<QJsonObject>() : pendingNodeUpsertsOf({userId});
+}
+
+QList<QJsonObject> SyncCoordinator::pendingNodeUpsertsOf(const QStringList &userIds) const
+{
     QList<QJsonObject> maps;
     for (const OpPtr &op : _queue) {
-        if (op->kind == kUpsertNode && op->payload && _isMine(*op, userId))
+        if (op->kind == kUpsertNode && op->payload && !op->userId.isEmpty() &&
+            userIds.contains(op->userId))
             maps.append(*op->payload);
     }
     return maps;

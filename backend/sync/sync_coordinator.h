@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -86,8 +87,18 @@ public:
     // Drops every queued write of the user, in memory and in storage (the account is gone).
     void forgetWritesOf(const QString &userId);
 
+    // How a write handed to another user is carried over: its new payload, or none to drop it.
+    using Carry =
+        std::function<std::optional<QJsonObject>(const QString &kind, const QJsonObject &payload)>;
+    // Gives the queued writes of the users in `from`, whose accounts are gone for good (guests
+    // the backend removed), to the user `to`, each payload as `carry` makes it; answers how many
+    // were given.
+    int handOver(const QStringList &from, const QString &to, const Carry &carry);
+
     // The node maps of the user's queued "upsertNode" writes, in queue order.
     QList<QJsonObject> pendingNodeUpserts() const;
+    // The same of the users given.
+    QList<QJsonObject> pendingNodeUpsertsOf(const QStringList &userIds) const;
     // The node ids of the user's queued "deleteNode" and "deleteNodes" writes; fails when a
     // stored id is not text.
     Result<QSet<QString>> pendingNodeDeletes() const;

@@ -10,8 +10,10 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace wexo::server {
 
@@ -60,8 +62,14 @@ struct ServerOptions
     int minBodyBytesPerSecond = 500;
     // Bodies larger than `maxBodyBytes` (stored files) held in memory at once, given per user
     // (BodyPlaces); one more is answered 503 with a Retry-After, so many parallel uploads cannot
-    // exhaust memory.
+    // exhaust memory. Guests, and callers without a user, share half of them.
     int largeBodiesAtOnce = 8;
+    // A body holding one of those places must keep this rate after its grace time, or its
+    // connection is closed and the place freed: one trickling in would hold it for hours.
+    int largeBodyMinBytesPerSecond = 8 * 1024;
+    // Guest sign-ups one address (an IPv6 client: its /64) may make within an hour; more are
+    // answered 429 "over_request_rate_limit". The hosted platform's own default.
+    int anonymousSignUpsPerHour = 30;
     int accessTokenSeconds = 3600;
     int failedSignInLimit = 5;
     int failedSignInWindowSeconds = 15 * 60;
@@ -86,6 +94,11 @@ struct ServerOptions
     std::function<std::unique_ptr<ServerFront>(ServerCore &)> front;
 
     QDateTime now() const { return clock ? clock().toUTC() : QDateTime::currentDateTimeUtc(); }
+    // The request threads `threads` asks for.
+    int requestThreads() const
+    {
+        return threads > 0 ? threads : std::max(2, int(std::thread::hardware_concurrency()));
+    }
 };
 
 } // namespace wexo::server

@@ -43,11 +43,26 @@ bool AddressSlots::mayOpen(int held, int free, int perClient)
     return held < fewConnections || held < free / shareOfFree;
 }
 
-bool AddressSlots::admits(const sockaddr *address)
+AddressSlots::Admission AddressSlots::admission(const sockaddr *address)
 {
     const std::lock_guard lock(_mutex);
     const auto it = _counts.find(clientKey(address));
-    return mayOpen(it == _counts.end() ? 0 : it->second, _capacity - _held, _perClient);
+    const int held = it == _counts.end() ? 0 : it->second;
+    if (mayOpen(held, _capacity - _held, _perClient))
+        return Admission::yes;
+    if (held < fewConnections && _held < _capacity + _spare)
+        return Admission::onceTakenBack;
+    return Admission::no;
+}
+
+int AddressSlots::heldBy(const void *connection)
+{
+    const std::lock_guard lock(_mutex);
+    const auto key = _keys.find(connection);
+    if (key == _keys.end())
+        return 0;
+    const auto count = _counts.find(key->second);
+    return count == _counts.end() ? 0 : count->second;
 }
 
 void AddressSlots::opened(const void *connection, const sockaddr *address)

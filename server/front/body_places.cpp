@@ -14,21 +14,26 @@ constexpr qint64 trimAfter = 16 * 1024 * 1024;
 
 } // namespace
 
-bool BodyPlaces::holdLarge(const QString &holder)
+bool BodyPlaces::holdLarge(const QString &holder, bool guest)
 {
     const std::lock_guard lock(_mutex);
     int &held = _holders[holder];
-    if (!mayHold(held, _largePlaces - _largeHeld)) {
+    int free = _largePlaces - _largeHeld;
+    if (guest)
+        free = std::min(free, guestShare(_largePlaces) - _guestsHeld);
+    if (!mayHold(held, free)) {
         if (held == 0)
             _holders.erase(holder);
         return false;
     }
     ++held;
     ++_largeHeld;
+    if (guest)
+        ++_guestsHeld;
     return true;
 }
 
-void BodyPlaces::releaseLarge(const QString &holder)
+void BodyPlaces::releaseLarge(const QString &holder, bool guest)
 {
     const std::lock_guard lock(_mutex);
     const auto it = _holders.find(holder);
@@ -37,6 +42,8 @@ void BodyPlaces::releaseLarge(const QString &holder)
     if (--it->second <= 0)
         _holders.erase(it);
     --_largeHeld;
+    if (guest)
+        --_guestsHeld;
 }
 
 bool BodyPlaces::holdBytes(qint64 bytes)

@@ -45,8 +45,8 @@ bool CoreWorker::open(QString *error)
     _rpc = std::make_unique<RpcRegistry>();
     buildCatalogue(*_schema, *_rpc, _core.scoredBoards());
     _sessions = std::make_unique<SessionIssuer>(*_db, _core.signer(), options);
-    _auth =
-        std::make_unique<AuthService>(*_db, *_sessions, options, _core.limiter(), _core.outbox());
+    _auth = std::make_unique<AuthService>(*_db, *_sessions, options, _core.limiter(),
+                                          _core.guestSignUps(), _core.outbox());
     _auth->setBaseUrl(_core.baseUrl());
     _data = std::make_unique<DataApi>(*_db, *_schema, *_rpc, options);
     _storage = std::make_unique<StorageApi>(*_db, _core.signer(), options);

@@ -14,11 +14,12 @@ constexpr auto hangUpCheck = std::chrono::milliseconds(200);
 } // namespace
 
 HeadDeadlines::HeadDeadlines(Clock::duration first, Clock::duration next, Clock::duration bodyGrace,
-                             qint64 minRate)
+                             qint64 minRate, qint64 largeMinRate)
     : _first(first)
     , _next(next)
     , _bodyGrace(bodyGrace)
     , _minRate(std::max<qint64>(1, minRate))
+    , _largeMinRate(std::max(_minRate, largeMinRate))
     , _thread([this] { run(); })
 {}
 
@@ -38,7 +39,8 @@ void HeadDeadlines::opened(const void *connection, int socket)
         const std::lock_guard lock(_mutex);
         Entry entry;
         entry.socket = socket;
-        entry.due = Clock::now() + _first;
+        entry.since = Clock::now();
+        entry.due = entry.since + _first;
         _entries[connection] = entry;
     }
     _wake.notify_all();
@@ -63,9 +65,67 @@ void HeadDeadlines::bodyStarted(const void *connection)
         entry.body = true;
         entry.bodyStart = Clock::now();
         entry.bodyBytes = 0;
+        entry.minRate = _minRate;
         entry.due = entry.bodyStart + _bodyGrace;
     }
     _wake.notify_all();
+}
+
+void HeadDeadlines::bodyTakesPlace(const void *connection)
+{
+    {
+        const std::lock_guard lock(_mutex);
+        const auto it = _entries.find(connection);
+        if (it == _entries.end() || !it->second.body)
+            return;
+        it->second.minRate = _largeMinRate;
+        _setDue(it->second);
+    }
+    _wake.notify_all();
+}
+
+void HeadDeadlines::_setDue(Entry &entry) const
+{
+    entry.due = entry.bodyStart + _bodyGrace +
+                std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::milliseconds(entry.bodyBytes * 1000 / entry.minRate));
+}
+
+bool HeadDeadlines::_mayTakeBack(const Entry &entry, Clock::time_point now) const
+{
+    if (!entry.waiting)
+        return false; // being answered, or already let go
+    if (!entry.body)
+        return true;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - entry.bodyStart);
+    // A body is given a second to show its pace.
+    return elapsed >= std::chrono::seconds(1) &&
+           entry.bodyBytes * 1000 < _largeMinRate * qint64(elapsed.count());
+}
+
+bool HeadDeadlines::takeBack(const std::function<int(const void *connection)> &held)
+{
+    const std::lock_guard lock(_mutex);
+    const Clock::time_point now = Clock::now();
+    Entry *chosen = nullptr;
+    int chosenHeld = -1;
+    for (auto &[connection, entry] : _entries) {
+        if (!_mayTakeBack(entry, now))
+            continue;
+        const int count = held(connection);
+        if (count > chosenHeld || (count == chosenHeld && entry.since < chosen->since)) {
+            chosen = &entry;
+            chosenHeld = count;
+        }
+    }
+    if (!chosen)
+        return false;
+    // The library sees the end of the stream and closes the connection itself.
+    ::shutdown(chosen->socket, SHUT_RDWR);
+    chosen->waiting = false;
+    chosen->body = false;
+    return true;
 }
 
 void HeadDeadlines::bodyRead(const void *connection, qint64 bytes)
@@ -77,9 +137,7 @@ void HeadDeadlines::bodyRead(const void *connection, qint64 bytes)
         return;
     Entry &entry = it->second;
     entry.bodyBytes += bytes;
-    entry.due = entry.bodyStart + _bodyGrace +
-                std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::milliseconds(entry.bodyBytes * 1000 / _minRate));
+    _setDue(entry);
 }
 
 void HeadDeadlines::bodyDone(const void *connection)
@@ -105,7 +163,8 @@ void HeadDeadlines::await(const void *connection, Clock::duration within)
             return;
         it->second.waiting = true;
         it->second.body = false;
-        it->second.due = Clock::now() + within;
+        it->second.since = Clock::now();
+        it->second.due = it->second.since + within;
     }
     _wake.notify_all();
 }

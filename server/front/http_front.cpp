@@ -20,7 +20,7 @@ namespace {
 
 // With at most 256 KiB per connection (ServerOptions::connectionKiB) all connections hold
 // 128 MiB at most.
-constexpr unsigned maxConnections = 512;
+constexpr int maxConnections = 512;
 
 // One request on its way through the front: made when its request line arrives, freed when
 // the library is done with it.
@@ -44,6 +44,7 @@ struct Exchange
     // to `holder` (the user its bearer names), or the bytes of an ordinary one.
     BodyPlaces *places = nullptr;
     QString holder;
+    bool guest = false;
     bool largeBody = false;
     qint64 heldBytes = 0;
 
@@ -55,7 +56,7 @@ struct Exchange
         if (!places)
             return;
         if (largeBody)
-            places->releaseLarge(holder);
+            places->releaseLarge(holder, guest);
         if (heldBytes > 0)
             places->releaseBytes(heldBytes);
     }
@@ -228,7 +229,7 @@ bool holdBody(Exchange *exchange, BodyPlaces &places, qint64 bytes, qint64 ordin
     if (exchange->largeBody)
         return true;
     if (bytes > ordinaryLimit) {
-        exchange->largeBody = places.holdLarge(exchange->holder);
+        exchange->largeBody = places.holdLarge(exchange->holder, exchange->guest);
         return exchange->largeBody;
     }
     if (exchange->heldBytes > 0 || !places.holdBytes(bytes))
@@ -282,10 +283,15 @@ quint16 HttpFront::listen(QString *error)
     _heads = std::make_unique<HeadDeadlines>(std::chrono::seconds(options.headTimeoutSeconds),
                                              std::chrono::seconds(options.idleTimeoutSeconds),
                                              std::chrono::seconds(options.bodyGraceSeconds),
-                                             options.minBodyBytesPerSecond);
-    const int capacity = open_files::connectionSlots(maxConnections);
+                                             options.minBodyBytesPerSecond,
+                                             options.largeBodyMinBytesPerSecond);
+    // The library's own limit leaves a few beyond the slots for connections let in while the
+    // ones taken back for them close.
+    const int limit = open_files::connectionSlots(
+        maxConnections, open_files::reservedBeside(options.requestThreads()));
+    const int spare = std::max(1, limit / 16);
     const size_t connectionBytes = size_t(std::clamp(options.connectionKiB, 16, 256)) * 1024;
-    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, capacity);
+    _slots = std::make_unique<AddressSlots>(options.connectionsPerAddress, limit - spare, spare);
     _places = std::make_unique<BodyPlaces>(options.largeBodiesAtOnce);
     // Connections per client are counted here rather than by the library, which counts each
     // IPv6 address on its own.
@@ -295,7 +301,7 @@ quint16 HttpFront::listen(QString *error)
         nullptr, MHD_OPTION_NOTIFY_COMPLETED, &endExchange, this, MHD_OPTION_NOTIFY_CONNECTION,
         &noteConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleTimeoutSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionBytes, MHD_OPTION_CONNECTION_LIMIT,
-        unsigned(capacity), MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        unsigned(limit), MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!_daemon) {
         *error = QStringLiteral("cannot listen on %1:%2")
                      .arg(options.address.toString())
@@ -324,7 +330,16 @@ void HttpFront::stop()
 
 bool HttpFront::admits(const sockaddr *address)
 {
-    return _slots->admits(address);
+    switch (_slots->admission(address)) {
+    case AddressSlots::Admission::yes:
+        return true;
+    case AddressSlots::Admission::no:
+        return false;
+    case AddressSlots::Admission::onceTakenBack:
+        break;
+    }
+    // Asked outside the slots' lock: the deadlines ask the slots under their own.
+    return _heads->takeBack([this](const void *connection) { return _slots->heldBy(connection); });
 }
 
 void HttpFront::onConnection(MHD_Connection *connection, bool opened)
@@ -396,7 +411,7 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         const qint64 ordinary = _core.options().maxBodyBytes;
         if (exchange->refusal == Exchange::Refusal::none && bodied) {
             // No byte of a body is kept for a caller whose keys do not hold.
-            if (auto refused = _core.refuseKeys(request, &exchange->holder))
+            if (auto refused = _core.refuseKeys(request, &exchange->holder, &exchange->guest))
                 return queue(connection, *refused, true);
             // A chunked body, of no announced length, is held as an ordinary one until it
             // grows past that.
@@ -410,6 +425,8 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         }
         if (bodied)
             _heads->bodyStarted(connection);
+        if (exchange->largeBody)
+            _heads->bodyTakesPlace(connection);
         return MHD_YES;
     }
     if (*uploadSize > 0) {
@@ -425,9 +442,12 @@ int HttpFront::onRequest(MHD_Connection *connection, const char *url, const char
         if (exchange->refusal == Exchange::Refusal::none &&
             request.body.size() + size > exchange->limit)
             refuse(Exchange::Refusal::tooLarge);
+        const bool wasLarge = exchange->largeBody;
         if (exchange->refusal == Exchange::Refusal::none &&
             !holdBody(exchange, *_places, request.body.size() + size, _core.options().maxBodyBytes))
             refuse(Exchange::Refusal::busy);
+        if (exchange->largeBody && !wasLarge)
+            _heads->bodyTakesPlace(connection);
         if (exchange->refusal == Exchange::Refusal::none) {
             request.body.append(uploadData, qsizetype(size));
             return MHD_YES;

@@ -191,6 +191,7 @@ struct LoopbackFront::Connection
     bool largeBody = false;
     qint64 heldBytes = 0;
     QString holder;
+    bool guest = false;
     // Whole buffers not yet written, the first from `written` on.
     std::deque<QByteArray> output;
     qsizetype written = 0;
@@ -210,6 +211,7 @@ LoopbackFront::LoopbackFront(ServerCore &core)
     , _idleTimeout(std::chrono::seconds(core.options().idleTimeoutSeconds))
     , _bodyGrace(std::chrono::seconds(core.options().bodyGraceSeconds))
     , _minRate(std::max<qint64>(1, core.options().minBodyBytesPerSecond))
+    , _largeMinRate(std::max<qint64>(_minRate, core.options().largeBodyMinBytesPerSecond))
 {}
 
 LoopbackFront::~LoopbackFront()
@@ -271,7 +273,8 @@ quint16 LoopbackFront::listen(QString *error)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     _listening = true;
     _headLimit = qsizetype(std::clamp(options.connectionKiB, 16, 256)) * 1024;
-    _capacity = open_files::connectionSlots(maxConnections);
+    _capacity = open_files::connectionSlots(maxConnections,
+                                            open_files::reservedBeside(options.requestThreads()));
     _places = std::make_unique<BodyPlaces>(options.largeBodiesAtOnce);
     _thread = std::thread([this] { run(); });
     return port;
@@ -629,8 +632,10 @@ void LoopbackFront::advance(Connection &connection)
                 close(connection);
                 return;
             }
+            // A body holding one of the few large places must come faster.
+            const qint64 rate = connection.largeBody ? _largeMinRate : _minRate;
             connection.due = connection.bodyStart + _bodyGrace +
-                             std::chrono::milliseconds(connection.bodyBytes * 1000 / _minRate);
+                             std::chrono::milliseconds(connection.bodyBytes * 1000 / rate);
             return;
         }
         if (connection.refusal != Refusal::none)
@@ -666,9 +671,10 @@ void LoopbackFront::begin(Connection &connection, RequestHead &head)
         connection.refusal = Refusal::tooLarge;
     }
     connection.holder.clear();
+    connection.guest = false;
     if (connection.refusal == Refusal::none && announced > 0) {
         // No byte of a body is kept for a caller whose keys do not hold.
-        if (auto refused = _core.refuseKeys(request, &connection.holder))
+        if (auto refused = _core.refuseKeys(request, &connection.holder, &connection.guest))
             return answer(connection, *refused, true);
         if (!holdBody(connection, announced)) {
             if (waitsToSend)
@@ -883,7 +889,7 @@ bool LoopbackFront::holdBody(Connection &connection, qint64 bytes)
     if (connection.largeBody || connection.heldBytes > 0)
         return true;
     if (bytes > _core.options().maxBodyBytes) {
-        connection.largeBody = _places->holdLarge(connection.holder);
+        connection.largeBody = _places->holdLarge(connection.holder, connection.guest);
         return connection.largeBody;
     }
     if (!_places->holdBytes(bytes))
@@ -897,7 +903,7 @@ void LoopbackFront::releaseBody(Connection &connection)
     if (!connection.largeBody && connection.heldBytes == 0)
         return;
     if (connection.largeBody)
-        _places->releaseLarge(connection.holder);
+        _places->releaseLarge(connection.holder, connection.guest);
     if (connection.heldBytes > 0)
         _places->releaseBytes(connection.heldBytes);
     _places->freed(std::max(connection.heldBytes, connection.bodyBytes - connection.dropped));

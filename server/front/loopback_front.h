@@ -82,6 +82,7 @@ private:
     const Clock::duration _idleTimeout;
     const Clock::duration _bodyGrace;
     const qint64 _minRate;
+    const qint64 _largeMinRate;
     qsizetype _headLimit = 0;
     int _listener = -1;
     int _epoll = -1;

@@ -28,6 +28,7 @@ namespace wexo::server {
 ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
     , _limiter(_options.failedSignInLimit, _options.failedSignInWindowSeconds)
+    , _guestSignUps(_options.anonymousSignUpsPerHour, 60 * 60)
     , _scoredBoards(std::make_shared<ScoredBoards>())
 {
     // The scored boards read again only the nodes a write touched.
@@ -169,7 +170,8 @@ ApiReply ServerCore::tooLarge(const ApiRequest &request) const
                                : ApiError::rest(413, QStringLiteral("PGRST413"), message));
 }
 
-std::optional<ApiReply> ServerCore::refuseKeys(const ApiRequest &head, QString *holder) const
+std::optional<ApiReply> ServerCore::refuseKeys(const ApiRequest &head, QString *holder,
+                                               bool *guest) const
 {
     try {
         const Caller caller = request_keys::callerOf(
@@ -178,6 +180,7 @@ std::optional<ApiReply> ServerCore::refuseKeys(const ApiRequest &head, QString *
                 return SessionIssuer::checkSigned(*_signer, token, _options.now(), into);
             });
         *holder = caller.userId;
+        *guest = !caller.signedIn() || caller.isAnonymousUser;
         return std::nullopt;
     } catch (const ApiError &error) {
         return render(head, error);

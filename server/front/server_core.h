@@ -40,6 +40,8 @@ public:
     StoreWriter &writer() { return _writer; }
     const std::shared_ptr<ScoredBoards> &scoredBoards() const { return _scoredBoards; }
     SignInLimiter &limiter() { return _limiter; }
+    // Guest sign-ups per address within the hour.
+    SignInLimiter &guestSignUps() { return _guestSignUps; }
     MailOutbox &outbox() { return *_outbox; }
     // Beside a hosted project without a data folder there is no outbox.
     bool hasOutbox() const { return _outbox != nullptr; }
@@ -51,8 +53,9 @@ public:
     ApiReply tooLarge(const ApiRequest &request) const;
     // The refusal of a request whose apikey or bearer does not hold, read from its head before
     // its body: their signatures, expiry and roles, not whether a session still lasts, which
-    // the worker asks the store. holder: the user the bearer names, empty for none.
-    std::optional<ApiReply> refuseKeys(const ApiRequest &head, QString *holder) const;
+    // the worker asks the store. holder: the user the bearer names, empty for none; guest: the
+    // bearer names a guest, or no user at all.
+    std::optional<ApiReply> refuseKeys(const ApiRequest &head, QString *holder, bool *guest) const;
     // A refusal in the shape of the part of the API the request went to.
     static ApiReply render(const ApiRequest &request, const ApiError &error);
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<MailOutbox> _outbox;
     std::unique_ptr<MailWorker> _mailWorker; // last: stops before its queue closes
     SignInLimiter _limiter;
+    SignInLimiter _guestSignUps;
     StoreWriter _writer;
     std::shared_ptr<ScoredBoards> _scoredBoards;
     QString _anonKey;

@@ -129,8 +129,7 @@ bool WexoServer::start(QString *error)
     const bool hosted = _options.hosted.enabled();
     if (!_startPeriodic(hosted, error))
         return false;
-    int threads =
-        _options.threads > 0 ? _options.threads : std::max(2, QThread::idealThreadCount());
+    int threads = _options.requestThreads();
     // Beside a hosted project every request thread holds a connection to its database, and the
     // sweep and the reminders one more each.
     if (hosted)

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QRegularExpression>
@@ -59,6 +60,19 @@ ApiReply redirect(const QString &location)
     return reply;
 }
 
+// The client an address stands for: an IPv4 address (also one mapped into IPv6), or an IPv6
+// address's /64, the least a host is given.
+QString clientNetwork(const QHostAddress &address)
+{
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    if (v4)
+        return QHostAddress(ip).toString();
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::fill(std::begin(bytes.c) + 8, std::end(bytes.c), quint8(0));
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
+}
+
 QString withQuery(const QString &target, const QString &query)
 {
     return target + (target.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
@@ -76,12 +90,13 @@ QString formEncode(const QList<QPair<QString, QString>> &items)
 } // namespace
 
 AuthService::AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
-                         SignInLimiter &limiter, MailOutbox &outbox)
+                         SignInLimiter &limiter, SignInLimiter &guestSignUps, MailOutbox &outbox)
     : _db(db)
     , _sessions(sessions)
     , _options(options)
     , _hasher(options.kdfOpsLimit, options.kdfMemLimit)
     , _limiter(limiter)
+    , _guestSignUps(guestSignUps)
     , _outbox(outbox)
 {}
 
@@ -263,6 +278,11 @@ ApiReply AuthService::signUp(const ApiRequest &request)
     user.createdAt = now;
     user.updatedAt = now;
     if (!hasEmail && !hasPassword) {
+        // Counted per client as the platform counts them: a guest needs nothing but the public
+        // key, and each holds a session with all it may take.
+        if (!_guestSignUps.take(clientNetwork(request.remote), _options.now()))
+            throw ApiError::auth(429, QStringLiteral("over_request_rate_limit"),
+                                 QStringLiteral("Request rate limit reached"));
         user.isAnonymous = true;
         Transaction tx(_db);
         user.insert(_db);

@@ -24,9 +24,9 @@ struct UserRecord;
 class AuthService
 {
 public:
-    // limiter and outbox are shared with the other threads' services.
+    // limiter, guestSignUps and outbox are shared with the other threads' services.
     AuthService(Database &db, SessionIssuer &sessions, const ServerOptions &options,
-                SignInLimiter &limiter, MailOutbox &outbox);
+                SignInLimiter &limiter, SignInLimiter &guestSignUps, MailOutbox &outbox);
 
     // path: what follows "/auth/v1/"; caller: the verified bearer (empty for the anonymous key).
     ApiReply handle(const ApiRequest &request, const Caller &caller, const QString &path);
@@ -81,6 +81,7 @@ private:
     const ServerOptions &_options;
     PasswordHasher _hasher;
     SignInLimiter &_limiter;
+    SignInLimiter &_guestSignUps;
     MailOutbox &_outbox;
     QString _baseUrl;
     QString _dummy;

@@ -148,6 +148,8 @@ SessionIssuer::BearerState SessionIssuer::checkSigned(const JwtSigner &signer, c
         return BearerState::Malformed;
     caller->userId = claims->value(QStringLiteral("sub")).toString();
     caller->sessionId = claims->value(QStringLiteral("session_id")).toString();
+    // As signed when the token was made; check() reads the stored user over it.
+    caller->isAnonymousUser = claims->value(QStringLiteral("is_anonymous")).toBool();
     return BearerState::User;
 }
 

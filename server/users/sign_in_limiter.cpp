@@ -25,6 +25,20 @@ bool SignInLimiter::blocked(const QString &key, const QDateTime &now)
     return _failures.value(key).size() >= _limit;
 }
 
+bool SignInLimiter::take(const QString &key, const QDateTime &now)
+{
+    const std::lock_guard lock(_mutex);
+    prune(key, now);
+    QList<QDateTime> &events = _failures[key];
+    if (events.size() >= _limit) {
+        if (events.isEmpty())
+            _failures.remove(key);
+        return false;
+    }
+    events.append(now);
+    return true;
+}
+
 void SignInLimiter::recordFailure(const QString &key, const QDateTime &now)
 {
     const std::lock_guard lock(_mutex);

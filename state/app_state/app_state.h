@@ -174,7 +174,9 @@ private:
     void _onAuthState(const AuthState &state);
     // The backend turned the session down: everything leaves memory, and the user is told why
     // and what still waits to be written.
-    void _endRefusedSession(const AuthError &refusal);
+    void _endRefusedSession(const std::optional<AuthError> &refusal, const AuthUser &refused);
+    // A new guest takes over what removed guests left waiting, on its own board.
+    void _takeOverGuestWrites(const QString &userId, const QString &workspaceId);
     void _clearWorkspaceScopedState();
     // Ends a load (the last step, in every case).
     void _endLoad(int epoch, bool silent);

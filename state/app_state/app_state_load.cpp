@@ -107,6 +107,8 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user, bool readBoardAhea
     }
     // Every later check also asks whether this is still the active workspace.
     const QString chosen = workspaces().workspaceId();
+    if (user.isAnonymous)
+        _takeOverGuestWrites(userId, workspaces().personalWorkspaceId().value_or(chosen));
 
     emit loadStage(QStringLiteral("preferences"));
     const Result<std::optional<QJsonObject>> row = co_await std::move(rowRead);

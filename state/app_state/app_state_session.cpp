@@ -11,9 +11,17 @@
 
 #include "app_translations.h"
 #include "client/backend_client.h"
+#include "preferences/preferences.h"
 #include "services/supabase_service.h"
 #include "sign_in/auth_state.h"
 #include "sync/sync_coordinator.h"
+
+namespace {
+
+// The removed guests whose writes wait for the next guest the program starts.
+const QString guestWritesKey = QStringLiteral("guest_writes_waiting_v1");
+
+} // namespace
 
 void AppState::_initSupabaseAuth()
 {
@@ -37,8 +45,10 @@ void AppState::_onAuthState(const AuthState &state)
     if (_isDisposed || state.event == AuthState::Event::Error)
         return;
     if (!state.session) {
-        if (state.error && !_session->sessionUserId().isEmpty()) {
-            _endRefusedSession(*state.error);
+        // Also when the refusal came before this state listened (a stored session renewed at
+        // start): the user is told and what waits for them is kept.
+        if (state.refusedUser) {
+            _endRefusedSession(state.error, *state.refusedUser);
             return;
         }
         _session->setSessionUserId({});
@@ -78,19 +88,62 @@ void AppState::clearLocalData()
     notify(state_aspects::all);
 }
 
-void AppState::_endRefusedSession(const AuthError &refusal)
+void AppState::_endRefusedSession(const std::optional<AuthError> &refusal, const AuthUser &refused)
 {
     // Counted before the clear: the edits it flushes and the writes still under way join the
-    // queue of this user when they fail, and wait there for the next sign-in.
-    const QString userId = _session->sessionUserId();
+    // queue of this user when they fail.
     SyncCoordinator *sync = _options.syncCoordinator;
-    const int waiting = sync ? sync->writesWaitingFor(userId) : 0;
+    const int waiting = sync ? sync->writesWaitingFor(refused.id) : 0;
     clearLocalData();
-    reportError(QStringLiteral("session refused by the backend"), refusal.text());
+    if (refusal)
+        reportError(QStringLiteral("session refused by the backend"), refusal->text());
     const bool german = settings().isGerman();
-    QString text = AppTranslations::t(QStringLiteral("app_state_session_ended"), german);
-    if (waiting > 0)
-        text += u' ' + AppTranslations::t(QStringLiteral("app_state_session_ended_pending"), german,
-                                          {{QStringLiteral("count"), waiting}});
+    // A guest cannot sign in again: what it left waiting goes to the next guest's board.
+    const bool guest = refused.isAnonymous;
+    QString text = AppTranslations::t(guest ? QStringLiteral("app_state_guest_session_ended")
+                                            : QStringLiteral("app_state_session_ended"),
+                                      german);
+    if (waiting > 0) {
+        text += u' ' +
+                AppTranslations::t(guest ? QStringLiteral("app_state_guest_session_ended_pending")
+                                         : QStringLiteral("app_state_session_ended_pending"),
+                                   german, {{QStringLiteral("count"), waiting}});
+        if (Preferences *prefs = guest ? prefsOrNull() : nullptr) {
+            QStringList left = prefs->getStringList(guestWritesKey).value_or(QStringList());
+            if (!left.contains(refused.id))
+                prefs->setStringList(guestWritesKey, left << refused.id);
+        }
+    }
     messages().show(text, SnackTone::Danger, SnackIcon::ErrorOutline, sessionEndedNoticeMs);
+}
+
+void AppState::_takeOverGuestWrites(const QString &userId, const QString &workspaceId)
+{
+    Preferences *prefs = prefsOrNull();
+    SyncCoordinator *sync = _options.syncCoordinator;
+    if (!prefs || !sync || workspaceId.isEmpty())
+        return;
+    const QStringList left = prefs->getStringList(guestWritesKey).value_or(QStringList());
+    if (left.isEmpty())
+        return;
+    // The nodes the removed guests made offline land on this board; references to rows of their
+    // boards, which went with them, are dropped, those among the nodes themselves kept.
+    QSet<QString> carried;
+    for (const QJsonObject &node : sync->pendingNodeUpsertsOf(left))
+        carried.insert(node.value(QStringLiteral("id")).toString());
+    sync->handOver(left, userId, [&](const QString &kind, QJsonObject payload) {
+        if (kind != QLatin1String("upsertNode"))
+            return std::optional<QJsonObject>();
+        payload.insert(QStringLiteral("workspace_id"), workspaceId);
+        for (const char *key : {"parent_id", "group_id", "goal_id"}) {
+            const QString reference = payload.value(QLatin1String(key)).toString();
+            if (!reference.isEmpty() && !carried.contains(reference))
+                payload.insert(QLatin1String(key), QJsonValue::Null);
+        }
+        for (const char *key : {"project_id", "area_id", "meeting_id"})
+            if (payload.contains(QLatin1String(key)))
+                payload.insert(QLatin1String(key), QJsonValue::Null);
+        return std::optional<QJsonObject>(payload);
+    });
+    prefs->remove(guestWritesKey);
 }

@@ -85,6 +85,18 @@ QPair<QString, QString> signedIn(TestServer &server, const QString &email)
     return {token, workspace};
 }
 
+// The head of an upload of `length` bytes to the path in "node-files", with the keys of a user;
+// `more` adds header lines.
+QByteArray uploadHead(TestServer &server, const QString &path, const QString &bearer, qint64 length,
+                      const QByteArray &more = {})
+{
+    return "POST /storage/v1/object/node-files/" + path.toLatin1() +
+           " HTTP/1.1\r\nHost: x\r\napikey: " + server.anonKey().toLatin1() +
+           "\r\nAuthorization: Bearer " + bearer.toLatin1() +
+           "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           QByteArray::number(length) + "\r\n" + more + "\r\n";
+}
+
 } // namespace
 
 class TestHttpFront : public QObject
@@ -418,6 +430,62 @@ private slots:
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // Forty addresses keep more connections open than the network front has slots, each
+    // trickling a request head and reopening what is closed; a client holding few is let in at
+    // once every time, as the slot a trickling connection holds is taken back for it.
+    void aClientHoldingFewIsLetInWhileAddressesTrickle()
+    {
+        wexo::server::open_files::raiseToHardLimit();
+        TestServer server(true, 30, {}, {}, frontOf(true));
+        const QUrl url(server.url());
+        const QByteArray trickled = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\n";
+        constexpr int addresses = 40;
+        constexpr int perAddress = 16;
+        std::vector<std::unique_ptr<QTcpSocket>> group(addresses * perAddress);
+        std::vector<int> sent(group.size(), 0);
+        // Opens what is closed and sends each open one its next byte.
+        const auto trickle = [&] {
+            for (size_t i = 0; i < group.size(); ++i) {
+                auto &socket = group[i];
+                if (socket && socket->state() == QAbstractSocket::UnconnectedState)
+                    socket.reset();
+                if (!socket) {
+                    socket = std::make_unique<QTcpSocket>();
+                    QVERIFY(socket->bind(
+                        QHostAddress(QStringLiteral("127.0.0.%1").arg(100 + int(i) / perAddress))));
+                    socket->connectToHost(url.host(), quint16(url.port()));
+                    sent[i] = 0;
+                    continue;
+                }
+                if (socket->state() == QAbstractSocket::ConnectedState && sent[i] < trickled.size())
+                    socket->write(trickled.mid(sent[i]++, 1));
+            }
+            QCoreApplication::processEvents();
+        };
+        for (int round = 0; round < 3; ++round)
+            trickle();
+        QTRY_VERIFY_WITH_TIMEOUT(std::count_if(group.begin(), group.end(),
+                                               [](const auto &socket) {
+                                                   return socket->state() ==
+                                                          QAbstractSocket::ConnectedState;
+                                               }) >= addresses * 8,
+                                 5000);
+        qint64 slowest = 0;
+        for (int request = 0; request < 40; ++request) {
+            trickle();
+            QElapsedTimer timer;
+            timer.start();
+            RawClient client(url, QHostAddress(QStringLiteral("127.0.0.250")));
+            client.send("GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
+                        server.anonKey().toLatin1() + "\r\n\r\n");
+            const auto answer = client.next(3000);
+            QVERIFY2(answer, qPrintable(QStringLiteral("request %1 unanswered").arg(request)));
+            QCOMPARE(answer->status, 200);
+            slowest = std::max(slowest, timer.elapsed());
+        }
+        QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+    }
+
     void aClientsShareTightensAsSlotsRunOut_data()
     {
         QTest::addColumn<int>("held");
@@ -722,6 +790,118 @@ private slots:
             QStringLiteral("/storage/v1/object/node-files/%1/file-1.bin").arg(workspace), token);
         QCOMPARE(read.status, 200);
         QVERIFY(read.body == file);
+    }
+
+    // Guests cost nothing but the public key: one address makes 30 an hour, as the hosted
+    // platform allows, and all guests together hold half of the places for large bodies, so a
+    // signed-in user's upload is stored while slow guest uploads hold theirs.
+    void guestsAreLimitedAndLeaveUsersTheirPlaces_data() { fronts(); }
+
+    void guestsAreLimitedAndLeaveUsersTheirPlaces()
+    {
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {}, frontOf(network));
+        const QUrl url(server.url());
+        const QByteArray key = server.anonKey().toLatin1();
+        const auto guestFrom = [&](const QString &address) {
+            RawClient client(url, QHostAddress(address));
+            client.send("POST /auth/v1/signup HTTP/1.1\r\nHost: x\r\napikey: " + key +
+                        "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+            return client.next().value_or(Answer{});
+        };
+        QStringList guests;
+        for (int i = 0; i < 30; ++i) {
+            const Answer made = guestFrom(QStringLiteral("127.0.0.5"));
+            QCOMPARE(made.status, 200);
+            guests.append(QJsonDocument::fromJson(made.body)["access_token"].toString());
+        }
+        const Answer refused = guestFrom(QStringLiteral("127.0.0.5"));
+        QCOMPARE(refused.status, 429);
+        QVERIFY(refused.body.contains("over_request_rate_limit"));
+        QCOMPARE(guestFrom(QStringLiteral("127.0.0.6")).status, 200);
+
+        constexpr qint64 largest = 10 * 1024 * 1024;
+        const auto upload = [&](const QString &path, const QString &bearer, qint64 length,
+                                const QByteArray &more = {}) {
+            return uploadHead(server, path, bearer, length, more);
+        };
+        // Four guests each start four slow uploads of the largest file.
+        std::vector<std::unique_ptr<RawClient>> slow;
+        int guestPlaces = 0;
+        for (int guest = 0; guest < 4; ++guest) {
+            for (int i = 0; i < 4; ++i) {
+                slow.push_back(std::make_unique<RawClient>(url));
+                slow.back()->send(upload(QStringLiteral("w/g%1-%2.bin").arg(guest).arg(i),
+                                         guests[guest], largest, "Expect: 100-continue\r\n"));
+                const auto answer = slow.back()->next();
+                QVERIFY(answer);
+                if (answer->status == 100) {
+                    ++guestPlaces;
+                    slow.back()->send(QByteArray(600, 'g'));
+                } else {
+                    QCOMPARE(answer->status, 503);
+                }
+            }
+        }
+        QCOMPARE(guestPlaces, wexo::server::BodyPlaces::guestShare(8));
+        const auto [token, workspace] = signedIn(server, QStringLiteral("ulla@example.com"));
+        const QByteArray file(2'000'000, 'u');
+        RawClient user(url);
+        user.send(upload(workspace + QStringLiteral("/report.bin"), token, file.size()) + file);
+        const auto stored = user.next();
+        QVERIFY(stored);
+        QCOMPARE(stored->status, 200);
+        const auto read = server.get(
+            QStringLiteral("/storage/v1/object/node-files/%1/report.bin").arg(workspace), token);
+        QCOMPARE(read.status, 200);
+        QVERIFY(read.body == file);
+        // An hour after the first, the address may start guests again.
+        server.advance(60 * 60 + 1);
+        QCOMPARE(guestFrom(QStringLiteral("127.0.0.5")).status, 200);
+    }
+
+    // A large body that comes slower than the floor for large bodies loses its connection and
+    // its place once its grace time is over; an ordinary body at that pace is still read.
+    void aSlowLargeBodyLosesItsPlace_data() { fronts(); }
+
+    void aSlowLargeBodyLosesItsPlace()
+    {
+        QFETCH(bool, network);
+        TestServer server(true, 30, {}, {},
+                          frontOf(network, [](wexo::server::ServerOptions &options) {
+                              options.largeBodiesAtOnce = 1;
+                              options.bodyGraceSeconds = 1;
+                              options.minBodyBytesPerSecond = 100;
+                              options.largeBodyMinBytesPerSecond = 100'000;
+                          }));
+        const auto [token, workspace] = signedIn(server, QStringLiteral("vera@example.com"));
+        const QUrl url(server.url());
+        const auto head = [&](const QString &name, qint64 length, const QByteArray &more = {}) {
+            return uploadHead(server, workspace + u'/' + name, token, length, more);
+        };
+        RawClient trickle(url);
+        trickle.send(head(QStringLiteral("slow.bin"), 2'000'000, "Expect: 100-continue\r\n"));
+        QCOMPARE(trickle.next()->status, 100);
+        RawClient ordinary(url);
+        ordinary.send(head(QStringLiteral("small.txt"), 400) + QByteArray(200, 'o'));
+        // 200 bytes every 200 ms: never silent, and far above the ordinary floor.
+        QElapsedTimer clock;
+        clock.start();
+        bool open = true;
+        while (open && clock.elapsed() < 5000) {
+            trickle.send(QByteArray(200, 's'));
+            open = !trickle.closes(200);
+        }
+        QVERIFY2(!open, "the slow large body still holds its place after 5 s");
+        QVERIFY(clock.elapsed() >= 800);
+        // The ordinary body, at its own slow pace, is read whole past its grace time.
+        QTest::qWait(int(std::max<qint64>(0, 1500 - clock.elapsed())));
+        ordinary.send(QByteArray(200, 'o'));
+        QCOMPARE(ordinary.next()->status, 200);
+        const QByteArray file(2'000'000, 'f');
+        RawClient next(url);
+        next.send(head(QStringLiteral("next.bin"), file.size()) + file);
+        QCOMPARE(next.next()->status, 200);
     }
 
     void aUserHoldsPlacesWhileOthersAreLeft_data()

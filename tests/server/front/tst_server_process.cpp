@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,11 +12,15 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <sys/resource.h>
+
+#include <memory>
+#include <vector>
 
 using namespace wexo::server;
 
@@ -132,6 +137,62 @@ private slots:
         QCOMPARE(getStatus(start.value(QStringLiteral("url")).toString(),
                            start.value(QStringLiteral("anon_key")).toString()),
                  200);
+        server.terminate();
+        QVERIFY(server.waitForFinished());
+    }
+
+    // With 64 descriptors allowed and no more to raise to (prlimit --nofile=64), idle
+    // connections from four addresses, reopened when closed, leave a fresh client answered
+    // within a second every time.
+    void aFreshClientIsAnsweredWithFewOpenFiles()
+    {
+        rlimit own{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &own), 0);
+        if (own.rlim_max <= 64)
+            QSKIP("the hard limit of descriptors is too small to lower");
+        QTemporaryDir data;
+        QProcess server;
+        server.setChildProcessModifier([] {
+            const rlimit small{64, 64};
+            setrlimit(RLIMIT_NOFILE, &small);
+        });
+        const QJsonObject start = startServer(server, data.path());
+        QVERIFY(!start.isEmpty());
+        const QUrl url(start.value(QStringLiteral("url")).toString());
+        std::vector<std::unique_ptr<QTcpSocket>> idle(4 * 16);
+        const auto reopen = [&] {
+            for (size_t i = 0; i < idle.size(); ++i) {
+                if (idle[i] && idle[i]->state() != QAbstractSocket::UnconnectedState)
+                    continue;
+                idle[i] = std::make_unique<QTcpSocket>();
+                QVERIFY(idle[i]->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(30 + i / 16))));
+                idle[i]->connectToHost(url.host(), quint16(url.port()));
+                idle[i]->waitForConnected(1000);
+            }
+        };
+        const QByteArray ask = "GET /rest/v1/nodes?select=id HTTP/1.1\r\nHost: x\r\napikey: " +
+                               start.value(QStringLiteral("anon_key")).toString().toLatin1() +
+                               "\r\n\r\n";
+        qint64 slowest = 0;
+        for (int request = 0; request < 10; ++request) {
+            reopen();
+            QElapsedTimer timer;
+            timer.start();
+            QTcpSocket fresh;
+            QVERIFY(fresh.bind(QHostAddress(QStringLiteral("127.0.0.40"))));
+            fresh.connectToHost(url.host(), quint16(url.port()));
+            QVERIFY(fresh.waitForConnected(3000));
+            fresh.write(ask);
+            QByteArray answer;
+            while (!answer.contains("\r\n\r\n") && fresh.waitForReadyRead(3000))
+                answer += fresh.readAll();
+            QVERIFY2(answer.startsWith("HTTP/1.1 200"),
+                     qPrintable(QStringLiteral("request %1: %2")
+                                    .arg(request)
+                                    .arg(QString::fromLatin1(answer.left(40)))));
+            slowest = std::max(slowest, timer.elapsed());
+        }
+        QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
         server.terminate();
         QVERIFY(server.waitForFinished());
     }

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUuid>
 
 using test_support::awaitTask;
 using test_support::ok;
@@ -246,6 +247,83 @@ private slots:
         const QList<PersistedWrite> kept = PendingWritesStore(*fx.prefs).loadAll();
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().userId(), userId);
+    }
+
+    // A guest's captures made while the server was away wait in the queue; meanwhile the
+    // server removed the guest. At the next start the refused session is named with the count
+    // of waiting captures, and the guest the program starts next gets them on its board.
+    void aRemovedGuestsCapturesGoToTheNextGuest()
+    {
+        QString sessionKey;
+        QString session;
+        QString guestId;
+        QList<PersistedWrite> queued;
+        {
+            StateFixture before(_server.get());
+            ok(awaitTask(before.service().signInAsGuest()));
+            guestId = before.client().currentSession()->user.id;
+            sessionKey = before.client().sessionKey();
+            // Stored long ago: its token has expired, so the client renews it at start.
+            QJsonObject stored =
+                QJsonDocument::fromJson(before.prefs->getString(sessionKey)->toUtf8()).object();
+            stored.insert(QStringLiteral("expires_at"), 1000);
+            session = QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+            const QString workspace =
+                ok(awaitTask(before.service().ensurePersonalWorkspace())).value_or(QString());
+            QVERIFY(!workspace.isEmpty());
+            for (int i = 1; i <= 3; ++i) {
+                Node capture =
+                    workspaceTask(QUuid::createUuid().toString(QUuid::WithoutBraces), workspace);
+                capture.title = QStringLiteral("Capture %1").arg(i);
+                if (i == 3)
+                    capture.parentId = queued.first().payload().value("id").toString();
+                queued.append(PersistedWrite(QStringLiteral("w%1").arg(i),
+                                             QStringLiteral("upsertNode"), capture.toJson(),
+                                             guestId));
+            }
+            // The server removes the guest with everything it owns.
+            ok(awaitTask(before.service().deleteAccount()));
+        }
+        StateFixture fx(_server.get(), {}, {}, [&](Preferences &prefs) {
+            prefs.setString(sessionKey, session);
+            PendingWritesStore(prefs).saveAll(queued);
+        });
+        // The renewal is refused before the state listens; it still tells.
+        QVERIFY(QTest::qWaitFor([&] { return !fx.client().currentSession(); }, 20000));
+        AppState &state = fx.makeState();
+        QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+        QVERIFY(QTest::qWaitFor([&] { return !snacks.isEmpty(); }, 20000));
+        QVERIFY(StateFixture::waitLoaded(state));
+        const bool german = state.settings().isGerman();
+        const QString shown = snacks.first().at(0).toString();
+        QCOMPARE(shown, AppTranslations::t("app_state_guest_session_ended", german) + u' ' +
+                            AppTranslations::t("app_state_guest_session_ended_pending", german,
+                                               {{QStringLiteral("count"), 3}}));
+        QVERIFY2(shown.contains(german ? QStringLiteral("Gast") : QStringLiteral("guest")) &&
+                     shown.contains(QStringLiteral("3 ")),
+                 qPrintable(shown));
+        QVERIFY(!fx.client().currentSession());
+        QCOMPARE(PendingWritesStore(*fx.prefs).loadAll().size(), 3);
+
+        // The next guest takes them over: on its board at once, then on the server.
+        ok(awaitTask(fx.service().signInAsGuest()));
+        const QString nextGuest = fx.client().currentSession()->user.id;
+        QVERIFY(nextGuest != guestId);
+        QVERIFY(QTest::qWaitFor([&] { return state.session().sessionUserId() == nextGuest; }));
+        QVERIFY(StateFixture::waitLoaded(state));
+        const QString board = state.workspaces().workspaceId();
+        for (const PersistedWrite &write : queued)
+            QVERIFY(state.board().findNodeById(write.payload().value("id").toString()));
+        fx.timers->tick();
+        QVERIFY(QTest::qWaitFor([&] { return PendingWritesStore(*fx.prefs).loadAll().isEmpty(); }));
+        const QList<Node> stored = ok(awaitTask(fx.service().loadNodes(board)));
+        QStringList titles;
+        for (const Node &node : stored) {
+            if (node.title.startsWith(QLatin1String("Capture ")))
+                titles.append(node.title);
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"Capture 1", "Capture 2", "Capture 3"}));
     }
 
     // The session ends on the server while an edit waits for its write: the edit goes out as
