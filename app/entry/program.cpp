@@ -140,7 +140,7 @@ QCoro::Task<> Program::_start()
     stateOptions.urlOpener = _urlOpener.get();
     Backend &running = *backend;
     _app = std::make_unique<MyApp>(std::move(backend), stateOptions);
-    _fileDialogs = std::make_unique<QtFileDialogs>(&_app->window());
+    _fileDialogs = std::make_unique<QtFileDialogs>(&_app->window(), app_main::sharedPrefsOrNull());
     FileDialogs::setShared(_fileDialogs.get());
     _app->setPageFactory(program_pages::pagesOver(running));
     connect(_instance.get(), &SingleInstance::activated, this, [this](const QString &link) {

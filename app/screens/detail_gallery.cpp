@@ -8,6 +8,7 @@
 #include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_effort_menu_row.h"
 #include "detail/detail_goal_tracker_card.h"
+#include "detail/detail_header_block.h"
 #include "detail/detail_score_chip.h"
 #include "detail/detail_sidebar.h"
 #include "detail/detail_subnodes_section.h"
@@ -17,6 +18,7 @@
 #include "detail/show_postpone_relevance_dialog.h"
 #include "detail/toggle_done_with_prompt.h"
 #include "editing/ui_inline_edit_row.h"
+#include "editing/ui_inline_title.h"
 #include "look/kit_look_provider.h"
 #include "messages/state_messages.h"
 #include "notes/notes_store.h"
@@ -207,6 +209,16 @@ QWidget *detailFilePanel(AppState &state, bool dark, const QString &id, FileAddr
 QWidget *task(AppState &state, bool dark)
 {
     return panelFor(state, dark, QStringLiteral("tax"));
+}
+
+QWidget *titleEditing(AppState &state, bool dark)
+{
+    prepare(state, dark);
+    DetailSidebar::Inputs inputs;
+    inputs.node = ScreenStores::of(state).board.findNodeById(QStringLiteral("tax"));
+    auto *panel = new DetailSidebar(detailStores(state), inputs);
+    panel->headerBlock()->title()->start();
+    return beside(panel);
 }
 
 QWidget *link(AppState &state, bool dark)

@@ -13,6 +13,8 @@ DetailStores detailStores(AppState &state);
 
 // The detail panel beside a dimmed board: a task with a project, a link, and a goal.
 QWidget *task(AppState &state, bool dark);
+// The task's title being edited in place.
+QWidget *titleEditing(AppState &state, bool dark);
 QWidget *link(AppState &state, bool dark);
 QWidget *goal(AppState &state, bool dark);
 // A goal measured by hand with its slider open, and one measured by a value with its fields open.

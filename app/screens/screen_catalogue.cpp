@@ -496,6 +496,7 @@ QList<ScreenEntry> detailPages()
     using Build = QWidget *(*)(AppState &, bool);
     const QList<QPair<QString, Build>> pages{
         {QStringLiteral("detail-task"), detail_gallery::task},
+        {QStringLiteral("detail-title-editing"), detail_gallery::titleEditing},
         {QStringLiteral("detail-link"), detail_gallery::link},
         {QStringLiteral("detail-goal"), detail_gallery::goal},
         {QStringLiteral("detail-goal-manual"), detail_gallery::goalManual},

@@ -24,6 +24,15 @@
 
 namespace {
 
+// A picture at its own size, scaled down to the view only when larger: a small one blown up to
+// the window is a blur.
+QSizeF fittedSize(QSizeF image, QSizeF view)
+{
+    if (image.width() <= view.width() && image.height() <= view.height())
+        return image;
+    return image.scaled(view, Qt::KeepAspectRatio);
+}
+
 // A picture fitted into the view, centred; the wheel zooms (1× to 8×) and dragging pans.
 class ZoomImageView : public QWidget
 {
@@ -31,6 +40,7 @@ public:
     explicit ZoomImageView(const std::optional<QImage> &image)
         : _image(image)
     {
+        setObjectName(QStringLiteral("previewPicture"));
         setCursor(Qt::OpenHandCursor);
     }
 
@@ -48,7 +58,7 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSizeF fitted = QSizeF(_image->size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QSizeF fitted = fittedSize(_image->deviceIndependentSize(), QSizeF(size()));
         const QSizeF shown = fitted * _zoom;
         const QRectF target(
             QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2) + _pan, shown);

@@ -418,7 +418,11 @@ void QuickCaptureModal::_place()
     _card->setFixedWidth(g.width + 2 * margin);
     _card->setMaximumHeight(g.maxHeight + 2 * margin);
     _content->adjustSize();
-    const int wanted = std::min(_content->sizeHint().height(), g.maxHeight);
+    // The footer's help wraps: at a large text scale it needs more lines than the size hint,
+    // taken at no particular width, counts.
+    const int natural = _content->hasHeightForWidth() ? _content->heightForWidth(g.width)
+                                                      : _content->sizeHint().height();
+    const int wanted = std::min(std::max(natural, _content->sizeHint().height()), g.maxHeight);
     _card->setGeometry((width() - g.width) / 2 - margin, g.top - (margin - 10),
                        g.width + 2 * margin, wanted + 2 * margin);
 }

@@ -45,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -259,7 +260,9 @@ void DetailSidebar::_build()
         _stores.board, node, [this](const Node &changed) { _update(changed); },
         [this](const Node &shown) { _toggleDone(_stores.board.findNodeById(shown.id)); });
     auto *block = new QHBoxLayout;
-    block->setContentsMargins(12, 0, 12, 0);
+    // The title's edit box ends where the body's content does (its inset of 16 beside the
+    // scroll bar), not in the panel's margin.
+    block->setContentsMargins(12, 0, 16 + style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
     block->addWidget(_headerBlock);
     header->addLayout(block);
     column->addWidget(_wash);

@@ -432,6 +432,8 @@ void HomePage::openZoomViewModal(const NodePtr &node)
     options.onClosed = [&state] {
         if (state.board().zoomedNode())
             state.board().zoomNode(nullptr);
+        // The zoom window's hint speaks of that window: it goes with it, not on to the board.
+        state.session().dismissHint(QStringLiteral("hint_zoom_opened"));
     };
     // The tapped rectangle, from the screen into the main window the window fills.
     const QWidget *top = this->window();

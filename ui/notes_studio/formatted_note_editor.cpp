@@ -15,8 +15,12 @@
 #include "theme/theme_notifier.h"
 #include "urls/url_opener.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QTextDocument>
@@ -93,6 +97,7 @@ FormattedNoteEditor::FormattedNoteEditor(Inputs inputs, QWidget *parent)
         }
     };
     _view->onLaunchLink = [this](const QString &address) { _launchLink(address); };
+    _view->onPictures = [this](const QMimeData *source) { return _takePictures(source); };
     setImageHost(_inputs.images ? _inputs.images : NoteImageHost::shared());
     _placeholder = new QLabel(_inputs.placeholder, box);
     _placeholder->setObjectName(QStringLiteral("notePlaceholder"));
@@ -339,6 +344,69 @@ QCoro::Task<> FormattedNoteEditor::dropImages(QList<DroppedFile> files)
     setUploading(false);
     if (lastError)
         images->showImageMessage(_imageErrorText(*lastError), 0);
+}
+
+bool FormattedNoteEditor::_takePictures(const QMimeData *source)
+{
+    if (_inputs.noteId.isEmpty() || !_images)
+        return false;
+    QList<DroppedFile> files;
+    for (const QUrl &url : source->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        if (file.isFile())
+            files.append(DroppedFile(file.fileName(), file.size(), QString(), file.filePath()));
+    }
+    if (!files.isEmpty()) {
+        dropImages(std::move(files));
+        return true;
+    }
+    if (!source->hasImage())
+        return false;
+    const QImage image = qvariant_cast<QImage>(source->imageData());
+    if (image.isNull())
+        return false;
+    PickedAttachment picture{QStringLiteral("image.png"), QStringLiteral("image/png"), {}};
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    pastePicture(std::move(picture));
+    return true;
+}
+
+QCoro::Task<> FormattedNoteEditor::pastePicture(PickedAttachment picture)
+{
+    if (_inputs.noteId.isEmpty() || !_images)
+        co_return;
+    NoteImageHost *images = _images;
+    // One upload at a time, as with the button: the user hears why this one did not go in.
+    if (_uploading) {
+        images->showImageMessage(_imageErrorText(QStringLiteral("note_image_upload_running")), 0);
+        co_return;
+    }
+    if (picture.bytes.size() > NotesStore::maxUploadBytes) {
+        images->showImageMessage(_imageErrorText(QStringLiteral("file_too_large")), 0);
+        co_return;
+    }
+    setUploading(true);
+    const QPointer<FormattedNoteEditor> self(this);
+    const int caret = _controller->baseOffset();
+    NoteImageHost::Uploaded insert = [self, caret](const QString &path, const QString &name) {
+        if (self)
+            self->insertUploadedImage(caret, path, name);
+    };
+    std::optional<QString> error;
+    try {
+        error = co_await images->uploadPickedNoteImage(_inputs.noteId, std::move(picture), insert);
+    } catch (const std::exception &) {
+        error = QStringLiteral("file_upload_failed");
+    }
+    if (!self)
+        co_return;
+    setUploading(false);
+    if (error)
+        images->showImageMessage(_imageErrorText(*error), 0);
 }
 
 void FormattedNoteEditor::insertUploadedImage(int rememberedOffset, const QString &path,

@@ -13,6 +13,7 @@ class FileDropZone;
 class NoteEditorToolbar;
 class NoteImageEmbed;
 class NoteImageHost;
+class QMimeData;
 class NoteRichTextController;
 class NoteRichTextView;
 class NoteStatusLine;
@@ -76,6 +77,8 @@ public:
     // Each completes when its uploads have ended (or at once when it does nothing).
     QCoro::Task<> uploadImage();
     QCoro::Task<> dropImages(QList<DroppedFile> files);
+    // A picture from the clipboard, uploaded and inserted at the caret.
+    QCoro::Task<> pastePicture(PickedAttachment picture);
     // The insert rule of an uploaded image: at the offset remembered before the upload, or at
     // the end of the last line when that lies outside the document.
     void insertUploadedImage(int rememberedOffset, const QString &path, const QString &name);
@@ -87,6 +90,8 @@ private:
     QCoro::Task<> _showAddLinkDialog();
     void _insertLink(const QString &text, const QString &address);
     void _launchLink(const QString &address);
+    // Pasted data: a picture or copied files go in as pictures; false for anything else.
+    bool _takePictures(const QMimeData *source);
     // The snack bar's text for an error key of an upload.
     QString _imageErrorText(const QString &key) const;
 

@@ -1,5 +1,6 @@
 #include "notes_studio/formatted_note_modal.h"
 
+#include "app_translations.h"
 #include "board/store/board_store.h"
 #include "detail/detail_glyph_button.h"
 #include "detail/show_searchable_node_picker.h"
@@ -278,6 +279,7 @@ FormattedNoteModal::FormattedNoteModal(BoardStore &board, NotesStore &notes, Nod
     _title->setText(_controller->title());
     connect(_title, &QLineEdit::textEdited, this,
             [this](const QString &text) { _controller->setTitle(text); });
+    _selectDefaultTitle();
     fields->addWidget(_title, 5);
     _folderBox = new NoteFieldBox([this] { _openFolderPicker(); });
     _folderBox->setObjectName(QStringLiteral("noteFolderBox"));
@@ -328,8 +330,20 @@ void FormattedNoteModal::setNote(const Node &note)
     if (!_controller->setNote(note))
         return;
     _title->setText(_controller->title());
+    _selectDefaultTitle();
     _buildEditor();
     _refresh();
+}
+
+// A new note's title is the placeholder name it was made with: typing replaces it.
+void FormattedNoteModal::_selectDefaultTitle()
+{
+    const QString key = QStringLiteral("notes_studio_new_note");
+    const QString title = _controller->title();
+    if (_controller->body().isEmpty() &&
+        (title == AppTranslations::get(key, QStringLiteral("de")) ||
+         title == AppTranslations::get(key, QStringLiteral("en"))))
+        _title->selectAll();
 }
 
 QWidget *FormattedNoteModal::detachButton() const
@@ -443,6 +457,8 @@ void FormattedNoteModal::_buildEditor()
     };
     _editor = new FormattedNoteEditor(std::move(inputs));
     _column->addWidget(_editor, 1);
+    // The title is followed by what it names: Tab writes on in the note, not in the folder box.
+    QWidget::setTabOrder(_title, _editor->focusProxy() ? _editor->focusProxy() : _editor);
 }
 
 void FormattedNoteModal::_followBoard()

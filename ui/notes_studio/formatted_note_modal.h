@@ -72,6 +72,7 @@ private:
     void _openParentPicker();
 
     void _buildEditor();
+    void _selectDefaultTitle();
     void _followBoard();
     void _refresh();
     // The final save of this window, once.

@@ -441,18 +441,26 @@ void NoteRichTextView::paintEvent(QPaintEvent *event)
 
 bool NoteRichTextView::canInsertFromMimeData(const QMimeData *source) const
 {
-    // Files from the desktop are the drop zone's (images of the note), not text to insert.
+    // Files from the desktop are the drop zone's (images of the note), not text to insert; a
+    // pasted file goes through insertFromMimeData to the pictures.
     const QList<QUrl> urls = source->urls();
     if (std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
         return false;
-    return source->hasFormat(noteMimeType) || source->hasHtml() || source->hasText();
+    return source->hasFormat(noteMimeType) || source->hasHtml() || source->hasText() ||
+           (source->hasImage() && onPictures);
 }
 
 // Whatever is pasted or dropped becomes a note first: only what the note format stores reaches
 // the document, so every later change can still be written.
 void NoteRichTextView::insertFromMimeData(const QMimeData *source)
 {
-    if (!_controller || !canInsertFromMimeData(source))
+    if (!_controller)
+        return;
+    // A picture (or a copied file) goes in as the toolbar's picture button puts one; the note's
+    // own copied text stays text.
+    if (!source->hasFormat(noteMimeType) && onPictures && onPictures(source))
+        return;
+    if (!canInsertFromMimeData(source))
         return;
     _controller->setCursor(textCursor());
     if (source->hasFormat(noteMimeType)) {

@@ -56,6 +56,8 @@ public:
     std::function<void(Key key)> onKey;
     // A link the user asked to open (Ctrl or Meta and a click on it).
     std::function<void(const QString &address)> onLaunchLink;
+    // Pasted or dropped data that holds a picture or files; true when it was taken as such.
+    std::function<bool(const QMimeData *source)> onPictures;
 
     // Shows the document's image lines; the view does not own it. A click on an image goes to
     // its tap().

@@ -1,5 +1,7 @@
 #include "shell/qt_file_dialogs.h"
 
+#include "preferences/preferences.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
@@ -52,9 +54,13 @@ QCoro::Task<QString> runDialog(QWidget *window, QFileDialog::AcceptMode mode, QS
 
 } // namespace
 
-QtFileDialogs::QtFileDialogs(QWidget *window)
+QtFileDialogs::QtFileDialogs(QWidget *window, Preferences *preferences)
     : _window(window)
-{}
+    , _preferences(preferences)
+{
+    if (_preferences)
+        _lastFolder = _preferences->getString(QLatin1String(lastFolderKey)).value_or(QString());
+}
 
 QString QtFileDialogs::startFolder() const
 {
@@ -64,8 +70,11 @@ QString QtFileDialogs::startFolder() const
 
 void QtFileDialogs::_remember(const QString &path)
 {
-    if (!path.isEmpty())
-        _lastFolder = QFileInfo(path).absolutePath();
+    if (path.isEmpty())
+        return;
+    _lastFolder = QFileInfo(path).absolutePath();
+    if (_preferences)
+        _preferences->setString(QLatin1String(lastFolderKey), _lastFolder);
 }
 
 QString QtFileDialogs::nameFilter(const TypeGroup &group)

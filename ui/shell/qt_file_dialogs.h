@@ -5,12 +5,18 @@
 #include <QPointer>
 #include <QWidget>
 
+class Preferences;
+
 // The toolkit's open and save dialogs, modal over the given window. Each opens in the folder of
-// the last file chosen through them, else in the user's home folder.
+// the last file chosen through them, else in the user's home folder. With the device's
+// preferences that folder is kept for the next start.
 class QtFileDialogs : public FileDialogs
 {
 public:
-    explicit QtFileDialogs(QWidget *window = nullptr);
+    // The key under which the device's preferences keep the last folder.
+    static constexpr const char *lastFolderKey = "file_dialog_last_folder";
+
+    explicit QtFileDialogs(QWidget *window = nullptr, Preferences *preferences = nullptr);
 
     QCoro::Task<std::optional<OpenedFile>> openFile(std::optional<TypeGroup> types) override;
     QCoro::Task<QString> saveFile(QString suggestedName, std::optional<TypeGroup> types) override;
@@ -24,5 +30,6 @@ private:
     void _remember(const QString &path);
 
     QPointer<QWidget> _window;
+    Preferences *_preferences;
     QString _lastFolder;
 };

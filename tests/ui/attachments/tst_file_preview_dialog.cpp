@@ -6,9 +6,12 @@
 #include "widget_test_environment.h"
 
 #include <QImage>
+#include <QWidget>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +48,8 @@ private slots:
     void withoutPathPreviewIsUnavailable();
     void pdfShowsNoticeAndCanOpenInNewTab();
     void imageShowsFromTheCache();
+    void pictureAtItsSizeScaledDownOnlyWhenLarger_data();
+    void pictureAtItsSizeScaledDownOnlyWhenLarger();
     void thumbnailDropsLateAnswers();
     void thumbnailOfBlankPathNeverAsks();
     void thumbnailStaysUnderMaxHeight();
@@ -102,6 +107,51 @@ void TestFilePreviewDialog::imageShowsFromTheCache()
     FilePreviewDialog preview(fileNode("photo.png", "ws/n1/photo.png"), addresses, nullptr, {});
     QTRY_VERIFY(preview.showsImage());
     QVERIFY(addresses.asked.isEmpty());
+}
+
+void TestFilePreviewDialog::pictureAtItsSizeScaledDownOnlyWhenLarger_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QString>("fit"); // its own size, or down to the view's width or height
+    QTest::newRow("small: its own size") << QSize(120, 80) << "own";
+    QTest::newRow("wide: down to the width") << QSize(1800, 300) << "width";
+    QTest::newRow("tall: down to the height") << QSize(300, 1200) << "height";
+}
+
+// What the eye sees: the picture's painted box in the view, measured on the view's own pixels.
+void TestFilePreviewDialog::pictureAtItsSizeScaledDownOnlyWhenLarger()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QString, fit);
+    FakeAddresses addresses;
+    // A name of its own: the loader keeps pictures by address.
+    const QString name =
+        QStringLiteral("shot-%1x%2.png").arg(picture.width()).arg(picture.height());
+    addresses.cached.insert("ws/n1/" + name, pictureAddress(name, picture));
+    FilePreviewDialog preview(fileNode(name, "ws/n1/" + name), addresses, nullptr, {});
+    preview.resize(1000, 760);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTRY_VERIFY(preview.showsImage());
+    auto *view = preview.findChild<QWidget *>(QStringLiteral("previewPicture"));
+    QVERIFY(view);
+    QSize shown = picture;
+    if (fit == QLatin1String("width"))
+        shown = QSize(view->width(),
+                      int(std::lround(view->width() * 1.0 * picture.height() / picture.width())));
+    else if (fit == QLatin1String("height"))
+        shown = QSize(int(std::lround(view->height() * 1.0 * picture.width() / picture.height())),
+                      view->height());
+    QVERIFY(view->width() < 1800 && view->height() < 1200);
+    const QImage pixels = view->grab().toImage();
+    QRect painted;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixelColor(x, y) == QColor(Qt::darkCyan))
+                painted |= QRect(x, y, 1, 1);
+    QVERIFY(qAbs(painted.width() - shown.width()) <= 2);
+    QVERIFY(qAbs(painted.height() - shown.height()) <= 2);
+    QVERIFY(qAbs(painted.center().x() - view->width() / 2) <= 2);
 }
 
 void TestFilePreviewDialog::thumbnailDropsLateAnswers()

@@ -8,6 +8,7 @@
 #include "capture/quick_capture_line.h"
 #include "capture/quick_capture_modal.h"
 #include "fake_date_picker.h"
+#include "fed_kit_look.h"
 #include "framing/ui_ghost_icon_button.h"
 #include "framing/ui_modal_card.h"
 #include "selection/ui_priority_stars_inline.h"
@@ -19,8 +20,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
@@ -61,6 +64,7 @@ private slots:
     void closesFromTheBarrierNotFromTheCard();
     void formSegment();
     void pastedLineBreaksBecomeBlanks();
+    void footerIsWholeAtTheLargestScale();
 
 private:
     QuickCaptureModal &open(bool withForm = true, std::optional<Node> draft = std::nullopt);
@@ -408,6 +412,29 @@ void TestQuickCaptureModal::pastedLineBreaksBecomeBlanks()
     QTest::keyClicks(modal.line(), QString(120, u'x'));
     QCOMPARE(modal.line()->height(), height);
     QVERIFY(modal.line()->horizontalScrollBar()->value() > 0);
+}
+
+// At 135 % in German the help wraps onto more lines than the card's size hint counts: the card
+// grows for them, with no scroll bar and no line cut.
+void TestQuickCaptureModal::footerIsWholeAtTheLargestScale()
+{
+    _state->settings().setUiScale(1.35);
+    _state->settings().flushChanges();
+    test_support::FedKitLook look(*_state);
+    QuickCaptureModal &modal = open();
+    QLabel *help = nullptr;
+    for (QLabel *label : modal.findChildren<QLabel *>())
+        if (label->text() == modal.footerLeftText())
+            help = label;
+    QVERIFY(help);
+    QVERIFY(help->text().startsWith(QStringLiteral("ziel: Ziel")));
+    const int line = QFontMetrics(help->font()).lineSpacing();
+    QTRY_VERIFY(help->height() >= help->heightForWidth(help->width()));
+    QVERIFY(help->height() >= 2 * line);
+    auto *scroll = modal.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQuickCaptureModal)

@@ -654,6 +654,15 @@ void TestDetailSidebar::rowLabelsFitAtTheLargestScale()
         // Room is left for the value beside it.
         QVERIFY2(row->labelBox().right() + 60 <= row->line()->width(), qPrintable(row->label()));
     }
+    // The title's edit box ends where the body's content does, not in the panel's margin.
+    UiInlineTitle *title = sidebar.headerBlock()->title();
+    title->start();
+    QCoreApplication::processEvents();
+    QWidget *content = sidebar.body()->widget();
+    const int titleRight = title->mapTo(&sidebar, QPoint(title->width(), 0)).x();
+    const int bodyRight = content->mapTo(&sidebar, QPoint(content->width() - 16, 0)).x();
+    QVERIFY2(titleRight <= bodyRight,
+             qPrintable(QStringLiteral("%1 > %2").arg(titleRight).arg(bodyRight)));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestDetailSidebar)

@@ -16,6 +16,7 @@
 #include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
+#include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QLineEdit>
 #include <QTest>
@@ -63,6 +64,8 @@ private slots:
     void pickersSaveAtOnce();
     void windowClosedWhileTheFolderIsStoredWritesNothing();
     void anotherNoteHandedInSavesTheOldText();
+    void newNoteTitleIsReplacedAndTabWritesOn_data();
+    void newNoteTitleIsReplacedAndTabWritesOn();
 
 private:
     FormattedNoteModal *open(const Node &note, QSize window = {1200, 900});
@@ -340,6 +343,44 @@ void TestFormattedNoteModal::anotherNoteHandedInSavesTheOldText()
     QCOMPARE(modal->editor()->lastMarkdown(), QStringLiteral("Its own text"));
     _timer.advance(1s);
     QCOMPARE(_saves.size(), 1);
+}
+
+void TestFormattedNoteModal::newNoteTitleIsReplacedAndTabWritesOn_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new note, German")
+        << QStringLiteral("Neue Notiz") << QString() << QStringLiteral("Wochenplan");
+    QTest::newRow("new note, English")
+        << QStringLiteral("New note") << QString() << QStringLiteral("Wochenplan");
+    QTest::newRow("written note") << QStringLiteral("Plan") << QStringLiteral("First line")
+                                  << QStringLiteral("PlanWochenplan");
+}
+
+// Keys go where the window's focus is, as a keyboard sends them, without a click first.
+void TestFormattedNoteModal::newNoteTitleIsReplacedAndTabWritesOn()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(QString, typed);
+    Node note = noteModalNote();
+    note.title = title;
+    note.body = body.isEmpty() ? std::nullopt : std::optional<QString>(body);
+    FormattedNoteModal *modal = open(note);
+    QApplication::setActiveWindow(_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), modal->titleField());
+    if (!body.isEmpty())
+        modal->titleField()->end(false);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Wochenplan"));
+    QCOMPARE(modal->titleField()->text(), typed);
+
+    QTest::keyClick(_window->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), modal->editor()->focusProxy());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Montag"));
+    QVERIFY(modal->editor()->findChild<NoteRichTextView *>()->toPlainText().contains(
+        QStringLiteral("Montag")));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestFormattedNoteModal)

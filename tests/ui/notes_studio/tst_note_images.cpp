@@ -19,7 +19,10 @@
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,7 +174,11 @@ private slots:
         _device->state->settings().setLanguage(QStringLiteral("en"));
         _look = std::make_unique<test_support::FedKitLook>(*_device->state);
     }
-    void cleanup() { _window.reset(); }
+    void cleanup()
+    {
+        _window.reset();
+        QApplication::clipboard()->clear();
+    }
 
     void drops_data()
     {
@@ -218,6 +225,63 @@ private slots:
             expected = QStringLiteral("![%1](wexo-file://ws/n/%1)\n\n").arg(name) + expected;
         }
         QCOMPARE(_editor->lastMarkdown(), expected);
+        if (message.isEmpty())
+            QVERIFY(_images.messages.isEmpty());
+        else
+            QCOMPARE(_images.messages, (QList<QPair<QString, int>>{{message, 0}}));
+    }
+
+    // Ctrl+V as the user presses it: a picture or a copied file goes in as the button puts one,
+    // or the user hears why not; text stays text.
+    void pastes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("uploaded");
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a picture")
+            << "image"
+            << "image.png"
+            << "one\n\n![image.png](wexo-file://ws/n/image.png)\n\ntwo" << QString();
+        QTest::newRow("a copied picture file")
+            << "png"
+            << "shot.png:3"
+            << "one\n\n![shot.png](wexo-file://ws/n/shot.png)\n\ntwo" << QString();
+        QTest::newRow("a copied PDF") << "pdf" << QString() << "one\n\ntwo"
+                                      << "Images only: PNG, JPG, WebP or GIF.";
+        QTest::newRow("text") << "text" << QString() << "one\n\nhitwo" << QString();
+    }
+
+    void pastes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, uploaded);
+        QFETCH(QString, markdown);
+        QFETCH(QString, message);
+        open(QStringLiteral("one\n\ntwo"));
+        setCaret(4);
+        auto *data = new QMimeData;
+        if (kind == QLatin1String("image")) {
+            QImage picture(12, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            data->setImageData(picture);
+        } else if (kind == QLatin1String("text")) {
+            data->setText(QStringLiteral("hi"));
+        } else {
+            const DroppedFile file =
+                dropped(kind == QLatin1String("png") ? "shot.png" : "bill.pdf", 3);
+            const QUrl url = QUrl::fromLocalFile(_files.filePath(file.name()));
+            data->setUrls({url});
+            data->setText(url.toLocalFile());
+        }
+        QApplication::clipboard()->setMimeData(data);
+        _editor->view()->setFocus();
+        QTest::keyClick(_editor->view(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!_editor->uploading(), 10000);
+        QCOMPARE(_images.uploaded.size(), uploaded.isEmpty() ? 0 : 1);
+        if (!uploaded.isEmpty())
+            QVERIFY(_images.uploaded.first().startsWith(uploaded));
+        QCOMPARE(_editor->lastMarkdown(), markdown);
         if (message.isEmpty())
             QVERIFY(_images.messages.isEmpty());
         else

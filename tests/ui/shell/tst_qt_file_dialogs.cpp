@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "files/file_pick_stub.h"
 #include "files/file_save_stub.h"
+#include "preferences/preferences.h"
 #include "shell/qt_file_dialogs.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
@@ -59,6 +60,7 @@ private slots:
     void pickWithoutTypesShowsEveryFileAndCancels();
     void saveWritesTheText();
     void opensInTheLastFolderElseHome();
+    void theLastFolderOutlivesTheProgram();
 };
 
 void TestQtFileDialogs::filterTexts_data()
@@ -136,6 +138,38 @@ void TestQtFileDialogs::opensInTheLastFolderElseHome()
     QVERIFY(awaitTask(dialogs.saveFile("list.csv", std::nullopt)).isEmpty());
     QCOMPARE(opened, photos);
     QCOMPARE(dialogs.startFolder(), photos);
+}
+
+// The folder is the device's: a new start (new dialogs over the same preferences file) opens
+// there, and a folder since removed falls back to home.
+void TestQtFileDialogs::theLastFolderOutlivesTheProgram()
+{
+    QTemporaryDir settings;
+    const QString file = settings.filePath(QStringLiteral("prefs.ini"));
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath("scans"));
+    const QString path = test_support::writeTestFile(other, "scans/bill.pdf", "pdf bytes");
+    {
+        Preferences prefs(file);
+        QtFileDialogs dialogs(nullptr, &prefs);
+        QStringList filters;
+        answerNextDialog(&filters, path);
+        QVERIFY(awaitTask(dialogs.openFile(std::nullopt)));
+    }
+    const QString scans = QFileInfo(path).absolutePath();
+    {
+        Preferences prefs(file);
+        QtFileDialogs dialogs(nullptr, &prefs);
+        QCOMPARE(dialogs.startFolder(), scans);
+        QStringList filters;
+        QString opened;
+        answerNextDialog(&filters, {}, &opened);
+        QVERIFY(awaitTask(dialogs.saveFile("list.csv", std::nullopt)).isEmpty());
+        QCOMPARE(opened, scans);
+    }
+    QVERIFY(QDir(scans).removeRecursively());
+    Preferences prefs(file);
+    QCOMPARE(QtFileDialogs(nullptr, &prefs).startFolder(), QDir::homePath());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestQtFileDialogs)

@@ -471,11 +471,16 @@ void TestZoomViewModal::homePageOpensAndClosesTheZoom()
     QCOMPARE(page->modals().layer()->transition().alignment,
              QPointF(2.0 * 170 / 1400 - 1, 2.0 * 240 / 1000 - 1));
     QVERIFY(modal->hasBackdrop());
+    QTRY_COMPARE(state().session().activeHint(),
+                 std::optional<QString>(QStringLiteral("hint_zoom_opened")));
 
     QTest::mouseClick(modal->header()->closeButton(), Qt::LeftButton);
     settle();
     QVERIFY(!state().board().zoomedNode());
     QVERIFY(!page->modals().isOpen());
+    // The zoom window's hint goes with it; the board shows none in its place.
+    QCOMPARE(state().session().activeHint(), std::nullopt);
+    QTRY_COMPARE(page->boardArea()->hintBubble()->hint(), std::nullopt);
 }
 
 void TestZoomViewModal::detailPanelOpensNotes()

@@ -5,12 +5,17 @@
 #include "note_text/live/markdown_live_controller.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,6 +89,7 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
     connect(_edit, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!_settingText && _loaded)
             _selectionValid = true;
+        _followCaretSoon();
     });
     _lastText = text();
 }
@@ -124,6 +130,50 @@ void DescriptionEditorField::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void DescriptionEditorField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _followCaretSoon();
+}
+
+// Once the page has laid out the field's new height and its scroll range: sooner, the caret's
+// line would be measured against the old ones.
+void DescriptionEditorField::_followCaretSoon()
+{
+    if (_caretFollowPending || !_edit->hasFocus())
+        return;
+    _caretFollowPending = true;
+    QTimer::singleShot(0, this, [this] {
+        _caretFollowPending = false;
+        _followCaret();
+    });
+}
+
+// A field that grows with its text leaves the scrolling to the page around it: the page shows
+// the caret's line, as the editor itself would.
+void DescriptionEditorField::_followCaret()
+{
+    if (!_edit->hasFocus())
+        return;
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        // The page's content takes the field's new height now: the scroll area hears of it
+        // only from its own layout requests, not from those of what it shows.
+        if (area->widgetResizable()) {
+            if (QLayout *content = area->widget()->layout())
+                content->activate();
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &request);
+        }
+        const QRect caret = _edit->cursorRect();
+        const QPoint centre = _edit->viewport()->mapTo(area->widget(), caret.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, caret.height() / 2 + kInset);
+        return;
+    }
+}
+
 void DescriptionEditorField::hideEvent(QHideEvent *event)
 {
     _controller.setPaused(true);
@@ -146,13 +196,11 @@ void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<
     _controller.setBaseFontSize(fontSize);
     setSizePolicy(QSizePolicy::Preferred,
                   expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
-    if (expands) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-    } else {
-        setMinimumHeight(_heightOfLines(minLines));
-        setMaximumHeight(maxLines ? _heightOfLines(*maxLines) : QWIDGETSIZE_MAX);
-    }
+    // The least height is the size hints' (below), not a fixed minimum: one would stand in for
+    // them, and a page that scrolls would hold the field at its first lines.
+    setMinimumHeight(0);
+    _leastHeight = expands ? 0 : _heightOfLines(minLines);
+    setMaximumHeight(!expands && maxLines ? _heightOfLines(*maxLines) : QWIDGETSIZE_MAX);
     updateGeometry();
 }
 
@@ -280,12 +328,15 @@ void DescriptionEditorField::clearFocus()
 QSize DescriptionEditorField::sizeHint() const
 {
     const int content = int(std::ceil(_edit->document()->size().height())) + 2 * kInset;
-    return {QWidget::sizeHint().width(), std::clamp(content, minimumHeight(), maximumHeight())};
+    return {QWidget::sizeHint().width(),
+            std::clamp(content, _leastHeight, std::max(_leastHeight, maximumHeight()))};
 }
 
+// A page that scrolls (the detail panel's) gives its content no more than this: a field that
+// grows with its text asks for all of it, up to its maximum, or it would scroll inside the page.
 QSize DescriptionEditorField::minimumSizeHint() const
 {
-    return {0, minimumHeight()};
+    return {0, _expands ? 0 : sizeHint().height()};
 }
 
 bool DescriptionEditorField::eventFilter(QObject *watched, QEvent *event)
@@ -301,6 +352,13 @@ bool DescriptionEditorField::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress: {
+        if (static_cast<QKeyEvent &>(*event).matches(QKeySequence::Paste) && onPictureRefused) {
+            const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+            if (pasted && pasted->hasImage() && !pasted->hasText()) {
+                onPictureRefused();
+                return true;
+            }
+        }
         const std::function<void()> *action = nullptr;
         switch (shortcutOf(static_cast<QKeyEvent &>(*event))) {
         case Shortcut::Bold:
@@ -325,6 +383,8 @@ bool DescriptionEditorField::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         update();
+        if (event->type() == QEvent::FocusIn)
+            _followCaretSoon();
         if (onFocusChanged)
             onFocusChanged();
         break;

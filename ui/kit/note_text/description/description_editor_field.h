@@ -16,7 +16,8 @@ class QTextEdit;
 // editor takes the document only when it first shows, and the controller styles it only while
 // it shows: a field that is only read never lays out or styles its raw text. While
 // it has the focus, Ctrl+B, Ctrl+I, Ctrl+U and Ctrl+K (or the same with Meta, and nothing else
-// held) are its own, ahead of any page or window shortcut, and fire on key repeat too.
+// held) are its own, ahead of any page or window shortcut, and fire on key repeat too. Grown
+// with its text inside a scrolled page, it scrolls the page to keep the caret's line in sight.
 class DescriptionEditorField : public QWidget, public DescriptionEditorPort
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     // Typing changed the text (not setText()).
     std::function<void()> onChanged;
     std::function<void()> onFocusChanged;
+    // A paste that holds only a picture, which a description cannot keep.
+    std::function<void()> onPictureRefused;
 
     // Lines: none when expanding, which fills the parent's height. Sizes with the text scale.
     void setLines(bool expands, int minLines, std::optional<int> maxLines, qreal fontSize);
@@ -65,12 +68,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Hands the document to the editor, once.
     void _load();
     int _heightOfLines(int lines) const;
     void _applyLineHeights();
+    void _followCaretSoon();
+    void _followCaret();
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
     void _followWrap(const QString &text);
 
@@ -81,9 +87,11 @@ private:
     int _minLines = 1;
     std::optional<int> _maxLines;
     qreal _fontSize = 13;
+    int _leastHeight = 0; // the minimum lines'
     // After setText() the caret is nowhere until the user or a formatting action places it.
     bool _selectionValid = false;
     bool _settingText = false;
     bool _loaded = false;
+    bool _caretFollowPending = false;
     QString _lastText;
 };

@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +81,12 @@ RichDescriptionField::RichDescriptionField(Inputs inputs, QWidget *parent)
     _editorField->onLink = [this] { _insertLink(); };
     _editorField->onChanged = [this] { _state->typed(); };
     _editorField->onFocusChanged = [this] { _state->onFocusChanged(); };
+    // Said at the caret, where the picture was meant to go.
+    _editorField->onPictureRefused = [this] {
+        QTextEdit *edit = _editorField->textEdit();
+        QToolTip::showText(edit->viewport()->mapToGlobal(edit->cursorRect().bottomLeft()),
+                           _look.texts(QStringLiteral("desc_picture_refused")), edit);
+    };
     _editorField->setPlaceholder(_inputs.placeholder);
 
     auto *column = new QVBoxLayout(this);
@@ -210,7 +218,6 @@ void RichDescriptionField::_openExpanded()
         Icon::Close, _look.texts(QStringLiteral("desc_done")), _look.muted,
         [dialog] { dialog->accept(); }, dialog);
     close->setObjectName(QStringLiteral("descExpandedClose"));
-    // The dialog opens with the focus here, not in the editor; Escape or Enter closes it.
     close->setFocusPolicy(Qt::StrongFocus);
     close->setGeometryOf(kCloseSize, QMargins(6, 6, 6, 6), kCloseSize);
     auto *headingRow = new QHBoxLayout;
@@ -243,5 +250,10 @@ void RichDescriptionField::_openExpanded()
         _state->setDialogOpen(false);
         dialog->deleteLater();
     });
+    // Typing goes on in the larger view at once: at the caret the field had, or at the end.
+    const int start = _state->selStart();
+    const int end = _state->selEnd();
+    field->editor()->setSelection(start, end);
     dialog->open();
+    field->editor()->requestFocus();
 }

@@ -14,13 +14,19 @@
 #include "widget_test_environment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
 #include <QTextLine>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -104,7 +110,10 @@ private slots:
     void cancelledLinkGivesTheFocusBack();
     void ctrlKBelongsToTheEditor();
     void focusElsewhereReturnsToReading();
+    void expandedDialogEditsReachTheField_data();
     void expandedDialogEditsReachTheField();
+    void unboundedFieldKeepsTheCaretInThePage();
+    void pastedPictureIsRefusedAloud();
     void expandButtonLeavesTheTextWhole();
     void blankShowsPlaceholderWithoutExpand();
     void longTextStopsAtTheMaximum();
@@ -278,32 +287,123 @@ void TestRichDescriptionField::focusElsewhereReturnsToReading()
     QCOMPARE(field.readingView()->formattedText()->text(), start + u'c');
 }
 
+void TestRichDescriptionField::expandedDialogEditsReachTheField_data()
+{
+    QTest::addColumn<bool>("fromEditor");
+    QTest::addColumn<QString>("typedText");
+    // From reading the caret goes to the end; from the editor it stays where it was.
+    QTest::newRow("reading") << false << QStringLiteral("Start!");
+    QTest::newRow("editing") << true << QStringLiteral("St!art");
+}
+
 void TestRichDescriptionField::expandedDialogEditsReachTheField()
 {
+    QFETCH(bool, fromEditor);
+    QFETCH(QString, typedText);
     RichDescriptionField &field = show(QStringLiteral("Start"));
-    DescriptionFormatButton *expand = field.readingView()->expandButton();
+    DescriptionFormatButton *expand = nullptr;
+    if (fromEditor) {
+        QVERIFY(startEditing());
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(2);
+        editor()->setTextCursor(cursor);
+        expand = field.toolbar()->button(4);
+    } else {
+        expand = field.readingView()->expandButton();
+    }
     QVERIFY(expand->isVisible());
     QTest::mouseClick(expand, Qt::LeftButton);
     QDialog *dialog = field.expandedDialog();
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
     QVERIFY(field.state().dialogOpen());
 
     auto *inner = dialog->findChild<RichDescriptionField *>();
     QVERIFY(inner->isEditing());
     QTextEdit *innerEditor = inner->editor()->textEdit();
-    QVERIFY(!innerEditor->hasFocus());
     QCOMPARE(innerEditor->toPlainText(), QStringLiteral("Start"));
-    innerEditor->setFocus();
-    innerEditor->moveCursor(QTextCursor::End);
-    QTest::keyClicks(innerEditor, QStringLiteral("!"));
-    QCOMPARE(_changes, QStringList{QStringLiteral("Start!")});
-    QCOMPARE(field.currentText(), QStringLiteral("Start!"));
+    // Typed into the window as a keyboard does, without a click first.
+    QTest::keyClick(dialog->windowHandle(), '!');
+    QCOMPARE(innerEditor->toPlainText(), typedText);
+    QCOMPARE(_changes, QStringList{typedText});
+    QCOMPARE(field.currentText(), typedText);
 
-    QTest::keyClick(innerEditor, Qt::Key_Escape);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!field.expandedDialog());
     QVERIFY(!field.state().dialogOpen());
-    QCOMPARE(field.readingView()->formattedText()->text(), QStringLiteral("Start!"));
+    if (!fromEditor)
+        QCOMPARE(field.readingView()->formattedText()->text(), typedText);
+}
+
+void TestRichDescriptionField::unboundedFieldKeepsTheCaretInThePage()
+{
+    // As in the detail panel: a field without a maximum grows in a scrolled page.
+    _window = std::make_unique<QWidget>();
+    auto *page = new QScrollArea(_window.get());
+    page->setWidgetResizable(true);
+    auto *sections = new QWidget;
+    auto *column = new QVBoxLayout(sections);
+    column->addSpacing(200);
+    RichDescriptionField::Inputs inputs;
+    inputs.text = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+    inputs.minLines = 5;
+    inputs.framed = false;
+    inputs.onChanged = [this](const QString &t) { _changes << t; };
+    _field = new RichDescriptionField(inputs);
+    column->addWidget(_field);
+    column->addStretch(1);
+    page->setWidget(sections);
+    auto *outer = new QVBoxLayout(_window.get());
+    outer->addWidget(page);
+    _window->resize(360, 320);
+    _window->show();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+    QVERIFY(startEditing());
+
+    const auto caretInView = [&] {
+        const QRect caret = editor()->cursorRect();
+        const QRect onPage(editor()->viewport()->mapTo(page->viewport(), caret.topLeft()),
+                           caret.size());
+        return page->viewport()->rect().contains(onPage);
+    };
+    QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(caretInView());
+    for (int line = 0; line < 6; ++line) {
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), QStringLiteral("new %1").arg(line));
+        // The field grows by the line, and the page shows it.
+        QTRY_COMPARE(editor()->verticalScrollBar()->maximum(), 0);
+        QTRY_VERIFY2(caretInView(), qPrintable(QStringLiteral("after line %1").arg(line)));
+    }
+    QVERIFY(page->verticalScrollBar()->value() > 0);
+    // The editor itself never scrolls: the page shows its first lines again when scrolled up.
+    QCOMPARE(editor()->verticalScrollBar()->value(), 0);
+}
+
+// A description keeps no pictures: a paste of one says so at the caret and changes nothing;
+// text still pastes.
+void TestRichDescriptionField::pastedPictureIsRefusedAloud()
+{
+    RichDescriptionField &field = show(QStringLiteral("Start"));
+    QVERIFY(startEditing());
+    auto *picture = new QMimeData;
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    picture->setImageData(image);
+    QApplication::clipboard()->setMimeData(picture);
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.currentText(), QStringLiteral("Start"));
+    QVERIFY(_changes.isEmpty());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(
+        QToolTip::text(),
+        QStringLiteral("Bilder gehen hier nicht hinein. Füge sie im Notizfenster ein oder hänge "
+                       "sie als Datei an."));
+
+    QApplication::clipboard()->setText(QStringLiteral("!"));
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.currentText(), QStringLiteral("Start!"));
+    QApplication::clipboard()->clear();
 }
 
 void TestRichDescriptionField::expandButtonLeavesTheTextWhole()
