@@ -17,6 +17,7 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc, std::shared_ptr<ScoredBoar
     addAppInfoSchema(schema);
     addStorageSchema(schema);
     addDashboardSchema(schema);
+    addClientColumnRules(schema);
     addNodeProcedures(rpc);
     addAccountProcedures(rpc);
     addMeetingProcedures(rpc);

@@ -27,6 +27,8 @@ void addNodeProcedures(RpcRegistry &rpc);
 void addAccountProcedures(RpcRegistry &rpc);
 void addMeetingProcedures(RpcRegistry &rpc);
 void addAnnouncementProcedures(RpcRegistry &rpc);
+// Which columns a client may write (client_columns.cpp); after every table is declared.
+void addClientColumnRules(Schema &schema);
 
 class TableDef;
 // The computed columns of "node_scores" (node_score_view.cpp).

@@ -364,17 +364,11 @@ void FunctionStoreOn<HostedRows>::noteSync(const QString &userId, const QString 
                                            const QString &id, const QString &failure,
                                            const QDateTime &now)
 {
-    const QString table = pgConnectionsOf(provider);
-    PgUserTransaction transaction(_rows.db, userId);
-    if (failure.isEmpty())
-        _rows.db.exec(QStringLiteral("UPDATE %1 SET last_sync_at = $1::timestamptz,"
-                                     " last_sync_error = NULL WHERE id = $2")
-                          .arg(table),
-                      {pgInstant(now), id});
-    else
-        _rows.db.exec(QStringLiteral("UPDATE %1 SET last_sync_error = $1 WHERE id = $2").arg(table),
-                      {failure, id});
-    transaction.commit();
+    pgConnectionsOf(provider);
+    // The sync's state is no column its owner writes.
+    serviceExec(_rows.db, userId,
+                QStringLiteral("SELECT internal.note_connection_sync($1, $2, $3, $4::timestamptz)"),
+                {provider, id, failure.isEmpty() ? QVariant() : QVariant(failure), pgInstant(now)});
 }
 
 template<>

@@ -79,6 +79,29 @@ ApiError notFoundTable(const QString &name)
                               .arg(name.left(80)));
 }
 
+// As the platform refuses a column its grants leave out, whatever the row.
+ApiError columnRefused(const Caller &caller, const TableDef &table)
+{
+    return ApiError::rest(caller.signedIn() ? 403 : 401, QStringLiteral("42501"),
+                          QStringLiteral("permission denied for table %1").arg(table.name()));
+}
+
+// Refuses, before any row is reached, a write naming a column only the server writes.
+void refuseServerColumns(const Caller &caller, const TableDef &table, const QStringList &columns)
+{
+    for (const QString &name : columns) {
+        const ColumnDef *column = table.findColumn(name);
+        if (column && column->writer == ColumnDef::Writer::Server)
+            throw columnRefused(caller, table);
+    }
+}
+
+bool keptFromCreation(const ColumnDef *column)
+{
+    return column && (column->writer == ColumnDef::Writer::Creation ||
+                      column->writer == ColumnDef::Writer::Caller);
+}
+
 bool sameColumns(QStringList a, QStringList b)
 {
     a.sort();
@@ -251,6 +274,7 @@ ApiReply DataApi::insert(const ApiRequest &request, const Caller &caller, const 
                                  QStringLiteral("Could not find the '%1' column of '%2' in the "
                                                 "schema cache")
                                      .arg(key.left(80), table.name()));
+    refuseServerColumns(caller, table, firstKeys);
 
     Transaction tx(_db);
     QList<QVariantList> written;
@@ -357,6 +381,11 @@ std::optional<QVariantList> DataApi::writeRow(const Caller &caller, const TableD
         return updateRow(caller, table, *existing, set, values);
     }
 
+    // A row made now names its maker, not someone else.
+    for (const ColumnDef &c : table.columns())
+        if (c.writer == ColumnDef::Writer::Caller && values.contains(c.name) &&
+            values.value(c.name).toString() != caller.userId)
+            throw columnRefused(caller, table);
     values = proposed;
     QVariantList key;
     for (const QString &k : table.key()) {
@@ -457,6 +486,34 @@ QStringList DataApi::changedReferences(const TableDef &table,
     return changed;
 }
 
+void DataApi::refuseChangedCreation(const Caller &caller, const TableDef &table,
+                                    const QVariantList &key, const QHash<QString, QVariant> &values)
+{
+    QStringList kept;
+    QStringList columns;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (keptFromCreation(table.findColumn(it.key()))) {
+            kept.append(it.key());
+            columns.append(quoted(it.key()));
+        }
+    }
+    if (kept.isEmpty())
+        return;
+    // Sending the stored value again is no change: clients write whole rows.
+    const SqlFragment where = keyCondition(table, key);
+    QSqlQuery q = _db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(columns.join(QLatin1Char(',')), table.quotedName(), where.sql),
+                           where.binds);
+    if (!q.next())
+        return;
+    for (int i = 0; i < kept.size(); ++i) {
+        const QVariant stored = q.value(i);
+        const QVariant next = values.value(kept.at(i));
+        if (stored.isNull() != next.isNull() || stored.toString() != next.toString())
+            throw columnRefused(caller, table);
+    }
+}
+
 void DataApi::checkReferences(const Caller &caller, const TableDef &table, const QVariantList &key,
                               const QStringList &changed)
 {
@@ -528,6 +585,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
         set.append({quoted(it.key()) + QStringLiteral(" = ?"), {values.value(it.key())}},
                    QStringLiteral(", "));
     }
+    refuseServerColumns(caller, table, object.keys());
 
     Transaction tx(_db);
     const QList<QVariantList> keys = matchingKeys(caller, table, query, RowAccess::Update);
@@ -545,6 +603,7 @@ ApiReply DataApi::update(const ApiRequest &request, const Caller &caller, const 
 QVariantList DataApi::updateRow(const Caller &caller, const TableDef &table, QVariantList key,
                                 const SqlFragment &set, const QHash<QString, QVariant> &values)
 {
+    refuseChangedCreation(caller, table, key, values);
     const QStringList changed = changedReferences(table, key, values);
     if (!set.sql.isEmpty()) {
         const SqlFragment where = keyCondition(table, key);

@@ -55,6 +55,9 @@ private:
     // for a row not stored yet).
     QStringList changedReferences(const TableDef &table, const std::optional<QVariantList> &key,
                                   const QHash<QString, QVariant> &values);
+    // Refuses (and so rolls back) a write changing a column given only as the row was made.
+    void refuseChangedCreation(const Caller &caller, const TableDef &table, const QVariantList &key,
+                               const QHash<QString, QVariant> &values);
     // Refuses (and so rolls back) when a changed reference of the row at key leads out of reach.
     void checkReferences(const Caller &caller, const TableDef &table, const QVariantList &key,
                          const QStringList &changed);

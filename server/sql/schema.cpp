@@ -24,6 +24,12 @@ const TableDef *Schema::table(const QString &name) const
     return it == _tables.constEnd() ? nullptr : &it.value();
 }
 
+TableDef *Schema::editTable(const QString &name)
+{
+    const auto it = _tables.find(name);
+    return it == _tables.end() ? nullptr : &it.value();
+}
+
 bool Schema::verify(Database &db, QString *error) const
 {
     for (const TableDef &table : _tables) {

@@ -19,6 +19,9 @@ public:
     void addTable(TableDef table);
 
     const TableDef *table(const QString &name) const;
+    // The declared table to refine after it was added; null when there is none.
+    TableDef *editTable(const QString &name);
+    QStringList tableNames() const { return _tables.keys(); }
     const QList<Migration> &migrations() const { return _migrations; }
     // Checks that every declared, stored column exists in the migrated store, so a declaration
     // and its migration cannot drift apart unnoticed.

@@ -1,5 +1,6 @@
 #include "sql/table_def.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wexo::server {
@@ -78,6 +79,18 @@ TableDef &TableDef::cascade(Cascade cascade)
 TableDef &TableDef::checkWrites(const QStringList &columns, WriteCheck check)
 {
     _writeChecks.append(CheckedColumns{columns, std::move(check)});
+    return *this;
+}
+
+TableDef &TableDef::written(const QStringList &columns, ColumnDef::Writer writer)
+{
+    for (const QString &name : columns) {
+        auto it = std::find_if(_columns.begin(), _columns.end(),
+                               [&](const ColumnDef &c) { return c.name == name; });
+        Q_ASSERT_X(it != _columns.end(), "TableDef::written", "undeclared column");
+        if (it != _columns.end())
+            it->writer = writer;
+    }
     return *this;
 }
 

@@ -43,6 +43,11 @@ struct ColumnDef
 {
     // Constant: `constant`, for a key column whose SQL default a written row may rely on.
     enum class Default { None, Now, Uuid, Caller, Constant };
+    // Who writes the column through the data API. Server: the server and its procedures alone;
+    // a client that sends it is refused. Creation: a client gives it as it makes the row (an id
+    // it made, the row's workspace, its creation stamp) and may send it again, never changed.
+    // Caller: as Creation, and at creation it is the caller.
+    enum class Writer { Client, Server, Creation, Caller };
 
     QString name;
     ColumnType type = ColumnType::Text;
@@ -50,6 +55,7 @@ struct ColumnDef
     bool computed = false; // filled by a view after the query, never stored
     bool notNull = false;  // NOT NULL in the store
     QVariant constant = {};
+    Writer writer = Writer::Client;
 };
 
 // A table or read-only view the data API may reach. Anything not declared here does not exist
@@ -93,6 +99,8 @@ public:
     TableDef &decorator(Decorator decorator);
     TableDef &cascade(Cascade cascade);
     TableDef &checkWrites(const QStringList &columns, WriteCheck check);
+    // Who writes the columns (see ColumnDef::Writer); every one must be declared.
+    TableDef &written(const QStringList &columns, ColumnDef::Writer writer);
 
     const QString &name() const { return _name; }
     const QList<ColumnDef> &columns() const { return _columns; }

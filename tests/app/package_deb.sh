@@ -20,24 +20,41 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every program a package installs carries a Debian package's hardening: relocations read-only
 # (GNU_RELRO) and bound at start (BIND_NOW), position-independent, a stack protector
 # (__stack_chk_fail, every program has functions with arrays) and fortified libc calls; and
-# lintian, where it is installed, notes none of it missing.
+# devscripts' hardening-check and lintian, where they are installed, note none of it missing.
+# Prints what the program lacks, nothing when it lacks nothing.
+hardening_gap() {
+  local file=$1 dynamic
+  readelf -lW "$file" | grep -q 'GNU_RELRO' || { echo "no read-only relocations (GNU_RELRO)"; return; }
+  dynamic=$(readelf -dW "$file")
+  grep -q 'BIND_NOW' <<<"$dynamic" || { echo "does not bind at start (BIND_NOW)"; return; }
+  readelf -hW "$file" | grep -q 'Type:.*DYN' || { echo "is not position-independent"; return; }
+  readelf --dyn-syms -W "$file" >"$work/symbols"
+  grep -q ' __stack_chk_fail' "$work/symbols" || { echo "has no stack protector"; return; }
+  grep -Eq ' __[a-z0-9_]+_chk(@|$)' "$work/symbols" || { echo "calls no fortified functions"; return; }
+  if command -v hardening-check >/dev/null; then
+    # Debian 12's own start files carry no CET note, so no program linked there shows control
+    # flow protection, Debian's own ls included; and branch protection is AArch64's alone. Every
+    # other check stays.
+    local options=() usage
+    usage=$(hardening-check --help 2>&1 || true)
+    if grep -q -- '--nocfprotection' <<<"$usage"; then options+=(--nocfprotection); fi
+    if [ "$(uname -m)" != aarch64 ] && grep -q -- '--nobranchprotection' <<<"$usage"; then
+      options+=(--nobranchprotection)
+    fi
+    hardening-check "${options[@]}" "$file" >"$work/hardening-check.log" 2>&1 ||
+      { echo "hardening-check: $(grep ': no' "$work/hardening-check.log" | tr -s ' \n' ' ')"; return; }
+  fi
+}
+
 check_hardening() {
-  local package file dynamic checked=0
+  local package file gap checked=0
   for package in "$@"; do
     rm -rf "$work/hardened" && dpkg-deb -x "$package" "$work/hardened"
     while IFS= read -r -d '' file; do
       readelf -h "$file" >/dev/null 2>&1 || continue
       checked=$((checked + 1))
-      readelf -lW "$file" | grep -q 'GNU_RELRO' || fail "$file has no read-only relocations (GNU_RELRO)"
-      dynamic=$(readelf -dW "$file")
-      grep -q 'BIND_NOW' <<<"$dynamic" || fail "$file does not bind at start (BIND_NOW)"
-      readelf -hW "$file" | grep -q 'Type:.*DYN' || fail "$file is not position-independent"
-      readelf --dyn-syms -W "$file" >"$work/symbols"
-      grep -q ' __stack_chk_fail' "$work/symbols" || fail "$file has no stack protector"
-      grep -Eq ' __[a-z0-9_]+_chk(@|$)' "$work/symbols" || fail "$file calls no fortified functions"
-      if command -v hardening-check >/dev/null; then
-        hardening-check "$file" || fail "hardening-check: $file"
-      fi
+      gap=$(hardening_gap "$file")
+      [ -z "$gap" ] || fail "$file $gap"
     done < <(find "$work/hardened" -type f -perm -u+x -print0)
   done
   [ "$checked" -gt 0 ] || fail "no program found to check"
@@ -49,6 +66,35 @@ check_hardening() {
       { cat "$work/lintian-hardening.log"; fail "lintian notes missing hardening"; }
   fi
   echo "hardening: $checked programs checked"
+}
+
+# The checks still catch what they are for: the same small program passes them built as Debian
+# builds, and fails them without the stack protector or bound lazily.
+check_hardening_catches() {
+  local cc flags gap
+  cc=$(command -v cc || command -v gcc) || { echo "no C compiler: hardening probes skipped"; return; }
+  cat >"$work/probe.c" <<'PROBE'
+#include <stdio.h>
+#include <string.h>
+int main(int argc, char **argv)
+{
+    char line[64];
+    strcpy(line, argc > 1 ? argv[1] : "probe");
+    puts(line);
+    return 0;
+}
+PROBE
+  flags=(-O2 -D_FORTIFY_SOURCE=2 -fPIE -pie -Wl,-z,relro)
+  "$cc" "${flags[@]}" -fstack-protector-strong -Wl,-z,now "$work/probe.c" -o "$work/probe-hardened"
+  "$cc" "${flags[@]}" -fno-stack-protector -Wl,-z,now "$work/probe.c" -o "$work/probe-unprotected"
+  "$cc" "${flags[@]}" -fstack-protector-strong -Wl,-z,lazy "$work/probe.c" -o "$work/probe-lazy"
+  gap=$(hardening_gap "$work/probe-hardened")
+  [ -z "$gap" ] || fail "a program built as Debian builds fails the hardening checks: $gap"
+  gap=$(hardening_gap "$work/probe-unprotected")
+  [[ $gap == *"stack protector"* ]] || fail "a program without the stack protector passes: '$gap'"
+  gap=$(hardening_gap "$work/probe-lazy")
+  [[ $gap == *BIND_NOW* ]] || fail "a program bound lazily passes: '$gap'"
+  echo "hardening checks refuse programs without the stack protector or BIND_NOW"
 }
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
@@ -97,6 +143,7 @@ if printf '%s\n' "$depends" | tr ',' '\n' | grep -q -- '-dev\b'; then
   fail "a development package among the dependencies"
 fi
 
+check_hardening_catches
 check_hardening "$deb" $web_deb
 dpkg-deb -x "$deb" "$work/root"
 if command -v desktop-file-validate >/dev/null; then

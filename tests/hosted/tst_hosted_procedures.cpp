@@ -618,11 +618,14 @@ private slots:
 
     void replaceCalendarMeetingsSwapsOneAccountsMeetings()
     {
-        _pg->run(QStringLiteral("insert into public.calendar_accounts (id) values ('cal-a');"
-                                "insert into public.meetings (id, workspace_id, "
+        _pg->run(QStringLiteral("insert into public.calendar_accounts (id) values ('cal-a')"));
+        // An account's meetings come from its synchronisation, never from a client.
+        _pg->actAsOwner();
+        _pg->run(QStringLiteral("insert into public.meetings (id, workspace_id, "
                                 "calendar_account_id, title) values ('old', '%1', 'cal-a', 'Old'),"
                                 " ('hand', '%1', null, 'By hand')")
                      .arg(_ann.workspace));
+        _pg->actAs(_ann.id);
         const auto meeting = [&](const char *id, const char *title) {
             return QJsonObject{
                 {QStringLiteral("id"), QLatin1String(id)},

@@ -55,15 +55,16 @@ private slots:
                      "insert into public.nodes (id, workspace_id) values ('bob-node', '{bobws}');"
                      "insert into public.projects (id, workspace_id, name) values ('bob-project', "
                      "'{bobws}', 'B');"
-                     "insert into public.areas (id, workspace_id, name) values ('bob-area', "
-                     "'{bobws}', 'B');"
                      "insert into public.meetings (id, workspace_id) values ('bob-meeting', "
                      "'{bobws}');"
                      "insert into public.email_accounts (id) values ('bob-mail')"))),
                  QString());
+        // Rows only the server names: an event, and a folder's id.
         _pg->actAsOwner();
         _pg->run(fill(QStringLiteral("insert into public.calendar_events (id, user_id) values "
                                      "('bob-event', '{bob}')")));
+        _pg->run(fill(QStringLiteral("insert into public.areas (id, workspace_id, name) values "
+                                     "('bob-area', '{bobws}', 'B')")));
     }
 
     void cleanupTestCase() { _pg.reset(); }
@@ -92,7 +93,7 @@ private slots:
         row("projects", "projects", "(id, workspace_id, name) values ('p1', '{ws}', 'P')", true,
             "id = 'p1'", "name = 'x'", true);
         row("areas", "areas", "(workspace_id, name) values ('{ws}', 'Folder')", true,
-            "name = 'Folder'", "created_at = now()", true);
+            "name = 'Folder'", "name = 'Folder'", true);
         row("node_comments", "node_comments",
             "(id, workspace_id, node_id, content) values ('c1', '{ws}', 'n1', 'hi')", true,
             "id = 'c1'", "content = 'x'", true);
@@ -261,23 +262,21 @@ private slots:
             << "work_day_minutes"
             << "work_day_minutes::text from public.user_preferences"
             << "10";
-        QTest::newRow("a folder once")
-            << "areas"
-            << "(workspace_id, name, created_at) values ('{ws}', 'F', "
-               "to_timestamp(%1))"
-            << "workspace_id, name"
-            << ""
-            << "extract(epoch from created_at)::bigint::text from public.areas where name = 'F'"
-            << "300";
+        // Neither has a column a client writes besides its key: the second write is ignored.
+        QTest::newRow("a folder once") << "areas"
+                                       << "(workspace_id, name) select '{ws}', 'F' where %1 > 0"
+                                       << "workspace_id, name"
+                                       << ""
+                                       << "count(*)::text from public.areas where name = 'F'"
+                                       << "1";
         QTest::newRow("a relation once per type")
             << "edges"
-            << "(workspace_id, from_node, to_node, type, created_at) values ('{ws}', 'a', 'b', "
-               "'blocks', to_timestamp(%1))"
+            << "(workspace_id, from_node, to_node, type) select '{ws}', 'a', 'b', 'blocks' "
+               "where %1 > 0"
             << "workspace_id, from_node, to_node, type"
             << ""
-            << "extract(epoch from created_at)::bigint::text from public.edges where from_node = "
-               "'a'"
-            << "300";
+            << "count(*)::text from public.edges where from_node = 'a'"
+            << "1";
     }
 
     void clientsConflictTargetsExist()

@@ -64,9 +64,12 @@ QJsonObject BoardClient::node(const QString &nodeId, const QJsonObject &extra) c
     return row;
 }
 
-void execInStore(const TestServer &server, const QString &sql, const QVariantList &binds)
+namespace {
+
+QVariant runInStore(const TestServer &server, const QString &sql, const QVariantList &binds)
 {
     const QString name = QUuid::createUuid().toString();
+    QVariant first;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(server.dataDir() + QStringLiteral("/wexo.sqlite3"));
@@ -79,6 +82,21 @@ void execInStore(const TestServer &server, const QString &sql, const QVariantLis
             q.addBindValue(v);
         if (!q.exec())
             qFatal("store statement failed: %s", qPrintable(q.lastError().text()));
+        if (q.next())
+            first = q.value(0);
     }
     QSqlDatabase::removeDatabase(name);
+    return first;
+}
+
+} // namespace
+
+void execInStore(const TestServer &server, const QString &sql, const QVariantList &binds)
+{
+    runInStore(server, sql, binds);
+}
+
+QVariant valueInStore(const TestServer &server, const QString &sql, const QVariantList &binds)
+{
+    return runInStore(server, sql, binds);
 }

@@ -37,3 +37,5 @@ private:
 
 // Rows the server alone writes (events, memberships), straight into its store.
 void execInStore(const TestServer &server, const QString &sql, const QVariantList &binds = {});
+// The first column of the statement's first row, read straight from the store.
+QVariant valueInStore(const TestServer &server, const QString &sql, const QVariantList &binds = {});
