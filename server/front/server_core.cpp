@@ -28,7 +28,7 @@ namespace wexo::server {
 ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
     , _limiter(_options.failedSignInLimit, _options.failedSignInWindowSeconds)
-    , _scoredBoards(std::make_shared<ScoredBoards>())
+    , _scoredBoards(std::make_shared<ScoredBoards>(qsizetype(_options.boardTextKiB) * 1024))
 {
     // The scored boards read again only the nodes a write touched.
     _writer.journal.watch(QByteArrayLiteral("nodes"));
