@@ -526,6 +526,30 @@ private slots:
         pagesMatchTheView(cy, 2);
     }
 
+    // The embedded backend keeps no texts: every page is written out afresh, the same.
+    void pagesWithoutKeptTextsMatchTheView()
+    {
+        TestServer bare(true, 30, {}, {},
+                        [](wexo::server::ServerOptions &options) { options.boardTextKiB = 0; });
+        BoardClient dee(bare, QStringLiteral("dee@example.com"));
+        QJsonArray rows;
+        for (int i = 0; i < 12; ++i)
+            rows.append(
+                dee.node(QStringLiteral("d%1").arg(i),
+                         {{QStringLiteral("parent_id"),
+                           i % 4 ? QJsonValue(QStringLiteral("d%1").arg(i - i % 4)) : QJsonValue()},
+                          {QStringLiteral("stars"), i % 3},
+                          {QStringLiteral("sort_order"), i}}));
+        QCOMPARE(
+            dee.send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(rows).toJson()).status,
+            201);
+        pagesMatchTheView(dee, 5);
+        QCOMPARE(
+            dee.send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.d5"), R"({"stars":3})").status,
+            204);
+        pagesMatchTheView(dee, 5);
+    }
+
     void anotherUsersReadStaysFastWhileADeepBoardIsScored()
     {
         // A chain 10,000 deep, as an older store or a peer may hold, written on and read by
