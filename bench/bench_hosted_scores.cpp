@@ -3,8 +3,9 @@
 // the client asks for it, and the whole board in such pages: read from the view (every page
 // scores the board) and through "node_scores_page" as the program reads it (the first page
 // scores the board once, the rest page through those scores), then the first page read after
-// each of a few single-node writes (the median of five, the write beside it). Each time also
-// stands as a ratio to the scoring function's time in the same run, which holds from one
+// each of a few single-node writes (the median of five, the write beside it), from the view and
+// as the program reads it ("node_scores_page" at offset 0, after a write of its own). Each time
+// also stands as a ratio to the scoring function's time in the same run, which holds from one
 // machine to another where the times do not.
 //
 //   bench_hosted_scores [--plan] [--chain] [nodes...]     default: 1000 3000 10000
@@ -179,16 +180,28 @@ int main(int argc, char **argv)
         // A write to one child, then the first page: as a board read after an edit.
         QList<qint64> writes;
         QList<qint64> reads;
-        for (int k = 0; k < 5; ++k) {
+        QList<qint64> pagedReads;
+        const auto writeOne = [&](int n) {
             qsizetype none = 0;
-            const QString child = QStringLiteral("n%1-%2").arg(size).arg(size / 10 + 37 * k);
-            writes.append(timed(pg.db(),
-                                QStringLiteral("update public.nodes set stars = (stars + 1) % 4 "
-                                               "where id = ? returning id"),
-                                {child}, &none));
+            const QString child = QStringLiteral("n%1-%2").arg(size).arg(size / 10 + 37 * n);
+            return timed(pg.db(),
+                         QStringLiteral("update public.nodes set stars = (stars + 1) % 4 "
+                                        "where id = ? returning id"),
+                         {child}, &none);
+        };
+        for (int k = 0; k < 5; ++k) {
+            writes.append(writeOne(k));
             qsizetype got = 0;
             reads.append(timed(pg.db(), page, {member.workspace, 0}, &got));
             if (writes.last() < 0 || got != std::min(size, 1000))
+                return 1;
+            if (writeOne(k + 5) < 0)
+                return 1;
+            got = 0;
+            pagedReads.append(
+                timed(pg.db(), QStringLiteral("select * from public.node_scores_page(?, 0, ?)"),
+                      {member.workspace, 1000}, &got));
+            if (pagedReads.last() < 0 || got != std::min(size, 1000))
                 return 1;
         }
         // The program's read of the board after the writes, as at its reload.
@@ -197,7 +210,8 @@ int main(int argc, char **argv)
             return 1;
         std::sort(writes.begin(), writes.end());
         std::sort(reads.begin(), reads.end());
-        const qint64 written = writes.at(2), readAfter = reads.at(2);
+        std::sort(pagedReads.begin(), pagedReads.end());
+        const qint64 written = writes.at(2), readAfter = reads.at(2), pagedAfter = pagedReads.at(2);
         const auto ratio = [&](qint64 ms) {
             return double(ms) / double(std::max<qint64>(1, scoring));
         };
@@ -207,14 +221,17 @@ int main(int argc, char **argv)
                     "(%5.1f us a node, %.2fx workspace_scores)\n"
                     "              after one write: the write %lld ms, the first page %lld ms "
                     "(%.2fx / %.2fx workspace_scores), node_scores_page whole board %lld ms "
-                    "(%.2fx)\n",
+                    "(%.2fx)\n"
+                    "              the program's read after one write: node_scores_page at "
+                    "offset 0 %lld ms (%.2fx workspace_scores; slowest of five %lld ms, %.2fx)\n",
                     size, static_cast<long long>(scoring), 1000.0 * double(scoring) / size,
                     static_cast<long long>(first), static_cast<long long>(last),
                     static_cast<long long>(all), static_cast<long long>(pagedFirst),
                     static_cast<long long>(paged), 1000.0 * double(paged) / size, ratio(paged),
                     static_cast<long long>(written), static_cast<long long>(readAfter),
                     ratio(written), ratio(readAfter), static_cast<long long>(reloaded),
-                    ratio(reloaded));
+                    ratio(reloaded), static_cast<long long>(pagedAfter), ratio(pagedAfter),
+                    static_cast<long long>(pagedReads.last()), ratio(pagedReads.last()));
         if (plan) {
             for (const int offset : {0, (size - 1) / 1000 * 1000}) {
                 // EXPLAIN takes no bound values: the benchmark's own workspace id and offset.

@@ -1,6 +1,9 @@
 // Reading a workspace of 10,000 nodes through the view node_scores in pages of 1,000, as a
 // client reload does: once freshly filled (the board is scored whole), once after one node was
-// edited (only what the edit can change is scored again) and once more unchanged.
+// edited (only what the edit can change is scored again) and once more unchanged. Then the same
+// through "node_scores_page", as the program reads the board: first with no row kept as text
+// (every row written out), then after an edit and unchanged (rows kept as text); the answers
+// are counted, not parsed, so the times are the server's and the transfer's.
 
 #include "front/wexo_server.h"
 
@@ -40,6 +43,32 @@ QJsonDocument call(const QByteArray &method, const QString &path, const QJsonDoc
     const QJsonDocument answer = QJsonDocument::fromJson(reply->readAll());
     reply->deleteLater();
     return answer;
+}
+
+// Pages of "node_scores_page" until an empty one; each row counted by its "id" key.
+qsizetype readPaged(const QString &workspace)
+{
+    qsizetype total = 0;
+    for (int offset = 0;; offset += 1000) {
+        QNetworkRequest request(QUrl(base + QStringLiteral("/rest/v1/rpc/node_scores_page")));
+        request.setRawHeader("apikey", anonKey);
+        request.setRawHeader("Authorization", "Bearer " + token);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        QNetworkReply *reply = network->post(
+            request, QJsonDocument(QJsonObject{{QStringLiteral("p_workspace_id"), workspace},
+                                               {QStringLiteral("p_offset"), offset},
+                                               {QStringLiteral("p_limit"), 1000}})
+                         .toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        const qsizetype rows = reply->readAll().count("\"id\":");
+        reply->deleteLater();
+        total += rows;
+        if (rows == 0)
+            return total;
+    }
 }
 
 // Pages of 1,000 until a short page, as the client's loadNodes reads them.
@@ -130,21 +159,31 @@ int main(int argc, char *argv[])
         }
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    const qsizetype cold = readAll(workspace);
-    const qint64 coldMs = timer.elapsed();
-    // A child's estimate: its container's score and estimates change with it.
-    call("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.node-1234"),
-         QJsonDocument(QJsonObject{{QStringLiteral("estimate_min"), 240}}));
-    timer.restart();
-    const qsizetype edited = readAll(workspace);
-    const qint64 editedMs = timer.restart();
-    const qsizetype warm = readAll(workspace);
-    const qint64 warmMs = timer.elapsed();
-    std::printf("node_scores, %lld nodes in pages of 1,000: %lld ms freshly filled, %lld ms after "
-                "one edit, %lld ms unchanged\n",
-                static_cast<long long>(cold), static_cast<long long>(coldMs),
-                static_cast<long long>(editedMs), static_cast<long long>(warmMs));
-    return cold == 10000 && edited == 10000 && warm == 10000 ? 0 : 1;
+    // The whole board read, then after an edit of the node (a child's estimate: its
+    // container's score and estimates change with it), then unchanged; true when every read
+    // came back whole.
+    const auto threeReads = [&](const char *what, const char *first,
+                                qsizetype (*read)(const QString &), const QString &edited) {
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype rows[3] = {read(workspace), 0, 0};
+        qint64 ms[3] = {timer.elapsed(), 0, 0};
+        call("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.") + edited,
+             QJsonDocument(QJsonObject{{QStringLiteral("estimate_min"), 240}}));
+        for (int i = 1; i < 3; ++i) {
+            timer.restart();
+            rows[i] = read(workspace);
+            ms[i] = timer.elapsed();
+        }
+        std::printf("%s, %lld nodes in pages of 1,000: %lld ms %s, %lld ms after one edit, %lld "
+                    "ms unchanged\n",
+                    what, static_cast<long long>(rows[0]), static_cast<long long>(ms[0]), first,
+                    static_cast<long long>(ms[1]), static_cast<long long>(ms[2]));
+        return rows[0] == 10000 && rows[1] == 10000 && rows[2] == 10000;
+    };
+    const bool view =
+        threeReads("node_scores", "freshly filled", readAll, QStringLiteral("node-1234"));
+    const bool paged = threeReads("node_scores_page", "with no row kept as text", readPaged,
+                                  QStringLiteral("node-2345"));
+    return view && paged ? 0 : 1;
 }

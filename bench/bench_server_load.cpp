@@ -2,7 +2,11 @@
 // connection, sending a mix of node upserts, filtered reads, PATCHes and "node_scores" reads
 // for a fixed time. Prints requests per second and the 50th and 99th percentile latency. Each
 // board holds NODES nodes (300 unless given), one in ten a parent of the nine after it.
+// With --board-reads the same server then runs the mix again with one filtered read in ten
+// replaced by the board as the program reads it ("node_scores_page" at offset 0, 1,000 rows),
+// and prints that mix's figures, the board reads' own, and its throughput against the first.
 // Usage: bench_server_load [seconds] [path to a wexo-server program] [--nodes NODES]
+//                          [--board-reads]
 
 #include "server_process.h"
 
@@ -152,6 +156,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int boardNodes = 300;
+    bool boardReads = false;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--board-reads")); at >= 0) {
+        boardReads = true;
+        args.remove(at);
+    }
     if (const qsizetype at = args.indexOf(QStringLiteral("--nodes")); at >= 0) {
         boardNodes = std::max(10, args.value(at + 1).toInt());
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
@@ -201,72 +210,104 @@ int main(int argc, char *argv[])
     }
 
     constexpr int threads = 16;
-    std::atomic<bool> stop = false;
-    std::atomic<int> failed = 0;
-    std::vector<std::vector<double>> latencies(threads);
-    std::vector<std::thread> clients;
-    for (int t = 0; t < threads; ++t) {
-        clients.emplace_back([&, t] {
-            const User &user = people[size_t(t % users)];
-            Connection c(url, key);
-            c.token = user.token;
-            const QByteArray prefix = "u" + QByteArray::number(t % users) + "-";
-            for (int i = 0; !stop; ++i) {
-                const int n = (i * 7 + t * 13) % boardNodes;
-                const QByteArray id = prefix + QByteArray::number(n);
-                const auto began = Clock::now();
-                int status = 0;
-                switch (i % 10) {
-                case 0:
-                case 1:
-                case 2: // an edit saved as an upsert
-                    status =
-                        c.send("POST", "/rest/v1/nodes", nodeJson(prefix, user.workspace, n, i),
-                               "Prefer: resolution=merge-duplicates\r\n");
-                    break;
-                case 3:
-                case 4: // a change of one field
-                    status = c.send("PATCH", "/rest/v1/nodes?id=eq." + id,
-                                    "{\"title\":\"Edited " + QByteArray::number(i) + "\"}");
-                    break;
-                case 5: // the scored board, one page
-                    status =
-                        c.send("GET", "/rest/v1/node_scores?select=id,score,lane&workspace_id=eq." +
-                                          user.workspace + "&order=sort_order&limit=100");
-                    break;
-                default: // filtered reads
-                    status =
-                        c.send("GET", "/rest/v1/nodes?select=id,title,status,sort_order"
-                                      "&workspace_id=eq." +
-                                          user.workspace + "&status=eq.open&stars=gte." +
-                                          QByteArray::number(i % 3) + "&order=sort_order&limit=50");
-                    break;
-                }
-                latencies[size_t(t)].push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-                if (status < 200 || status >= 300)
-                    ++failed;
-            }
-        });
-    }
-    const auto began = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    stop = true;
-    for (std::thread &client : clients)
-        client.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
-
-    std::vector<double> all;
-    for (const auto &list : latencies)
-        all.insert(all.end(), list.begin(), list.end());
-    std::sort(all.begin(), all.end());
-    const auto percentile = [&](double p) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, size_t(p * double(all.size())))];
+    struct Figures
+    {
+        double perSecond = 0;
+        int failed = 0;
     };
-    std::printf("%d nodes a board, %zu requests in %.1f s: %.0f requests/s, p50 %.1f ms, p99 %.1f "
-                "ms, %d failed\n",
-                boardNodes, all.size(), elapsed, double(all.size()) / elapsed, percentile(0.50),
-                percentile(0.99), failed.load());
+    // Latencies sorted; the given share's.
+    const auto percentile = [](const std::vector<double> &sorted, double p) {
+        return sorted.empty()
+                   ? 0.0
+                   : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+    };
+    const auto run = [&](bool withBoards) {
+        std::atomic<bool> stop = false;
+        std::atomic<int> failed = 0;
+        std::vector<std::vector<double>> latencies(threads);
+        std::vector<std::vector<double>> boardLatencies(threads);
+        std::vector<std::thread> clients;
+        for (int t = 0; t < threads; ++t) {
+            clients.emplace_back([&, t] {
+                const User &user = people[size_t(t % users)];
+                Connection c(url, key);
+                c.token = user.token;
+                const QByteArray prefix = "u" + QByteArray::number(t % users) + "-";
+                for (int i = 0; !stop; ++i) {
+                    const int n = (i * 7 + t * 13) % boardNodes;
+                    const QByteArray id = prefix + QByteArray::number(n);
+                    const auto began = Clock::now();
+                    int status = 0;
+                    const int kind = i % 10;
+                    if (kind <= 2) { // an edit saved as an upsert
+                        status =
+                            c.send("POST", "/rest/v1/nodes", nodeJson(prefix, user.workspace, n, i),
+                                   "Prefer: resolution=merge-duplicates\r\n");
+                    } else if (kind <= 4) { // a change of one field
+                        status = c.send("PATCH", "/rest/v1/nodes?id=eq." + id,
+                                        "{\"title\":\"Edited " + QByteArray::number(i) + "\"}");
+                    } else if (kind == 5) { // the scored board, one page
+                        status = c.send(
+                            "GET", "/rest/v1/node_scores?select=id,score,lane&workspace_id=eq." +
+                                       user.workspace + "&order=sort_order&limit=100");
+                    } else if (kind == 9 && withBoards) { // the board as the program reads it
+                        status = c.send("POST", "/rest/v1/rpc/node_scores_page",
+                                        "{\"p_workspace_id\":\"" + user.workspace +
+                                            "\",\"p_offset\":0,\"p_limit\":1000}");
+                    } else { // filtered reads
+                        status = c.send("GET", "/rest/v1/nodes?select=id,title,status,sort_order"
+                                               "&workspace_id=eq." +
+                                                   user.workspace + "&status=eq.open&stars=gte." +
+                                                   QByteArray::number(i % 3) +
+                                                   "&order=sort_order&limit=50");
+                    }
+                    const double ms =
+                        std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+                    latencies[size_t(t)].push_back(ms);
+                    if (kind == 9 && withBoards)
+                        boardLatencies[size_t(t)].push_back(ms);
+                    if (status < 200 || status >= 300)
+                        ++failed;
+                }
+            });
+        }
+        const auto began = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        stop = true;
+        for (std::thread &client : clients)
+            client.join();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
+
+        std::vector<double> all;
+        std::vector<double> boards;
+        for (int t = 0; t < threads; ++t) {
+            all.insert(all.end(), latencies[size_t(t)].begin(), latencies[size_t(t)].end());
+            boards.insert(boards.end(), boardLatencies[size_t(t)].begin(),
+                          boardLatencies[size_t(t)].end());
+        }
+        std::sort(all.begin(), all.end());
+        std::sort(boards.begin(), boards.end());
+        const Figures figures{double(all.size()) / elapsed, failed.load()};
+        std::printf("%s%d nodes a board, %zu requests in %.1f s: %.0f requests/s, p50 %.1f ms, "
+                    "p99 %.1f ms, %d failed\n",
+                    withBoards ? "with whole-board reads: " : "", boardNodes, all.size(), elapsed,
+                    figures.perSecond, percentile(all, 0.50), percentile(all, 0.99),
+                    figures.failed);
+        if (withBoards)
+            std::printf("  the board reads: %zu, p50 %.1f ms, p99 %.1f ms, slowest %.1f ms\n",
+                        boards.size(), percentile(boards, 0.50), percentile(boards, 0.99),
+                        boards.empty() ? 0.0 : boards.back());
+        std::fflush(stdout);
+        return figures;
+    };
+    const Figures plain = run(false);
+    int failed = plain.failed;
+    if (boardReads) {
+        const Figures withBoards = run(true);
+        failed += withBoards.failed;
+        std::printf("with whole-board reads: %.2fx the throughput of the mix without them\n",
+                    withBoards.perSecond / std::max(1.0, plain.perSecond));
+    }
     server.terminate();
     server.waitForFinished();
     return failed > 0 ? 1 : 0;

@@ -40,6 +40,9 @@ struct ServerOptions
     int threads = 0;
     // Each connection's page cache in KiB; 0 keeps SQLite's own (2 MiB).
     int cacheKiB = 0;
+    // What the scored boards' rows kept as JSON text, for the pages of the boards, may take in
+    // all, in KiB (about 1.1 KiB a node); 0 keeps none and writes every page out afresh.
+    int boardTextKiB = 64 * 1024;
     // What the HTTP library holds per open connection: the request line, headers and query (a
     // longer head is refused with 431) and the read buffer. The library clears all of it after
     // each request, so every kept-alive connection keeps this much resident.

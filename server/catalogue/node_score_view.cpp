@@ -1,5 +1,6 @@
 #include "catalogue/node_score_view.h"
 
+#include "catalogue/kept_row_texts.h"
 #include "catalogue/scored_boards.h"
 #include "catalogue/server_catalogue.h"
 #include "records/node.h"
@@ -291,18 +292,54 @@ NodeScoreView::Board NodeScoreView::rescore(const Board &previous, NodeList node
     return board;
 }
 
+namespace {
+
+QList<const ColumnDef *> everyColumn(const QList<ColumnDef> &columns)
+{
+    QList<const ColumnDef *> all;
+    for (const ColumnDef &c : columns)
+        all.append(&c);
+    return all;
+}
+
+} // namespace
+
 NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards)
     : _columns(columns)
+    , _writer(_columns, everyColumn(_columns))
     , _boards(std::move(boards))
 {
     QStringList names;
-    for (const ColumnDef &c : columns) {
+    QStringList stored;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ColumnDef &c = columns.at(i);
+        if (!c.computed) {
+            _stored.append(i);
+            stored.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
+        }
         const int key = NodeRow::keyOf(c.name);
         if (c.computed || key < 0)
             continue;
         _nodeColumns.append({NodeRow::Key(key), c.type, value_codec::isTextual(c.type)});
         names.append(QLatin1Char('"') + c.name + QLatin1Char('"'));
     }
+    _at = Positions{at("id"),
+                    at("workspace_id"),
+                    at("score"),
+                    at("container_score"),
+                    at("own_score"),
+                    at("lane"),
+                    at("next_step_estimate"),
+                    at("total_estimate"),
+                    at("score_percentile"),
+                    at("min_score"),
+                    at("max_score"),
+                    at("path"),
+                    {{{at("own_stars"), at("stars")},
+                      {at("own_due_date"), at("due_date")},
+                      {at("own_deadline"), at("deadline")},
+                      {at("own_hold"), at("hold")}}}};
+    _holes = {_at.maxScore, _at.minScore, _at.percentile};
     const QString order = QStringLiteral(" ORDER BY sort_order, created_at, id");
     _nodesSql = QStringLiteral("SELECT rowid, %1 FROM nodes WHERE workspace_id = ?")
                     .arg(names.join(QLatin1Char(','))) +
@@ -313,6 +350,9 @@ NodeScoreView::NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<Sc
         "SELECT rowid FROM nodes WHERE workspace_id = ? AND (sort_order, created_at, id) < "
         "(SELECT sort_order, created_at, id FROM nodes WHERE rowid = CAST(? AS INTEGER)) "
         "ORDER BY sort_order DESC, created_at DESC, id DESC LIMIT 1");
+    _pageSql = QStringLiteral("SELECT rowid, %1 FROM nodes WHERE workspace_id = ?")
+                   .arg(stored.join(QLatin1Char(','))) +
+               order + QStringLiteral(" LIMIT CAST(? AS INTEGER) OFFSET CAST(? AS INTEGER)");
 }
 
 qsizetype NodeScoreView::at(const char *name) const
@@ -512,20 +552,45 @@ NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewConte
     return board;
 }
 
-void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
+bool NodeScoreView::Scores::sameShown(const Scores &other) const
 {
-    const qsizetype id = at("id"), workspace = at("workspace_id");
-    const std::pair<qsizetype, qsizetype> copies[] = {{at("own_stars"), at("stars")},
-                                                      {at("own_due_date"), at("due_date")},
-                                                      {at("own_deadline"), at("deadline")},
-                                                      {at("own_hold"), at("hold")}};
-    const qsizetype score = at("score"), containerScore = at("container_score"),
-                    ownScore = at("own_score"), lane = at("lane"),
-                    nextStep = at("next_step_estimate"), total = at("total_estimate"),
-                    percentile = at("score_percentile"), minScore = at("min_score"),
-                    maxScore = at("max_score"), path = at("path");
+    return score == other.score && ownScore == other.ownScore && active == other.active &&
+           lane == other.lane && nextStepEstimate == other.nextStepEstimate &&
+           totalEstimate == other.totalEstimate && path == other.path;
+}
+
+std::shared_ptr<const NodeScoreView::Board> NodeScoreView::boardOf(const QString &workspaceId,
+                                                                   quint64 writes, qint64 minute,
+                                                                   const ViewContext &context)
+{
+    return _boards->board(workspaceId, writes, minute,
+                          [&](const Board *previous, quint64 previousWrites) {
+                              return scoreWorkspace(workspaceId, context, previous, previousWrites);
+                          });
+}
+
+void NodeScoreView::fill(QVariantList &row, const Board &board, const NodeScores *scores) const
+{
+    for (const auto &[to, from] : _at.copies)
+        row[to] = row.at(from);
+    if (!scores)
+        return;
     const QVariant null = QVariant::fromValue(nullptr);
     const auto number = [&](const std::optional<double> &v) { return v ? QVariant(*v) : null; };
+    row[_at.score] = scores->score;
+    row[_at.containerScore] = scores->score;
+    row[_at.ownScore] = scores->ownScore;
+    row[_at.lane] = scores->lane;
+    row[_at.nextStep] = scores->nextStepEstimate ? QVariant(*scores->nextStepEstimate) : null;
+    row[_at.total] = scores->totalEstimate;
+    row[_at.percentile] = number(board.percentile(*scores));
+    row[_at.minScore] = number(board.minScore);
+    row[_at.maxScore] = number(board.maxScore);
+    row[_at.path] = scores->path.isNull() ? null : QVariant(scores->path);
+}
+
+void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
+{
     // Taken once for the page, before any board is read: a write after it makes a later page
     // score again.
     const quint64 writes = context.db.writes();
@@ -533,34 +598,105 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
     QString boardOf;
     std::shared_ptr<const Board> held;
     for (QVariantList &row : rows) {
-        for (const auto &[to, from] : copies)
-            row[to] = row.at(from);
-        const QString workspaceId = row.at(workspace).toString();
+        const QString workspaceId = row.at(_at.workspace).toString();
         if (!held || workspaceId != boardOf) {
-            held = _boards->board(
-                workspaceId, writes, minute, [&](const Board *previous, quint64 previousWrites) {
-                    return scoreWorkspace(workspaceId, context, previous, previousWrites);
-                });
+            held = this->boardOf(workspaceId, writes, minute, context);
             boardOf = workspaceId;
         }
-        const Board &board = *held;
-        const NodeScores *it = board.byId.find(row.at(id).toString());
-        if (!it)
-            continue;
-        row[score] = it->score;
-        row[containerScore] = it->score;
-        row[ownScore] = it->ownScore;
-        row[lane] = it->lane;
-        row[nextStep] = it->nextStepEstimate ? QVariant(*it->nextStepEstimate) : null;
-        row[total] = it->totalEstimate;
-        row[percentile] = number(board.percentile(*it));
-        row[minScore] = number(board.minScore);
-        row[maxScore] = number(board.maxScore);
-        row[path] = it->path.isNull() ? null : QVariant(it->path);
+        fill(row, *held, held->byId.find(row.at(_at.id).toString()));
     }
 }
 
-void addNodeScoreColumns(TableDef &table, std::shared_ptr<ScoredBoards> scoredBoards)
+QByteArray NodeScoreView::page(const QString &workspaceId, qint64 offset, qint64 limit,
+                               const ViewContext &context, qsizetype *count)
+{
+    // As decorate: the count before anything is read.
+    const quint64 writes = context.db.writes();
+    const std::shared_ptr<const Board> board =
+        boardOf(workspaceId, writes, context.now.toMSecsSinceEpoch() / 60000, context);
+    const std::shared_ptr<KeptRowTexts> kept = _boards->texts(workspaceId);
+    if (kept)
+        kept->bringUpTo(writes, context.db.journal());
+
+    // The values every row of the page shares.
+    QByteArray maxText;
+    QByteArray minText;
+    const auto number = [](QByteArray &out, const std::optional<double> &v) {
+        if (v)
+            JsonRowWriter::appendNumber(out, *v);
+        else
+            out += "null";
+    };
+    number(maxText, board->maxScore);
+    number(minText, board->minScore);
+    const auto append = [&](QByteArray &out, const KeptRowTexts::Text &text,
+                            const NodeScores *scores) {
+        if (!text.onBoard) {
+            out += text.json;
+            return;
+        }
+        const char *json = text.json.constData();
+        out.append(json, text.holes[0]);
+        out += maxText;
+        out.append(json + text.holes[0], text.holes[1] - text.holes[0]);
+        out += minText;
+        out.append(json + text.holes[1], text.holes[2] - text.holes[1]);
+        number(out, board->percentile(*scores));
+        out.append(json + text.holes[2], text.json.size() - text.holes[2]);
+    };
+
+    // One statement reads the page's rows in order with their values, so the page is one
+    // snapshot of the store; the values are taken only for rows whose text is not kept.
+    QByteArray out;
+    qsizetype rows = 0;
+    QList<std::pair<qint64, KeptRowTexts::TextPtr>> fresh;
+    PlainRows q(context.db, _pageSql,
+                {workspaceId, QString::number(limit), QString::number(offset)});
+    while (q.next()) {
+        const qint64 rowId = q.integer(0);
+        if (rows++ > 0)
+            out += ',';
+        if (const KeptRowTexts::TextPtr text = kept ? kept->find(rowId) : nullptr) {
+            const NodeScores *scores = board->byId.find(text->id);
+            if (text->onBoard ? scores && scores->sameShown(text->scores) : !scores) {
+                append(out, *text, scores);
+                continue;
+            }
+        }
+        QVariantList row(_columns.size());
+        for (qsizetype k = 0; k < _stored.size(); ++k)
+            row[_stored.at(k)] = q.variant(int(k) + 1);
+        auto text = std::make_shared<KeptRowTexts::Text>();
+        text->id = row.at(_at.id).toString();
+        const NodeScores *scores = board->byId.find(text->id);
+        fill(row, *board, scores);
+        if (scores) {
+            QList<qsizetype> holes;
+            _writer.appendObject(text->json, row, _holes, holes);
+            std::copy(holes.cbegin(), holes.cend(), text->holes.begin());
+            text->onBoard = true;
+            text->scores = *scores;
+        } else {
+            _writer.appendObject(text->json, row);
+        }
+        append(out, *text, scores);
+        if (kept) {
+            text->json.squeeze();
+            fresh.append({rowId, std::move(text)});
+        }
+    }
+    if (kept && !fresh.isEmpty()) {
+        qsizetype wanted = kept->bytes();
+        for (const auto &[row, text] : std::as_const(fresh))
+            wanted += KeptRowTexts::bytesOf(*text);
+        kept->keep(fresh, writes, _boards->roomForTexts(workspaceId, wanted));
+    }
+    *count = rows;
+    return out;
+}
+
+std::shared_ptr<NodeScoreView> addNodeScoreColumns(TableDef &table,
+                                                   std::shared_ptr<ScoredBoards> scoredBoards)
 {
     using T = ColumnType;
     for (const char *name :
@@ -577,6 +713,7 @@ void addNodeScoreColumns(TableDef &table, std::shared_ptr<ScoredBoards> scoredBo
     table.decorator([view](QList<QVariantList> &rows, const ViewContext &context) {
         view->decorate(rows, context);
     });
+    return view;
 }
 
 } // namespace wexo::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/node_row.h"
+#include "sql/json_row_writer.h"
 #include "sql/table_def.h"
 
 #include <QDateTime>
@@ -26,7 +27,8 @@ class ScoredBoards;
 // range and percentile. A workspace is scored as a whole once and kept, for every serving
 // thread, until the minute turns; a write in between scores again only the trees it touches,
 // so a reload that reads the view page by page scores the board once, and a read after a
-// write costs what the write changed.
+// write costs what the write changed. Pages of the board in its order keep each row's text
+// too, so a page writes out again only the rows a write or the scoring changed.
 class NodeScoreView
 {
 public:
@@ -35,6 +37,8 @@ public:
         double score = 0.0;    // through the next step
         double ownScore = 0.0; // the node alone
         bool active = false;   // takes part in ranking (not finished, not a note/link/file)
+        // What a row of the view shows of them: the rest says where they came from.
+        bool sameShown(const Scores &other) const;
         QString lane;
         std::optional<qint64> nextStepEstimate;
         qint64 totalEstimate = 0;
@@ -113,8 +117,17 @@ public:
     // The view's columns, stored and computed, in their declared order.
     NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards);
     void decorate(QList<QVariantList> &rows, const ViewContext &context);
+    // The workspace's rows, `limit` of them after the first `offset` in board order, as the
+    // JSON objects of every column a read of the view answers, joined by commas; `count` gets
+    // how many. Every row of the workspace is the caller's to read.
+    QByteArray page(const QString &workspaceId, qint64 offset, qint64 limit,
+                    const ViewContext &context, qsizetype *count);
 
 private:
+    std::shared_ptr<const Board> boardOf(const QString &workspaceId, quint64 writes, qint64 minute,
+                                         const ViewContext &context);
+    // Fills a row's copies of its own values and, given its scores, the computed columns.
+    void fill(QVariantList &row, const Board &board, const Scores *scores) const;
     Board scoreWorkspace(const QString &workspaceId, const ViewContext &context,
                          const Board *previous, quint64 previousWrites) const;
     Board readAndScore(const QString &workspaceId, const ViewContext &context,
@@ -141,6 +154,18 @@ private:
     QString _nodesSql;  // the workspace's rows in board order, each after its row number
     QString _rowsSql;   // given rows with their workspace, each after its row number
     QString _beforeSql; // the row before a given one in the workspace's board order
+    QString _pageSql;   // a page of the workspace's rows in board order, each after its row
+    // The positions of the columns a row is decorated through.
+    struct Positions
+    {
+        qsizetype id, workspace, score, containerScore, ownScore, lane, nextStep, total, percentile,
+            minScore, maxScore, path;
+        std::array<std::pair<qsizetype, qsizetype>, 4> copies; // (own value, stored column)
+    };
+    Positions _at;
+    QList<qsizetype> _stored; // the positions of the stored columns, as _pageSql reads them
+    JsonRowWriter _writer;
+    QList<qsizetype> _holes; // "max_score", "min_score", "score_percentile", in text order
     std::shared_ptr<ScoredBoards> _boards;
 };
 

@@ -3,6 +3,7 @@
 #include "api/api_error.h"
 #include "app_translations.h"
 #include "catalogue/next_occurrence.h"
+#include "catalogue/node_score_view.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/rpc_support.h"
 #include "sql/database.h"
@@ -453,8 +454,9 @@ QJsonValue seedGuestBoard(RpcCall &call)
 
 // Rows of "node_scores" for a workspace of the caller, in board order. The hosted database keeps
 // the scores its first page computed for the pages after it; here the view keeps a workspace's
-// scores until the store is written or the minute turns, so every page reads the view itself.
-QJsonValue nodeScoresPage(RpcCall &call)
+// board until the store is written or the minute turns, and each row's text until it is
+// written or scored otherwise, so every page reads the view itself.
+QJsonValue nodeScoresPage(RpcCall &call, NodeScoreView &scores)
 {
     call.requireUser();
     const QString workspaceId = call.param(QStringLiteral("p_workspace_id")).toString();
@@ -466,30 +468,16 @@ QJsonValue nodeScoresPage(RpcCall &call)
     const qint64 limit = limitParam.isNull() || limitParam.isUndefined()
                              ? maxNodePage
                              : std::clamp<qint64>(limitParam.toInteger(), 1, maxNodePage);
-    const TableDef *table = call.schema.table(QStringLiteral("node_scores"));
-    const auto stored = row_reader::storedColumns(*table);
-    const QString view = table->quotedName();
-    SqlFragment where = table->rowAccess().condition(call.caller, RowAccess::Select, view);
-    where.append({QStringLiteral("%1.\"workspace_id\" = ?").arg(view), {workspaceId}});
-    where.binds << limit << offset;
-    QSqlQuery q = call.db.exec(
-        // Both are NOT NULL: without NULLS LAST the order is the index's, and a page skips
-        // the rows before it along the index instead of sorting the whole workspace.
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4.\"sort_order\", "
-                       "%4.\"created_at\", %4.\"id\" LIMIT ? OFFSET ?")
-            .arg(row_reader::columnList(*table, stored), table->source(), where.sql, view),
-        where.binds);
-    QList<QVariantList> rows;
-    while (q.next())
-        rows.append(row_reader::values(q, *table));
-    table->decorate(rows, ViewContext{call.db, call.caller, call.now});
-    call.answerRows(*table, std::move(rows));
+    qsizetype count = 0;
+    QByteArray objects = scores.page(workspaceId, offset, limit,
+                                     ViewContext{call.db, call.caller, call.now}, &count);
+    call.answerObjects(std::move(objects), count);
     return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace
 
-void addNodeProcedures(RpcRegistry &rpc)
+void addNodeProcedures(RpcRegistry &rpc, std::shared_ptr<NodeScoreView> scores)
 {
     using T = ColumnType;
     rpc.add(QStringLiteral("complete_node"),
@@ -504,11 +492,11 @@ void addNodeProcedures(RpcRegistry &rpc)
             createTaskFromEvent);
     rpc.add(QStringLiteral("seed_guest_board"), {{QStringLiteral("p_lang"), T::Text, false}},
             seedGuestBoard);
-    rpc.add(QStringLiteral("node_scores_page"),
-            {{QStringLiteral("p_workspace_id"), T::Text, true},
-             {QStringLiteral("p_offset"), T::Integer, true},
-             {QStringLiteral("p_limit"), T::Integer, false}},
-            nodeScoresPage);
+    rpc.addRead(QStringLiteral("node_scores_page"),
+                {{QStringLiteral("p_workspace_id"), T::Text, true},
+                 {QStringLiteral("p_offset"), T::Integer, true},
+                 {QStringLiteral("p_limit"), T::Integer, false}},
+                [scores](RpcCall &call) { return nodeScoresPage(call, *scores); });
 }
 
 } // namespace wexo::server

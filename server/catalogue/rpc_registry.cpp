@@ -29,9 +29,20 @@ void RpcCall::answerRows(const TableDef &table, QList<QVariantList> answered)
     rows = std::move(answered);
 }
 
+void RpcCall::answerObjects(QByteArray text, qsizetype count)
+{
+    objects = std::move(text);
+    objectCount = count;
+}
+
 void RpcRegistry::add(const QString &name, QList<RpcParam> params, Handler handler)
 {
     _procedures.insert(name, Procedure{std::move(params), std::move(handler)});
+}
+
+void RpcRegistry::addRead(const QString &name, QList<RpcParam> params, Handler handler)
+{
+    _procedures.insert(name, Procedure{std::move(params), std::move(handler), true});
 }
 
 const RpcRegistry::Procedure *RpcRegistry::find(const QString &name) const

@@ -8,6 +8,7 @@
 #include <QJsonValue>
 
 #include <functional>
+#include <optional>
 
 namespace wexo::server {
 
@@ -38,6 +39,10 @@ struct RpcCall
     void answerRows(const TableDef &table, QList<QVariantList> rows);
     const TableDef *rowsTable = nullptr;
     QList<QVariantList> rows;
+    // Answers rows already written as JSON objects joined by commas, `count` of them.
+    void answerObjects(QByteArray objects, qsizetype count);
+    std::optional<QByteArray> objects;
+    qsizetype objectCount = 0;
 };
 
 struct RpcParam
@@ -57,9 +62,13 @@ public:
     {
         QList<RpcParam> params;
         Handler handler;
+        // Reads the store only: served outside a write transaction, so it never waits for the
+        // writers' lock nor holds it while its answer is built.
+        bool readsOnly = false;
     };
 
     void add(const QString &name, QList<RpcParam> params, Handler handler);
+    void addRead(const QString &name, QList<RpcParam> params, Handler handler);
     const Procedure *find(const QString &name) const;
 
 private:

@@ -184,7 +184,8 @@ void refuseLoopsAndDepth(Database &db, const QVariantList &key)
 
 // The board's data: nodes, their relations, projects, note folders, comments, completions
 // and the per-day free capacity. Everything hangs off a workspace and goes with it.
-void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
+std::shared_ptr<NodeScoreView> addBoardSchema(Schema &schema,
+                                              std::shared_ptr<ScoredBoards> scoredBoards)
 {
     const QString workspaceRef =
         QStringLiteral(" workspace_id TEXT NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,");
@@ -354,7 +355,7 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
 
     TableDef scores(QStringLiteral("node_scores"));
     addNodeColumns(scores);
-    addNodeScoreColumns(scores, std::move(scoredBoards));
+    std::shared_ptr<NodeScoreView> view = addNodeScoreColumns(scores, std::move(scoredBoards));
     schema.addTable(
         scores.primaryKey({QStringLiteral("id")})
             .view(QStringLiteral("SELECT * FROM nodes"))
@@ -431,6 +432,7 @@ void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards)
                                      QStringLiteral("day")})
                         .access(RowAccess::ownerInMemberWorkspace(QStringLiteral("workspace_id"),
                                                                   QStringLiteral("user_id"))));
+    return view;
 }
 
 } // namespace wexo::server

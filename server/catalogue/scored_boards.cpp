@@ -1,5 +1,7 @@
 #include "catalogue/scored_boards.h"
 
+#include <algorithm>
+
 namespace wexo::server {
 
 std::shared_ptr<ScoredBoards::Slot> ScoredBoards::slotOf(const QString &workspaceId)
@@ -39,6 +41,33 @@ ScoredBoards::board(const QString &workspaceId, quint64 writes, qint64 minute, c
     slot->writes = writes;
     slot->minute = minute;
     return board;
+}
+
+std::shared_ptr<KeptRowTexts> ScoredBoards::texts(const QString &workspaceId)
+{
+    return _textBytes > 0 ? slotOf(workspaceId)->texts : nullptr;
+}
+
+qsizetype ScoredBoards::roomForTexts(const QString &workspaceId, qsizetype wanted)
+{
+    const std::lock_guard lock(_mutex);
+    qsizetype others = 0;
+    QList<std::pair<quint64, KeptRowTexts *>> byUse;
+    for (auto it = _slots.cbegin(); it != _slots.cend(); ++it) {
+        if (it.key() == workspaceId)
+            continue;
+        others += it->get()->texts->bytes();
+        byUse.append({it->get()->used, it->get()->texts.get()});
+    }
+    std::sort(byUse.begin(), byUse.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[used, texts] : byUse) {
+        if (others + wanted <= _textBytes)
+            break;
+        others -= texts->bytes();
+        texts->clear();
+    }
+    return _textBytes - std::max<qsizetype>(0, others);
 }
 
 } // namespace wexo::server

@@ -1,5 +1,6 @@
 #include "catalogue/server_catalogue.h"
 
+#include "catalogue/node_score_view.h"
 #include "catalogue/rpc_registry.h"
 #include "catalogue/scored_boards.h"
 #include "sql/schema.h"
@@ -11,14 +12,14 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc, std::shared_ptr<ScoredBoar
     addAuthSchema(schema);
     addWorkspaceSchema(schema);
     addWorkspaceProcedures(rpc);
-    addBoardSchema(schema,
-                   scoredBoards ? std::move(scoredBoards) : std::make_shared<ScoredBoards>());
+    std::shared_ptr<NodeScoreView> scores = addBoardSchema(
+        schema, scoredBoards ? std::move(scoredBoards) : std::make_shared<ScoredBoards>());
     addAccountSchema(schema);
     addAppInfoSchema(schema);
     addStorageSchema(schema);
     addDashboardSchema(schema);
     addClientColumnRules(schema);
-    addNodeProcedures(rpc);
+    addNodeProcedures(rpc, std::move(scores));
     addAccountProcedures(rpc);
     addMeetingProcedures(rpc);
     addAnnouncementProcedures(rpc);

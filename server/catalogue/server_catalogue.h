@@ -4,6 +4,7 @@
 
 namespace wexo::server {
 
+class NodeScoreView;
 class RpcRegistry;
 class Schema;
 class ScoredBoards;
@@ -17,13 +18,15 @@ void buildCatalogue(Schema &schema, RpcRegistry &rpc,
 void addAuthSchema(Schema &schema);
 void addWorkspaceSchema(Schema &schema);
 void addWorkspaceProcedures(RpcRegistry &rpc);
-void addBoardSchema(Schema &schema, std::shared_ptr<ScoredBoards> scoredBoards);
+// Answers the view of the scored board, whose pages the board's procedures read.
+std::shared_ptr<NodeScoreView> addBoardSchema(Schema &schema,
+                                              std::shared_ptr<ScoredBoards> scoredBoards);
 void addAccountSchema(Schema &schema);
 void addAppInfoSchema(Schema &schema);
 void addStorageSchema(Schema &schema);
 // The administrator's console (dashboard_schema.cpp).
 void addDashboardSchema(Schema &schema);
-void addNodeProcedures(RpcRegistry &rpc);
+void addNodeProcedures(RpcRegistry &rpc, std::shared_ptr<NodeScoreView> scores);
 void addAccountProcedures(RpcRegistry &rpc);
 void addMeetingProcedures(RpcRegistry &rpc);
 void addAnnouncementProcedures(RpcRegistry &rpc);
@@ -32,6 +35,7 @@ void addClientColumnRules(Schema &schema);
 
 class TableDef;
 // The computed columns of "node_scores" (node_score_view.cpp).
-void addNodeScoreColumns(TableDef &table, std::shared_ptr<ScoredBoards> scoredBoards);
+std::shared_ptr<NodeScoreView> addNodeScoreColumns(TableDef &table,
+                                                   std::shared_ptr<ScoredBoards> scoredBoards);
 
 } // namespace wexo::server

@@ -40,6 +40,9 @@ ServerOptions LocalBackend::embeddedOptions(const QString &dataDir, const QStrin
     // thread); the system's file cache holds the store anyway.
     options.threads = 2;
     options.cacheKiB = 128;
+    // Its one user reads the board at a start or a reload, seldom twice within the minute:
+    // texts kept for the next read would sit in the program's memory.
+    options.boardTextKiB = 0;
     // Its one client sends short heads (ids go in slices of 80), and each connection the
     // client keeps open holds this much for as long as it stays open.
     options.connectionKiB = 64;

@@ -29,7 +29,7 @@ ServerCore::ServerCore(ServerOptions options)
     : _options(std::move(options))
     , _limiter(_options.failedSignInLimit, _options.failedSignInWindowSeconds)
     , _guestSignUps(_options.anonymousSignUpsPerHour, 60 * 60)
-    , _scoredBoards(std::make_shared<ScoredBoards>())
+    , _scoredBoards(std::make_shared<ScoredBoards>(qsizetype(_options.boardTextKiB) * 1024))
 {
     // The scored boards read again only the nodes a write touched.
     _writer.journal.watch(QByteArrayLiteral("nodes"));

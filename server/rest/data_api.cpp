@@ -4,8 +4,8 @@
 #include "api/json_body.h"
 #include "api/server_options.h"
 #include "catalogue/rpc_registry.h"
-#include "rest/json_row_writer.h"
 #include "sql/database.h"
+#include "sql/json_row_writer.h"
 #include "sql/row_reader.h"
 #include "sql/schema.h"
 #include "sql/value_codec.h"
@@ -683,9 +683,19 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
                               params.value(p.name));
     }
 
-    Transaction tx(_db);
-    RpcCall call{_db, caller, params, _options.now(), _schema, _options, nullptr, {}};
+    std::optional<Transaction> tx;
+    if (!procedure->readsOnly)
+        tx.emplace(_db);
+    RpcCall call{_db, caller, params, _options.now(), _schema, _options, nullptr, {}, {}, 0};
     QJsonValue result = procedure->handler(call);
+    if (call.objects) {
+        if (wantsObject && call.objectCount != 1)
+            throw notOneRow(-1);
+        QByteArray text = wantsObject ? std::move(*call.objects) : '[' + *call.objects + ']';
+        if (tx)
+            tx->commit();
+        return ApiReply{200, {}, std::move(text)};
+    }
     if (call.rowsTable) {
         QList<const ColumnDef *> all;
         for (const ColumnDef &column : call.rowsTable->columns())
@@ -694,7 +704,8 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
         if (wantsObject && call.rows.size() != 1)
             throw notOneRow(-1);
         QByteArray text = wantsObject ? writer.object(call.rows.first()) : writer.array(call.rows);
-        tx.commit();
+        if (tx)
+            tx->commit();
         return ApiReply{200, {}, std::move(text)};
     }
     if (wantsObject && result.isArray()) {
@@ -702,7 +713,8 @@ ApiReply DataApi::callProcedure(const ApiRequest &request, const Caller &caller,
             throw notOneRow(-1);
         result = result.toArray().first();
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     if (result.isUndefined())
         return ApiReply::empty(204);
     return ApiReply{200, {}, value_codec::jsonText(result)};

@@ -109,7 +109,8 @@ QStringList boardIds(const QStringList &rows)
 
 } // namespace
 
-// "node_scores_page": the board read in pages, each page scored once for the whole read.
+// "node_scores_page": the board read in pages in the order of its first page, with the kept
+// board's scores.
 class TestHostedBoardPages : public QObject
 {
     Q_OBJECT
@@ -291,8 +292,8 @@ private slots:
         pg.pinNow(boardNow);
         QVERIFY(boardPage(pg, ann.workspace, 0).isEmpty());
         QVERIFY(boardPage(pg, ann.workspace, boardPageSize).isEmpty());
-        // The kept scores are no table of the API.
-        QCOMPARE(pg.tryRun(QStringLiteral("select * from internal.board_score_pages")),
+        // The kept orders are no table of the API.
+        QCOMPARE(pg.tryRun(QStringLiteral("select * from internal.board_read_orders")),
                  QStringLiteral("42501"));
         pg.actAs(QString());
         QCOMPARE(pg.tryRun(QStringLiteral("select * from public.node_scores_page(?, 0)"),

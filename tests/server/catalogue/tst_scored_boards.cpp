@@ -1,4 +1,5 @@
 #include "catalogue/scored_boards.h"
+#include "sql/row_journal.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -11,7 +12,8 @@
 using namespace wexo::server;
 
 // The store's scored boards, shared by the serving threads: a workspace is scored once per
-// write count and minute, however many threads ask at the same time.
+// write count and minute, however many threads ask at the same time. Beside each board the
+// rows' texts, kept until a write touches their row, within a budget for all workspaces.
 class TestScoredBoards : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,14 @@ private:
             board.byId.insert(QStringLiteral("n"), scores);
             return board;
         };
+    }
+
+    static KeptRowTexts::TextPtr text(const char *id)
+    {
+        auto made = std::make_shared<KeptRowTexts::Text>();
+        made->id = QString::fromLatin1(id);
+        made->json = QByteArray("{\"id\":\"") + id + "\"}";
+        return made;
     }
 
 private slots:
@@ -125,6 +135,64 @@ private slots:
         QCOMPARE(runs.load(), int(ScoredBoards::kHeld + 1));
         boards.board(QStringLiteral("0"), 1, 100, scorer(runs, 1.0));
         QCOMPARE(runs.load(), int(ScoredBoards::kHeld + 2));
+    }
+
+    void keptTextsGoWithTheWritesThatTouchTheirRows()
+    {
+        RowJournal journal;
+        journal.watch("nodes");
+        KeptRowTexts texts;
+        constexpr qsizetype room = 1 << 20;
+        texts.bringUpTo(3, journal);
+        texts.keep({{1, text("a")}, {2, text("b")}}, 3, room);
+        QVERIFY(texts.find(1) && texts.find(2));
+
+        // Write 4 touched row 2 only.
+        journal.record(4, {{0, 2}});
+        texts.bringUpTo(4, journal);
+        QVERIFY(texts.find(1));
+        QVERIFY(!texts.find(2));
+        // Read before write 4, a text may hold what that write replaced.
+        texts.keep({{2, text("b")}}, 3, room);
+        QVERIFY(!texts.find(2));
+        // Kept only within the room given.
+        const qsizetype one = KeptRowTexts::bytesOf(*text("b"));
+        texts.keep({{2, text("b")}, {3, text("c")}}, 4, texts.bytes() + one);
+        QVERIFY(texts.find(2));
+        QVERIFY(!texts.find(3));
+        QCOMPARE(texts.bytes(), 2 * one);
+
+        // A journal that no longer reaches back to the texts' count drops them all.
+        for (size_t i = 0; i <= RowJournal::kKept; ++i)
+            journal.record(5 + quint64(i), {{0, qint64(1000 + i)}});
+        texts.bringUpTo(5 + RowJournal::kKept, journal);
+        QVERIFY(!texts.find(1));
+        QCOMPARE(texts.bytes(), 0);
+    }
+
+    void textsMakeRoomFromTheLeastRecentlyUsedWorkspaces()
+    {
+        const qsizetype one = KeptRowTexts::bytesOf(*text("a"));
+        ScoredBoards boards(3 * one);
+        RowJournal journal;
+        const auto keepOne = [&](const char *workspace) {
+            const auto texts = boards.texts(QString::fromLatin1(workspace));
+            texts->bringUpTo(1, journal);
+            texts->keep({{1, text("a")}}, 1,
+                        boards.roomForTexts(QString::fromLatin1(workspace), one));
+            return texts;
+        };
+        const auto first = keepOne("first");
+        const auto second = keepOne("second");
+        const auto third = keepOne("third");
+        QCOMPARE(first->bytes() + second->bytes() + third->bytes(), 3 * one);
+        // "first" was used longest ago: its texts go, the others stay.
+        const auto fourth = keepOne("fourth");
+        QCOMPARE(first->bytes(), 0);
+        QCOMPARE(second->bytes(), one);
+        QCOMPARE(fourth->bytes(), one);
+        // A budget of nothing keeps no texts at all.
+        QVERIFY(!ScoredBoards(0).texts(QStringLiteral("ws")));
     }
 };
 

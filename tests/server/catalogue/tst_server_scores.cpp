@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -69,6 +70,42 @@ private:
             }
         }();
         return whole;
+    }
+
+    // The whole board through "node_scores_page" in pages of `size`, byte for byte what the
+    // view answers read whole in the same order: rows from kept texts write what a row written
+    // out afresh does.
+    static void pagesMatchTheView(BoardClient &client, int size)
+    {
+        const auto view = client.send(
+            "GET", QStringLiteral("/rest/v1/node_scores?order=sort_order,created_at,id"));
+        QCOMPARE(view.status, 200);
+        QByteArray paged;
+        for (int offset = 0;; offset += size) {
+            const QJsonObject params{{QStringLiteral("p_workspace_id"), client.workspace},
+                                     {QStringLiteral("p_offset"), offset},
+                                     {QStringLiteral("p_limit"), size}};
+            const auto page = client.send("POST", QStringLiteral("/rest/v1/rpc/node_scores_page"),
+                                          QJsonDocument(params).toJson(QJsonDocument::Compact));
+            QCOMPARE(page.status, 200);
+            QVERIFY(page.body.startsWith('[') && page.body.endsWith(']'));
+            if (page.body == "[]")
+                break;
+            paged += (paged.isEmpty() ? "" : ",") + page.body.mid(1, page.body.size() - 2);
+        }
+        QCOMPARE("[" + paged + "]", view.body);
+    }
+
+    QString titleOnThePage(BoardClient &client, const QString &id)
+    {
+        for (const QJsonValue &row : client
+                                         .rpc(QStringLiteral("node_scores_page"),
+                                              {{QStringLiteral("p_workspace_id"), client.workspace},
+                                               {QStringLiteral("p_offset"), 0}})
+                                         .toArray())
+            if (row.toObject().value(QStringLiteral("id")).toString() == id)
+                return row.toObject().value(QStringLiteral("title")).toString();
+        return {};
     }
 
 private slots:
@@ -387,6 +424,7 @@ private slots:
                 _bo->send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(rows).toJson());
             QVERIFY2(made.status == 201, made.body.constData());
             readAsAWholeScoring(*_bo);
+            pagesMatchTheView(*_bo, 7);
         }
         const auto patch = [&](const QString &id, const QJsonObject &body) {
             return _bo
@@ -437,6 +475,79 @@ private slots:
                 201);
         }
         readAsAWholeScoring(*_bo);
+        pagesMatchTheView(*_bo, 7);
+    }
+
+    // A page writes out again only the rows written since and those whose scores changed; a
+    // row changed behind the server's back (not through it, so no write names it) shows how
+    // each row was answered.
+    void pagesWriteOutOnlyWhatChanged()
+    {
+        BoardClient cy(*_server, QStringLiteral("cy@example.com"));
+        QJsonArray rows;
+        int order = 0;
+        for (const auto &[id, parent] : {std::pair{"p0", ""},
+                                         {"p0-1", "p0"},
+                                         {"p0-2", "p0"},
+                                         {"p1", ""},
+                                         {"p1-1", "p1"},
+                                         {"end", ""}})
+            rows.append(cy.node(QString::fromLatin1(id),
+                                {{QStringLiteral("parent_id"),
+                                  *parent ? QJsonValue(QString::fromLatin1(parent)) : QJsonValue()},
+                                 {QStringLiteral("title"), QString::fromLatin1(id)},
+                                 {QStringLiteral("sort_order"), order++}}));
+        QCOMPARE(
+            cy.send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(rows).toJson()).status,
+            201);
+        pagesMatchTheView(cy, 1000);
+
+        execInStore(
+            *_server,
+            QStringLiteral("UPDATE nodes SET title = 'behind' WHERE id IN ('p0-1', 'p1-1')"));
+        const auto patch = [&](const char *id, const QJsonObject &body) {
+            return cy
+                .send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.") + QLatin1String(id),
+                      QJsonDocument(body).toJson(QJsonDocument::Compact))
+                .status;
+        };
+        // A write of another row: that row is written out again, the rest as kept.
+        QCOMPARE(patch("p1", {{QStringLiteral("title"), QStringLiteral("edited")}}), 204);
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p1")), QStringLiteral("edited"));
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p0-1")), QStringLiteral("p0-1"));
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p1-1")), QStringLiteral("p1-1"));
+        // A move changes the paths of the tree below it: those rows are read again.
+        QCOMPARE(patch("p0", {{QStringLiteral("parent_id"), QStringLiteral("end")}}), 204);
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p0-1")), QStringLiteral("behind"));
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p1-1")), QStringLiteral("p1-1"));
+        // Written through the server, the row is answered as it is.
+        QCOMPARE(patch("p1-1", {{QStringLiteral("estimate_min"), 5}}), 204);
+        QCOMPARE(titleOnThePage(cy, QStringLiteral("p1-1")), QStringLiteral("behind"));
+        pagesMatchTheView(cy, 2);
+    }
+
+    // The embedded backend keeps no texts: every page is written out afresh, the same.
+    void pagesWithoutKeptTextsMatchTheView()
+    {
+        TestServer bare(true, 30, {}, {},
+                        [](wexo::server::ServerOptions &options) { options.boardTextKiB = 0; });
+        BoardClient dee(bare, QStringLiteral("dee@example.com"));
+        QJsonArray rows;
+        for (int i = 0; i < 12; ++i)
+            rows.append(
+                dee.node(QStringLiteral("d%1").arg(i),
+                         {{QStringLiteral("parent_id"),
+                           i % 4 ? QJsonValue(QStringLiteral("d%1").arg(i - i % 4)) : QJsonValue()},
+                          {QStringLiteral("stars"), i % 3},
+                          {QStringLiteral("sort_order"), i}}));
+        QCOMPARE(
+            dee.send("POST", QStringLiteral("/rest/v1/nodes"), QJsonDocument(rows).toJson()).status,
+            201);
+        pagesMatchTheView(dee, 5);
+        QCOMPARE(
+            dee.send("PATCH", QStringLiteral("/rest/v1/nodes?id=eq.d5"), R"({"stars":3})").status,
+            204);
+        pagesMatchTheView(dee, 5);
     }
 
     void anotherUsersReadStaysFastWhileADeepBoardIsScored()

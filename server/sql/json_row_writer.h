@@ -22,6 +22,11 @@ public:
     QByteArray object(const QVariantList &row) const;
     QByteArray array(const QList<QVariantList> &rows) const;
     void appendObject(QByteArray &out, const QVariantList &row) const;
+    // As appendObject, but the values of the columns at `holes` (positions in the table's
+    // columns) are left out, their keys written: `at` gets, beside each hole, the offset in
+    // `out` where its value belongs (-1 for a column the object leaves out).
+    void appendObject(QByteArray &out, const QVariantList &row, const QList<qsizetype> &holes,
+                      QList<qsizetype> &at) const;
 
     // One stored value as value_codec::toJson reads it, written as JSON text.
     static void appendValue(QByteArray &out, ColumnType type, const QVariant &stored);

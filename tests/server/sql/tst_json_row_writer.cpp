@@ -1,4 +1,4 @@
-#include "rest/json_row_writer.h"
+#include "sql/json_row_writer.h"
 #include "sql/value_codec.h"
 #include "test_registry.h"
 

@@ -1,4 +1,4 @@
-#include "rest/json_row_writer.h"
+#include "sql/json_row_writer.h"
 
 #include "sql/value_codec.h"
 
@@ -69,6 +69,14 @@ QByteArray JsonRowWriter::array(const QList<QVariantList> &rows) const
 
 void JsonRowWriter::appendObject(QByteArray &out, const QVariantList &row) const
 {
+    QList<qsizetype> none;
+    appendObject(out, row, {}, none);
+}
+
+void JsonRowWriter::appendObject(QByteArray &out, const QVariantList &row,
+                                 const QList<qsizetype> &holes, QList<qsizetype> &at) const
+{
+    at.fill(-1, holes.size());
     out += '{';
     bool first = true;
     for (const Field &field : _fields) {
@@ -79,7 +87,10 @@ void JsonRowWriter::appendObject(QByteArray &out, const QVariantList &row) const
             out += ',';
         first = false;
         out += field.key;
-        appendValue(out, field.type, value);
+        if (const qsizetype hole = holes.indexOf(field.index); hole >= 0)
+            at[hole] = out.size();
+        else
+            appendValue(out, field.type, value);
     }
     out += '}';
 }
