@@ -90,7 +90,9 @@ void AppState::_endRefusedSession(const AuthError &refusal)
     const bool german = settings().isGerman();
     QString text = AppTranslations::t(QStringLiteral("app_state_session_ended"), german);
     if (waiting > 0)
-        text += u' ' + AppTranslations::t(QStringLiteral("app_state_session_ended_pending"), german,
-                                          {{QStringLiteral("count"), waiting}});
+        text += u' ' + AppTranslations::t(
+                           waiting == 1 ? QStringLiteral("app_state_session_ended_pending_one")
+                                        : QStringLiteral("app_state_session_ended_pending"),
+                           german, {{QStringLiteral("count"), waiting}});
     messages().show(text, SnackTone::Danger, SnackIcon::ErrorOutline, sessionEndedNoticeMs);
 }
