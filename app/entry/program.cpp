@@ -29,7 +29,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -62,7 +61,8 @@ int Program::run()
                      "It may still take the link once it responds; else try again then.\n",
                      SingleInstance::handOffBoundMs / 1000);
         if (second_start_notice::hasDisplay()) {
-            const bool german = QLocale::system().language() == QLocale::German;
+            const bool german =
+                second_start_notice::programIsGerman(Preferences::defaultFilePath());
             second_start_notice::make(german, SingleInstance::handOffBoundMs / 1000)->exec();
         }
         return noAnswerExitCode;
@@ -204,7 +204,7 @@ void Program::_fail(const QString &detail)
 {
     qCWarning(lcUi).noquote() << "Cannot start:" << detail;
     _exitCode = 1;
-    const bool german = QLocale::system().language() == QLocale::German;
+    const bool german = second_start_notice::programIsGerman(Preferences::defaultFilePath());
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Wexo"),
                                 AppTranslations::t(QStringLiteral("app_backend_start_failed"),
                                                    german, {{QStringLiteral("detail"), detail}}),

@@ -1,7 +1,9 @@
 #include "entry/second_start_notice.h"
 
 #include "app_translations.h"
+#include "preferences/preferences.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -11,6 +13,16 @@ bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool programIsGerman(const QString &preferencesFile)
+{
+    // Read only: a missing file is not made here.
+    if (!QFileInfo::exists(preferencesFile))
+        return true;
+    const Preferences prefs(preferencesFile);
+    const QString language = prefs.getString(QStringLiteral("app_language")).value_or(QString());
+    return language.isEmpty() || language == QLatin1String("de");
 }
 
 std::unique_ptr<QMessageBox> make(bool german, int seconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class QMessageBox;
@@ -12,6 +14,10 @@ namespace second_start_notice {
 // Whether a window can reach the user: a real window system, not the off-screen or minimal
 // platform of tests and scripts.
 bool hasDisplay();
+
+// Whether the program speaks German: the language it stored in the preferences file, German
+// (its default) when none is stored or the file is missing.
+bool programIsGerman(const QString &preferencesFile);
 
 // The window, in German or English; the bound is in whole seconds.
 std::unique_ptr<QMessageBox> make(bool german, int seconds);

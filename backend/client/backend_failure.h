@@ -8,13 +8,16 @@
 // Why a backend call failed, as a value: the HTTP status (0 when no answer arrived or the failure
 // happened before sending), the backend's code ("PGRST116", "invalid_credentials", ...; empty
 // when it named none), its message, and whether no answer arrived at all (network, refused
-// connection) - the one case in which a write may wait in the offline queue.
+// connection), which marks the sync as offline.
 struct BackendFailure
 {
     int status = 0;
     QString code;
     QString message;
     bool noResponse = false;
+    // The write was kept in the offline queue and goes out again on its own: what failed here
+    // is pending, not lost.
+    bool queued = false;
     // The error's full text form, as debug lines and messages quote it.
     QString text;
     // A server function's decoded error body (a QJsonValue, QByteArray or QString); else null.

@@ -133,7 +133,7 @@ QCoro::Task<Result<void>> SyncCoordinator::guard(Write write, QString kind, Guar
         if (failure->noResponse)
             _setOffline(true);
         if (options.persistPayload)
-            _enqueue(std::move(write), kind, options, userId);
+            failure->queued = _enqueue(std::move(write), kind, options, userId);
     }
     const BackendFailure last = *failure;
     co_return last;
@@ -171,14 +171,14 @@ void SyncCoordinator::_drop(const QString &kind, const QString &dedupeKey)
     _publish();
 }
 
-void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options,
+bool SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOptions &options,
                                const QString &userId)
 {
     const QJsonObject &payload = *options.persistPayload;
     // Without a session the write could never be sent again; a kind without a replay could not
     // come back after a restart.
     if (userId.isEmpty() || !_replayFactory(kind, payload))
-        return;
+        return false;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString dedupeKey = queuedDedupeKey(options, id);
     // The new write carries the latest state; an older queued one of the same key would only
@@ -190,6 +190,7 @@ void SyncCoordinator::_enqueue(Write write, const QString &kind, const GuardOpti
     _publish();
     if (_mineCount() > 0)
         _ensureRetryTimer();
+    return true;
 }
 
 void SyncCoordinator::_publish()

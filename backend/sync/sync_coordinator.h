@@ -137,7 +137,8 @@ private:
     void _setOffline(bool offline);
     void _setPendingCount(int count);
     void _drop(const QString &kind, const QString &dedupeKey);
-    void _enqueue(Write write, const QString &kind, const GuardOptions &options,
+    // False when the write cannot wait (no session, no replay of its kind).
+    bool _enqueue(Write write, const QString &kind, const GuardOptions &options,
                   const QString &userId);
     void _publish();
     void _persistPersistable();

@@ -183,6 +183,8 @@ private:
     // The stages after the first checks; they stop when the load has been overtaken.
     // `readBoardAhead`: the board's reads start at once, for the workspace expected.
     QCoro::Task<> _loadStages(int epoch, AuthUser user, bool readBoardAhead);
+    // Records the language with the account (the row's "language"); a failure is reported.
+    QCoro::Task<> _storeAccountLanguage(QString language);
     QCoro::Task<> _applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                        QString loadingWorkspaceId, int epoch);
     QCoro::Task<> _reloadOnResume();

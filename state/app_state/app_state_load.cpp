@@ -169,6 +169,18 @@ QCoro::Task<> AppState::_loadStages(int epoch, AuthUser user, bool readBoardAhea
     accounts.syncMail();
 }
 
+QCoro::Task<> AppState::_storeAccountLanguage(QString language)
+{
+    // A row that could not be read may well hold a language: it is left alone.
+    if (settings().preferencesRowUser().isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QJsonObject columns{{QStringLiteral("language"), language}};
+    const Result<void> written = co_await _service()->saveUserPreferences(columns);
+    if (self && !written)
+        reportError(QStringLiteral("writing signup language"), written.error().text);
+}
+
 QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJsonObject metadata,
                                              QString loadingWorkspaceId, int epoch)
 {
@@ -177,23 +189,21 @@ QCoro::Task<> AppState::_applyPreferencesRow(std::optional<QJsonObject> row, QJs
     const PreferenceRowOutcome outcome =
         PreferenceRowApplier::apply(row, metadata, settings().values(), foldersBelongHere);
     _session->setLoadedProfile(outcome.displayName, outcome.avatarPath);
+    QPointer<AppState> self(this);
     if (!row) {
         if (outcome.avatarPath)
             _session->loadAvatarSignedUrl(epoch);
+        if (outcome.languageToStore)
+            co_await _storeAccountLanguage(*outcome.languageToStore);
         co_return;
     }
     _session->loadAvatarSignedUrl(epoch);
 
     settings().adoptLoadedValues(outcome.settings, outcome.fontNamed);
-    QPointer<AppState> self(this);
     if (outcome.languageToStore) {
-        QJsonObject columns;
-        columns.insert(QStringLiteral("language"), *outcome.languageToStore);
-        const Result<void> written = co_await _service()->saveUserPreferences(columns);
+        co_await _storeAccountLanguage(*outcome.languageToStore);
         if (!self)
             co_return;
-        if (!written)
-            reportError(QStringLiteral("writing signup language"), written.error().text);
     }
     if (outcome.noteFolders)
         _notes->setCustomFolders(*outcome.noteFolders);

@@ -104,10 +104,11 @@ void AppState::_endRefusedSession(const std::optional<AuthError> &refusal, const
                                             : QStringLiteral("app_state_session_ended"),
                                       german);
     if (waiting > 0) {
-        text += u' ' +
-                AppTranslations::t(guest ? QStringLiteral("app_state_guest_session_ended_pending")
-                                         : QStringLiteral("app_state_session_ended_pending"),
-                                   german, {{QStringLiteral("count"), waiting}});
+        QString key = guest ? QStringLiteral("app_state_guest_session_ended_pending")
+                            : QStringLiteral("app_state_session_ended_pending");
+        if (waiting == 1)
+            key += QStringLiteral("_one");
+        text += u' ' + AppTranslations::t(key, german, {{QStringLiteral("count"), waiting}});
         if (Preferences *prefs = guest ? prefsOrNull() : nullptr) {
             QStringList left = prefs->getStringList(guestWritesKey).value_or(QStringList());
             if (!left.contains(refused.id))

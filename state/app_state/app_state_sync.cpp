@@ -67,8 +67,9 @@ void AppState::handlePermanentSyncFailure(const QString &kind, const QString &er
 void AppState::showSyncedConfirmation(int count)
 {
     const AppTranslations::Args args{{QStringLiteral("count"), count}};
-    _showInfo(
-        AppTranslations::t(QStringLiteral("sync_queue_drained"), settings().isGerman(), args));
+    const QString key = count == 1 ? QStringLiteral("sync_queue_drained_one")
+                                   : QStringLiteral("sync_queue_drained");
+    _showInfo(AppTranslations::t(key, settings().isGerman(), args));
 }
 
 bool AppState::isReloadingNodes() const

@@ -23,10 +23,21 @@ std::optional<AuthUser> sessionUser(SupabaseService *service)
 
 QString SessionStore::userEmail() const
 {
-    if (!_profileEmail.isEmpty())
-        return _profileEmail;
+    // The session knows the address the backend confirmed, also one confirmed through its
+    // mailed link after the load.
     const std::optional<AuthUser> user = sessionUser(_service);
-    return user ? user->email : QString();
+    if (user && !user->email.isEmpty())
+        return user->email;
+    return _profileEmail;
+}
+
+QString SessionStore::pendingEmail() const
+{
+    const std::optional<AuthUser> user = sessionUser(_service);
+    if (!user)
+        return {};
+    const QString waiting = user->json.value(u"new_email").toString();
+    return waiting == user->email ? QString() : waiting;
 }
 
 bool SessionStore::isAdmin() const
@@ -61,8 +72,9 @@ QCoro::Task<Result<void>> SessionStore::updateProfile(std::optional<QString> ema
     if (!self)
         co_return Result<void>();
     _displayName = name;
-    if (email && !email->isEmpty())
-        _profileEmail = *email;
+    // A new address counts once confirmed: the backend answers the one it holds until then.
+    if (!updated.value().email.isEmpty())
+        _profileEmail = updated.value().email;
     notify(StateAspect::Session);
     co_return Result<void>();
 }

@@ -58,8 +58,10 @@ public:
     void clearSignedOut();
 
     // --- Account and profile (session_profile.cpp) -------------------------------------------
-    // The typed new address at once, else the session's.
+    // The confirmed address: the session's, else the one the load or a profile change found.
     QString userEmail() const;
+    // A new address that waits for its mailed confirmation link; empty when none waits.
+    QString pendingEmail() const;
     // Only the session's confirmed address counts: a typed, unconfirmed one never opens the
     // admin console.
     bool isAdmin() const;

@@ -19,6 +19,9 @@
 #include "sync/sync_coordinator.h"
 #include "sync/write_tracking_node_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -302,12 +305,34 @@ private:
 
 // One server for every fixture of a test class: started in initTestCase, stopped in
 // cleanupTestCase. Each fixture signs up its own user on it.
+// The newest mail of a kind ("signup", "recovery", "email_change") that the server over
+// dataDir wrote to its outbox for an address; an empty object when there is none.
+inline QJsonObject latestMail(const QString &dataDir, const QString &to, const QString &kind)
+{
+    const QDir outbox(QDir(dataDir).filePath(QStringLiteral("outbox")));
+    const QStringList names =
+        outbox.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString &name : names) {
+        QFile file(outbox.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject mail = QJsonDocument::fromJson(file.readAll()).object();
+        if (mail.value(u"to").toString() == to && mail.value(u"kind").toString() == kind)
+            return mail;
+    }
+    return {};
+}
+
 class SharedServer
 {
 public:
     void start() { _server = StateFixture::startServer(_data.path()); }
     void stop() { _server.reset(); }
     wexo::server::LocalBackend *get() const { return _server.get(); }
+    QJsonObject latestMail(const QString &to, const QString &kind) const
+    {
+        return test_support::latestMail(_data.path(), to, kind);
+    }
     // The server's store, for rows only an older store or a peer would hold.
     QString storePath() const { return _data.filePath(QStringLiteral("wexo.sqlite3")); }
 

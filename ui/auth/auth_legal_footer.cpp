@@ -57,6 +57,7 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, UrlOpener *opener, QWidget *parent
     , _isDark(isDark)
     , _divider(new QFrame(this))
     , _intro(new QLabel(this))
+    , _notice(new QLabel(this))
 {
     _divider->setFixedHeight(1);
     _divider->setAutoFillBackground(true);
@@ -75,8 +76,16 @@ AuthLegalFooter::AuthLegalFooter(bool isDark, UrlOpener *opener, QWidget *parent
         link->setObjectName(kind);
         wrap->addWidget(link);
         _links.append(link);
+        connect(link, &AuthLegalLink::notOpened, this, &AuthLegalFooter::_showNotOpened);
     }
     column->addWidget(row);
+    // As the help window does: no claim that the page opened, and its address to copy.
+    _notice->setObjectName(QStringLiteral("legalNotOpened"));
+    _notice->setTextFormat(Qt::PlainText);
+    _notice->setWordWrap(true);
+    _notice->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    _notice->hide();
+    column->addWidget(_notice);
     kit_look::follow(this, [this](const KitLook &) { _refresh(); });
     _refresh();
 }
@@ -106,4 +115,15 @@ void AuthLegalFooter::_refresh()
         _links[i]->setLink(look.text(QStringLiteral("legal_") + kind),
                            auth_legal_footer::legalUrl(kind, look.german));
     }
+    _notice->setText(
+        look.text(QStringLiteral("legal_not_opened"), {{QStringLiteral("url"), _noticeAddress}}));
+    _notice->setFont(look.font(11, 400));
+    _notice->setStyleSheet(QStringLiteral("color: %1;").arg(look.danger.name(QColor::HexArgb)));
+}
+
+void AuthLegalFooter::_showNotOpened(const QString &address)
+{
+    _noticeAddress = address;
+    _refresh();
+    _notice->show();
 }

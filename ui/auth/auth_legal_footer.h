@@ -27,12 +27,18 @@ public:
     // Dark mode only chooses the muted text colour.
     void setDark(bool isDark);
     QList<AuthLegalLink *> links() const { return _links; }
+    // Where the page is when the browser did not open it; hidden otherwise.
+    QLabel *notice() const { return _notice; }
 
 private:
     void _refresh();
+    void _showNotOpened(const QString &address);
 
     bool _isDark;
     QFrame *_divider;
     QLabel *_intro;
     QList<AuthLegalLink *> _links;
+    QLabel *_notice;
+    // The address the notice names, kept to say it again in another language.
+    QString _noticeAddress;
 };

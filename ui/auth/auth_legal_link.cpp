@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 
 AuthLegalLink::AuthLegalLink(const QString &label, const QString &address, UrlOpener *opener,
                              QWidget *parent)
@@ -60,5 +61,10 @@ void AuthLegalLink::paintEvent(QPaintEvent *)
 
 void AuthLegalLink::tapped(const QPointF &)
 {
-    openExternalPage(_opener, _address, false);
+    QPointer<AuthLegalLink> self(this);
+    const QString address = _address;
+    openExternalPageThen(_opener, address, [self, address](bool opened) {
+        if (self && !opened)
+            emit self->notOpened(address);
+    });
 }

@@ -5,7 +5,7 @@
 class UrlOpener;
 
 // A legal page's name as a tappable text in the accent colour; a tap (or Enter) opens the
-// address in the browser.
+// address in the browser, and tells when that failed.
 class AuthLegalLink : public KitWidget
 {
     Q_OBJECT
@@ -21,6 +21,10 @@ public:
     QSize sizeHint() const override;
     // A link named by its page, described by its address.
     KitAccessibility accessibility() const override;
+
+signals:
+    // The browser did not open the page (none is there, or it refused to run).
+    void notOpened(const QString &address);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

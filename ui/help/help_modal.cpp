@@ -261,6 +261,11 @@ void HelpModal::_syncDocsView()
     const QString key = _controller->docsViewKey(texts);
     if (key == _docsKey && _docsView)
         return;
+    // A reload (the same language, the page still open) shows again the page the user reached,
+    // not the start page; a fresh view after a failure has none to show yet.
+    const auto languageOf = [](const QString &viewKey) { return viewKey.section(u'|', 1); };
+    const bool reload = !_docsKey.isEmpty() && languageOf(_docsKey) == languageOf(key);
+    const QUrl shown = reload && _docsView && !_docsFailed ? _docsView->currentUrl() : QUrl();
     _dropDocsNotice();
     _docsKey = key;
     // One view for the window's life: a reload, another language or a return from the hub loads
@@ -279,7 +284,7 @@ void HelpModal::_syncDocsView()
                 &HelpModal::_onDocsEngineFailed);
     }
     _docsView->widget()->show();
-    _docsView->load(QUrl(_controller->docsAddress(texts)));
+    _docsView->load(shown.isValid() ? shown : QUrl(_controller->docsAddress(texts)));
 }
 
 void HelpModal::_onDocsEngineFailed()

@@ -322,6 +322,10 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
             failure = gone.error();
     }
     board.history().fileRemovalWritten(files, !failure);
+    if (failure && failure->queued) {
+        BoardStore::logQueuedWrite(QStringLiteral("deleting completed nodes"), *failure);
+        co_return;
+    }
     // Some chunks may be gone already: the reload shows what the backend still holds.
     if (failure)
         board.recoverFromFailedWrite(QStringLiteral("deleting completed nodes"), failure->text,

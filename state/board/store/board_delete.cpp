@@ -96,9 +96,13 @@ QCoro::Task<> BoardStore::deleteNode(QString id)
     if (!self)
         co_return;
     if (!gone) {
+        // Files go only with a row that is gone; a queued delete may still be given up.
         _history.fileRemovalWritten(files, false);
-        recoverFromFailedWrite(QStringLiteral("deleting node from Supabase"), gone.error().text,
-                               QStringLiteral("app_state_error_delete_item"));
+        if (gone.error().queued)
+            logQueuedWrite(QStringLiteral("deleting node ") + id, gone.error());
+        else
+            recoverFromFailedWrite(QStringLiteral("deleting node from Supabase"), gone.error().text,
+                                   QStringLiteral("app_state_error_delete_item"));
         co_return;
     }
     _history.fileRemovalWritten(files, true);

@@ -10,6 +10,7 @@
 #include "records/node.h"
 #include "services/supabase_service.h"
 #include "settings/store/settings_store.h"
+#include "store/state_log.h"
 #include "sync/write_tracking_node_store.h"
 #include "time/domain_clock.h"
 #include "tree/node_placement.h"
@@ -208,7 +209,22 @@ QCoro::Task<Result<void>> BoardStore::writeNode(Node node)
         co_return BackendFailure::local(QStringLiteral("No backend to write to"));
     const QString nodeId = node.id;
     const NodeWriteQueue::Write write = [store, node] { return store->upsertNode(node); };
-    co_return co_await _nodeWrites->write(nodeId, write);
+    const Result<void> written = co_await _nodeWrites->write(nodeId, write);
+    // A write kept in the offline queue is pending, not failed: the badge counts it and the
+    // queue sends it; its callers carry on as after a write that went through.
+    if (!written && written.error().queued) {
+        logQueuedWrite(QStringLiteral("writing node ") + nodeId, written.error());
+        co_return Result<void>();
+    }
+    co_return written;
+}
+
+void BoardStore::logQueuedWrite(const QString &context, const BackendFailure &failure)
+{
+    qCInfo(lcStateBoard()).noquote() << context +
+                                            QStringLiteral(" queued, sent once the backend "
+                                                           "answers: ") +
+                                            failure.text;
 }
 
 QCoro::Task<Result<void>> BoardStore::deleteNodeRow(QString nodeId)

@@ -205,7 +205,10 @@ QCoro::Task<> RelationsStore::deleteNodeComment(QString commentId)
         co_return;
     QPointer<RelationsStore> self(this);
     const Result<void> deleted = co_await service->deleteNodeComment(commentId);
-    if (self && !deleted)
+    if (self && !deleted && deleted.error().queued)
+        BoardStore::logQueuedWrite(QStringLiteral("deleting comment ") + commentId,
+                                   deleted.error());
+    else if (self && !deleted)
         _parts->reportBoardError(QStringLiteral("deleting comment from Supabase"),
                                  deleted.error().text,
                                  QStringLiteral("app_state_error_delete_comment"));

@@ -113,6 +113,8 @@ public:
     // A node write the backend refused or gave up on: says so, then reloads the nodes (once at
     // a time) so the board shows what is stored.
     void recoverFromFailedWrite(const QString &context, const QString &error, const QString &key);
+    // A debug line for a write that waits in the offline queue instead of a failure message.
+    static void logQueuedWrite(const QString &context, const BackendFailure &failure);
     bool isReloadingAfterFailedWrite() const { return _reloadingAfterFailedWrite; }
     // Nodes, relations, comments, projects, selection, the project filter and search, and the
     // undo history go (switch); at sign-out also the facet filter. Notes what went.

@@ -153,6 +153,11 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
         const Result<void> deleted = co_await board->deleteNodeRow(id);
         if (!self || !board)
             co_return;
+        if (!deleted && deleted.error().queued) {
+            BoardStore::logQueuedWrite(QStringLiteral("undo/redo deleting node ") + id,
+                                       deleted.error());
+            continue;
+        }
         if (!deleted) {
             failure = deleted.error();
             break;

@@ -152,6 +152,8 @@ public:
     // The load read the user's preferences row (or found it missing); empty when the read
     // failed or at sign-out.
     void setPreferencesRowUser(const QString &userId) { _preferencesRowUserId = userId; }
+    // The user set above.
+    const QString &preferencesRowUser() const { return _preferencesRowUserId; }
     // A row upload is allowed only over the row the last load read for the signed-in user (or
     // found missing), never over one that could not be read.
     bool mayWritePreferencesRow() const;

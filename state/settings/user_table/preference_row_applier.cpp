@@ -89,6 +89,11 @@ PreferenceRowOutcome PreferenceRowApplier::apply(const std::optional<QJsonObject
         if (!outcome.displayName)
             outcome.displayName = presentText(metadata, "name");
         outcome.avatarPath = presentText(metadata, "avatar_path");
+        // An account that holds no language gets the one the program shows: the server writes
+        // its mails (recovery, confirmation) in it.
+        const std::optional<QString> signUpLanguage = presentText(metadata, "language");
+        if (!signUpLanguage || !isLanguage(*signUpLanguage))
+            outcome.languageToStore = current.language;
         return outcome;
     }
 
@@ -117,6 +122,8 @@ PreferenceRowOutcome PreferenceRowApplier::apply(const std::optional<QJsonObject
             outcome.languageToStore = signUpLanguage;
     } else if (rowLanguage && isLanguage(*rowLanguage)) {
         outcome.settings.language = *rowLanguage;
+    } else if (!signUpLanguage || !isLanguage(*signUpLanguage)) {
+        outcome.languageToStore = outcome.settings.language;
     }
 
     const QJsonValue folders = row->value(QLatin1String("note_folders"));

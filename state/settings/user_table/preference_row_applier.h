@@ -18,8 +18,8 @@ struct PreferenceRowOutcome
     // Set only when the row or the sign-up metadata gives one.
     std::optional<QString> displayName;
     std::optional<QString> avatarPath;
-    // A new account's sign-up language that the row does not hold yet: the row's "language"
-    // must be set to it.
+    // A new account's sign-up language that the row does not hold yet, or the program's
+    // language for an account that holds none at all: the row's "language" must be set to it.
     std::optional<QString> languageToStore;
     // Replaces the note folders.
     std::optional<QStringList> noteFolders;

@@ -1,10 +1,13 @@
 // The window a later start shows when the running program did not take its link in time: what
 // it says in both languages, and that tests and scripts (no display) never get one to wait on.
 #include "entry/second_start_notice.h"
+#include "preferences/preferences.h"
 #include "widget_test_environment.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestSecondStartNotice : public QObject
@@ -38,6 +41,33 @@ private slots:
         // Closing it is all there is to do.
         QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
         QVERIFY(!box->isVisible());
+    }
+
+    // The program's own language, not the system's: what it stored, else its German default.
+    void speaksTheProgramsLanguage_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English chosen") << "en" << false;
+        QTest::newRow("German chosen") << "de" << true;
+        QTest::newRow("nothing chosen") << "" << true;
+        QTest::newRow("no file yet") << "-" << true;
+    }
+
+    void speaksTheProgramsLanguage()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, german);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.ini"));
+        if (stored != QLatin1String("-")) {
+            Preferences prefs(file);
+            if (!stored.isEmpty())
+                prefs.setString(QStringLiteral("app_language"), stored);
+            prefs.sync();
+        }
+        QCOMPARE(second_start_notice::programIsGerman(file), german);
+        QCOMPARE(QFileInfo::exists(file), stored != QLatin1String("-"));
     }
 
     void noWindowWithoutADisplay() { QVERIFY(!second_start_notice::hasDisplay()); }

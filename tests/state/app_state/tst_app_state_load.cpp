@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(snacks.size(), 1);
         QCOMPARE(snacks.first().at(0).toString(),
                  AppTranslations::t("app_state_session_ended", german) + u' ' +
-                     AppTranslations::t("app_state_session_ended_pending", german,
+                     AppTranslations::t("app_state_session_ended_pending_one", german,
                                         {{QStringLiteral("count"), 1}}));
         QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Danger);
         QVERIFY(!fx.client().currentSession());
@@ -357,7 +357,7 @@ private slots:
 
         const bool german = state.settings().isGerman();
         const QString told = AppTranslations::t("app_state_session_ended", german) + u' ' +
-                             AppTranslations::t("app_state_session_ended_pending", german,
+                             AppTranslations::t("app_state_session_ended_pending_one", german,
                                                 {{QStringLiteral("count"), 1}});
         QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
         QVERIFY(!awaitTask(state.reloadNodesFromServer())); // refused, and nothing installed

@@ -1,5 +1,6 @@
 // The profile and the account operations, against the backend.
 #include "session/session_store.h"
+#include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "test_registry.h"
 #include "workspaces/workspaces_store.h"
@@ -68,7 +69,46 @@ private slots:
     void removingWithoutAvatarCallsNothing();
     void guestNeedsNoPassword();
     void deleteAccountLeavesNoneOfTheUsersKeys();
+    void accountWithoutLanguageGetsMailsInTheProgramsOne_data();
+    void accountWithoutLanguageGetsMailsInTheProgramsOne();
 };
+
+void TestSessionProfile::accountWithoutLanguageGetsMailsInTheProgramsOne_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("German program") << "de"
+                                    << "Setze dein Passwort zurück";
+    QTest::newRow("English program") << "en"
+                                     << "Reset your password";
+}
+
+// An account that never told the server a language (made elsewhere, never a setting saved):
+// its first sign-in in the program records the program's language, and the recovery mail
+// speaks it.
+void TestSessionProfile::accountWithoutLanguageGetsMailsInTheProgramsOne()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, subject);
+    StateFixture fx(_server.get(), {}, {}, [&language](Preferences &prefs) {
+        prefs.setString(QStringLiteral("app_language"), language);
+    });
+    const QString email = StateFixture::uniqueEmail("language");
+    ok(awaitTask(fx.service().signUp(email, StateFixture::password, QString())));
+    QVERIFY(fx.client().currentSession());
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    QCOMPARE(state.settings().language(), language);
+    const std::optional<QJsonObject> row =
+        ok(awaitTask(fx.service().loadUserPreferences(state.session().sessionUserId())));
+    QVERIFY(row);
+    QCOMPARE(row->value("language").toString(), language);
+
+    ok(awaitTask(fx.service().signOut()));
+    ok(awaitTask(fx.service().resetPasswordForEmail(email)));
+    const QJsonObject mail = _server.latestMail(email, QStringLiteral("recovery"));
+    QCOMPARE(mail.value("subject").toString(), subject);
+}
 
 void TestSessionProfile::isAdmin_data()
 {
@@ -107,8 +147,9 @@ void TestSessionProfile::isAdmin()
     QVERIFY(StateFixture::waitLoaded(state));
     if (!typedAddress.isEmpty()) {
         ok(awaitTask(state.session().updateProfile(typedAddress, "Boss")));
-        // The typed address shows at once; it opens nothing before it is confirmed.
-        QCOMPARE(state.session().userEmail(), typedAddress);
+        // The typed address waits for its link; the confirmed one stays, and opens nothing new.
+        QCOMPARE(state.session().userEmail(), email);
+        QCOMPARE(state.session().pendingEmail(), typedAddress);
     }
     if (signOut) {
         ok(awaitTask(fx.service().signOut()));

@@ -97,6 +97,30 @@ private slots:
         QCOMPARE(opener.opened.last(), QStringLiteral("external https://wexo.app/de/agb"));
     }
 
+    // Without a browser the footer says where the page is, in the program's language.
+    void aLinkNoBrowserOpenedSaysWhereThePageIs()
+    {
+        RecordingOpener opener;
+        opener.succeeds = false;
+        AppState state({.urlOpener = &opener});
+        state.settings().setLanguage(QStringLiteral("de"));
+        test_support::FedKitLook look(state);
+        AuthLegalFooter footer(false, state.urlOpener());
+        footer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&footer));
+        QVERIFY(!footer.notice()->isVisible());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Could not open https://wexo.app"));
+        QTest::mouseClick(footer.links().at(1), Qt::LeftButton);
+        QVERIFY(footer.notice()->isVisible());
+        QCOMPARE(footer.notice()->text(),
+                 QStringLiteral("Der Browser ließ sich nicht öffnen. Du findest die Seite unter "
+                                "https://wexo.app/de/datenschutz"));
+        QVERIFY(footer.notice()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        state.settings().setLanguage(QStringLiteral("en"));
+        QTRY_VERIFY(footer.notice()->text().startsWith(
+            QStringLiteral("The browser could not be opened. You find the page at https://")));
+    }
+
     // The introduction names the configured site, so its text and the links never disagree.
     void introNamesTheConfiguredSite()
     {

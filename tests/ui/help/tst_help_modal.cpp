@@ -136,9 +136,11 @@ void TestHelpModal::docsPageLoadsInTheLanguage()
     QTRY_COMPARE(_views->last->loaded.size(), 2);
     QCOMPARE(_views->last->loaded.last(), QUrl(docs));
     QCOMPARE(modal.reloadButton()->toolTip(), QStringLiteral("Reload"));
+    // The reload shows again the page the user went on to, not the start page.
+    _views->last->navigate(docs + QStringLiteral("/guide/rail"));
     QTest::mouseClick(modal.reloadButton(), Qt::LeftButton);
     QTRY_COMPARE(_views->last->loaded.size(), 3);
-    QCOMPARE(_views->last->loaded.last(), QUrl(docs));
+    QCOMPARE(_views->last->loaded.last(), QUrl(docs + QStringLiteral("/guide/rail")));
     QTest::mouseClick(modal.backButton(), Qt::LeftButton);
     QTRY_VERIFY(modal.docsCard());
     QVERIFY(!_views->last->widget()->isVisible());

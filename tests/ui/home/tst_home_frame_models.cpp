@@ -130,6 +130,8 @@ void TestHomeFrameModels::syncBadge_data()
     QTest::newRow("offline, nothing waits")
         << true << 0 << true << ""
         << "No connection. Changes will be saved once you're back online.";
+    QTest::newRow("one waits, offline") << true << 1 << true << "1"
+                                        << "1 change pending";
     QTest::newRow("three wait") << false << 3 << true << "3"
                                 << "3 changes pending";
     QTest::newRow("99 still counted") << true << 99 << true << "99"

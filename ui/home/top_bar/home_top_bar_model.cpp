@@ -59,8 +59,9 @@ SyncBadgeModel SyncBadgeModel::of(bool offline, int pending, const Translator &t
         return model;
     if (pending > 0) {
         model.countText = pending >= 100 ? QStringLiteral("99+") : QString::number(pending);
-        model.tooltip =
-            texts(QStringLiteral("sync_pending_count"), {{QStringLiteral("count"), pending}});
+        model.tooltip = texts(pending == 1 ? QStringLiteral("sync_pending_count_one")
+                                           : QStringLiteral("sync_pending_count"),
+                              {{QStringLiteral("count"), pending}});
     } else {
         model.tooltip = texts(QStringLiteral("sync_offline_tooltip"));
     }

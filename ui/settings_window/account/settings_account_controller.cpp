@@ -62,7 +62,18 @@ SettingsAccountController::SettingsAccountController(SessionStore &session, Stat
     , _goToAuth(std::move(goToAuth))
     , _nameField(session.displayName())
     , _emailField(session.userEmail())
-{}
+{
+    // Opened again before the link was followed: still say where the confirmation went.
+    if (!session.pendingEmail().isEmpty())
+        _setAccountMessage(
+            _emailChangeText(QStringLiteral("settings_account_email_change_pending")), false);
+}
+
+QString SettingsAccountController::_emailChangeText(const QString &key) const
+{
+    return kit_look::current().text(key, {{QStringLiteral("email"), _session.pendingEmail()},
+                                          {QStringLiteral("current"), _session.userEmail()}});
+}
 
 bool SettingsAccountController::isGuest() const
 {
@@ -184,7 +195,13 @@ QCoro::Task<> SettingsAccountController::saveAccountChanges()
     if (!self)
         co_return;
     _isSavingDetails = false;
-    if (saved)
+    if (saved && changedAddress && _session.pendingEmail() == *changedAddress) {
+        // Nothing changed yet: the field shows the address that still counts, the message
+        // where the link went.
+        _emailField = _session.userEmail();
+        _setAccountMessage(_emailChangeText(QStringLiteral("settings_account_email_change_sent")),
+                           false);
+    } else if (saved)
         _setAccountMessage(
             _t(QStringLiteral("settings_account_account_details_saved_successfully")), false);
     else

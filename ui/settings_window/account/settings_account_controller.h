@@ -78,6 +78,9 @@ signals:
     void changed();
 
 private:
+    // A text about the address change that waits: {email} the new address, {current} the one
+    // that counts until the link is followed.
+    QString _emailChangeText(const QString &key) const;
     QString _t(const QString &key, const QString &name = {}, const QString &value = {}) const;
     void _setAccountMessage(const std::optional<QString> &text, bool error);
     void _setPasswordMessage(const std::optional<QString> &text, bool error);

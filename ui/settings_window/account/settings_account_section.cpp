@@ -322,6 +322,9 @@ void SettingsAccountSection::_refresh()
             field->setStyleSheet(fieldStyle);
     }
     _nameField->setPlaceholderText(look.text(QStringLiteral("settings_account_e_g_alex_smith")));
+    // Back to the address that counts when a change waits for its link.
+    if (_emailField->text() != c.email())
+        _emailField->setText(c.email());
     if (_newPasswordField->text() != c.newPassword())
         _newPasswordField->setText(c.newPassword());
     if (_confirmPasswordField->text() != c.confirmPassword())

@@ -134,6 +134,27 @@ private slots:
             << QJsonObject{{"language", "en"}} << "fr"
             << "en"
             << "";
+        // The program's language (German by default) is recorded with such an account.
+        QTest::newRow("no language anywhere: the program's is stored")
+            << QJsonObject{{"onboarding_demo_seeded", true}} << ""
+            << "de"
+            << "de";
+        QTest::newRow("seeded, sign-up language only: the server has that one")
+            << QJsonObject{{"onboarding_demo_seeded", true}} << "en"
+            << "de"
+            << "";
+    }
+
+    void withoutRowAnAccountWithoutLanguageGetsTheProgramsOne()
+    {
+        UserSettings english = UserSettings::defaults();
+        english.language = QStringLiteral("en");
+        PreferenceRowOutcome outcome =
+            PreferenceRowApplier::apply(std::nullopt, {{"language", ""}}, english, true);
+        QCOMPARE(outcome.languageToStore, std::optional<QString>("en"));
+        QCOMPARE(outcome.settings, english);
+        outcome = PreferenceRowApplier::apply(std::nullopt, {{"language", "de"}}, english, true);
+        QVERIFY(!outcome.languageToStore);
     }
 
     void signUpLanguage()
