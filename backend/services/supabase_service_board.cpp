@@ -137,7 +137,8 @@ QCoro::Task<Result<QList<Node>>> scoredRows(BackendClient *client, QueryBuilder 
 } // namespace
 
 QCoro::Task<Result<QList<Node>>> SupabaseService::loadChangedNodes(QString workspaceId,
-                                                                   QDateTime since, QStringList ids)
+                                                                   QDateTime since, QDateTime until,
+                                                                   QStringList ids)
 {
     const QString table = QStringLiteral("node_scores");
     const QString prefix = QStringLiteral("Error loading changed nodes: ");
@@ -145,6 +146,7 @@ QCoro::Task<Result<QList<Node>>> SupabaseService::loadChangedNodes(QString works
     stamped.select()
         .eq(kWorkspaceId, workspaceId)
         .gte(QStringLiteral("updated_at"), instants::toUtcIso(since))
+        .lte(QStringLiteral("updated_at"), instants::toUtcIso(until))
         .order(QStringLiteral("sort_order"))
         .order(QStringLiteral("created_at"))
         .order(QStringLiteral("id"));

@@ -23,14 +23,15 @@ public:
     virtual ~NodeStore() = default;
 
     virtual QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) = 0;
-    // The scored rows of the workspace stamped ("updated_at") at or after `since`, then those of
-    // `ids` not among them, whatever their stamp. A store that cannot read by stamp answers a
-    // failure, and the caller reads the whole board instead.
+    // The scored rows of the workspace stamped ("updated_at") from `since` to `until`, then
+    // those of `ids` not among them, whatever their stamp. A store that cannot read by stamp
+    // answers a failure, and the caller reads the whole board instead.
     virtual QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
-                                                              QStringList ids)
+                                                              QDateTime until, QStringList ids)
     {
         Q_UNUSED(workspaceId)
         Q_UNUSED(since)
+        Q_UNUSED(until)
         Q_UNUSED(ids)
         co_return BackendFailure::local(QStringLiteral("No read by stamp"));
     }

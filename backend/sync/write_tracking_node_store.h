@@ -52,7 +52,7 @@ public:
 
     QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override;
     QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
-                                                      QStringList ids) override;
+                                                      QDateTime until, QStringList ids) override;
     QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override;
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;
     QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,

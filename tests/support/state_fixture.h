@@ -84,10 +84,10 @@ public:
         co_return rows;
     }
     QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
-                                                      QStringList ids) override
+                                                      QDateTime until, QStringList ids) override
     {
         ++changedReads;
-        Result<QList<Node>> rows = co_await _inner.loadChangedNodes(workspaceId, since, ids);
+        Result<QList<Node>> rows = co_await _inner.loadChangedNodes(workspaceId, since, until, ids);
         if (holdNodeReads) {
             ++heldReads;
             Hold hold{this};

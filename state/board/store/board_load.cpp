@@ -214,7 +214,10 @@ QCoro::Task<Result<void>> BoardStore::reloadChangedNodes(QString completedId, QS
     const QDateTime readAt = QDateTime::currentDateTimeUtc();
     const QDateTime since = _nodesReadAt.addSecs(-stampSlackSeconds);
     WriteTrackingNodeStore::Recording recording = store->record();
-    Result<QList<Node>> changed = co_await store->loadChangedNodes(workspaceId, since, ids);
+    // A row stamped ahead of every clock (a device whose clock runs fast) is no change of now:
+    // the whole reads bring it, and it would otherwise come with every read by stamp.
+    const QDateTime until = readAt.addSecs(stampSlackSeconds * 6);
+    Result<QList<Node>> changed = co_await store->loadChangedNodes(workspaceId, since, until, ids);
     recording.stop();
     if (!self || self->_scope.overtaken(epoch, workspaceId))
         co_return Result<void>();
@@ -223,7 +226,8 @@ QCoro::Task<Result<void>> BoardStore::reloadChangedNodes(QString completedId, QS
     bool told = false;
     if (changed) {
         for (const Node &node : std::as_const(changed.value()))
-            told = told || (node.id == completedId && node.updatedAt >= since);
+            told = told ||
+                   (node.id == completedId && node.updatedAt >= since && node.updatedAt <= until);
     }
     if (!told) {
         Result<void> whole = co_await reloadNodes();
