@@ -9,7 +9,10 @@
 // the first Ctrl+Z and the slowest step), with the
 // process at rest between the steps (the backend's write and the rescored reload done); and
 // wheel steps over the window's centre, each to the paint. With the payloads the program built
-// per undo step (a record serialised to compare it).
+// per undo step (a record serialised to compare it). And the completion's reload: from the
+// click to the last paint before the process rests (the board settled, its gap closed), and a
+// Ctrl+Z pressed 350 ms after another completion's click, while its reload may still run, to
+// the paint of the board it brings back.
 //
 //   bench_home_start [nodes] [--display]   default: 1000; five starts; --display shows the
 //                                          window on the display of the environment
@@ -201,7 +204,10 @@ struct Figures
     double slowestUndoMs = -1; // the slowest of the steps, to the first paint
     double editMs = -1;
     double wheelMs = -1;
+    double slowestWheelMs = -1;
     double payloadsPerUndo = -1;
+    double settledMs = -1;       // the completion's click to the last paint before the rest
+    double undoMidReloadMs = -1; // Ctrl+Z 350 ms after a completion's click, to its paint
 };
 
 double median(std::vector<double> values)
@@ -261,10 +267,13 @@ Figures keysAndWheel(HomePage &home)
         return figures;
     const QPoint toggle = tile->mapTo(window, tile->toggleBox().center().toPoint());
     int builds = grid->buildCount();
+    const qint64 clicked = watch.nowNs();
     figures.editMs = untilPainted(
                          watch, [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, toggle); },
                          [&] { return grid->buildCount() != builds; })
                          .doneMs;
+    untilIdle(watch); // the completion's reload
+    figures.settledMs = double(watch.lastFlushNs - clicked) / 1e6;
 
     std::vector<double> first, rebuilt, payloads;
     for (int i = 0; i < keySteps; ++i) {
@@ -336,6 +345,25 @@ Figures keysAndWheel(HomePage &home)
                              .doneMs);
     }
     figures.wheelMs = median(wheels);
+    figures.slowestWheelMs = *std::max_element(wheels.cbegin(), wheels.cend());
+
+    // Another completion, and Ctrl+Z pressed once its tile has moved out (350 ms), while the
+    // reload that follows the procedure may still be running.
+    untilIdle(watch);
+    const QList<NodePtr> rootsNow = board.rankedRootNodes();
+    NodeTile *next = rootsNow.isEmpty() ? nullptr : grid->tileOf(rootsNow.first()->id);
+    if (!next)
+        return figures;
+    const QPoint nextToggle = next->mapTo(window, next->toggleBox().center().toPoint());
+    QTest::mouseClick(handle, Qt::LeftButton, {}, nextToggle);
+    runFor(350, [] { return false; });
+    builds = grid->buildCount();
+    figures.undoMidReloadMs =
+        untilPainted(
+            watch, [&] { QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier); },
+            [&] { return grid->buildCount() != builds; })
+            .doneMs;
+    untilIdle(watch);
     return figures;
 }
 
@@ -361,8 +389,11 @@ int start(const QElapsedTimer &sinceStart, int &argc, char **argv)
                         static_cast<long long>(shownMs), grid->tileCount(), residentMiBNow, peakMiB,
                         figures.editMs, figures.undoMs, figures.undoRebuiltMs,
                         figures.payloadsPerUndo, figures.wheelMs);
-            std::printf("first Ctrl+Z to paint %.1f ms, slowest step %.1f ms\n",
-                        figures.firstUndoMs, figures.slowestUndoMs);
+            std::printf("first Ctrl+Z to paint %.1f ms, slowest step %.1f ms; slowest wheel step "
+                        "%.1f ms\n",
+                        figures.firstUndoMs, figures.slowestUndoMs, figures.slowestWheelMs);
+            std::printf("completion settled %.1f ms; undo during reload %.1f ms\n",
+                        figures.settledMs, figures.undoMidReloadMs);
             code = figures.undoMs < 0 || figures.wheelMs < 0 ? 1 : 0;
             QApplication::quit();
         } else if (sinceStart.elapsed() > giveUpMs) {

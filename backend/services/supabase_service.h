@@ -103,6 +103,9 @@ public:
     // "node_scores" in pages of nodePageSize rows, by "sort_order" then "created_at"; a failed
     // page fails the whole load.
     QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override;
+    // Two reads of "node_scores" at once: by stamp (in board order) and by id.
+    QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
+                                                      QDateTime until, QStringList ids) override;
     QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override;
     QCoro::Task<Result<QList<Project>>> loadProjects(QString workspaceId);
     // The note folder names, in the backend's order.

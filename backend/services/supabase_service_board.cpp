@@ -118,6 +118,65 @@ QCoro::Task<Result<QList<Node>>> SupabaseService::loadNodes(QString workspaceId)
     co_return all;
 }
 
+namespace {
+
+// The rows of one read of "node_scores", or the failure.
+QCoro::Task<Result<QList<Node>>> scoredRows(BackendClient *client, QueryBuilder query)
+{
+    const QString table = QStringLiteral("node_scores");
+    const Result<QByteArray> text = co_await query.executeText(*client);
+    if (!text)
+        co_return text.error();
+    Result<record_rows::Page<Node>> read = record_rows::nodes(text.value(), table);
+    if (!read)
+        co_return read.error();
+    QList<Node> rows = std::move(read.value().records);
+    co_return rows;
+}
+
+} // namespace
+
+QCoro::Task<Result<QList<Node>>> SupabaseService::loadChangedNodes(QString workspaceId,
+                                                                   QDateTime since, QDateTime until,
+                                                                   QStringList ids)
+{
+    const QString table = QStringLiteral("node_scores");
+    const QString prefix = QStringLiteral("Error loading changed nodes: ");
+    QueryBuilder stamped = QueryBuilder::from(table);
+    stamped.select()
+        .eq(kWorkspaceId, workspaceId)
+        .gte(QStringLiteral("updated_at"), instants::toUtcIso(since))
+        .lte(QStringLiteral("updated_at"), instants::toUtcIso(until))
+        .order(QStringLiteral("sort_order"))
+        .order(QStringLiteral("created_at"))
+        .order(QStringLiteral("id"));
+    // Both asked before either is awaited: the backend answers them side by side.
+    QCoro::Task<Result<QList<Node>>> byStamp = scoredRows(&_client, stamped);
+    std::optional<QCoro::Task<Result<QList<Node>>>> byId;
+    if (!ids.isEmpty()) {
+        QueryBuilder named = QueryBuilder::from(table);
+        named.select()
+            .eq(kWorkspaceId, workspaceId)
+            .in(QStringLiteral("id"), QJsonArray::fromStringList(ids));
+        byId = scoredRows(&_client, named);
+    }
+    Result<QList<Node>> changed = co_await std::move(byStamp);
+    if (!changed)
+        co_return logFailure(lcBackend(), prefix, changed.error());
+    if (byId) {
+        Result<QList<Node>> named = co_await std::move(*byId);
+        if (!named)
+            co_return logFailure(lcBackend(), prefix, named.error());
+        QSet<QString> seen;
+        for (const Node &node : std::as_const(changed.value()))
+            seen.insert(node.id);
+        for (Node &node : named.value())
+            if (!seen.contains(node.id))
+                changed.value().append(std::move(node));
+    }
+    co_return changed;
+}
+
 QCoro::Task<Result<QList<Edge>>> SupabaseService::loadEdges(QString workspaceId)
 {
     QueryBuilder query = QueryBuilder::from(QStringLiteral("edges"));

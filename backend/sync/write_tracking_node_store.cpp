@@ -12,6 +12,15 @@ QCoro::Task<Result<QList<Node>>> WriteTrackingNodeStore::loadNodes(QString works
     return _service.loadNodes(std::move(workspaceId));
 }
 
+QCoro::Task<Result<QList<Node>>> WriteTrackingNodeStore::loadChangedNodes(QString workspaceId,
+                                                                          QDateTime since,
+                                                                          QDateTime until,
+                                                                          QStringList ids)
+{
+    return _service.loadChangedNodes(std::move(workspaceId), std::move(since), std::move(until),
+                                     std::move(ids));
+}
+
 QCoro::Task<Result<QList<Edge>>> WriteTrackingNodeStore::loadEdges(QString workspaceId)
 {
     return _service.loadEdges(std::move(workspaceId));

@@ -51,6 +51,8 @@ public:
     WriteTrackingNodeStore(NodeStore &service, NodeWriter &writer);
 
     QCoro::Task<Result<QList<Node>>> loadNodes(QString workspaceId) override;
+    QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
+                                                      QDateTime until, QStringList ids) override;
     QCoro::Task<Result<QList<Edge>>> loadEdges(QString workspaceId) override;
     QCoro::Task<Result<void>> insertEdge(QJsonObject edge) override;
     QCoro::Task<Result<void>> deleteEdge(QString fromNodeId, QString toNodeId, QString type,

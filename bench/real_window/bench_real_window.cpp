@@ -9,7 +9,11 @@
 //   click on its round toggle), then Ctrl+Z and Ctrl+Y in turn: the key to the window's next
 //   damage, and to its last before it rests (300 ms without damage); the median, the first
 //   Ctrl+Z (the one after the edit and its rescored reload) and the slowest step;
-// - wheel steps (buttons 5 and 4 in turn) over the window's centre, each to the next damage.
+// - the edit's settling: from its click to the window's last damage before the program rests
+//   (the completion's reload done and painted);
+// - wheel steps (buttons 5 and 4 in turn) over the window's centre, each to the next damage;
+// - the edit made once more and Ctrl+Z pressed 350 ms after its click (the tile has moved out,
+//   the reload after the procedure may still run), to the next damage.
 // Medians of each run, then the median of the runs. Given two programs it starts them in turn
 // (A B A B …) and gives the ratio of each pair, so a drift in the machine's speed touches both.
 //
@@ -68,6 +72,9 @@ struct Figures
     double firstUndoMs = -1;   // the first Ctrl+Z after the edit, to the next damage
     double slowestUndoMs = -1; // the slowest of the steps, to the next damage
     double wheelMs = -1;
+    double slowestWheelMs = -1;
+    double settledMs = -1;       // the edit's click to the last damage before the rest
+    double undoMidReloadMs = -1; // Ctrl+Z 350 ms after the edit's click, to the next damage
 };
 
 class Run
@@ -147,20 +154,32 @@ std::int64_t untilIdle(x_probe::Screen &screen, const Run &run)
     return last;
 }
 
-// Clicks, keys and waits as a user makes them, each followed by the window's rest.
-void makeSteps(x_probe::Screen &screen, const QStringList &steps)
+struct Stamps
 {
-    for (const QString &step : steps) {
+    std::int64_t sent = -1;       // the last step
+    std::int64_t lastDamage = -1; // after it
+};
+
+// Clicks, keys and waits as a user makes them, each followed by the window's rest (none after
+// the last with `rest` false).
+Stamps makeSteps(x_probe::Screen &screen, const QStringList &steps, bool rest = true)
+{
+    Stamps stamps;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
         if (step.startsWith(QLatin1String("click:"))) {
             const QStringList at = step.mid(6).split(QLatin1Char(' '));
-            screen.click(at.value(0).toInt(), at.value(1).toInt());
+            stamps.sent = screen.click(at.value(0).toInt(), at.value(1).toInt());
         } else if (step.startsWith(QLatin1String("wait:"))) {
             QThread::msleep(step.mid(5).toULong());
+            stamps.sent = x_probe::nowNs();
         } else {
-            screen.key(step.toStdString());
+            stamps.sent = screen.key(step.toStdString());
         }
-        screen.untilQuiet(300, 5'000);
+        if (rest || i + 1 < steps.size())
+            stamps.lastDamage = screen.untilQuiet(300, 5'000);
     }
+    return stamps;
 }
 
 bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvironment &env,
@@ -203,8 +222,10 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
             screen.nextDamage(100);
         out.rssThenMiB = run.residentMiB();
     }
-    makeSteps(screen, editSteps);
-    untilIdle(screen, run); // the edit's write and the rescored reload
+    const Stamps edit = makeSteps(screen, editSteps);
+    // The edit's write and the rescored reload.
+    const std::int64_t settled = std::max(edit.lastDamage, untilIdle(screen, run));
+    out.settledMs = msBetween(edit.sent, settled);
     screen.pointerTo(screen.width() / 2, screen.height() / 2);
 
     std::vector<double> first, resting, wheels;
@@ -229,6 +250,16 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         wheels.push_back(msBetween(sent, screen.nextDamage(2'000)));
     }
     out.wheelMs = median(wheels);
+    out.slowestWheelMs = *std::max_element(wheels.cbegin(), wheels.cend());
+
+    untilIdle(screen, run);
+    const Stamps again = makeSteps(screen, editSteps, false);
+    const std::int64_t pressAt = again.sent + 350'000'000;
+    while (x_probe::nowNs() < pressAt)
+        screen.nextDamage(int(std::max<std::int64_t>(1, (pressAt - x_probe::nowNs()) / 1'000'000)));
+    const std::int64_t undoSent = screen.key("z", true);
+    out.undoMidReloadMs = msBetween(undoSent, screen.nextDamage(5'000));
+    untilIdle(screen, run);
     screen.unwatch();
     return out.undoMs >= 0;
 }
@@ -239,9 +270,12 @@ void print(char name, const Figures &f)
         std::printf("%c: idle resident after the steps %6.1f MiB\n", name, f.rssThenMiB);
     std::printf("%c: shown after %6.0f ms; idle resident %6.1f MiB; Ctrl+Z / Ctrl+Y to damage "
                 "%6.1f ms, to rest %6.1f ms; wheel step to damage %5.1f ms\n"
-                "%c: first Ctrl+Z to paint %.1f ms, slowest step %.1f ms\n",
+                "%c: first Ctrl+Z to paint %.1f ms, slowest step %.1f ms; slowest wheel step "
+                "%.1f ms\n"
+                "%c: completion settled %.1f ms; undo during reload %.1f ms\n",
                 name, f.shownMs, f.rssMiB, f.undoMs, f.undoRestingMs, f.wheelMs, name,
-                f.firstUndoMs, f.slowestUndoMs);
+                f.firstUndoMs, f.slowestUndoMs, f.slowestWheelMs, name, f.settledMs,
+                f.undoMidReloadMs);
     std::fflush(stdout);
 }
 
@@ -375,9 +409,11 @@ int main(int argc, char **argv)
     std::printf("medians of %d runs:\n", runs);
     for (size_t p = 0; p < results.size(); ++p) {
         Figures m;
-        for (double Figures::*field : {&Figures::shownMs, &Figures::rssMiB, &Figures::rssThenMiB,
-                                       &Figures::undoMs, &Figures::undoRestingMs, &Figures::wheelMs,
-                                       &Figures::firstUndoMs, &Figures::slowestUndoMs})
+        for (double Figures::*field :
+             {&Figures::shownMs, &Figures::rssMiB, &Figures::rssThenMiB, &Figures::undoMs,
+              &Figures::undoRestingMs, &Figures::wheelMs, &Figures::firstUndoMs,
+              &Figures::slowestUndoMs, &Figures::slowestWheelMs, &Figures::settledMs,
+              &Figures::undoMidReloadMs})
             m.*field = medianOf(results[p], field);
         print(char('A' + p), m);
     }
@@ -393,7 +429,9 @@ int main(int argc, char **argv)
                  {"undo to rest", &Figures::undoRestingMs},
                  {"first undo", &Figures::firstUndoMs},
                  {"slowest step", &Figures::slowestUndoMs},
-                 {"wheel", &Figures::wheelMs}}) {
+                 {"wheel", &Figures::wheelMs},
+                 {"completion settled", &Figures::settledMs},
+                 {"undo during reload", &Figures::undoMidReloadMs}}) {
             std::vector<double> ratios;
             for (size_t i = 0; i < results[0].size(); ++i)
                 if (results[0][i].*field > 0 && results[1][i].*field > 0)

@@ -22,25 +22,51 @@ void NodeTreeIndex::install(const QList<const Node *> &nodes)
     invalidateRanking();
 }
 
-std::optional<QList<std::pair<const Node *, const Node *>>>
+std::optional<NodeTreeIndex::Patch>
 NodeTreeIndex::_patchable(const QList<const Node *> &nodes) const
 {
     // More than this and a fresh install costs less than the patching.
     const qsizetype most = std::max<qsizetype>(16, nodes.size() / 32);
-    QList<std::pair<const Node *, const Node *>> changed;
-    if (nodes.size() != _nodes.size())
+    const qsizetype held = _nodes.size();
+    if (nodes.size() < held || nodes.size() - held > most)
         return std::nullopt;
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
+    Patch patch;
+    for (qsizetype i = 0; i < held; ++i) {
         const Node *old = _nodes.at(i);
         const Node *now = nodes.at(i);
         if (old == now)
             continue;
         if (old->id != now->id || old->parentId != now->parentId || old->goalId != now->goalId ||
-            changed.size() == most)
+            patch.changed.size() == most)
             return std::nullopt;
-        changed.append(std::make_pair(old, now));
+        patch.changed.append(std::make_pair(old, now));
     }
-    return changed;
+    if (nodes.size() == held)
+        return patch;
+    // New nodes are listed after their siblings when nothing held already hangs below them
+    // and no id comes twice: otherwise the structure is built again.
+    QHash<QString, const Node *> added;
+    for (qsizetype i = held; i < nodes.size(); ++i) {
+        const Node *now = nodes.at(i);
+        if (added.contains(now->id))
+            return std::nullopt;
+        added.insert(now->id, now);
+        patch.added.append(now);
+    }
+    for (const Node *node : nodes.first(held)) {
+        if (added.contains(node->id) || (node->parentId && added.contains(*node->parentId)))
+            return std::nullopt;
+    }
+    // A chain of new nodes that loops would need the cut a build makes.
+    for (const Node *now : std::as_const(patch.added)) {
+        const Node *up = now;
+        for (qsizetype steps = 0; up && up->parentId; ++steps) {
+            if (steps > patch.added.size())
+                return std::nullopt;
+            up = added.value(*up->parentId);
+        }
+    }
+    return patch;
 }
 
 bool NodeTreeIndex::patches(const QList<const Node *> &nodes) const
@@ -78,8 +104,8 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
         install(nodes);
         return;
     }
-    const QList<std::pair<const Node *, const Node *>> &changed = *patch;
-    if (changed.isEmpty())
+    const QList<std::pair<const Node *, const Node *>> &changed = patch->changed;
+    if (changed.isEmpty() && patch->added.isEmpty())
         return;
     _nodes = nodes;
     for (const auto &[old, now] : std::as_const(changed)) {
@@ -96,6 +122,14 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
             if (at >= 0)
                 linked[at] = now;
         }
+    }
+    for (const Node *now : std::as_const(patch->added)) {
+        if (_children)
+            _children->append(now);
+        if (_byId)
+            _byId->insert(now->id, now);
+        if (_goalChildren && now->goalId && !now->goalId->isEmpty())
+            (*_goalChildren)[*now->goalId].append(now);
     }
     // Next steps and totals are scored for the whole board in one pass at the next read.
     _containerScores.clear();

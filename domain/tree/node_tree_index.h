@@ -32,9 +32,11 @@ public:
     // A new node list (node-list order); drops every cache.
     void install(const QList<const Node *> &nodes);
     // The same for a list that holds mostly the records held now, at the same places (an edit,
-    // an undo step): the caches of what no changed record can reach are kept. Call it while the
-    // records held now are still alive; anything else (a record that moved to another parent
-    // or goal, a changed length or order, many changes) installs anew.
+    // an undo step, the rows a completion changed), perhaps followed by a few nodes new to it:
+    // the child lists and lookups are patched, not built again. Call it while the records held
+    // now are still alive; anything else (a record that moved to another parent or goal, a
+    // shorter list or another order, a new node that a held one names as its parent, many
+    // changes) installs anew.
     void update(const QList<const Node *> &nodes);
     // Whether update() with that list would keep caches rather than install anew.
     bool patches(const QList<const Node *> &nodes) const;
@@ -80,10 +82,15 @@ public:
     const Node *linkedGoalOf(const Node &node);
 
 private:
-    // The records that differ at their places (held, then given), or none when the list is
-    // not one update() patches.
-    std::optional<QList<std::pair<const Node *, const Node *>>>
-    _patchable(const QList<const Node *> &nodes) const;
+    struct Patch
+    {
+        // The records that differ at their places (held, then given).
+        QList<std::pair<const Node *, const Node *>> changed;
+        // The nodes that follow the held ones.
+        QList<const Node *> added;
+    };
+    // None when the list is not one update() patches.
+    std::optional<Patch> _patchable(const QList<const Node *> &nodes) const;
     void _dropTimedOnNewDay();
     const ContainerScoreRefs &_cacheScore(const Node &held);
 

@@ -71,6 +71,11 @@ void NodeTree::replace(const Node *old, const Node *now)
         siblings[at] = now;
 }
 
+void NodeTree::append(const Node *now)
+{
+    _children[now->parentId.value_or(rootKey())].append(now);
+}
+
 QString NodeTree::rootKey()
 {
     return QStringLiteral("\u0000root");

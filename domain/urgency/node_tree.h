@@ -36,6 +36,9 @@ public:
     QList<const Node *> openDescendants(const QString &id) const;
     // Puts `now` where `old` is held among its parent's children; both have the same parent.
     void replace(const Node *old, const Node *now);
+    // Lists a node new to the tree after its siblings; no node held may name it as its parent,
+    // and its parent chain may not loop back to it.
+    void append(const Node *now);
     // Whether the node is listed among the roots because its parent chain loops back to it.
     bool cutFromLoop(const Node *node) const { return _cut.contains(node); }
 

@@ -135,6 +135,8 @@ public:
     // Answers the failure of the read (nothing changes then); a result read for a workspace or
     // session that is no longer current is dropped.
     QCoro::Task<Result<void>> reloadNodesFromServer();
+    // The same after a completion, reading only what changed where it can.
+    QCoro::Task<Result<void>> reloadChangedNodesFromServer(QString completedId, QStringList ids);
     void didChangeAppLifecycleState(AppLifecycleState state);
 
     // How long the notice of a session the backend turned down stays: it is read on the way

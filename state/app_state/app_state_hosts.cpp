@@ -75,6 +75,11 @@ QCoro::Task<Result<void>> AppStateHosts::reloadNodes()
     return _state.reloadNodesFromServer();
 }
 
+QCoro::Task<Result<void>> AppStateHosts::reloadChangedNodes(QString completedId, QStringList ids)
+{
+    return _state.reloadChangedNodesFromServer(std::move(completedId), std::move(ids));
+}
+
 NodeFileService *AppStateHosts::noteFiles() const
 {
     return _state.board().files();

@@ -31,6 +31,7 @@ public:
     const QList<Workspace> &userWorkspaces() const override;
     QString personalWorkspaceId() const override;
     QCoro::Task<Result<void>> reloadNodes() override;
+    QCoro::Task<Result<void>> reloadChangedNodes(QString completedId, QStringList ids) override;
 
     // AccountsHost
     QString accountsText(const QString &key) const override;

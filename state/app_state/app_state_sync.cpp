@@ -94,6 +94,18 @@ QCoro::Task<Result<void>> AppState::reloadNodesFromServer()
     co_return outcome;
 }
 
+QCoro::Task<Result<void>> AppState::reloadChangedNodesFromServer(QString completedId,
+                                                                 QStringList ids)
+{
+    QPointer<AppState> self(this);
+    const quint64 generation = board().nodeGeneration();
+    Result<void> outcome =
+        co_await board().reloadChangedNodes(std::move(completedId), std::move(ids));
+    if (self && self->board().nodeGeneration() != generation)
+        self->notify(StateAspect::Sync);
+    co_return outcome;
+}
+
 void AppState::didChangeAppLifecycleState(AppLifecycleState state)
 {
     if (state != AppLifecycleState::Resumed || workspaces().workspaceId().isEmpty() ||

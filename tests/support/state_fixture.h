@@ -61,6 +61,8 @@ public:
     bool failUpserts = false;
     int heldReads = 0;
     int nodeReads = 0;
+    // Reads of the rows changed since a stamp; held and failed as the whole reads are.
+    int changedReads = 0;
 
     // Lets every held read go on.
     void release()
@@ -75,6 +77,20 @@ public:
     {
         ++nodeReads;
         Result<QList<Node>> rows = co_await _inner.loadNodes(workspaceId);
+        if (holdNodeReads) {
+            ++heldReads;
+            Hold hold{this};
+            co_await hold;
+        }
+        if (failNodeReads)
+            rows = _failure();
+        co_return rows;
+    }
+    QCoro::Task<Result<QList<Node>>> loadChangedNodes(QString workspaceId, QDateTime since,
+                                                      QDateTime until, QStringList ids) override
+    {
+        ++changedReads;
+        Result<QList<Node>> rows = co_await _inner.loadChangedNodes(workspaceId, since, until, ids);
         if (holdNodeReads) {
             ++heldReads;
             Hold hold{this};

@@ -19,6 +19,29 @@ NodeList merge(const NodeList &current, const NodeList &loaded, const QSet<QStri
     return NodeList(std::move(result));
 }
 
+NodeList mergeChanged(const NodeList &current, const QList<Node> &changed,
+                      const QSet<QString> &recorded)
+{
+    if (changed.isEmpty())
+        return current;
+    QList<NodePtr> result = current.items();
+    QHash<QString, qsizetype> added;
+    for (const Node &row : changed) {
+        if (recorded.contains(row.id))
+            continue;
+        auto node = std::make_shared<const Node>(row);
+        if (const qsizetype at = current.indexOf(row.id); at >= 0) {
+            result[at] = std::move(node);
+        } else if (const auto again = added.constFind(row.id); again != added.cend()) {
+            result[*again] = std::move(node);
+        } else {
+            added.insert(row.id, result.size());
+            result.append(std::move(node));
+        }
+    }
+    return NodeList(std::move(result));
+}
+
 NodeList overlayPending(const NodeList &nodes, const QSet<QString> &pendingDeletes,
                         const QList<Node> &pendingUpserts)
 {

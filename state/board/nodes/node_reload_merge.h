@@ -16,6 +16,13 @@ namespace node_reload_merge {
 // `current`, so it does not come back.
 NodeList merge(const NodeList &current, const NodeList &loaded, const QSet<QString> &recorded);
 
+// The rows read since the last read (`changed`) laid over the held list: each one not recorded
+// takes the place of the held node of its id, or follows the held nodes when none has it (in the
+// order read); every other held node stays the very record it was, so what derives from it can
+// be kept. A recorded node keeps its local version, as in merge().
+NodeList mergeChanged(const NodeList &current, const QList<Node> &changed,
+                      const QSet<QString> &recorded);
+
 // The queued writes laid over the list: pending deletions removed, then each pending upsert
 // (in queue order) replaces the first node of its id or is appended; an upsert of an id pending
 // deletion is skipped.

@@ -59,6 +59,26 @@ NodeList withStatusBack(const NodeList &nodes, const QHash<QString, StatusBefore
     return NodeList(items);
 }
 
+// Ids beyond this many are read as the whole board: each is a value of the request.
+constexpr qsizetype maxNamedRows = 100;
+
+// The ids up the node's parent chain, nearest first; a looping chain ends.
+QStringList ancestorIds(BoardStore &board, const Node &node)
+{
+    QStringList ids;
+    QSet<QString> seen{node.id};
+    std::optional<QString> up = node.parentId;
+    while (up && !up->isEmpty() && !seen.contains(*up) && ids.size() <= maxNamedRows) {
+        seen.insert(*up);
+        const NodePtr parent = board.findNodeById(up);
+        if (!parent)
+            break;
+        ids.append(parent->id);
+        up = parent->parentId;
+    }
+    return ids;
+}
+
 QString localTimeZone()
 {
     return local_timezone_stub::localIanaTimeZone().value_or(QStringLiteral("UTC"));
@@ -125,6 +145,13 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
             changed.append(descendant->id);
         }
     }
+    // What the backend's stamps do not carry: the ancestors' aggregates, which the local change
+    // clears, and finished subtasks the local change marks done while the procedure leaves
+    // them. Their rows come with the reload by id.
+    QStringList unstamped = ancestorIds(board, node);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it->status != QLatin1String("open"))
+            unstamped.append(it.key());
     QList<NodePtr> pending;
     if (!changed.contains(node.id))
         changed.append(node.id);
@@ -158,7 +185,11 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
         co_return answer;
     }
     answer = completed.value();
-    const Result<void> reloaded = co_await parts.boardHost().reloadNodes();
+    Result<void> reloaded;
+    if (unstamped.size() <= maxNamedRows)
+        reloaded = co_await parts.boardHost().reloadChangedNodes(node.id, unstamped);
+    else
+        reloaded = co_await parts.boardHost().reloadNodes();
     if (self && !reloaded)
         parts.reportBoardError(QStringLiteral("completing node"), reloaded.error().text);
     co_return answer;

@@ -36,6 +36,7 @@ BoardLoad::BoardLoad(BoardStore &board, BoardPartsHost &parts, QString workspace
     : _board(&board)
     , _parts(&parts)
     , _epoch(parts.boardScope().epoch())
+    , _readAt(QDateTime::currentDateTimeUtc())
     , _workspaceId(std::move(workspaceId))
     , _userPrefix(parts.boardScope().userPrefix())
     , _personalWorkspaceId(std::move(personalWorkspaceId))
@@ -80,7 +81,8 @@ QCoro::Task<bool> BoardLoad::nodes()
         _parts->reportBoardError(kBoardLoadContext, nodes.error().text, kBoardLoadError);
         co_return false;
     }
-    _parts->installLoadedNodes(NodeList::fromNodes(std::move(nodes).value()), _workspaceId);
+    _parts->installLoadedNodes(NodeList::fromNodes(std::move(nodes).value()), _workspaceId,
+                               _readAt);
     co_return true;
 }
 
@@ -174,6 +176,7 @@ QCoro::Task<Result<void>> BoardStore::reloadNodes()
         co_return outcome;
     const int epoch = _scope.epoch();
     QPointer<BoardStore> self(this);
+    const QDateTime readAt = QDateTime::currentDateTimeUtc();
     WriteTrackingNodeStore::Recording recording = store->record();
     Result<QList<Node>> loaded = co_await store->loadNodes(workspaceId);
     recording.stop();
@@ -187,8 +190,53 @@ QCoro::Task<Result<void>> BoardStore::reloadNodes()
     installLoadedNodes(node_reload_merge::merge(_nodeList,
                                                 NodeList::fromNodes(std::move(loaded).value()),
                                                 recording.ids()),
-                       workspaceId);
+                       workspaceId, readAt);
     notify(state_aspects::board);
     _history.planNextUndoSoon();
     co_return outcome;
+}
+
+QCoro::Task<Result<void>> BoardStore::reloadChangedNodes(QString completedId, QStringList ids)
+{
+    WriteTrackingNodeStore *store = _calls.nodeStore;
+    const QString workspaceId = _scope.workspaceId();
+    _lastReloadChangedRows = false;
+    // Rows another device stamped by a clock a little behind this one, or wrote while the last
+    // read ran, still count as changed since it.
+    constexpr qint64 stampSlackSeconds = 10;
+    if (workspaceId.isEmpty() || !store || _scope.ended() || !_nodesReadAt.isValid() ||
+        _nodesWorkspaceId != workspaceId) {
+        Result<void> whole = co_await reloadNodes();
+        co_return whole;
+    }
+    const int epoch = _scope.epoch();
+    QPointer<BoardStore> self(this);
+    const QDateTime readAt = QDateTime::currentDateTimeUtc();
+    const QDateTime since = _nodesReadAt.addSecs(-stampSlackSeconds);
+    WriteTrackingNodeStore::Recording recording = store->record();
+    // A row stamped ahead of every clock (a device whose clock runs fast) is no change of now:
+    // the whole reads bring it, and it would otherwise come with every read by stamp.
+    const QDateTime until = readAt.addSecs(stampSlackSeconds * 6);
+    Result<QList<Node>> changed = co_await store->loadChangedNodes(workspaceId, since, until, ids);
+    recording.stop();
+    if (!self || self->_scope.overtaken(epoch, workspaceId))
+        co_return Result<void>();
+    // The procedure stamps every row it changes alike: without the completed node's stamp among
+    // the rows, the clocks or the backend disagree, and only the whole board tells.
+    bool told = false;
+    if (changed) {
+        for (const Node &node : std::as_const(changed.value()))
+            told = told ||
+                   (node.id == completedId && node.updatedAt >= since && node.updatedAt <= until);
+    }
+    if (!told) {
+        Result<void> whole = co_await reloadNodes();
+        co_return whole;
+    }
+    installLoadedNodes(node_reload_merge::mergeChanged(_nodeList, changed.value(), recording.ids()),
+                       workspaceId, readAt);
+    _lastReloadChangedRows = true;
+    notify(state_aspects::board);
+    _history.planNextUndoSoon();
+    co_return Result<void>();
 }

@@ -7,6 +7,7 @@
 #include "records/project.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,8 @@ private:
     // The board's own, reached while the board lives.
     BoardPartsHost *_parts;
     int _epoch;
+    // When the reads began, by the clock the backend stamps rows with.
+    QDateTime _readAt;
     QString _workspaceId;
     QString _userPrefix; // whose reads these are
     QString _personalWorkspaceId;

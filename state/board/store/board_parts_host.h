@@ -4,6 +4,7 @@
 #include "client/result.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -56,8 +57,9 @@ public:
     // Drops removed nodes from comments, relations, mail links, selection and zoom.
     virtual void forgetRemovedNodes(const QSet<QString> &removed) = 0;
     // The nodes a load read for `workspaceId` replace the list, then the queued node writes go
-    // over them. Does not notify.
-    virtual void installLoadedNodes(NodeList nodes, const QString &workspaceId) = 0;
+    // over them; `readAt` is when that read began. Does not notify.
+    virtual void installLoadedNodes(NodeList nodes, const QString &workspaceId,
+                                    const QDateTime &readAt) = 0;
     // An undo or redo step's nodes replace the list; selection and zoom follow their ids, or
     // go. Does not notify.
     virtual void restoreStepNodes(const NodeList &nodes) = 0;

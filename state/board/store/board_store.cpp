@@ -82,10 +82,12 @@ void BoardStore::_reportError(const QString &context, const std::exception &erro
     _messages.reportError(lcStateBoard(), context, error, userKey);
 }
 
-void BoardStore::installLoadedNodes(NodeList nodes, const QString &workspaceId)
+void BoardStore::installLoadedNodes(NodeList nodes, const QString &workspaceId,
+                                    const QDateTime &readAt)
 {
     setNodes(std::move(nodes));
     _nodesWorkspaceId = workspaceId;
+    _nodesReadAt = readAt;
     _applyPendingNodeWrites();
 }
 
@@ -209,6 +211,7 @@ void BoardStore::clearWorkspaceData(bool alsoFacetFilter)
     setNodes({});
     _asideIndexes.clear();
     _nodesWorkspaceId.clear();
+    _nodesReadAt = QDateTime();
     _completionTombstones.clear();
     ++_tombstoneGeneration;
     _relations.clear();

@@ -110,6 +110,16 @@ public:
     // Reloads the active workspace's nodes, keeping the edits still on their way; a result read
     // for a workspace or session that is no longer current is dropped (board_load.cpp).
     QCoro::Task<Result<void>> reloadNodes();
+    // The reload after a completion of `completedId`: only the rows the backend stamped since
+    // the last read, and those of `ids` (what the local change showed that the stamps may not
+    // carry), merged into the held nodes; the nodes whose rows did not come stay the same
+    // records, and the tree index is patched. The whole board is read instead when there was no
+    // read of this workspace yet, the backend cannot read by stamp, or the completed node's row
+    // is not among the rows (its stamp then tells nothing of the rest).
+    QCoro::Task<Result<void>> reloadChangedNodes(QString completedId, QStringList ids);
+    // Whether the last completion's reload read only the changed rows; for tests and
+    // measurements.
+    bool lastReloadWasChangedRows() const { return _lastReloadChangedRows; }
     // A node write the backend refused or gave up on: says so, then reloads the nodes (once at
     // a time) so the board shows what is stored.
     void recoverFromFailedWrite(const QString &context, const QString &error, const QString &key);
@@ -213,7 +223,8 @@ private:
     bool unsavedWithoutWorkspace(bool canWrite) override;
     QList<NodePtr> detachPreservedNotes(const QSet<QString> &keptIds) override;
     void forgetRemovedNodes(const QSet<QString> &removed) override;
-    void installLoadedNodes(NodeList nodes, const QString &workspaceId) override;
+    void installLoadedNodes(NodeList nodes, const QString &workspaceId,
+                            const QDateTime &readAt) override;
     void restoreStepNodes(const NodeList &nodes) override;
 
     // Keeps only the indexes set aside for lists the next undo or redo would put back.
@@ -245,6 +256,9 @@ private:
 
     NodeList _nodeList;
     QString _nodesWorkspaceId;
+    // When the read the held nodes came from began (UTC); invalid before any.
+    QDateTime _nodesReadAt;
+    bool _lastReloadChangedRows = false;
     quint64 _nodeGeneration = 0;
     QList<Node> _completionTombstones;
     quint64 _tombstoneGeneration = 0;

@@ -285,6 +285,37 @@ private slots:
         QCOMPARE(everyRead(board.index), after);
     }
 
+    void updateWithNewNodesReadsLikeAFreshInstall_data()
+    {
+        QTest::addColumn<QList<Node>>("added");
+        QTest::addColumn<bool>("patched");
+        QTest::newRow("a child under a held parent") << QList<Node>{under(task("n1"), "p")} << true;
+        QTest::newRow("a root") << QList<Node>{task("n1")} << true;
+        QTest::newRow("a task linked to the goal")
+            << QList<Node>{linkedTo(task("n1"), "g")} << true;
+        QTest::newRow("a new node's child before it")
+            << QList<Node>{under(task("n2"), "n1"), under(task("n1"), "p")} << true;
+        QTest::newRow("a loop of new nodes")
+            << QList<Node>{under(task("n2"), "n1"), under(task("n1"), "n2")} << false;
+    }
+
+    void updateWithNewNodesReadsLikeAFreshInstall()
+    {
+        // A completion's reload adds the next occurrence and its work after the held nodes.
+        QFETCH(QList<Node>, added);
+        QFETCH(bool, patched);
+        Board board(warmBoard());
+        everyRead(board.index);
+        QList<const Node *> next = board.index.nodes();
+        for (const Node &node : std::as_const(added))
+            next.append(&node);
+        NodeTreeIndex fresh;
+        fresh.install(next);
+        QCOMPARE(board.index.patches(next), patched);
+        board.index.update(next);
+        QCOMPARE(everyRead(board.index), everyRead(fresh));
+    }
+
     void goalLinkLookups()
     {
         Board board({task("g", "goal"), linkedTo(task("top"), "g"), under(task("mid"), "top"),

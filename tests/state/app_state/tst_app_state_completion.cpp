@@ -31,6 +31,16 @@ QMap<QString, QString> storedStatus(StateFixture &fx, const QString &workspaceId
     return status;
 }
 
+// The workspace's score range and each node's place in it move with every completion; the
+// program reads neither (it scores on its own), so a reload by id leaves them as they were.
+Node withoutRange(Node node)
+{
+    node.scorePercentile.reset();
+    node.minScore.reset();
+    node.maxScore.reset();
+    return node;
+}
+
 QString statusOf(const AppState &state, const char *id)
 {
     return state.board().findNodeById(QString::fromLatin1(id))->status;
@@ -74,7 +84,6 @@ private slots:
         QVERIFY(board.loaded);
         AppState &state = *board.state;
         QList<Node> items{item("p"), item("p1", "p"), item("p2", "p")};
-        // Enough records that the rescored reload replaces the index rather than patching it.
         QList<QByteArray> ids;
         for (int i = 0; i < 24; ++i)
             ids.append("t" + QByteArray::number(i));
@@ -92,11 +101,8 @@ private slots:
         const QStringList rankedBefore = ranked();
         const NodeTreeIndex *indexBefore = &store.tree();
         const quint64 rankedAt = store.tree().rankingGeneration();
-        const NodeList listBefore = store.nodes();
 
         awaitTask(state.completion().completeNode(*store.findNodeById(QStringLiteral("p"))));
-        for (const NodePtr &node : store.nodes())
-            QVERIFY(listBefore.find(node->id) != node); // every record read anew
         QVERIFY(!ranked().contains(QStringLiteral("p")));
         const NodeTreeIndex *indexReloaded = &store.tree();
 
@@ -110,6 +116,83 @@ private slots:
         QCOMPARE(&store.tree(), indexReloaded);
         QCOMPARE(statusOf(state, "p"), QStringLiteral("done"));
         QVERIFY(store.waitForNodeWrites(20000));
+    }
+
+    void aCompletionReloadsOnlyWhatTheProcedureChanged_data()
+    {
+        QTest::addColumn<QString>("completed");
+        // Besides the completed node: the held nodes whose records the reload replaces.
+        QTest::addColumn<QStringList>("alsoReplaced");
+        // Nodes the reload adds (a recurring node's next occurrence and its work).
+        QTest::addColumn<int>("added");
+        QTest::newRow("plain task") << "t" << QStringList() << 0;
+        QTest::newRow("parent with subtasks")
+            << "p" << QStringList{"p1", "p2", "p3"} << 0; // p3 was dropped: done locally only
+        QTest::newRow("subtask, its parent's aggregates") << "p1" << QStringList{"p"} << 0;
+        QTest::newRow("recurring task") << "r" << QStringList{"r1"} << 2;
+        QTest::newRow("task linked to a goal") << "gt" << QStringList() << 0;
+    }
+
+    void aCompletionReloadsOnlyWhatTheProcedureChanged()
+    {
+        QFETCH(QString, completed);
+        QFETCH(QStringList, alsoReplaced);
+        QFETCH(int, added);
+        Board board("complete-changed-rows");
+        QVERIFY(board.loaded);
+        AppState &state = *board.state;
+        Node daily = item("r");
+        daily.recurrenceFreq = QStringLiteral("daily");
+        daily.dueDate = DomainClock::now();
+        Node linked = item("gt");
+        linked.goalId = QStringLiteral("g");
+        QList<Node> items{
+            item("p"), item("p1", "p"), item("p2", "p"), item("p3", "p", "task", "dropped"),
+            item("t"), daily,           item("r1", "r"), item("g", nullptr, "goal"),
+            linked};
+        for (int i = 0; i < 40; ++i)
+            items.append(item(QByteArray("o" + QByteArray::number(i)).constData()));
+        // Last changed an hour ago: only what the completion changes is newer than the read.
+        for (Node &node : items)
+            node.updatedAt = DomainClock::now().addSecs(-3600);
+        awaitTask(addAll(state, items));
+        QVERIFY(state.board().waitForNodeWrites(20000));
+        // The board as a reload reads it, the records the completion starts from.
+        QVERIFY(awaitTask(state.reloadNodesFromServer()).hasValue());
+        board.clock.advance(1000ms);
+        BoardStore &store = state.board();
+        const NodeList before = store.nodes();
+
+        awaitTask(state.completion().completeNode(*store.findNodeById(completed)));
+        QVERIFY(store.lastReloadWasChangedRows());
+        QStringList replaced;
+        for (const NodePtr &node : before)
+            if (store.nodes().find(node->id) != node)
+                replaced.append(node->id);
+        replaced.sort();
+        QStringList expected = alsoReplaced + QStringList{completed};
+        expected.sort();
+        QCOMPARE(replaced, expected);
+        QCOMPARE(store.nodes().size(), before.size() + added);
+        QCOMPARE(statusOf(state, completed.toLatin1().constData()), QStringLiteral("done"));
+
+        // The same board a whole reload reads, record for record, ranked alike.
+        const NodeList merged = store.nodes();
+        const auto rankedIds = [&] {
+            QStringList ids;
+            for (const NodePtr &node : store.rankedRootNodes())
+                ids.append(node->id);
+            return ids;
+        };
+        const QStringList rankedMerged = rankedIds();
+        QVERIFY(awaitTask(state.reloadNodesFromServer()).hasValue());
+        QCOMPARE(store.nodes().size(), merged.size());
+        for (const NodePtr &node : store.nodes()) {
+            const NodePtr mine = merged.find(node->id);
+            QVERIFY2(mine, qPrintable(node->id));
+            QVERIFY2(withoutRange(*mine) == withoutRange(*node), qPrintable(node->id));
+        }
+        QCOMPARE(rankedIds(), rankedMerged);
     }
 
     void recurringTaskComesBackAndTheParentReportsCompletion()
