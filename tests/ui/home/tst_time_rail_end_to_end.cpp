@@ -108,6 +108,15 @@ void TestTimeRailEndToEnd::failingCalendarIsNamedAndLeadsToItself()
     TimeRail rail(TimeRailStores{state.workspaces(), state.capacity(), state.accounts(),
                                  state.settings(), state.board(), state.messages(),
                                  state.urlOpener()});
+    // The account failed when it was added; put it back to "ok" so that the rail's own sync is
+    // what turns the marker.
+    CalendarAccount healthy = state.accounts().allCalendarAccounts().constLast();
+    healthy.syncStatus = QStringLiteral("ok");
+    healthy.errorMessage.reset();
+    state.accounts().setLoadedAccounts(QList<CalendarAccount>{healthy}, std::nullopt);
+    QTRY_COMPARE(rail.caldavBadge()->parts().text, QStringLiteral("CalDAV"));
+    QCOMPARE(rail.caldavBadge()->parts().foreground, kit_look::current().success);
+    QVERIFY(!rail.caldavBadge()->parts().tappable);
     QStringList opened;
     rail.onOpenSettings = [&opened](const QString &section) { opened.append(section); };
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);

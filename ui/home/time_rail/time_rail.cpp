@@ -137,6 +137,8 @@ void TimeRail::_restyle()
     caldav.text = _model.caldavText;
     caldav.foreground = _model.caldavFailed ? look.danger : look.success;
     caldav.fontPx = 11;
+    // Only a failure leads anywhere: the calendar's settings.
+    caldav.tappable = _model.caldavFailed;
     TimeRailButton::Parts summary;
     summary.icon = Icon::Bolt;
     summary.iconColor = look.success;
