@@ -571,6 +571,8 @@ void MailStore::_reportSync(const SyncTally &tally)
 
 QCoro::Task<> AccountsStore::syncM365Mail()
 {
+    // A read that does not happen brings nothing, whatever the last one brought.
+    _m365MailFetched = 0;
     SupabaseService *service = _calls.service;
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
@@ -583,7 +585,6 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     QPointer<AccountsStore> self(this);
     const int epoch = _epoch();
     _isSyncingM365Mail = true;
-    _m365MailFetched = 0;
     _mail->noteChange(StateAspect::Mail);
     const QString address = _m365Connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
