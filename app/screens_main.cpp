@@ -1,36 +1,16 @@
 // Renders the registered screens with fixture data offscreen into <out>/<name>-<de|en>.png:
 //   wexo-screens [--out DIR] [--scale FACTOR] [--size WxH] [NAME...]
-#include "app_state/app_state.h"
-#include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
-#include "router/app_router.h"
 #include "screens/screen_catalogue.h"
-#include "settings/store/settings_store.h"
-#include "shell/app_style.h"
+#include "screens/screen_stage.h"
 #include "shell/main_window.h"
-#include "state_bridge/state_look_feed.h"
-#include "theme/build_app_theme.h"
-#include "theme/color_utils.h"
 #include "theme/font_manager.h"
-#include "theme/theme_notifier.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLocale>
 
 #include <cstdio>
-
-namespace {
-
-// Lets the page settle: queued loads, the first-frame starts and the state's notification.
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -68,35 +48,9 @@ int main(int argc, char *argv[])
         if (!wanted.isEmpty() && !wanted.contains(screen.name))
             continue;
         for (const QString &language : {QStringLiteral("de"), QStringLiteral("en")}) {
-            AppState state({});
-            state.settings().setLanguage(language);
-            if (uiScale > 0)
-                state.settings().setUiScale(uiScale);
-            QLocale::setDefault(language == QLatin1String("de")
-                                    ? QLocale(QLocale::German, QLocale::Germany)
-                                    : QLocale(QLocale::English, QLocale::UnitedKingdom));
-            state.settings().themeNotifier().setValue(build_app_theme::buildAppTheme(
-                QStringLiteral("default"), {.dark = screen.dark}, color_utils::defaultColor));
-            app_style::applyToApplication(
-                state.settings().themeNotifier().value(),
-                FontManager::reportedFamily(state.settings().fontFamily()),
-                state.settings().uiScale());
-            KitLookProvider look;
-            KitLookProvider::install(&look);
-            feedKitLook(state.settings(), look);
-            AppRouter router([] { return true; });
-            router.go(screen.location);
-            MainWindow window;
-            window.setPage(screen.build(state, router));
-            if (windowSize.isValid() && !windowSize.isEmpty()) {
-                window.setMinimumSize(0, 0);
-                window.resize(windowSize);
-            } else if (screen.size.isValid()) {
-                window.setMinimumSize(0, 0);
-                window.resize(screen.size);
-            }
-            window.show();
-            settle();
+            const ScreenStage stage(screen, language,
+                                    {.uiScale = uiScale, .windowSize = windowSize});
+            MainWindow &window = stage.window();
             const QString file =
                 folder.filePath(screen.name + QLatin1Char('-') + language + ".png");
             if (!window.grab().save(file)) {

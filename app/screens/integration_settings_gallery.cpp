@@ -70,7 +70,9 @@ void integrationSources(AppState &state)
     family.serverUrl = QStringLiteral("https://caldav.icloud.com/");
     family.username = QStringLiteral("lena.berg@icloud.com");
     family.color = QStringLiteral("#F97316");
-    family.syncStatus = QStringLiteral("ok");
+    // Refused by its server: the row names the status the server answered with.
+    family.syncStatus = QStringLiteral("error");
+    family.errorMessage = QStringLiteral("conn_http_status(503)");
     family.lastSyncedAt = integrationSynced(19, 8);
     family.useForAvailability = false;
     stores.accounts.setLoadedAccounts(QList<CalendarAccount>{family},

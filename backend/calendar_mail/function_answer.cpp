@@ -2,6 +2,8 @@
 
 #include "json/json_read.h"
 
+#include <app_translations.h>
+
 #include <QJsonValue>
 
 namespace function_answer {
@@ -39,7 +41,26 @@ std::optional<QString> causeOf(const QJsonObject &answer)
 
 QString failureText(const QJsonObject &answer, const QString &fallback)
 {
-    return connection_cause::join(messageOr(answer, fallback), causeOf(answer));
+    const QJsonValue detail = answer.value(QLatin1String("detail"));
+    return connection_cause::join(messageOr(answer, fallback),
+                                  detail.isString() ? std::optional<QString>(detail.toString())
+                                                    : std::nullopt,
+                                  causeOf(answer));
+}
+
+QString storedFailure(const BackendFailure &failure)
+{
+    if (failure.noResponse)
+        return QStringLiteral("conn_service_unavailable");
+    // The function itself failed: what it said, never the error's debug form.
+    if (failure.status > 0 || failure.details.isValid() || failure.relayError) {
+        const QString readable = failure.readable();
+        if (AppTranslations::contains(readable))
+            return readable;
+        return connection_cause::join(QStringLiteral("conn_edge_function_error"), readable,
+                                      std::nullopt);
+    }
+    return AppTranslations::errorKey(failure.text);
 }
 
 ConnectionTestResult testResult(const QJsonObject &answer)
@@ -69,19 +90,89 @@ bool isCause(const QString &text)
     return true;
 }
 
-QString join(const QString &message, const std::optional<QString> &cause)
+namespace {
+
+// A message the catalogue could hold: a detail goes only with such a key.
+bool isKey(const QString &text)
 {
-    if (!cause || !isCause(*cause))
-        return message;
-    return message + u'|' + *cause;
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!((c.isLower() || c.isDigit()) && c.unicode() < 128) && c != u'_')
+            return false;
+    return true;
 }
 
-std::pair<QString, QString> split(const QString &stored)
+// Only a text that shows the detail keeps it: a connection's own words stay out of the row.
+bool takesDetail(const QString &message)
 {
+    return isKey(message) &&
+           AppTranslations::get(message, QStringLiteral("en")).contains(QLatin1String("{detail}"));
+}
+
+} // namespace
+
+QString join(const QString &message, const std::optional<QString> &cause)
+{
+    return join(message, std::nullopt, cause);
+}
+
+QString join(const QString &message, const std::optional<QString> &detail,
+             const std::optional<QString> &cause)
+{
+    QString stored = message;
+    if (detail && !detail->isEmpty() && takesDetail(message)) {
+        stored += u'(';
+        stored += *detail;
+        stored += u')';
+    }
+    if (cause && isCause(*cause)) {
+        stored += u'|';
+        stored += *cause;
+    }
+    return stored;
+}
+
+Stored read(const QString &stored)
+{
+    Stored parts{stored, QString(), QString()};
     const qsizetype mark = stored.lastIndexOf(u'|');
-    if (mark <= 0 || !isCause(stored.mid(mark + 1)))
-        return {stored, QString()};
-    return {stored.left(mark), stored.mid(mark + 1)};
+    if (mark > 0 && isCause(stored.mid(mark + 1))) {
+        parts.message = stored.left(mark);
+        parts.cause = stored.mid(mark + 1);
+    }
+    const qsizetype open = parts.message.indexOf(u'(');
+    if (open > 0 && parts.message.endsWith(u')') && isKey(parts.message.left(open))) {
+        parts.detail = parts.message.mid(open + 1, parts.message.size() - open - 2);
+        parts.message = parts.message.left(open);
+    }
+    return parts;
+}
+
+QString causeWords(const QString &cause, const Translator &texts)
+{
+    if (cause.isEmpty())
+        return {};
+    const QString key = QStringLiteral("conn_cause_") + cause;
+    return AppTranslations::contains(key) ? texts(key) : QString();
+}
+
+QString withCause(const QString &text, const QString &cause, const Translator &texts)
+{
+    const QString said = causeWords(cause, texts);
+    if (said.isEmpty())
+        return text;
+    return text.isEmpty() ? said : text + u' ' + said;
+}
+
+QString words(const QString &stored, const Translator &texts)
+{
+    const Stored parts = read(stored);
+    // A text that is no key comes back as it is; its braces are the sender's, not ours.
+    if (!AppTranslations::contains(parts.message))
+        return withCause(parts.message, parts.cause, texts);
+    return withCause(texts(parts.message, {{QStringLiteral("detail"), parts.detail}}), parts.cause,
+                     texts);
 }
 
 } // namespace connection_cause

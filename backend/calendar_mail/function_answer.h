@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar_mail/connection_test_result.h"
+#include "client/backend_failure.h"
 #include "client/function_response.h"
 
 #include <QJsonObject>
@@ -24,6 +25,11 @@ std::optional<QString> causeOf(const QJsonObject &answer);
 
 // A failed answer's message, with its cause joined on (connection_cause::join).
 QString failureText(const QJsonObject &answer, const QString &fallback);
+
+// What a failed fetch leaves on its account: the stored form a function's answer gave (with its
+// detail and cause), "conn_service_unavailable" when no answer came, else the function's error in
+// words; never the debug form of an error.
+QString storedFailure(const BackendFailure &failure);
 
 // A test answer read into its result: "message" or "conn_ok"/"conn_error" by "success",
 // "detail" or none. Throws JsonTypeError when "message" or "detail" is present but no text.

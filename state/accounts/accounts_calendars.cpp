@@ -4,6 +4,7 @@
 
 #include "accounts/accounts_host.h"
 #include "calendar_mail/caldav_service.h"
+#include "calendar_mail/function_answer.h"
 #include "calendar_mail/legacy_credentials.h"
 #include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
@@ -34,7 +35,7 @@ legacy_credentials::SetSecret secretSetter(SupabaseService *service)
 // What a failed fetch leaves on the account for the settings to show.
 QString fetchErrorKey(const BackendFailure &failure)
 {
-    const QString key = AppTranslations::errorKey(failure.text);
+    const QString key = function_answer::storedFailure(failure);
     return key.isEmpty() ? QStringLiteral("conn_failed_caldav") : key;
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/accounts_host.h"
 #include "app_translations.h"
 #include "calendar_mail/email_service.h"
+#include "calendar_mail/function_answer.h"
 #include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "records/control_characters.h"
@@ -456,6 +457,11 @@ QCoro::Task<> MailStore::deleteEmailAccount(QString id)
 
 QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 {
+    return _syncEmailAccount(std::move(account), nullptr);
+}
+
+QCoro::Task<> MailStore::_syncEmailAccount(EmailAccount account, SyncTally *tally)
+{
     AccountsStore &owner = *_accounts;
     AccountsPartsHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
@@ -483,6 +489,8 @@ QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
     QString context;
     if (fetched) {
         mergeMessages(fetched.value(), *account.id);
+        if (tally)
+            tally->brought += int(fetched.value().size());
         const QDateTime now = DomainClock::now();
         outcome = current.copyWith({.lastSyncedAt = now,
                                     .syncStatus = QStringLiteral("ok"),
@@ -490,10 +498,13 @@ QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
                                     .unsetErrorMessage = true});
         context = QStringLiteral("updating email account in Supabase");
     } else {
-        outcome = current.copyWith({.errorMessage = AppTranslations::errorKey(fetched.error().text),
+        outcome = current.copyWith({.errorMessage = function_answer::storedFailure(fetched.error()),
                                     .syncStatus = QStringLiteral("error"),
                                     .updatedAt = DomainClock::now()});
         context = QStringLiteral("syncEmailAccount");
+        if (tally)
+            tally->failed.append(
+                std::make_pair(outcome.name, outcome.errorMessage.value_or(QString())));
     }
     _replaceEmailAccount(outcome);
     noteChange(StateAspect::Mail);
@@ -515,24 +526,53 @@ QCoro::Task<> MailStore::syncAllEmails(bool silent)
         parts.setSyncingEmails(true);
         noteChange(StateAspect::Mail);
     }
+    SyncTally tally;
     for (const EmailAccount &account : accounts) {
         if (!account.isActive || !account.id)
             continue;
-        co_await syncEmailAccount(account);
+        co_await _syncEmailAccount(account, &tally);
         if (!self)
             co_return;
     }
     co_await owner.syncM365Mail();
     if (!self || silent)
         co_return;
+    tally.brought += owner.m365MailFetched();
     parts.setSyncingEmails(false);
     noteChange(StateAspect::Mail);
-    parts.showInfo(AppTranslations::t(QStringLiteral("app_state_emails_synced"), parts.inGerman(),
-                                      {{QStringLiteral("count"), emailMessages().size()}}));
+    _reportSync(tally);
+}
+
+void MailStore::_reportSync(const SyncTally &tally)
+{
+    AccountsPartsHost &parts = *_parts;
+    const Translator texts(parts.inGerman());
+    const QString loaded = tally.brought == 1 ? texts(QStringLiteral("app_state_email_synced_one"))
+                                              : texts(QStringLiteral("app_state_emails_synced"),
+                                                      {{QStringLiteral("count"), tally.brought}});
+    if (tally.failed.isEmpty()) {
+        parts.showInfo(loaded);
+        return;
+    }
+    QStringList lines;
+    for (const auto &[name, stored] : tally.failed) {
+        const QString error = connection_cause::words(stored, texts);
+        lines.append(
+            texts(QStringLiteral("app_state_email_sync_failed"),
+                  {{QStringLiteral("name"), name},
+                   {QStringLiteral("error"),
+                    error.isEmpty() ? texts(QStringLiteral("conn_fetch_emails_failed")) : error}}));
+    }
+    // Mailboxes that did answer still say what they brought.
+    if (tally.brought > 0)
+        lines.append(loaded);
+    parts.setLastError(lines.join(QLatin1Char('\n')));
 }
 
 QCoro::Task<> AccountsStore::syncM365Mail()
 {
+    // A read that does not happen brings nothing, whatever the last one brought.
+    _m365MailFetched = 0;
     SupabaseService *service = _calls.service;
     if (!service || !_m365Connection || !_host.mailEnabled())
         co_return;
@@ -553,9 +593,10 @@ QCoro::Task<> AccountsStore::syncM365Mail()
     if (!self)
         co_return;
     if (_epoch() == epoch) {
-        if (fetched)
+        if (fetched) {
             _mail->mergeMessages(fetched.value(), kM365Mailbox);
-        else
+            _m365MailFetched = int(fetched.value().size());
+        } else
             _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;

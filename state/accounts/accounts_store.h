@@ -149,6 +149,8 @@ public:
     // The loads a returning connection link awaits.
     virtual QCoro::Task<> loadM365Data();
     virtual QCoro::Task<> syncM365Mail();
+    // How many mails the last read of the Microsoft 365 mailbox brought; 0 when it failed.
+    int m365MailFetched() const { return _m365MailFetched; }
     virtual QCoro::Task<> loadGoogleData();
     virtual QCoro::Task<> requestGoogleSync(QString connectionId);
     // Ids of the user's Google connections, in backend order.
@@ -280,6 +282,7 @@ private:
 
     bool _isSyncingEmails = false;
     bool _isSyncingM365Mail = false;
+    int _m365MailFetched = 0;
     std::optional<M365Connection> _m365Connection;
     QList<CalendarEventItem> _m365Events;
     bool _isSyncingM365 = false;

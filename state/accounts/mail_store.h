@@ -91,6 +91,18 @@ signals:
     void noted(StateAspects aspects);
 
 private:
+    // What one run of syncAllEmails brought: the mails fetched, and each failed mailbox's name
+    // with its stored error.
+    struct SyncTally
+    {
+        int brought = 0;
+        QList<std::pair<QString, QString>> failed;
+    };
+    QCoro::Task<> _syncEmailAccount(EmailAccount account, SyncTally *tally);
+    // The notice of a run the user started: the failures in the words of the account rows, else
+    // the number of mails it brought.
+    void _reportSync(const SyncTally &tally);
+
     // The changed message, none when no message has that id.
     std::optional<EmailMessage>
     _changeEmailMessage(const QString &messageId,

@@ -22,6 +22,7 @@
 #include "home/onboarding_demo_banner.h"
 #include "home/rail/home_section_rail.h"
 #include "home/section_header/home_section_header.h"
+#include "home/time_rail/time_rail.h"
 #include "home/top_bar/home_top_bar.h"
 #include "look/kit_look.h"
 #include "look/kit_look_provider.h"
@@ -138,6 +139,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
             new GuestModeBanner(state.session(), *_services.guestAccount, _guestBannerSlot);
         bannerRow->addWidget(_guestBanner);
     }
+
+    _boardArea->rail()->onOpenSettings = [this](const QString &key) { openSettingsModal(key); };
 
     HomeSectionRail::Inputs rail;
     rail.section = _controller.section();

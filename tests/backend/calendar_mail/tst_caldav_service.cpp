@@ -2,6 +2,7 @@
 // port, and the direct PROPFIND fallback.
 #include "await_task.h"
 #include "calendar_mail/caldav_service.h"
+#include "calendar_mail/function_answer.h"
 #include "function_stub.h"
 #include "test_registry.h"
 #include "test_zones.h"
@@ -131,6 +132,17 @@ private slots:
             << "conn_auth_failed_401";
         QTest::newRow("failure without message")
             << QJsonValue(functionAnswer(false)) << 0 << "conn_failed_caldav";
+        // The status stays with its message; words the message does not show stay out.
+        QTest::newRow("failure with a status")
+            << QJsonValue(functionAnswer(
+                   false,
+                   {{"message", "conn_http_status"}, {"detail", "503"}, {"cause", "not_found"}}))
+            << 0 << "conn_http_status(503)|not_found";
+        QTest::newRow("failure with words of the connection")
+            << QJsonValue(functionAnswer(false, {{"message", "conn_error"},
+                                                 {"detail", "connection refused"},
+                                                 {"cause", "refused"}}))
+            << 0 << "conn_error|refused";
         QTest::newRow("success as text") << QJsonValue(functionAnswer("true", {{"events", events}}))
                                          << 0 << "conn_failed_caldav";
         QTest::newRow("no object") << QJsonValue("ok") << 0 << "conn_failed_caldav";
@@ -185,7 +197,57 @@ private slots:
     {
         _fx.answerStatus("503 Service Unavailable");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Edge function fetchEvents error: "));
-        QCOMPARE(awaitTask(CaldavService::fetchEvents(*_fx.client, "a")).error().status, 503);
+        const auto read = awaitTask(CaldavService::fetchEvents(*_fx.client, "a"));
+        QCOMPARE(read.error().status, 503);
+        // The account keeps words, not the error's debug form.
+        QCOMPARE(function_answer::storedFailure(read.error()),
+                 QStringLiteral("conn_edge_function_error(HTTP 503)"));
+        BackendFailure unanswered;
+        unanswered.noResponse = true;
+        unanswered.text = QStringLiteral("EdgeFunctionError(fetch)");
+        QCOMPARE(function_answer::storedFailure(unanswered),
+                 QStringLiteral("conn_service_unavailable"));
+    }
+
+    // A stored error in the words of the account row: its detail filled in, its cause after
+    // it, a text that is no key as it was stored; never a placeholder left standing.
+    void storedErrorWords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("status") << "conn_http_status(403)"
+                                << "Der Server antwortete mit HTTP-Status 403. URL und "
+                                   "Zugangsdaten prüfen."
+                                << "The server responded with HTTP status 403. Check the URL and "
+                                   "credentials.";
+        QTest::newRow("detail with a bar, and a cause")
+            << "conn_unknown_action(a|b)|not_found"
+            << "Unbekannte Aktion: a|b Unter dieser Adresse wurde nichts gefunden."
+            << "Unknown action: a|b Nothing was found at this address.";
+        QTest::newRow("cause") << "conn_error|refused"
+                               << "Verbindung fehlgeschlagen. Der Server hat die Verbindung "
+                                  "abgelehnt. Stimmt der Port?"
+                               << "Connection failed. The server refused the connection. Is the "
+                                  "port right?";
+        QTest::newRow("stored before the detail was kept")
+            << "conn_http_status"
+            << "Der Server antwortete mit HTTP-Status . URL und Zugangsdaten prüfen."
+            << "The server responded with HTTP status . Check the URL and credentials.";
+        QTest::newRow("no key") << "Mailbox (INBOX) locked|x1"
+                                << "Mailbox (INBOX) locked|x1"
+                                << "Mailbox (INBOX) locked|x1";
+    }
+
+    void storedErrorWords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, german);
+        QFETCH(QString, english);
+        QCOMPARE(connection_cause::words(stored, Translator::german()), german);
+        QCOMPARE(connection_cause::words(stored, Translator::english()), english);
+        const connection_cause::Stored parts = connection_cause::read(stored);
+        QCOMPARE(connection_cause::join(parts.message, parts.detail, parts.cause), stored);
     }
 
     void testAnswers_data()

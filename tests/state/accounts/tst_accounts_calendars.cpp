@@ -3,10 +3,12 @@
 // per workspace, the availability switch and the move of legacy passwords into the vault.
 #include "accounts/accounts_store.h"
 #include "calendar_items.h"
+#include "calendar_mail/connection_test_result.h"
 #include "calendars/caldav_meeting_rows.h"
 #include "calendars/workspace_account_links.h"
 #include "capacity/capacity_store.h"
 #include "client/backend_config.h"
+#include "dav_stub_server.h"
 #include "legacy_cipher.h"
 #include "radicale_server.h"
 #include "session/session_store.h"
@@ -235,6 +237,33 @@ private slots:
         QVERIFY(meetingIds(
                     ok(awaitTask(fx.service().loadMeetings(state.workspaces().workspaceId()))), id)
                     .isEmpty());
+    }
+
+    // A calendar server that answers 503: the stored error keeps the status, and the words the
+    // account row shows have it in place of the placeholder, in both languages.
+    void serverStatusStaysWithTheStoredError()
+    {
+        test_support::DavStubServer unavailable(*_tls);
+        unavailable.answers.insert("PROPFIND /cal/", {503, QByteArray()});
+        StateFixture fx(_server.get());
+        AppState &state = loaded(fx);
+        QVERIFY(awaitTask(state.accounts().addCalendarAccount(
+            QStringLiteral("caldav"), QStringLiteral("#0EA5E9"), QStringLiteral("Team"),
+            calPassword, unavailable.url(QStringLiteral("/cal/")), calUser)));
+        const CalendarAccount failed = state.accounts().allCalendarAccounts().constLast();
+        QCOMPARE(failed.syncStatus, QStringLiteral("error"));
+        QCOMPARE(failed.errorMessage, std::optional<QString>("conn_http_status(503)"));
+        const QList<CalendarAccount> stored =
+            ok(awaitTask(fx.service().loadOwnCalendarAccounts(failed.userId)));
+        QCOMPARE(stored.constLast().errorMessage, failed.errorMessage);
+        QCOMPARE(
+            connection_cause::words(stored.constLast().errorMessage.value(), Translator::german()),
+            QStringLiteral("Der Server antwortete mit HTTP-Status 503. URL und Zugangsdaten "
+                           "prüfen."));
+        QCOMPARE(
+            connection_cause::words(stored.constLast().errorMessage.value(), Translator::english()),
+            QStringLiteral("The server responded with HTTP status 503. Check the URL and "
+                           "credentials."));
     }
 
     void updateKeepsTheSecretAndDeleteTakesEverything()

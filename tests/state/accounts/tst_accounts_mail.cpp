@@ -12,6 +12,7 @@
 #include "tls_certificate.h"
 
 #include "accounts/accounts_store.h"
+#include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_function_error.h"
 #include "settings/store/settings_store.h"
@@ -357,6 +358,14 @@ void TestAccountsMail::failedImapFetchKeepsMessages()
     const QList<EmailAccount> stored =
         ok(awaitTask(fx.service().loadOwnEmailAccounts(fx.client().currentSession()->user.id)));
     QCOMPARE(stored.first().syncStatus, QStringLiteral("error"));
+
+    // The user's sync says which mailbox failed and why, in the row's words, and counts nothing.
+    snacks.clear();
+    awaitTask(state.mail().syncAllEmails());
+    QCOMPARE(texts(snacks),
+             QStringList{QStringLiteral("Sync of \"Renamed\" failed: ") +
+                         AppTranslations::t(QStringLiteral("conn_auth_failed_401"), false)});
+    QCOMPARE(snacks.constFirst().at(1).value<SnackTone>(), SnackTone::Danger);
 
     awaitTask(state.mail().deleteEmailAccount(*account.id));
     QVERIFY(state.mail().allEmailAccounts().isEmpty());

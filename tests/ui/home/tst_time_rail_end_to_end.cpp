@@ -1,8 +1,13 @@
-// A meeting added as a task from the time rail, through the application state against the
-// project's own server: after a reload the task reads back with its estimate and work-on date.
+// The time rail through the application state against the project's own server: a meeting
+// added as a task reads back after a reload with its estimate and work-on date, and a calendar
+// whose server fails is named by the sync and by the rail's marker, which leads to it.
+#include "accounts/accounts_store.h"
 #include "board/store/board_store.h"
+#include "dav_stub_server.h"
 #include "fed_kit_look.h"
 #include "home/time_rail/time_rail.h"
+#include "home/time_rail/time_rail_button.h"
+#include "look/kit_look_provider.h"
 #include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "time/date_utils.h"
@@ -21,6 +26,7 @@ class TestTimeRailEndToEnd : public QObject
 
 private slots:
     void meetingReadsBackAsTask();
+    void failingCalendarIsNamedAndLeadsToItself();
 };
 
 void TestTimeRailEndToEnd::meetingReadsBackAsTask()
@@ -73,6 +79,65 @@ void TestTimeRailEndToEnd::meetingReadsBackAsTask()
     for (const QList<QVariant> &snack : snacks)
         QVERIFY(snack.at(1).value<SnackTone>() != SnackTone::Danger);
     QCOMPARE(state.messages().lastError(), std::optional<QString>());
+}
+
+void TestTimeRailEndToEnd::failingCalendarIsNamedAndLeadsToItself()
+{
+    test_support::TlsCertificate tls;
+    test_support::DavStubServer unavailable(tls);
+    unavailable.answers.insert("PROPFIND /cal/", {503, QByteArray()});
+    QTemporaryDir data;
+    wexo::server::ServerOptions options = wexo::server::LocalBackend::embeddedOptions(data.path());
+    options.outbound.trustedCaFile = tls.certPath();
+    options.outbound.allowPrivateAddresses = true;
+    wexo::server::LocalBackend server(options);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+
+    StateFixture fx(&server);
+    fx.signUp(QStringLiteral("rail-failure"), QStringLiteral("en"));
+    AppState &state = fx.makeState();
+    QVERIFY(StateFixture::waitLoaded(state));
+    state.settings().setLanguage(QStringLiteral("en"));
+    test_support::FedKitLook look(state);
+    QVERIFY(awaitTask(state.accounts().addCalendarAccount(
+        QStringLiteral("caldav"), QStringLiteral("#0EA5E9"), QStringLiteral("Team"),
+        QStringLiteral("open-sesame"), unavailable.url(QStringLiteral("/cal/")),
+        QStringLiteral("alice"))));
+
+    TimeRail rail(TimeRailStores{state.workspaces(), state.capacity(), state.accounts(),
+                                 state.settings(), state.board(), state.messages(),
+                                 state.urlOpener()});
+    // The account failed when it was added; put it back to "ok" so that the rail's own sync is
+    // what turns the marker.
+    CalendarAccount healthy = state.accounts().allCalendarAccounts().constLast();
+    healthy.syncStatus = QStringLiteral("ok");
+    healthy.errorMessage.reset();
+    state.accounts().setLoadedAccounts(QList<CalendarAccount>{healthy}, std::nullopt);
+    QTRY_COMPARE(rail.caldavBadge()->parts().text, QStringLiteral("CalDAV"));
+    QCOMPARE(rail.caldavBadge()->parts().foreground, kit_look::current().success);
+    QVERIFY(!rail.caldavBadge()->parts().tappable);
+    QStringList opened;
+    rail.onOpenSettings = [&opened](const QString &section) { opened.append(section); };
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+    QTest::mouseClick(rail.syncButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!snacks.isEmpty(), 20000);
+    const QString said = QStringLiteral(
+        "Calendar \"Team\" could not be synced: The server responded with HTTP status 503. "
+        "Check the URL and credentials.");
+    QCOMPARE(snacks.constLast().at(0).toString(), said);
+    QCOMPARE(snacks.constLast().at(1).value<SnackTone>(), SnackTone::Danger);
+    QVERIFY(!state.accounts().isSyncingCalendars());
+
+    // The marker is no longer green, says why, and leads to the calendar's settings.
+    const TimeRailButton *badge = rail.caldavBadge();
+    QVERIFY(rail.model().showCaldav);
+    QCOMPARE(badge->parts().text, QStringLiteral("CalDAV error"));
+    QCOMPARE(badge->parts().foreground, kit_look::current().danger);
+    QVERIFY(badge->parts().foreground != kit_look::current().success);
+    QCOMPARE(badge->toolTip(), said + QStringLiteral("\nClick to open it in the settings."));
+    QTest::mouseClick(rail.caldavBadge(), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("calendars")});
 }
 
 WEXO_WIDGET_TEST_MAIN(TestTimeRailEndToEnd)

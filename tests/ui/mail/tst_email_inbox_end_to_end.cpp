@@ -1,6 +1,7 @@
 // The inbox against the project's own server, which reads a real IMAP server (Dovecot) over TLS:
 // a synced mail starred and turned into a task keeps its star, its read mark and its link after
-// the program starts again, so it offers no second conversion.
+// the program starts again, so it offers no second conversion; a sync whose server is gone says
+// so and counts only the mails it brought.
 #include "app_state/app_state.h"
 #include "dovecot_server.h"
 #include "framing/floating_window_frame.h"
@@ -18,6 +19,7 @@
 #include "accounts/accounts_store.h"
 
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 using test_support::awaitTask;
@@ -46,6 +48,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase() { _server.reset(); }
     void convertedMailOutlivesRestart();
+    void failedSyncSaysSoAndCountsWhatItBrought();
 
 private:
     EmailInboxModal &openInbox(AppState &state);
@@ -164,6 +167,45 @@ void TestEmailInboxEndToEnd::convertedMailOutlivesRestart()
     QVERIFY(!shown->createButton()->isVisible());
     QVERIFY(shown->openButton()->reacts());
     // The windows go before the state they read.
+    _window.reset();
+}
+
+void TestEmailInboxEndToEnd::failedSyncSaysSoAndCountsWhatItBrought()
+{
+    auto stopped = std::make_unique<test_support::DovecotServer>(
+        *_tls, inboxMailUser, inboxMailPassword,
+        QList<test_support::DovecotServer::Message>{{mail_fixtures::alternative, false},
+                                                    {mail_fixtures::attachment, true}});
+    StateFixture fx(_server.get());
+    fx.signUp(QStringLiteral("inbox-down"), QStringLiteral("en"));
+    AppState &state = fx.makeState(&_timers);
+    QVERIFY(StateFixture::waitLoaded(state));
+    state.settings().setLanguage(QStringLiteral("en"));
+    const auto add = [&state](const QString &name, quint16 port) {
+        return awaitTask(state.mail().addEmailAccount(
+                             QStringLiteral("imap"), QStringLiteral("#38BDF8"), inboxMailUser, name,
+                             inboxMailPassword, QStringLiteral("localhost"), port, true,
+                             inboxMailUser))
+            .hasValue();
+    };
+    QVERIFY(add(QStringLiteral("Private"), _dovecot->tlsPort()));
+    QVERIFY(add(QStringLiteral("Club"), stopped->tlsPort()));
+    QCOMPARE(state.mail().emailMessages().size(), 4);
+    stopped.reset();
+
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+    EmailInboxModal &inbox = openInbox(state);
+    QTest::mouseClick(inbox.syncButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!snacks.isEmpty(), 20000);
+    QVERIFY(!state.mail().isSyncingEmails());
+    QCOMPARE(snacks.size(), 1);
+    QCOMPARE(snacks.constFirst().at(1).value<SnackTone>(), SnackTone::Danger);
+    // The failed mailbox in the words of its account row; the count is this sync's, not the
+    // four mails held.
+    QCOMPARE(snacks.constFirst().at(0).toString(),
+             QStringLiteral("Sync of \"Club\" failed: Connection failed. The server refused the "
+                            "connection. Is the port right?\n2 emails loaded."));
+    QCOMPARE(state.mail().emailMessages().size(), 4);
     _window.reset();
 }
 

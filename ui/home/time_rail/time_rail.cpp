@@ -3,6 +3,7 @@
 #include "accounts/accounts_store.h"
 #include "app_translations.h"
 #include "board/store/board_store.h"
+#include "calendar_mail/connection_test_result.h"
 #include "capacity/capacity_store.h"
 #include "framing/kit_window_stack.h"
 #include "home/time_rail/time_rail_button.h"
@@ -28,10 +29,13 @@ TimeRail::TimeRail(TimeRailStores stores, QWidget *parent)
     , _calendarIcon(new TimeRailButton)
     , _date(new TimeRailButton([&spaces = stores.workspaces] { spaces.resetToToday(); }))
     , _next(new TimeRailButton([&spaces = stores.workspaces] { spaces.nextDay(); }))
-    , _caldav(new TimeRailButton)
+    , _caldav(new TimeRailButton([this] {
+        if (_model.caldavFailed && onOpenSettings)
+            onOpenSettings(QStringLiteral("calendars"));
+    }))
     , _summary(new TimeRailButton)
     , _range(new TimeRailButton([this] { openRangePicker(); }))
-    , _sync(new TimeRailButton([&accounts = stores.accounts] { accounts.syncAllCalendars(); }))
+    , _sync(new TimeRailButton([this] { syncCalendars(); }))
     , _track(new TimeRailTrack)
 {
     setObjectName(QStringLiteral("timeRail"));
@@ -96,6 +100,7 @@ void TimeRail::refresh()
         in.throughputRequiredDays = throughput.requiredDays;
     }
     in.calendarAccountCount = int(_stores.accounts.calendarAccounts().size());
+    in.failedCalendars = _failedCalendars();
     in.syncing = _stores.accounts.isSyncingCalendars();
     _model = TimeRailModel::build(in);
     _restyle();
@@ -129,9 +134,11 @@ void TimeRail::_restyle()
     date.fixedWidth = 170;
     TimeRailButton::Parts caldav;
     caldav.dot = true;
-    caldav.text = QStringLiteral("CalDAV");
-    caldav.foreground = look.success;
+    caldav.text = _model.caldavText;
+    caldav.foreground = _model.caldavFailed ? look.danger : look.success;
     caldav.fontPx = 11;
+    // Only a failure leads anywhere: the calendar's settings.
+    caldav.tappable = _model.caldavFailed;
     TimeRailButton::Parts summary;
     summary.icon = Icon::Bolt;
     summary.iconColor = look.success;
@@ -181,6 +188,32 @@ void TimeRail::_restyle()
     colours.fontFamily = look.fontFamily;
     colours.textScale = look.textScale;
     _track->setModel(_model, colours);
+}
+
+QList<std::pair<QString, QString>> TimeRail::_failedCalendars() const
+{
+    const Translator texts = kit_look::current().translator();
+    QList<std::pair<QString, QString>> failed;
+    for (const CalendarAccount &account : _stores.accounts.calendarAccounts())
+        if (account.syncStatus == QLatin1String("error"))
+            failed.append({account.name, connection_cause::words(
+                                             account.errorMessage.value_or(QString()), texts)});
+    return failed;
+}
+
+QCoro::Task<> TimeRail::syncCalendars()
+{
+    if (_stores.accounts.isSyncingCalendars())
+        co_return;
+    QPointer<TimeRail> self(this);
+    co_await _stores.accounts.syncAllCalendars();
+    if (!self)
+        co_return;
+    const QList<std::pair<QString, QString>> failed = self->_failedCalendars();
+    if (!failed.isEmpty())
+        self->_stores.messages.show(
+            TimeRailModel::failuresText(failed, kit_look::current().translator()),
+            SnackTone::Danger);
 }
 
 KitAccessibility TimeRail::accessibility() const

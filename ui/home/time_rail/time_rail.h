@@ -3,7 +3,10 @@
 #include "home/time_rail/time_rail_model.h"
 #include "look/kit_accessible.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -74,9 +77,15 @@ public:
     void openRangePicker();
     // The meeting window's "add as task": an open task on the board, spotlit, and a notice.
     void addMeetingAsTask(const Meeting &meeting);
+    // "Sync calendars": syncs every source and then names each calendar that failed.
+    QCoro::Task<> syncCalendars();
+
+    // Opens the settings at a section; the badge of a failed calendar leads there.
+    std::function<void(const QString &section)> onOpenSettings;
 
 private:
     void _restyle();
+    QList<std::pair<QString, QString>> _failedCalendars() const;
 
     TimeRailStores _stores;
     TimeRailModel _model;

@@ -42,7 +42,7 @@ void TimeRailButton::setParts(const Parts &parts)
                          parts.fontPx != _parts.fontPx || parts.icon != _parts.icon ||
                          parts.dot != _parts.dot;
     _parts = parts;
-    setTappable(bool(_onTap) && !_parts.busy);
+    setTappable(bool(_onTap) && _parts.tappable && !_parts.busy);
     if (_parts.busy && kit_motion::enabled())
         _spin->start();
     else
@@ -76,7 +76,7 @@ QSize TimeRailButton::sizeHint() const
 
 void TimeRailButton::tapped(const QPointF &)
 {
-    if (_onTap && !_parts.busy)
+    if (_onTap && _parts.tappable && !_parts.busy)
         _onTap();
 }
 

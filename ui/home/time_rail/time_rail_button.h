@@ -31,6 +31,8 @@ public:
         // needs more; 0 sizes to the content.
         int fixedWidth = 0;
         bool busy = false;
+        // False: the tap action rests, and the control reads as a plain marker.
+        bool tappable = true;
 
         bool operator==(const Parts &) const = default;
     };

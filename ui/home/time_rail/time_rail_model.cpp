@@ -137,8 +137,13 @@ TimeRailModel TimeRailModel::build(const Inputs &in)
                   QStringLiteral(", ") + QString::number(day.day()) + QStringLiteral(". ") +
                   date_utils::monthLong(day.month(), texts.isGerman());
     m.showCaldav = in.calendarAccountCount > 0;
+    m.caldavFailed = m.showCaldav && !in.failedCalendars.isEmpty();
+    m.caldavText = m.caldavFailed ? t("time_rail_caldav_failed") : QStringLiteral("CalDAV");
     m.caldavTooltip = t("time_rail_caldav_calendars_active",
                         {{QStringLiteral("count"), in.calendarAccountCount}});
+    if (m.caldavFailed)
+        m.caldavTooltip = failuresText(in.failedCalendars, texts) + QLatin1Char('\n') +
+                          t("time_rail_calendar_failed_open");
 
     const QString freeText = durationText(in.totalFreeMinutesToday);
     QString freePart =
@@ -248,4 +253,14 @@ int TimeRailModel::blockAt(const Track &track, const QPointF &point)
         if (track.blocks.at(i).rect.contains(point))
             return track.blocks.at(i).index;
     return -1;
+}
+
+QString TimeRailModel::failuresText(const QList<std::pair<QString, QString>> &failed,
+                                    const Translator &texts)
+{
+    QStringList lines;
+    for (const auto &[name, error] : failed)
+        lines.append(texts(QStringLiteral("time_rail_calendar_failed"),
+                           {{QStringLiteral("name"), name}, {QStringLiteral("error"), error}}));
+    return lines.join(QLatin1Char('\n'));
 }

@@ -43,6 +43,8 @@ public:
         qint64 throughputCapacityMinutes = 0;
         int throughputRequiredDays = 5;
         int calendarAccountCount = 0;
+        // The shown calendars whose last sync failed: each one's name and its error in words.
+        QList<std::pair<QString, QString>> failedCalendars;
         bool syncing = false;
     };
 
@@ -99,6 +101,9 @@ public:
     // The notice shown once the task is on the board, and how long it shows.
     static constexpr int taskAddedSnackMs = 3000;
     static QString taskAddedText(const Meeting &meeting, const Translator &texts);
+    // One line per failed calendar: its name and its error.
+    static QString failuresText(const QList<std::pair<QString, QString>> &failed,
+                                const Translator &texts);
 
     Inputs inputs;
     int spanHours = 24;
@@ -113,6 +118,9 @@ public:
 
     QString dateLabel;
     bool showCaldav = false;
+    // A calendar failed: the badge says so in the danger colour and leads to the settings.
+    bool caldavFailed = false;
+    QString caldavText;
     QString caldavTooltip;
     QString summaryText;
     QString summaryTooltip;

@@ -16,25 +16,17 @@ namespace connection_cause_text {
 
 QString of(const QString &cause, const Translator &texts)
 {
-    if (cause.isEmpty())
-        return {};
-    const QString key = QStringLiteral("conn_cause_") + cause;
-    return AppTranslations::contains(key) ? texts(key) : QString();
+    return connection_cause::causeWords(cause, texts);
 }
 
 QString withCause(const QString &text, const QString &cause, const Translator &texts)
 {
-    const QString words = of(cause, texts);
-    if (words.isEmpty())
-        return text;
-    return text.isEmpty() ? words : text + u' ' + words;
+    return connection_cause::withCause(text, cause, texts);
 }
 
 QString storedError(const QString &stored, const Translator &texts)
 {
-    const auto [message, cause] = connection_cause::split(stored);
-    const QString said = AppTranslations::get(message, texts.languageCode());
-    return withCause(said, cause, texts);
+    return connection_cause::words(stored, texts);
 }
 
 } // namespace connection_cause_text

@@ -92,9 +92,11 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     _hint->setText(hint);
     integration_parts::styleLabel(_hint, look, 11.5, 400, muted);
     _lastSync->setVisible(fields.showLastSync);
-    _lastSync->setText(look.text(QStringLiteral("settings_calendars_last_sync")) +
-                       QLatin1Char(' ') +
-                       date_utils::formatLastSync(fields.lastSyncAt, look.german));
+    // After a failure the time is that of the last sync that worked, not of the one that failed.
+    _lastSync->setText(
+        look.text(fields.hasError ? QStringLiteral("settings_calendars_last_successful_sync")
+                                  : QStringLiteral("settings_calendars_last_sync")) +
+        QLatin1Char(' ') + date_utils::formatLastSync(fields.lastSyncAt, look.german));
     integration_parts::styleLabel(_lastSync, look, 11.5, 400, kit_look::withAlpha(muted, 0.8));
     update();
 }

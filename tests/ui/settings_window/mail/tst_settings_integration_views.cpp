@@ -261,6 +261,10 @@ private slots:
         QLabel *error = shown.section->rows().first()->errorLabel();
         QVERIFY(error->isVisible());
         QVERIFY(error->text().contains(QStringLiteral("IMAP login refused")));
+        // The time below is that of the last sync that worked, and says so.
+        QCOMPARE(shown.section->rows().first()->lastSyncLabel()->text(),
+                 integrationEn("settings_calendars_last_successful_sync") + u' ' +
+                     integrationEn("settings_calendars_never"));
         const QColor danger = kit_look::current().danger;
         const auto shownColour = [error] {
             QImage picture(error->size(), QImage::Format_ARGB32);
