@@ -2,6 +2,7 @@
 
 #include "markdown/ecma_pattern.h"
 #include "markdown/inline_spans.h"
+#include "markdown/markdown_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -11,23 +12,7 @@ namespace inline_markdown {
 
 namespace {
 
-using ecma_pattern::compile;
-
-struct LinePatterns
-{
-    QRegularExpression imageLine =
-        compile(QStringLiteral("^\\s*!\\[[^\\]\\n]*\\]\\([^)\\n]*\\)\\s*$"));
-    QRegularExpression heading = compile(QStringLiteral("^\\s{0,3}(#{1,6})\\s+"));
-    QRegularExpression quote = compile(QStringLiteral("^\\s*>\\s?"));
-    QRegularExpression ordered = compile(QStringLiteral("^\\s*(\\d+)\\.\\s+"));
-    QRegularExpression bullet = compile(QStringLiteral("^\\s*[-*+]\\s+"));
-};
-
-const LinePatterns &linePatterns()
-{
-    static const LinePatterns patterns;
-    return patterns;
-}
+using markdown_lines::LineKind;
 
 enum Style { Bold, Italic, Underline, Strikethrough, Code, StyleCount };
 
@@ -93,35 +78,38 @@ QList<FormattedLine> parseFormattedText(const QString &text)
     QList<FormattedLine> lines;
     if (text.isEmpty())
         return lines;
-    const LinePatterns &patterns = linePatterns();
     for (const QString &line : text.split(u'\n')) {
         if (line.isEmpty()) {
             lines.append(FormattedLine{});
             continue;
         }
-        const QString matchable = ecma_pattern::matchable(line);
-        // A pattern runs only when the line holds its marker character.
-        const auto lineMatch = [&](const QRegularExpression &pattern, QStringView markers) {
-            const bool marked = std::any_of(markers.begin(), markers.end(),
-                                            [&](QChar c) { return line.contains(c); });
-            return marked ? pattern.match(matchable) : QRegularExpressionMatch();
-        };
-        if (lineMatch(patterns.imageLine, u"!").hasMatch())
+        if (markdown_lines::pictureLine(line))
             continue;
         FormattedLine parsed;
-        qsizetype contentStart = 0;
-        if (const auto m = lineMatch(patterns.heading, u"#"); m.hasMatch()) {
-            parsed.headingLevel = int(m.capturedLength(1));
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.quote, u">"); m.hasMatch()) {
+        const markdown_lines::LineForm form = markdown_lines::readLine(line);
+        qsizetype contentStart = form.contentStart;
+        switch (form.kind) {
+        case LineKind::Heading:
+            parsed.headingLevel = form.headingLevel;
+            break;
+        case LineKind::Quote:
             parsed.isQuote = true;
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.ordered, u"."); m.hasMatch()) {
-            parsed.orderedNumber = m.captured(1);
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.bullet, u"-*+"); m.hasMatch()) {
+            break;
+        case LineKind::Ordered:
+            parsed.orderedNumber = line.mid(form.indent, form.numberLength);
+            break;
+        case LineKind::Checklist:
+            // Descriptions draw no check boxes: the bullet keeps its box as text.
             parsed.isBullet = true;
-            contentStart = m.capturedEnd();
+            contentStart = form.boxStart;
+            break;
+        case LineKind::Bullet:
+            parsed.isBullet = true;
+            break;
+        case LineKind::Fence:
+        case LineKind::Plain:
+            contentStart = 0;
+            break;
         }
         parsed.spans = parseInlineFormatting(line.mid(contentStart));
         lines.append(std::move(parsed));
