@@ -78,7 +78,10 @@ QList<FormattedLine> parseFormattedText(const QString &text)
     QList<FormattedLine> lines;
     if (text.isEmpty())
         return lines;
-    for (const QString &line : text.split(u'\n')) {
+    const QStringList split = text.split(u'\n');
+    // Grown as it goes, a list of lines this size is moved over and over.
+    lines.reserve(split.size());
+    for (const QString &line : split) {
         if (line.isEmpty()) {
             lines.append(FormattedLine{});
             continue;
