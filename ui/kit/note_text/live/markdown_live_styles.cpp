@@ -108,14 +108,16 @@ void restyle(const QString &line, const InlineRule &rule, QList<LiveStyle> &styl
 
 } // namespace
 
-StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen)
+StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen,
+                     bool inlineToo)
 {
     LiveStyle pass;
     pass.size = baseFontSize.value_or(defaultBaseFontSize);
     StyledLine styled;
     styled.styles.fill(pass, line.size());
     styled.fenceOpenAfter = applyLineStyles(line, pass, fenceOpen, styled.styles);
-    applyInlineStyles(line, styled.styles);
+    if (inlineToo)
+        applyInlineStyles(line, styled.styles);
     return styled;
 }
 
