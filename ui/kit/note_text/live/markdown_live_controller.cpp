@@ -127,8 +127,15 @@ void MarkdownLiveController::highlightBlock(const QString &text)
     const bool fenceOpen = previousBlockState() == 1;
     const markdown_live_styles::StyledLine styled = markdown_live_styles::styleLine(
         text, _baseFontSize, fenceOpen, text.size() <= kLongestInlineStyledLine);
-    for (const markdown_live_styles::LiveRun &run : markdown_live_styles::runsOf(styled.styles))
-        setFormat(run.start, run.length, formatFor(run.style));
+    // Plain text is drawn in the editor's own font and colour, which are the pass style's: a run
+    // without a format leaves its block as it is laid out, so a restyle lays out only the blocks
+    // whose markup changed.
+    LiveStyle pass;
+    pass.size = baseFontSize();
+    for (const markdown_live_styles::LiveRun &run : markdown_live_styles::runsOf(styled.styles)) {
+        if (!(run.style == pass))
+            setFormat(run.start, run.length, formatFor(run.style));
+    }
     setCurrentBlockState(styled.fenceOpenAfter ? 1 : 0);
 }
 
