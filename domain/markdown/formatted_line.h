@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 
 #include <optional>
 
@@ -34,3 +35,6 @@ struct FormattedLine
 
     bool operator==(const FormattedLine &) const = default;
 };
+// Moved as bytes when a list of lines grows: a body of 200,000 line ends makes as many.
+Q_DECLARE_TYPEINFO(FormattedImage, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(FormattedLine, Q_RELOCATABLE_TYPE);

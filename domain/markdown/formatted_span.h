@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTypeInfo>
 
 #include <optional>
 
@@ -18,3 +19,5 @@ struct FormattedSpan
 
     bool operator==(const FormattedSpan &) const = default;
 };
+// Moved as bytes when a list of runs grows: a long line of markers makes tens of thousands.
+Q_DECLARE_TYPEINFO(FormattedSpan, Q_RELOCATABLE_TYPE);

@@ -2,32 +2,18 @@
 
 #include "markdown/ecma_pattern.h"
 #include "markdown/inline_spans.h"
+#include "markdown/markdown_lines.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace inline_markdown {
 
 namespace {
 
-using ecma_pattern::compile;
-
-struct LinePatterns
-{
-    QRegularExpression imageLine =
-        compile(QStringLiteral("^\\s*!\\[[^\\]\\n]*\\]\\([^)\\n]*\\)\\s*$"));
-    QRegularExpression heading = compile(QStringLiteral("^\\s{0,3}(#{1,6})\\s+"));
-    QRegularExpression quote = compile(QStringLiteral("^\\s*>\\s?"));
-    QRegularExpression ordered = compile(QStringLiteral("^\\s*(\\d+)\\.\\s+"));
-    QRegularExpression bullet = compile(QStringLiteral("^\\s*[-*+]\\s+"));
-};
-
-const LinePatterns &linePatterns()
-{
-    static const LinePatterns patterns;
-    return patterns;
-}
+using markdown_lines::LineKind;
 
 enum Style { Bold, Italic, Underline, Strikethrough, Code, StyleCount };
 
@@ -64,15 +50,6 @@ void hide(QList<bool> &hidden, qsizetype from, qsizetype to)
         hidden[p] = true;
 }
 
-// Markers hidden, the text between them styled.
-void markSpan(const inline_spans::Span &span, QList<bool> &styleFlags, QList<bool> &hidden)
-{
-    hide(hidden, span.start, span.innerStart);
-    hide(hidden, span.innerEnd, span.end);
-    for (qsizetype p = span.innerStart; p < span.innerEnd && p < styleFlags.size(); ++p)
-        styleFlags[p] = true;
-}
-
 bool startsWithAscii(const QString &text, QLatin1StringView prefix)
 {
     if (text.size() < prefix.size())
@@ -93,35 +70,41 @@ QList<FormattedLine> parseFormattedText(const QString &text)
     QList<FormattedLine> lines;
     if (text.isEmpty())
         return lines;
-    const LinePatterns &patterns = linePatterns();
-    for (const QString &line : text.split(u'\n')) {
+    const QStringList split = text.split(u'\n');
+    // Grown as it goes, a list of lines this size is moved over and over.
+    lines.reserve(split.size());
+    for (const QString &line : split) {
         if (line.isEmpty()) {
             lines.append(FormattedLine{});
             continue;
         }
-        const QString matchable = ecma_pattern::matchable(line);
-        // A pattern runs only when the line holds its marker character.
-        const auto lineMatch = [&](const QRegularExpression &pattern, QStringView markers) {
-            const bool marked = std::any_of(markers.begin(), markers.end(),
-                                            [&](QChar c) { return line.contains(c); });
-            return marked ? pattern.match(matchable) : QRegularExpressionMatch();
-        };
-        if (lineMatch(patterns.imageLine, u"!").hasMatch())
+        if (markdown_lines::pictureLine(line))
             continue;
         FormattedLine parsed;
-        qsizetype contentStart = 0;
-        if (const auto m = lineMatch(patterns.heading, u"#"); m.hasMatch()) {
-            parsed.headingLevel = int(m.capturedLength(1));
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.quote, u">"); m.hasMatch()) {
+        const markdown_lines::LineForm form = markdown_lines::readLine(line);
+        qsizetype contentStart = form.contentStart;
+        switch (form.kind) {
+        case LineKind::Heading:
+            parsed.headingLevel = form.headingLevel;
+            break;
+        case LineKind::Quote:
             parsed.isQuote = true;
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.ordered, u"."); m.hasMatch()) {
-            parsed.orderedNumber = m.captured(1);
-            contentStart = m.capturedEnd();
-        } else if (const auto m = lineMatch(patterns.bullet, u"-*+"); m.hasMatch()) {
+            break;
+        case LineKind::Ordered:
+            parsed.orderedNumber = line.mid(form.indent, form.numberLength);
+            break;
+        case LineKind::Checklist:
+            // Descriptions draw no check boxes: the bullet keeps its box as text.
             parsed.isBullet = true;
-            contentStart = m.capturedEnd();
+            contentStart = form.boxStart;
+            break;
+        case LineKind::Bullet:
+            parsed.isBullet = true;
+            break;
+        case LineKind::Fence:
+        case LineKind::Plain:
+            contentStart = 0;
+            break;
         }
         parsed.spans = parseInlineFormatting(line.mid(contentStart));
         lines.append(std::move(parsed));
@@ -144,39 +127,71 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
         spans.append(std::move(plain));
         return spans;
     }
+    // The same marks as the public marking steps make, kept small: a byte of style flags and
+    // the hidden flag per position, and the index of its link target. A line of 200,000
+    // markers otherwise fills seven arrays of that length, one of them of strings.
     const qsizetype n = line.size();
-    std::array<QList<bool>, StyleCount> styles;
-    for (QList<bool> &flags : styles)
-        flags.resize(n, false);
-    QList<bool> hidden(n, false);
-    QList<std::optional<QString>> linkTargets(n);
+    constexpr quint8 kHidden = 1U << StyleCount;
+    std::vector<quint8> marks(size_t(n), 0);
+    std::vector<qint32> linkOf(size_t(n), -1);
+    QStringList targets;
+    const auto hideRange = [&](qsizetype from, qsizetype to) {
+        for (qsizetype p = std::max<qsizetype>(from, 0); p < std::min(to, n); ++p)
+            marks[size_t(p)] |= kHidden;
+    };
 
-    if (line.contains(u'['))
-        applyInlineLinks(line, linkTargets, hidden);
-    if (line.contains(u'!'))
-        applyInlineImages(line, hidden);
+    if (line.contains(u'[')) {
+        for (const inline_spans::Span &link :
+             inline_spans::links(line, inline_spans::LinkKind::Link)) {
+            hideRange(link.start, link.innerStart);
+            hideRange(link.innerEnd, link.end);
+            const QString target =
+                line.mid(link.targetStart, link.targetEnd - link.targetStart).trimmed();
+            if (target.isEmpty())
+                continue;
+            const auto index = qint32(targets.size());
+            targets.append(target);
+            for (qsizetype p = link.innerStart; p < std::min(link.innerEnd, n); ++p)
+                linkOf[size_t(p)] = index;
+        }
+    }
+    if (line.contains(u'!')) {
+        for (const inline_spans::Span &image :
+             inline_spans::links(line, inline_spans::LinkKind::Image)) {
+            hideRange(image.start, image.innerStart);
+            hideRange(image.innerEnd, image.end);
+        }
+    }
     for (const InlineFormat &format : inlineFormats()) {
         if (!line.contains(format.marker))
             continue;
-        for (const inline_spans::Span &span : format.find(line))
-            markSpan(span, styles[format.style], hidden);
+        const auto flag = quint8(1U << format.style);
+        for (const inline_spans::Span &span : format.find(line)) {
+            hideRange(span.start, span.innerStart);
+            hideRange(span.innerEnd, span.end);
+            for (qsizetype p = span.innerStart; p < std::min(span.innerEnd, n); ++p)
+                marks[size_t(p)] |= flag;
+        }
     }
 
+    // Targets compare as text: two links to one address next to each other make one run.
+    const auto sameTarget = [&](qint32 a, qint32 b) {
+        return a == b || (a >= 0 && b >= 0 && targets[a] == targets[b]);
+    };
     const auto sameRun = [&](qsizetype a, qsizetype b) {
-        for (const QList<bool> &flags : styles) {
-            if (flags[a] != flags[b])
-                return false;
-        }
-        return linkTargets[a] == linkTargets[b];
+        return (marks[size_t(a)] & ~kHidden) == (marks[size_t(b)] & ~kHidden) &&
+               sameTarget(linkOf[size_t(a)], linkOf[size_t(b)]);
     };
     const auto spanAt = [&](qsizetype p) {
+        const quint8 m = marks[size_t(p)];
         FormattedSpan span;
-        span.bold = styles[Bold][p];
-        span.italic = styles[Italic][p];
-        span.underline = styles[Underline][p];
-        span.strikethrough = styles[Strikethrough][p];
-        span.code = styles[Code][p];
-        span.linkUrl = linkTargets[p];
+        span.bold = m & (1U << Bold);
+        span.italic = m & (1U << Italic);
+        span.underline = m & (1U << Underline);
+        span.strikethrough = m & (1U << Strikethrough);
+        span.code = m & (1U << Code);
+        if (const qint32 link = linkOf[size_t(p)]; link >= 0)
+            span.linkUrl = targets[link];
         return span;
     };
 
@@ -197,7 +212,7 @@ QList<FormattedSpan> parseInlineFormatting(const QString &line)
         runStart = -1;
     };
     for (qsizetype p = 0; p < n; ++p) {
-        if (hidden[p]) {
+        if (marks[size_t(p)] & kHidden) {
             endPiece(p);
             continue;
         }

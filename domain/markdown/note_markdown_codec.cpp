@@ -1,6 +1,7 @@
 #include "markdown/note_markdown_codec.h"
 
 #include "markdown/ecma_pattern.h"
+#include "markdown/markdown_lines.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -23,53 +24,8 @@ bool isLineEnd(char16_t c)
     return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
 }
 
-bool isWhiteSpace(char16_t c)
-{
-    return c == u'\t' || c == u'\n' || c == 0x0B || c == u'\f' || c == u'\r' || c == u' ' ||
-           c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-struct ImageLine
-{
-    QStringView alt;
-    QStringView source;
-};
-
-// A line that is one image and nothing else: blanks, "![", an alternative text without "]",
-// "](", a source without ")" and white space, ")", blanks. Scanned by hand in one pass so that
-// the time stays linear and text with a lone surrogate is read like any other. The codec and
-// the scan for stored files both read image lines here, so they never disagree.
-std::optional<ImageLine> _imageLine(QStringView line)
-{
-    qsizetype at = 0;
-    while (at < line.size() && isBlank(line[at]))
-        ++at;
-    if (!line.sliced(at).startsWith(u"!["))
-        return std::nullopt;
-    const qsizetype altEnd = line.indexOf(u']', at + 2);
-    if (altEnd < 0 || altEnd + 1 >= line.size() || line[altEnd + 1] != u'(')
-        return std::nullopt;
-    const qsizetype sourceStart = altEnd + 2;
-    const qsizetype sourceEnd = line.indexOf(u')', sourceStart);
-    if (sourceEnd <= sourceStart)
-        return std::nullopt;
-    const QStringView source = line.sliced(sourceStart, sourceEnd - sourceStart);
-    for (const QChar c : source) {
-        if (isWhiteSpace(c.unicode()))
-            return std::nullopt;
-    }
-    for (const QChar c : line.sliced(sourceEnd + 1)) {
-        if (!isBlank(c))
-            return std::nullopt;
-    }
-    return ImageLine{line.sliced(at + 2, altEnd - at - 2), source};
-}
+using markdown_lines::isWhiteSpace;
+using markdown_lines::LineKind;
 
 // Calls `visit(start, end)` for every line of `body`, line ends as in isLineEnd.
 template<typename Visit> void forEachImageScanLine(const QString &body, Visit visit)
@@ -92,7 +48,8 @@ QStringList noteImagePathsIn(const QString &body)
 
     QStringList paths;
     forEachImageScanLine(body, [&](qsizetype start, qsizetype end) {
-        const auto image = _imageLine(QStringView(body).sliced(start, end - start));
+        const auto image =
+            markdown_lines::pictureLine(QStringView(body).sliced(start, end - start));
         if (image && image->source.startsWith(scheme)) {
             const QString path = image->source.sliced(scheme.size()).trimmed().toString();
             if (!path.isEmpty())
@@ -179,12 +136,6 @@ using ecma_pattern::compile;
 
 struct Patterns
 {
-    QRegularExpression fence = compile(QStringLiteral("^( *)```"));
-    QRegularExpression quote = compile(QStringLiteral("^> *(.*)"));
-    QRegularExpression checklist = compile(QStringLiteral("^( *)- +\\[( |x|X)\\] +(.*)"));
-    QRegularExpression numbered = compile(QStringLiteral("^( *)\\d+[.)] +(.*)"));
-    QRegularExpression bullet = compile(QStringLiteral("^( *)[-*+] +(.*)"));
-    QRegularExpression heading = compile(QStringLiteral("^(#+) *(.+)"));
     // Style runs, tried in this order where several begin at one place; a run's text does not
     // end in a blank.
     QRegularExpression italicBold =
@@ -372,12 +323,11 @@ NoteLine textLine(const QString &text, const NoteAttributes &attributes)
 
 NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes)
 {
-    const auto m = patterns().heading.match(ecma_pattern::matchable(text));
-    if (!m.hasMatch())
+    const markdown_lines::LineForm form = markdown_lines::readLine(text);
+    if (form.kind != LineKind::Heading)
         return textLine(text, attributes);
-    attributes.append(heading(int(std::min<qsizetype>(m.capturedLength(1), INT_MAX))));
-    // The text runs to the end of the line: a CR or U+2028 ends no line here.
-    return textLine(text.sliced(m.capturedStart(2)), attributes);
+    attributes.append(heading(form.headingLevel));
+    return textLine(text.sliced(form.contentStart), attributes);
 }
 
 NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
@@ -390,7 +340,6 @@ NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
 
 QList<NoteLine> readDialect(const QString &text)
 {
-    const Patterns &p = patterns();
     QList<NoteLine> lines;
     bool code = false;
     const auto emptyLine = [&] {
@@ -407,8 +356,8 @@ QList<NoteLine> readDialect(const QString &text)
                 emptyLine();
             continue;
         }
-        const QString matchable = ecma_pattern::matchable(line);
-        if (p.fence.match(matchable).hasMatch()) {
+        const markdown_lines::LineForm form = markdown_lines::readLine(line);
+        if (form.kind == LineKind::Fence) {
             code = !code;
             continue;
         }
@@ -417,30 +366,29 @@ QList<NoteLine> readDialect(const QString &text)
             lines.append(codeLine);
             continue;
         }
-        if (const auto m = p.quote.match(matchable); m.hasMatch()) {
-            const QString rest = line.sliced(m.capturedStart(1));
-            if (rest.isEmpty())
+        const QString content = line.sliced(form.contentStart);
+        switch (form.kind) {
+        case LineKind::Quote:
+            if (content.isEmpty())
                 emptyLine();
             else
-                lines.append(headingOrParagraph(rest, {block(kQuote)}));
+                lines.append(headingOrParagraph(content, {block(kQuote)}));
             continue;
-        }
-        if (const auto m = p.checklist.match(matchable); m.hasMatch()) {
-            NoteAttributes attributes = itemAttributes(kChecklist, m.capturedLength(1));
-            if (m.captured(2) != u" ")
+        case LineKind::Checklist: {
+            NoteAttributes attributes = itemAttributes(kChecklist, form.indent);
+            if (form.ticked)
                 attributes.insert(1, ticked());
-            lines.append(textLine(line.sliced(m.capturedStart(3)), attributes));
+            lines.append(textLine(content, attributes));
             continue;
         }
-        if (const auto m = p.numbered.match(matchable); m.hasMatch()) {
-            lines.append(textLine(line.sliced(m.capturedStart(2)),
-                                  itemAttributes(kNumbered, m.capturedLength(1))));
+        case LineKind::Ordered:
+            lines.append(textLine(content, itemAttributes(kNumbered, form.indent)));
             continue;
-        }
-        if (const auto m = p.bullet.match(matchable); m.hasMatch()) {
-            lines.append(textLine(line.sliced(m.capturedStart(2)),
-                                  itemAttributes(kBullet, m.capturedLength(1))));
+        case LineKind::Bullet:
+            lines.append(textLine(content, itemAttributes(kBullet, form.indent)));
             continue;
+        default:
+            break;
         }
         lines.append(headingOrParagraph(line, {}));
     }
@@ -805,7 +753,8 @@ NoteDocument noteDocumentFromMarkdown(const QString &markdown)
     tokenised.reserve(markdown.size());
     qsizetype copied = 0;
     forEachImageScanLine(markdown, [&](qsizetype start, qsizetype end) {
-        const auto image = _imageLine(QStringView(markdown).sliced(start, end - start));
+        const auto image =
+            markdown_lines::pictureLine(QStringView(markdown).sliced(start, end - start));
         if (!image)
             return;
         tokenised += QStringView(markdown).sliced(copied, start - copied);

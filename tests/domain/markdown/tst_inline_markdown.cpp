@@ -87,7 +87,7 @@ void TestInlineMarkdown::parsesText_data()
     row("bullet keeps check box", "- [ ] task", {"•: [ ] task"});
     row("star and plus bullets", "* a\n+ b", {"•: a", "•: b"});
     row("indented bullet comes out flat", "    - nested", {"•: nested"});
-    row("digits with parenthesis", "1) one", {": 1) one"});
+    row("digits with parenthesis", "1) one", {"1.: one"});
     row("ordered twelve", "12. word", {"12.: word"});
     row("ordered needs ASCII digits", u"\u0661. eins"_qs, {u": \u0661. eins"_qs});
     row("quote keeps bullet dash", "> - x", {">: - x"});

@@ -191,10 +191,12 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::newRow("blank text") << " \n\t\n"
                                     << "";
-        QTest::newRow("heading without blank") << "#text"
-                                               << "heading=1: text";
-        QTest::newRow("blank before # is a paragraph") << " # x"
-                                                       << " # x";
+        QTest::newRow("hash without blank is a paragraph") << "#text"
+                                                           << "#text";
+        QTest::newRow("blanks before #") << "  # x"
+                                         << "heading=1: x";
+        QTest::newRow("four blanks before # is a paragraph") << "    # x"
+                                                             << "    # x";
         QTest::newRow("four #") << "#### x"
                                 << "heading=4: x";
         QTest::newRow("numbers with ) and any value") << "1) a\n12. b"

@@ -31,6 +31,8 @@ constexpr qreal kEditorLineHeight = 1.55; // the live styling's
 constexpr qreal kEditorHintAlpha = 0.7;
 // Many screens of text.
 constexpr int kLongText = 20'000;
+// An insert longer than this may hold a word too long to break at its boundaries.
+constexpr int kLongestWord = 1'000;
 
 enum class Shortcut { None, Bold, Italic, Underline, Link };
 
@@ -57,11 +59,36 @@ Shortcut shortcutOf(const QKeyEvent &event)
 
 } // namespace
 
+namespace {
+
+// Lets the field choose how the text wraps before a pasted or dropped text is laid out: a word
+// of many thousand characters laid out at word boundaries takes the square of its length.
+class PastingEdit : public QTextEdit
+{
+public:
+    using QTextEdit::QTextEdit;
+
+    std::function<void(const QString &)> beforeInsert;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (beforeInsert && source->hasText() && source->text().size() > kLongestWord)
+            beforeInsert(toPlainText() + source->text());
+        QTextEdit::insertFromMimeData(source);
+    }
+};
+
+} // namespace
+
 DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controller, QWidget *parent)
     : QWidget(parent)
     , _controller(controller)
-    , _edit(new QTextEdit(this))
+    , _edit(new PastingEdit(this))
 {
+    static_cast<PastingEdit *>(_edit)->beforeInsert = [this](const QString &text) {
+        _followWrap(text);
+    };
     _edit->setObjectName(QStringLiteral("descriptionEditor"));
     _edit->setAcceptRichText(false);
     _edit->setFrameShape(QFrame::NoFrame);
@@ -261,6 +288,7 @@ void DescriptionEditorField::setText(const QString &text)
     const QString old = this->text();
     _settingText = true;
     if (old != text) {
+        _followWrap(text);
         const qsizetype shorter = std::min(old.size(), text.size());
         qsizetype prefix = 0;
         while (prefix < shorter && old[prefix] == text[prefix])
@@ -282,9 +310,20 @@ void DescriptionEditorField::setText(const QString &text)
 
 void DescriptionEditorField::_followWrap(const QString &text)
 {
-    const QTextOption::WrapMode mode = wrap_mode::wrapModeFor(text);
+    _setWrap(wrap_mode::wrapModeFor(text));
+}
+
+void DescriptionEditorField::_setWrap(QTextOption::WrapMode mode)
+{
     if (_edit->wordWrapMode() != mode)
         _edit->setWordWrapMode(mode);
+    // Before the editor takes the document, the document's own option is the one it lays out by.
+    QTextDocument *document = _controller.document();
+    if (document->defaultTextOption().wrapMode() != mode) {
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(mode);
+        document->setDefaultTextOption(option);
+    }
 }
 
 int DescriptionEditorField::selectionStart() const

@@ -3,6 +3,7 @@
 #include "note_text/description/rich_description_field_state.h"
 
 #include <QColor>
+#include <QTextOption>
 #include <QWidget>
 
 #include <functional>
@@ -79,6 +80,7 @@ private:
     void _followCaret();
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
     void _followWrap(const QString &text);
+    void _setWrap(QTextOption::WrapMode mode);
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;

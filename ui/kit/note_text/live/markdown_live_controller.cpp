@@ -14,6 +14,9 @@ namespace {
 // A document up to this long is styled in one go, well inside a frame.
 constexpr int kStyledAtOnce = 20'000;
 constexpr int kSliceMs = 8;
+// A line longer than this keeps its line style only: its inline runs (tens of thousands in a
+// line of markers) would make every key lay the whole line out again with each of them.
+constexpr qsizetype kLongestInlineStyledLine = 4'000;
 
 } // namespace
 
@@ -122,10 +125,17 @@ void MarkdownLiveController::highlightBlock(const QString &text)
         return;
     }
     const bool fenceOpen = previousBlockState() == 1;
-    const markdown_live_styles::StyledLine styled =
-        markdown_live_styles::styleLine(text, _baseFontSize, fenceOpen);
-    for (const markdown_live_styles::LiveRun &run : markdown_live_styles::runsOf(styled.styles))
-        setFormat(run.start, run.length, formatFor(run.style));
+    const markdown_live_styles::StyledLine styled = markdown_live_styles::styleLine(
+        text, _baseFontSize, fenceOpen, text.size() <= kLongestInlineStyledLine);
+    // Plain text is drawn in the editor's own font and colour, which are the pass style's: a run
+    // without a format leaves its block as it is laid out, so a restyle lays out only the blocks
+    // whose markup changed.
+    LiveStyle pass;
+    pass.size = baseFontSize();
+    for (const markdown_live_styles::LiveRun &run : markdown_live_styles::runsOf(styled.styles)) {
+        if (!(run.style == pass))
+            setFormat(run.start, run.length, formatFor(run.style));
+    }
     setCurrentBlockState(styled.fenceOpenAfter ? 1 : 0);
 }
 

@@ -1,9 +1,7 @@
 #include "note_text/live/markdown_live_styles.h"
 
-#include "markdown/ecma_pattern.h"
 #include "markdown/inline_spans.h"
-
-#include <QRegularExpression>
+#include "markdown/markdown_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -13,27 +11,11 @@ namespace markdown_live_styles {
 
 namespace {
 
-using ecma_pattern::compile;
+using markdown_lines::LineKind;
 
 constexpr qreal kLiveCodeFactor = 0.92;
 // Heading sizes relative to the base, one to three hashes; four to six share the last.
 constexpr std::array<qreal, 4> kLiveHeadingFactors{1.7, 1.4, 1.2, 1.1};
-
-struct LinePatterns
-{
-    QRegularExpression fence = compile(QStringLiteral("^\\s*```"));
-    QRegularExpression heading = compile(QStringLiteral("^(#{1,6})(\\s+)"));
-    QRegularExpression quote = compile(QStringLiteral("^(\\s*)(>\\s?)"));
-    QRegularExpression checkBox = compile(QStringLiteral("^(\\s*)([-*]\\s+)(\\[[ xX]\\])(\\s+)"));
-    QRegularExpression ordered = compile(QStringLiteral("^(\\s*)(\\d+\\.\\s+)"));
-    QRegularExpression bullet = compile(QStringLiteral("^(\\s*)([-*+]\\s+)"));
-};
-
-const LinePatterns &linePatterns()
-{
-    static const LinePatterns patterns;
-    return patterns;
-}
 
 LiveStyle muted(LiveStyle style)
 {
@@ -126,26 +108,28 @@ void restyle(const QString &line, const InlineRule &rule, QList<LiveStyle> &styl
 
 } // namespace
 
-StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen)
+StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen,
+                     bool inlineToo)
 {
     LiveStyle pass;
     pass.size = baseFontSize.value_or(defaultBaseFontSize);
     StyledLine styled;
     styled.styles.fill(pass, line.size());
     styled.fenceOpenAfter = applyLineStyles(line, pass, fenceOpen, styled.styles);
-    applyInlineStyles(line, styled.styles);
+    if (inlineToo)
+        applyInlineStyles(line, styled.styles);
     return styled;
 }
 
 bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpen,
                      QList<LiveStyle> &styles)
 {
-    const LinePatterns &patterns = linePatterns();
-    const QString text = ecma_pattern::matchable(line.toString());
-    const qsizetype n = text.size();
+    const qsizetype n = line.size();
     const LiveStyle marker = muted(passStyle);
+    const markdown_lines::LineForm form = markdown_lines::readLine(line);
+    const qsizetype markerEnd = form.contentStart;
 
-    if (text.contains(QLatin1String("```")) && patterns.fence.match(text).hasMatch()) {
+    if (form.kind == LineKind::Fence) {
         LiveStyle fenceStyle = marker;
         fenceStyle.monospace = true;
         fill(styles, 0, n, fenceStyle);
@@ -159,37 +143,49 @@ bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpe
         return true;
     }
 
-    if (const auto m = patterns.heading.match(text); m.hasMatch()) {
+    switch (form.kind) {
+    case LineKind::Heading: {
         LiveStyle heading = passStyle;
-        heading.size =
-            passStyle.size * kLiveHeadingFactors[std::min<qsizetype>(m.capturedLength(1), 4) - 1];
+        heading.size = passStyle.size * kLiveHeadingFactors[std::min(form.headingLevel, 4) - 1];
         heading.weight = 700;
-        fill(styles, 0, m.capturedEnd(), muted(heading));
-        fill(styles, m.capturedEnd(), n, heading);
-    } else if (const auto m = patterns.quote.match(text); m.hasMatch()) {
-        fill(styles, 0, m.capturedEnd(), coloured(marker, LiveColor::Marker));
+        fill(styles, 0, markerEnd, muted(heading));
+        fill(styles, markerEnd, n, heading);
+        break;
+    }
+    case LineKind::Quote: {
+        fill(styles, 0, markerEnd, coloured(marker, LiveColor::Marker));
         LiveStyle rest = passStyle;
         rest.italic = true;
         rest.alpha = 0.85;
-        fill(styles, m.capturedEnd(), n, rest);
-    } else if (const auto m = patterns.checkBox.match(text); m.hasMatch()) {
-        const bool ticked = m.captured(3).compare(QLatin1String("[x]"), Qt::CaseInsensitive) == 0;
-        LiveStyle box = coloured(marker, ticked ? LiveColor::Marker : LiveColor::Muted);
+        fill(styles, markerEnd, n, rest);
+        break;
+    }
+    case LineKind::Checklist: {
+        LiveStyle box = coloured(marker, form.ticked ? LiveColor::Marker : LiveColor::Muted);
         box.weight = 600;
-        fill(styles, 0, m.capturedEnd(), box);
-        if (ticked) {
+        fill(styles, 0, markerEnd, box);
+        if (form.ticked) {
             LiveStyle done = coloured(passStyle, LiveColor::Muted);
             done.strike = true;
-            fill(styles, m.capturedEnd(), n, done);
+            fill(styles, markerEnd, n, done);
         }
-    } else if (const auto m = patterns.ordered.match(text); m.hasMatch()) {
+        break;
+    }
+    case LineKind::Ordered: {
         LiveStyle number = coloured(marker, LiveColor::Marker);
         number.weight = 600;
-        fill(styles, 0, m.capturedEnd(), number);
-    } else if (const auto m = patterns.bullet.match(text); m.hasMatch()) {
+        fill(styles, 0, markerEnd, number);
+        break;
+    }
+    case LineKind::Bullet: {
         LiveStyle bullet = coloured(marker, LiveColor::Marker);
         bullet.weight = 700;
-        fill(styles, 0, m.capturedEnd(), bullet);
+        fill(styles, 0, markerEnd, bullet);
+        break;
+    }
+    case LineKind::Fence:
+    case LineKind::Plain:
+        break;
     }
     return false;
 }

@@ -56,7 +56,9 @@ constexpr qreal mutedAlpha = 0.6;
 
 // The style of every position of one line (without its "\n") at the base font size (15 when
 // none), inside a code block when `fenceOpen`; and whether a block is open after the line.
-StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen);
+// Without `inlineToo` only the line's own marker is styled.
+StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen,
+                     bool inlineToo = true);
 
 // Neighbours of equal style merged, in order; none for an empty line.
 QList<LiveRun> runsOf(const QList<LiveStyle> &styles);

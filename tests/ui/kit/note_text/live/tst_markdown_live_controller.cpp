@@ -57,7 +57,11 @@ private:
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             const StyledLine styled = styleLine(block.text(), controller.baseFontSize(), fence);
             const QList<QTextLayout::FormatRange> drawn = block.layout()->formats();
-            const QList<LiveRun> runs = runsOf(styled.styles);
+            // Plain text is left to the editor's own font and colour.
+            LiveStyle pass;
+            pass.size = controller.baseFontSize();
+            QList<LiveRun> runs = runsOf(styled.styles);
+            runs.removeIf([&](const LiveRun &run) { return run.style == pass; });
             QCOMPARE(drawn.size(), runs.size());
             for (qsizetype i = 0; i < runs.size(); ++i) {
                 QCOMPARE(drawn[i].start, runs[i].start);

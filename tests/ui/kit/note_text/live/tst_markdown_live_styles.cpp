@@ -88,8 +88,11 @@ void TestMarkdownLiveStyles::stylesLines_data()
     QTest::newRow("level 1 heading")
         << "# Word" << 15.0 << QStringList{"«# » 25.5 w400 muted@0.6", "«Word» 25.5 w700 text"}
         << false;
-    QTest::newRow("leading blank is no heading")
-        << " # Word" << 15.0 << QStringList{"« # Word» 15 w400 text"} << false;
+    QTest::newRow("leading blanks before a heading")
+        << "  # Word" << 15.0 << QStringList{"«  # » 25.5 w400 muted@0.6", "«Word» 25.5 w700 text"}
+        << false;
+    QTest::newRow("four leading blanks are no heading")
+        << "    # Word" << 15.0 << QStringList{"«    # Word» 15 w400 text"} << false;
     QTest::newRow("seven hashes") << "####### Word" << 15.0
                                   << QStringList{"«####### Word» 15 w400 text"} << false;
     QTest::newRow("hash without blank")
@@ -108,9 +111,11 @@ void TestMarkdownLiveStyles::stylesLines_data()
     QTest::newRow("ticked check box")
         << "- [x] done" << 15.0
         << QStringList{"«- [x] » 15 w600 marker", "«done» 15 w400 muted@0.6 s"} << false;
-    QTest::newRow("ticked with capital X under a star")
-        << "* [X] done" << 15.0
-        << QStringList{"«* [X] » 15 w600 marker", "«done» 15 w400 muted@0.6 s"} << false;
+    QTest::newRow("ticked with capital X")
+        << "- [X] done" << 15.0
+        << QStringList{"«- [X] » 15 w600 marker", "«done» 15 w400 muted@0.6 s"} << false;
+    QTest::newRow("star with brackets is a plain bullet")
+        << "* [x] a" << 15.0 << QStringList{"«* » 15 w700 marker", "«[x] a» 15 w400 text"} << false;
     QTest::newRow("unticked check box")
         << "  - [ ] open" << 15.0
         << QStringList{"«  - [ ] » 15 w600 muted@0.6", "«open» 15 w400 text"} << false;
