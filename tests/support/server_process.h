@@ -3,6 +3,8 @@
 // Starts the project's own wexo-server on a free loopback port with its data in a temporary
 // folder, for tests that speak to a real backend; reads the mails it writes to its outbox.
 
+#include "outbox_mail.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -73,18 +75,7 @@ public:
     // empty object.
     QJsonObject latestMail(const QString &to, const QString &kind) const
     {
-        const QDir outbox(_data.filePath(QStringLiteral("outbox")));
-        const QStringList names =
-            outbox.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name | QDir::Reversed);
-        for (const QString &name : names) {
-            QFile file(outbox.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QJsonObject mail = QJsonDocument::fromJson(file.readAll()).object();
-            if (mail.value(u"to").toString() == to && mail.value(u"kind").toString() == kind)
-                return mail;
-        }
-        return {};
+        return test_support::latestMail(_data.path(), to, kind);
     }
 
     // Opens a mailed link as a browser would and gives where it leads (the application's own

@@ -11,6 +11,7 @@
 #include "client/backend_client.h"
 #include "front/local_backend.h"
 #include "manual_sync_timers.h"
+#include "outbox_mail.h"
 #include "preferences/preferences.h"
 #include "result_value.h"
 #include "services/backend.h"
@@ -321,24 +322,6 @@ private:
 
 // One server for every fixture of a test class: started in initTestCase, stopped in
 // cleanupTestCase. Each fixture signs up its own user on it.
-// The newest mail of a kind ("signup", "recovery", "email_change") that the server over
-// dataDir wrote to its outbox for an address; an empty object when there is none.
-inline QJsonObject latestMail(const QString &dataDir, const QString &to, const QString &kind)
-{
-    const QDir outbox(QDir(dataDir).filePath(QStringLiteral("outbox")));
-    const QStringList names =
-        outbox.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name | QDir::Reversed);
-    for (const QString &name : names) {
-        QFile file(outbox.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonObject mail = QJsonDocument::fromJson(file.readAll()).object();
-        if (mail.value(u"to").toString() == to && mail.value(u"kind").toString() == kind)
-            return mail;
-    }
-    return {};
-}
-
 class SharedServer
 {
 public:
