@@ -206,8 +206,10 @@ void TestBoardData::malformedRowIsSkipped()
 
 void TestBoardData::nodeWrites()
 {
-    ok(awaitTask(writer().upsertNode(node("n-1", "First"))));
-    ok(awaitTask(writer().upsertNode(node("n-1", "Renamed"))));
+    const Node first = node("n-1", "First");
+    ok(awaitTask(writer().upsertNode(first)));
+    // An edit keeps the record's creation stamp, which the server does not let change.
+    ok(awaitTask(writer().upsertNode(first.copyWith({.title = QStringLiteral("Renamed")}))));
     const QList<Node> rows = ok(awaitTask(service().loadNodes(_ws)));
     auto found =
         std::find_if(rows.cbegin(), rows.cend(), [](const Node &n) { return n.id == "n-1"; });

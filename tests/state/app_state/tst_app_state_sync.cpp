@@ -136,7 +136,10 @@ private slots:
     {
         AppState &state = loaded();
         // The server's copy of n1 is older than the edit made while the rows are read.
-        Node older = workspaceTask(_n1, _workspace);
+        // Edits are of the records the board read: the server keeps their creation stamps.
+        const NodePtr held = state.board().findNodeById(_n1);
+        QVERIFY(held);
+        Node older = *held;
         older.title = "server copy";
         ok(awaitTask(_fx->backend->nodeWriter().upsertNode(older)));
         QList<Node> local{Node(_n1, "local edit")};
@@ -145,7 +148,7 @@ private slots:
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state.reloadNodesFromServer();
         QVERIFY(QTest::qWaitFor([&] { return _fx->gate->heldReads == 1; }, 20000));
-        Node edit = workspaceTask(_n1, _workspace);
+        Node edit = older;
         edit.title = "local edit";
         ok(awaitTask(_fx->nodeStore->upsertNode(edit)));
         ok(awaitTask(_fx->nodeStore->deleteNode(_n2)));
