@@ -491,10 +491,12 @@ void TestDetailSections::goalLinkDialogKeepsItsPlaceAfterALink()
         }
     }
     QVERIFY(row);
+    // The link rebuilds the rows, this one among them.
+    const int rowHeight = row->height();
     sectionsTap(row);
     QTRY_COMPARE(dialog->rowWidgets().size(), 39);
     QTest::qWait(50);
-    QVERIFY2(std::abs(bar->value() - place) <= row->height(),
+    QVERIFY2(std::abs(bar->value() - place) <= rowHeight,
              qPrintable(QStringLiteral("%1 -> %2").arg(place).arg(bar->value())));
 
     // A new search starts at the top.
