@@ -5,6 +5,7 @@
 #include "screens/screen_stage.h"
 #include "shell/main_window.h"
 #include "theme/font_manager.h"
+#include "time/scoped_clock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,8 +41,12 @@ int main(int argc, char *argv[])
     const QDir folder(parser.value(out));
     folder.mkpath(QStringLiteral("."));
 
-    // Pictures show every control settled.
+    // Pictures show every control settled, and the same picture on every run: one moment for
+    // every screen (those with a day of their own pin it inside), a caret that does not blink.
     kit_motion::setEnabled(false);
+    QApplication::setCursorFlashTime(0);
+    const QTimeZone berlin("Europe/Berlin");
+    const ScopedClock clock(QDateTime(QDate(2026, 3, 18), QTime(10, 40), berlin), berlin);
     FontManager::ensureFontLoaded(QStringLiteral("Inter"));
     int written = 0;
     for (const ScreenEntry &screen : screen_catalogue::screens()) {
