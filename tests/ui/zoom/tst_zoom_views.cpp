@@ -419,6 +419,7 @@ void TestZoomViews::aDragHoldsTheRebuildUntilItEnds()
     late.parentId = viewsLevel;
     ZoomDragSession::instance().setActive(true);
     state().board().setNodes(NodeList::fromNodes(viewsBoard() << late));
+    state().board().notify(StateAspect::Nodes);
     state().board().flushChanges();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
