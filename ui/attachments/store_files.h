@@ -29,6 +29,7 @@ public:
 
     // Everything an action needs, for a screen inside the window.
     NodeFileContext context(QWidget *window);
+    NotesStore &notes() const { return _notes; }
 
     Translator texts() const override;
     QCoro::Task<std::optional<QString>>

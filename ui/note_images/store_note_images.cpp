@@ -2,7 +2,6 @@
 
 #include "attachments/node_file_actions.h"
 #include "attachments/store_files.h"
-#include "messages/state_messages.h"
 #include "notes/notes_store.h"
 
 #include <QPointer>
@@ -40,12 +39,8 @@ void NoteImageHost::setShared(NoteImageHost *host)
     noteImagesShared() = {host, object, object != nullptr};
 }
 
-StoreNoteImages::StoreNoteImages(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
-                                 NodeFileService *files)
-    : QObject(&notes)
-    , _notes(notes)
-    , _messages(messages)
-    , _urlOpener(urlOpener)
+StoreNoteImages::StoreNoteImages(StoreFiles &files)
+    : QObject(&files)
     , _files(files)
 {
     if (!NoteImageHost::shared())
@@ -58,48 +53,49 @@ StoreNoteImages::~StoreNoteImages()
         NoteImageHost::setShared(nullptr);
 }
 
+StoreNoteImages &StoreNoteImages::of(StoreFiles &files)
+{
+    if (auto *existing = files.findChild<StoreNoteImages *>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new StoreNoteImages(files);
+}
+
 StoreNoteImages &StoreNoteImages::of(NotesStore &notes, StateMessages &messages,
                                      UrlOpener *urlOpener, NodeFileService *files)
 {
-    if (auto *existing = notes.findChild<StoreNoteImages *>(QString(), Qt::FindDirectChildrenOnly))
-        return *existing;
-    return *new StoreNoteImages(notes, messages, urlOpener, files);
-}
-
-NodeFileContext StoreNoteImages::filesContext(QWidget *window)
-{
-    return StoreFiles::of(_notes, _messages, _urlOpener, _files).context(window);
+    return of(StoreFiles::of(notes, messages, urlOpener, files));
 }
 
 QCoro::Task<std::optional<QString>> StoreNoteImages::uploadNoteImage(QString noteId,
                                                                      Uploaded onUploaded)
 {
-    return _notes.uploadNoteImage(std::move(noteId), std::move(onUploaded));
+    return _files.notes().uploadNoteImage(std::move(noteId), std::move(onUploaded));
 }
 
 QCoro::Task<std::optional<QString>>
 StoreNoteImages::uploadPickedNoteImage(QString noteId, PickedAttachment file, Uploaded onUploaded)
 {
-    return _notes.uploadPickedNoteImage(std::move(noteId), std::move(file), std::move(onUploaded));
+    return _files.notes().uploadPickedNoteImage(std::move(noteId), std::move(file),
+                                                std::move(onUploaded));
 }
 
 FileAddresses *StoreNoteImages::imageAddresses()
 {
-    return filesContext(nullptr).addresses;
+    return _files.context(nullptr).addresses;
 }
 
 UrlOpener *StoreNoteImages::imageUrlOpener()
 {
-    return _urlOpener;
+    return _files.context(nullptr).urlOpener;
 }
 
 void StoreNoteImages::previewImage(QWidget *from, Node fileNode)
 {
     QWidget *window = from ? from->window() : nullptr;
-    node_file_actions::showFilePreview(filesContext(window), std::move(fileNode));
+    node_file_actions::showFilePreview(_files.context(window), std::move(fileNode));
 }
 
 void StoreNoteImages::showImageMessage(const QString &text, int durationMs)
 {
-    _messages.show(text, SnackTone::Danger, SnackIcon::ErrorOutline, durationMs);
+    _files.showFileMessage(FileMessage{text, false, durationMs});
 }

@@ -4,20 +4,21 @@
 
 #include <QObject>
 
-struct NodeFileContext;
 class NodeFileService;
 class NotesStore;
 class StateMessages;
+class StoreFiles;
 
-// The host of note images over the stores: the notes store's uploads, the file actions'
-// addresses and preview, the messages' snack bar. One per notes store, a child of it, made on
-// first use with the collaborators given then; the first one made becomes the editors' shared
+// The host of note images over the stores, a face of the file actions' host: the notes store's
+// uploads, the addresses, opener, preview and snack bar of its StoreFiles. One per notes store,
+// a child of its StoreFiles, made on first use; the first one made becomes the editors' shared
 // host.
 class StoreNoteImages : public QObject, public NoteImageHost
 {
     Q_OBJECT
 
 public:
+    static StoreNoteImages &of(StoreFiles &files);
     // The opener and the file service may be nullptr (pictures and tests without a desktop).
     static StoreNoteImages &of(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
                                NodeFileService *files);
@@ -38,12 +39,7 @@ public:
     void showImageMessage(const QString &text, int durationMs) override;
 
 private:
-    StoreNoteImages(NotesStore &notes, StateMessages &messages, UrlOpener *urlOpener,
-                    NodeFileService *files);
-    NodeFileContext filesContext(QWidget *window);
+    explicit StoreNoteImages(StoreFiles &files);
 
-    NotesStore &_notes;
-    StateMessages &_messages;
-    UrlOpener *_urlOpener;
-    NodeFileService *_files;
+    StoreFiles &_files;
 };

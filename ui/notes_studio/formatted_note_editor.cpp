@@ -435,7 +435,7 @@ void FormattedNoteEditor::setUploading(bool uploading)
 
 void FormattedNoteEditor::_applyLook(const KitLook &kit)
 {
-    _look = noteEditorLookOf(kit);
+    _look = noteTextLookOf(kit);
     _toolbar->setLook(_look);
     static_cast<NoteWritingBox *>(_writingBox)->fill = _look.fill;
     _writingBox->update();

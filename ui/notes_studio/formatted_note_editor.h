@@ -2,7 +2,7 @@
 
 #include "file_drop/file_drop_target.h"
 #include "markdown/note_document.h"
-#include "notes_studio/note_editor_look.h"
+#include "note_text/reading/note_text_look.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -99,7 +99,7 @@ private:
     void _showLastMarkdown();
 
     Inputs _inputs;
-    NoteEditorLook _look;
+    NoteTextLook _look;
     NoteRichTextController *_controller = nullptr;
     NoteRichTextView *_view;
     NoteEditorToolbar *_toolbar;

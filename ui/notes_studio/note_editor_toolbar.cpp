@@ -113,7 +113,7 @@ NoteEditorToolbar::NoteEditorToolbar(Inputs inputs, QWidget *parent)
     setLook(_look);
 }
 
-void NoteEditorToolbar::setLook(const NoteEditorLook &look)
+void NoteEditorToolbar::setLook(const NoteTextLook &look)
 {
     _look = look;
     for (NoteToolbarButton *button : _buttons) {

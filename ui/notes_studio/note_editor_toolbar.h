@@ -1,7 +1,7 @@
 #pragma once
 
 #include "markdown/note_document.h"
-#include "notes_studio/note_editor_look.h"
+#include "note_text/reading/note_text_look.h"
 
 #include <QWidget>
 
@@ -32,7 +32,7 @@ public:
 
     explicit NoteEditorToolbar(Inputs inputs, QWidget *parent = nullptr);
 
-    void setLook(const NoteEditorLook &look);
+    void setLook(const NoteTextLook &look);
     void setUploading(bool uploading);
 
     // The button with the tooltip key, or null.
@@ -44,7 +44,7 @@ protected:
 
 private:
     Inputs _inputs;
-    NoteEditorLook _look;
+    NoteTextLook _look;
     QScrollArea *_scroll;
     QList<NoteToolbarButton *> _buttons;
     QList<NoteToolbarDivider *> _dividers;

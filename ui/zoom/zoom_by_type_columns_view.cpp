@@ -104,52 +104,26 @@ void ZoomTypeColumn::paintEvent(QPaintEvent *)
 
 ZoomByTypeColumnsView::ZoomByTypeColumnsView(const ZoomStores &stores, const Node &parent,
                                              QWidget *parent_)
-    : KitWidget(parent_)
-    , _stores(stores)
-    , _parent(parent)
+    : ZoomChildrenView(stores, parent, StateAspect::Nodes | StateAspect::Selection, parent_)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(stores.board, this, StateAspect::Nodes | StateAspect::Selection,
-                          [this] { _refresh(); });
-    // The kinds' colours are the look's: they come through lookChanged().
-    connect(&ZoomDragSession::instance(), &ZoomDragSession::ended, this, [this] {
-        if (std::exchange(_rebuildWaiting, false))
-            _refresh();
-    });
-    _refresh();
-}
-
-void ZoomByTypeColumnsView::setSelectedId(const std::optional<QString> &id)
-{
-    if (id == _selectedId)
-        return;
-    _selectedId = id;
-    _refresh();
+    refresh();
 }
 
 void ZoomByTypeColumnsView::setActions(const ZoomChildInputs &actions)
 {
     _actions = actions;
     _shownIds.clear(); // the tiles bind the actions: build them anew
-    _refresh();
+    refresh();
 }
 
-void ZoomByTypeColumnsView::_refresh()
+void ZoomByTypeColumnsView::showChildren(const ZoomTileLook &look)
 {
-    if (ZoomDragSession::instance().active()) {
-        _rebuildWaiting = true;
-        return;
-    }
-    if (const NodePtr current = _stores.board.findNodeById(_parent.id))
-        _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look());
     const QList<zoom_layout_rules::TypeColumn> columns =
         zoom_layout_rules::typeColumns(_stores.board.getChildNodes(_parent.id), look.translator());
     QList<QStringList> ids;
     for (const zoom_layout_rules::TypeColumn &column : columns)
         ids.append(zoomColumnIds(column.nodes));
-    const bool same = _content && ids == _shownIds && look.dark == _look.dark &&
+    const bool same = built() && ids == _shownIds && look.dark == _look.dark &&
                       look.german == _look.german && look.facetColors == _look.facetColors;
     _look = look;
     _shownIds = ids;
@@ -163,15 +137,8 @@ void ZoomByTypeColumnsView::_refresh()
 
 void ZoomByTypeColumnsView::_rebuild(const QList<zoom_layout_rules::TypeColumn> &columns)
 {
-    ++_rebuilds;
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _columns.clear();
-    _content = new QWidget(this);
-    layout()->addWidget(_content);
-    auto *grid = new QGridLayout(_content);
+    auto *grid = new QGridLayout(freshContent());
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(16);

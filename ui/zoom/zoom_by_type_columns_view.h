@@ -2,6 +2,7 @@
 
 #include "board/nodes/node_list.h"
 #include "look/kit_widget.h"
+#include "zoom/zoom_children_view.h"
 #include "zoom/zoom_grouped_cards_view.h"
 #include "zoom/zoom_stores.h"
 #include "zoom/zoom_tile_model.h"
@@ -48,33 +49,20 @@ private:
 
 // The second body of the zoom window: the children by kind in five cards, three rows of two.
 // It only shows and opens children: no groups, no drop targets.
-class ZoomByTypeColumnsView : public KitWidget
+class ZoomByTypeColumnsView : public ZoomChildrenView
 {
     Q_OBJECT
 
 public:
     ZoomByTypeColumnsView(const ZoomStores &stores, const Node &parent, QWidget *parent_ = nullptr);
 
-    void setSelectedId(const std::optional<QString> &id);
     void setActions(const ZoomChildInputs &actions);
     QList<ZoomTypeColumn *> columns() const { return _columns; }
-    int rebuildCount() const { return _rebuilds; }
-
-protected:
-    void lookChanged() override { _refresh(); }
 
 private:
-    void _refresh();
+    void showChildren(const ZoomTileLook &look) override;
     void _rebuild(const QList<zoom_layout_rules::TypeColumn> &columns);
 
-    ZoomStores _stores;
-    Node _parent;
-    std::optional<QString> _selectedId;
-    ZoomChildInputs _actions;
-    ZoomTileLook _look;
     QList<QStringList> _shownIds;
-    bool _rebuildWaiting = false;
-    QWidget *_content = nullptr;
     QList<ZoomTypeColumn *> _columns;
-    int _rebuilds = 0;
 };

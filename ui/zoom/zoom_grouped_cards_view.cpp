@@ -369,22 +369,11 @@ void ZoomUngroupedCard::paintHeader(QPainter &painter, const QRectF &box)
 
 ZoomGroupedCardsView::ZoomGroupedCardsView(const ZoomStores &stores, const Node &parent,
                                            FileDropHub *hub, QWidget *parent_)
-    : KitWidget(parent_)
-    , _stores(stores)
+    : ZoomChildrenView(stores, parent,
+                       StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection, parent_)
     , _hub(hub)
-    , _parent(parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    StateStore::subscribe(stores.board, this,
-                          StateAspect::Nodes | StateAspect::Groups | StateAspect::Selection,
-                          [this] { _refresh(); });
-    // The kinds' colours are the look's: they come through lookChanged().
-    connect(&ZoomDragSession::instance(), &ZoomDragSession::ended, this, [this] {
-        if (std::exchange(_rebuildWaiting, false))
-            _refresh();
-    });
-    _refresh();
+    refresh();
 }
 
 void ZoomGroupedCardsView::setPendingGroupIds(const QStringList &ids)
@@ -392,15 +381,7 @@ void ZoomGroupedCardsView::setPendingGroupIds(const QStringList &ids)
     if (ids == _pending)
         return;
     _pending = ids;
-    _refresh();
-}
-
-void ZoomGroupedCardsView::setSelectedId(const std::optional<QString> &id)
-{
-    if (id == _selectedId)
-        return;
-    _selectedId = id;
-    _refresh();
+    refresh();
 }
 
 void ZoomGroupedCardsView::setActions(const ZoomChildInputs &actions)
@@ -451,19 +432,11 @@ FileDropZone *ZoomGroupedCardsView::fileZone(const QString &groupId) const
     return nullptr;
 }
 
-void ZoomGroupedCardsView::_refresh()
+void ZoomGroupedCardsView::showChildren(const ZoomTileLook &look)
 {
-    if (ZoomDragSession::instance().active()) {
-        // The dragged tile must outlive its drag; the cards follow when it ends.
-        _rebuildWaiting = true;
-        return;
-    }
-    if (const NodePtr current = _stores.board.findNodeById(_parent.id))
-        _parent = *current;
-    const ZoomTileLook look = ZoomTileLook::of(KitWidget::look());
     zoom_layout_rules::CardLayout next = zoom_layout_rules::cardsFor(_children(), _pending);
     const auto sameCards = [&] {
-        if (!_built || next.empty != _layout.empty || next.items.size() != _layout.items.size() ||
+        if (!built() || next.empty != _layout.empty || next.items.size() != _layout.items.size() ||
             look.dark != _look.dark || look.german != _look.german)
             return false;
         for (qsizetype i = 0; i < next.items.size(); ++i) {
@@ -502,25 +475,18 @@ void ZoomGroupedCardsView::_refresh()
 
 void ZoomGroupedCardsView::_rebuild()
 {
-    ++_rebuilds;
-    _built = true;
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
     _cards.clear();
     _zones.clear();
     _newGroup = nullptr;
-    _content = new QWidget(this);
-    layout()->addWidget(_content);
+    QWidget *content = freshContent();
     if (_layout.empty) {
         // The empty state is painted by the view itself.
-        _content->setFixedHeight(260);
-        _content->show();
+        content->setFixedHeight(260);
+        content->show();
         update();
         return;
     }
-    auto *grid = new QGridLayout(_content);
+    auto *grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
     // The cards' glow margins (8 a side) make the 16 between them.
     grid->setHorizontalSpacing(0);
@@ -604,7 +570,7 @@ void ZoomGroupedCardsView::_rebuild()
             grid->addWidget(cells.value(rightIndex), int(row), 1, Qt::AlignTop);
     }
     grid->setRowStretch(int(_layout.rows.size()), 1);
-    _content->show();
+    content->show();
     update();
 }
 

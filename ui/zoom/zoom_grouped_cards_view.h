@@ -3,6 +3,7 @@
 #include "board/nodes/node_list.h"
 #include "look/kit_widget.h"
 #include "zoom/zoom_card_palette.h"
+#include "zoom/zoom_children_view.h"
 #include "zoom/zoom_layout_rules.h"
 #include "zoom/zoom_stores.h"
 #include "zoom/zoom_subnode_tile.h"
@@ -136,7 +137,7 @@ protected:
 // The default body of the zoom window: a card per board group, the ungrouped card and the
 // new-group area, two per row; or the empty state. Follows the board and rebuilds its cards
 // only when which cards show, or their members, changed.
-class ZoomGroupedCardsView : public KitWidget
+class ZoomGroupedCardsView : public ZoomChildrenView
 {
     Q_OBJECT
 
@@ -145,7 +146,6 @@ public:
                          QWidget *parent_ = nullptr);
 
     void setPendingGroupIds(const QStringList &ids);
-    void setSelectedId(const std::optional<QString> &id);
     void setActions(const ZoomChildInputs &actions);
 
     std::function<void(const QString &groupId, const QList<Node> &members)> onDeleteGroup;
@@ -163,30 +163,19 @@ public:
     ZoomUngroupedCard *ungroupedCard() const;
     FileDropZone *fileZone(const QString &groupId) const;
     ZoomNewGroupDropTarget *newGroupArea() const { return _newGroup; }
-    int rebuildCount() const { return _rebuilds; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void lookChanged() override { _refresh(); }
 
 private:
-    void _refresh();
+    void showChildren(const ZoomTileLook &look) override;
     void _rebuild();
     QList<NodePtr> _children() const;
 
-    ZoomStores _stores;
     FileDropHub *_hub;
-    Node _parent;
     QStringList _pending;
-    std::optional<QString> _selectedId;
-    ZoomChildInputs _actions;
-    ZoomTileLook _look;
     zoom_layout_rules::CardLayout _layout;
-    bool _built = false;
-    bool _rebuildWaiting = false;
-    QWidget *_content = nullptr;
     QList<ZoomCardFrame *> _cards;
     QList<QPointer<FileDropZone>> _zones;
     ZoomNewGroupDropTarget *_newGroup = nullptr;
-    int _rebuilds = 0;
 };

@@ -5,6 +5,7 @@
 #include "attachments/store_files.h"
 #include "await_task.h"
 #include "fake_file_host.h"
+#include "note_images/store_note_images.h"
 #include "test_files.h"
 #include "widget_test_environment.h"
 
@@ -57,6 +58,7 @@ private slots:
     void pickShowsItsKey();
     void stateCarriesTheIconAndTime_data();
     void stateCarriesTheIconAndTime();
+    void noteImagesSpeakThroughTheFileHost();
     void openingChoosesPreviewOrExternal();
     void previewSize_data();
     void previewSize();
@@ -181,6 +183,23 @@ void TestNodeFileActions::stateCarriesTheIconAndTime()
     QTEST(int(snacks.first().at(1).value<SnackTone>()), "tone");
     QTEST(int(snacks.first().at(2).value<SnackIcon>()), "icon");
     QTEST(snacks.first().at(3).toInt(), "durationMs");
+}
+
+void TestNodeFileActions::noteImagesSpeakThroughTheFileHost()
+{
+    AppState state({});
+    StoreNoteImages &images = StoreNoteImages::of(state);
+    // One host per notes store, whichever way it is asked for, and it goes with the file host.
+    QCOMPARE(&StoreNoteImages::of(state), &images);
+    QCOMPARE(&StoreNoteImages::of(StoreFiles::of(state)), &images);
+    QCOMPARE(images.parent(), &StoreFiles::of(state));
+    QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
+    images.showImageMessage(QStringLiteral("Too large"), 4000);
+    QCOMPARE(snacks.size(), 1);
+    QCOMPARE(snacks.first().at(0).toString(), QStringLiteral("Too large"));
+    QCOMPARE(snacks.first().at(1).value<SnackTone>(), SnackTone::Danger);
+    QCOMPARE(snacks.first().at(2).value<SnackIcon>(), SnackIcon::ErrorOutline);
+    QCOMPARE(snacks.first().at(3).toInt(), 4000);
 }
 
 void TestNodeFileActions::openingChoosesPreviewOrExternal()

@@ -1,7 +1,7 @@
 // The settings' appearance reaching the shared controls' look provider, for each kind of change.
 #include "app_state/app_state.h"
 #include "look/kit_look_provider.h"
-#include "note_text/description/description_look.h"
+#include "note_text/reading/note_text_look.h"
 #include "settings/store/settings_store.h"
 #include "state_bridge/state_look_feed.h"
 #include "theme/build_app_theme.h"
@@ -101,9 +101,13 @@ private slots:
         QCOMPARE(look.danger, QColor::fromRgba(settings.dangerColor()));
         QCOMPARE(look.warning, QColor::fromRgba(settings.warningColor()));
         QCOMPARE(look.success, QColor::fromRgba(settings.successColor()));
-        QCOMPARE(descriptionLookOf(look).accent, look.accent);
-        QCOMPARE(descriptionLookOf(look).marker,
-                 QColor::fromRgba(settings.getFacetColor(QStringLiteral("note"))));
+        // The description field and the note editor share one look: its muted colour is the
+        // state's muted text colour in every mode.
+        const NoteTextLook writing = noteTextLookOf(look);
+        QCOMPARE(writing.accent, look.accent);
+        QCOMPARE(writing.note, QColor::fromRgba(settings.getFacetColor(QStringLiteral("note"))));
+        QCOMPARE(writing.muted, QColor::fromRgba(settings.textMutedColor()));
+        QCOMPARE(writing.dark, look.dark);
     }
 
     void aProviderFollowsOneState()

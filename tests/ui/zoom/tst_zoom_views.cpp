@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -137,6 +139,8 @@ private slots:
     void tileDragImageAndPlaceLeftBehind();
     void onlyTheChangedTileRepaints();
     void typeColumnsShowAndTakeNoDrop();
+    void aDragHoldsTheRebuildUntilItEnds_data();
+    void aDragHoldsTheRebuildUntilItEnds();
 };
 
 void TestZoomViews::init()
@@ -392,6 +396,42 @@ void TestZoomViews::typeColumnsShowAndTakeNoDrop()
     ZoomSubnodeTile *target = view->columns().first()->tiles().at(2);
     QVERIFY(!drag(QStringLiteral("a1"), target).dropped);
     QCOMPARE(members(viewsGroupA), (QStringList{"a1", "a2"}));
+}
+
+void TestZoomViews::aDragHoldsTheRebuildUntilItEnds_data()
+{
+    QTest::addColumn<bool>("byType");
+    QTest::newRow("grouped cards") << false;
+    QTest::newRow("type columns") << true;
+}
+
+void TestZoomViews::aDragHoldsTheRebuildUntilItEnds()
+{
+    QFETCH(bool, byType);
+    const NodePtr level = state().board().findNodeById(viewsLevel);
+    ZoomChildrenView *view =
+        byType ? static_cast<ZoomChildrenView *>(show(new ZoomByTypeColumnsView(stores(), *level)))
+               : grouped();
+    const int rebuilds = view->rebuildCount();
+    const QPointer<ZoomSubnodeTile> dragged = view->findChildren<ZoomSubnodeTile *>().first();
+    // A new goal adds a member to a card or a column: both views would build anew.
+    Node late(QStringLiteral("late"), QStringLiteral("late"), QStringLiteral("goal"));
+    late.parentId = viewsLevel;
+    ZoomDragSession::instance().setActive(true);
+    state().board().setNodes(NodeList::fromNodes(viewsBoard() << late));
+    state().board().notify(StateAspect::Nodes);
+    state().board().flushChanges();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(view->rebuildCount(), rebuilds);
+    QVERIFY(dragged);
+    ZoomDragSession::instance().setActive(false);
+    QCOMPARE(view->rebuildCount(), rebuilds + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dragged);
+    QVERIFY(std::ranges::any_of(view->findChildren<ZoomSubnodeTile *>(), [](auto *tile) {
+        return tile->model().title == QLatin1String("late");
+    }));
 }
 
 WEXO_WIDGET_TEST_MAIN(TestZoomViews)

@@ -2,6 +2,7 @@
 
 #include "app_translations.h"
 #include "board/store/board_store.h"
+#include "home/menus/home_popup_menu.h"
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
 #include "look/kit_popup.h"
@@ -81,16 +82,7 @@ QMenu *TaskListSortMenu::buildMenu()
     menu->setObjectName(QStringLiteral("listSortItems"));
     kit_popup::prepare(menu, 12);
     menu->setWindowFlag(Qt::FramelessWindowHint);
-    menu->setStyleSheet(
-        QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 12px;"
-                       " padding: 6px; color: %3; }"
-                       "QMenu::item { min-height: 36px; padding: 0 28px 0 10px;"
-                       " border-radius: 8px; }"
-                       "QMenu::item:selected { background: %4; }"
-                       "QMenu::icon { padding-left: 10px; }"
-                       "QMenu::separator { height: 1px; margin: 7px 8px; background: %2; }")
-            .arg(l.card.name(), l.divider.name(), l.onSurface.name(),
-                 kit_look::withAlpha(l.muted, 0.1).name(QColor::HexArgb)));
+    menu->setStyleSheet(home_popup_menu::styleSheet(l, 12, 36, 28));
     const auto add = [&](const QString &value, const QString &labelKey, Icon icon, bool current) {
         QAction *action = menu->addAction(icon_cache::icon(icon, 15, current ? l.accent : l.muted),
                                           l.text(labelKey));

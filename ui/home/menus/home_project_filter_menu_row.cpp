@@ -10,14 +10,12 @@
 
 HomeProjectFilterMenuRow::HomeProjectFilterMenuRow(BoardStore &board, FiltersStore &filters,
                                                    const QString &projectId, QWidget *parent)
-    : KitWidget(parent)
+    : HomeMenuRow(36, parent)
     , _board(board)
     , _filters(filters)
     , _projectId(projectId)
 {
     setObjectName(QStringLiteral("projectRow_") + projectId);
-    setTappable(true);
-    setFixedHeight(36);
     StateStore::subscribe(board, this,
                           StateAspect::Filters | StateAspect::Projects | StateAspect::Nodes,
                           [this] { update(); });
@@ -52,9 +50,7 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
     const QColor colour = QColor::fromRgba(_board.projects().getProjectColor(_projectId));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (isHovered())
-        KitWidget::paintFrame(p, QRectF(rect()).adjusted(4, 1, -4, -1), 8,
-                              kit_look::withAlpha(l.muted, 0.1), Qt::transparent);
+    paintWash(p);
     const qreal mid = height() / 2.0;
     const QRectF box(12, mid - 7.5, 15, 15);
     KitWidget::paintFrame(p, box, 4, selected ? colour : QColor(Qt::transparent),
@@ -78,7 +74,7 @@ void HomeProjectFilterMenuRow::paintEvent(QPaintEvent *)
     p.setPen(l.muted);
     p.drawText(QRectF(width() - 12 - countWidth, 0, countWidth + 1, height()),
                Qt::AlignLeft | Qt::AlignVCenter, countText);
-    paintFocusFrame(p, QRectF(rect()).adjusted(4, 1, -4, -1), 8);
+    paintFocus(p);
 }
 
 void HomeProjectFilterMenuRow::tapped(const QPointF &)

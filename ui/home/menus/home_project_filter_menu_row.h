@@ -1,13 +1,13 @@
 #pragma once
 
-#include "look/kit_widget.h"
+#include "home/menus/home_menu_row.h"
 
 class BoardStore;
 class FiltersStore;
 
 // One project of the filter menu: check box, dot, name and open top-level count. A tap ticks
 // or unticks the project and the menu stays open, so several can be ticked in a row.
-class HomeProjectFilterMenuRow : public KitWidget
+class HomeProjectFilterMenuRow : public HomeMenuRow
 {
     Q_OBJECT
 

@@ -8,15 +8,13 @@
 HomeUserMenuRow::HomeUserMenuRow(Icon icon, const QString &label, const QColor &textColor,
                                  const QColor &iconColor, std::function<void()> onTap,
                                  QWidget *parent)
-    : KitWidget(parent)
+    : HomeMenuRow(34, parent)
     , _icon(icon)
     , _label(label)
     , _textColor(textColor)
     , _iconColor(iconColor)
     , _onTap(std::move(onTap))
 {
-    setTappable(true);
-    setFixedHeight(34);
     setAccessibleName(label);
 }
 
@@ -30,9 +28,7 @@ void HomeUserMenuRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(4, 1, -4, -1);
-    if (isHovered())
-        KitWidget::paintFrame(p, box, 8, kit_look::withAlpha(look().muted, 0.1), Qt::transparent);
+    paintWash(p);
     const qreal mid = height() / 2.0;
     icon_painter::paint(p, _icon, QRectF(12, mid - 7.5, 15, 15), _iconColor);
     p.setFont(look().font(12.5, 500));
@@ -40,7 +36,7 @@ void HomeUserMenuRow::paintEvent(QPaintEvent *)
     const QRectF text(12 + 15 + 10, 0, width() - 12 - 15 - 10 - 12, height());
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetricsF(p.font()).elidedText(_label, Qt::ElideRight, text.width()));
-    paintFocusFrame(p, box, 8);
+    paintFocus(p);
 }
 
 void HomeUserMenuRow::tapped(const QPointF &)

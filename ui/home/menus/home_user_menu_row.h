@@ -1,12 +1,12 @@
 #pragma once
 
+#include "home/menus/home_menu_row.h"
 #include "icons/icon.h"
-#include "look/kit_widget.h"
 
 #include <functional>
 
 // One entry of the user menu: the icon and the label in their colours, the whole row tappable.
-class HomeUserMenuRow : public KitWidget
+class HomeUserMenuRow : public HomeMenuRow
 {
     Q_OBJECT
 

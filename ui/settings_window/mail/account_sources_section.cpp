@@ -4,6 +4,7 @@
 #include "look/kit_look_provider.h"
 #include "mail/parts/integration_parts.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 AccountSourcesSection::AccountSourcesSection(const AccountSectionStores &stores, Prompter &prompter,
@@ -49,4 +50,19 @@ void AccountSourcesSection::start(QWidget *between, StateAspects accountAspects)
         _sources->forgetRows();
         refresh();
     });
+}
+
+QString AccountSourcesSection::text(const char *key, const AppTranslations::Args &args)
+{
+    return kit_look::current().text(QString::fromLatin1(key), args);
+}
+
+void AccountSourcesSection::showSyncAll(const KitLook &look, const QColor &accent, bool shown,
+                                        bool busy, const char *idleKey)
+{
+    QPushButton *syncAll = syncAllButton();
+    syncAll->setVisible(shown);
+    integration_parts::styleTextButton(syncAll, look,
+                                       text(busy ? "settings_calendars_syncing" : idleKey),
+                                       Icon::Sync, accent, false, busy);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app_translations.h"
 #include "settings_window/mail/account_section_stores.h"
 #include "store/state_aspects.h"
 
 #include <QWidget>
 
+struct KitLook;
 class IntegrationIntroCard;
 class IntegrationSourcesCard;
 class Prompter;
@@ -32,6 +34,11 @@ protected:
     // last step of a page's constructor.
     void start(QWidget *between, StateAspects accountAspects);
     virtual void refresh() = 0;
+    // A text of the page in the look's language.
+    static QString text(const char *key, const AppTranslations::Args &args = {});
+    // The sync-all button: shown or not, "Syncing..." while busy, else the page's own label.
+    void showSyncAll(const KitLook &look, const QColor &accent, bool shown, bool busy,
+                     const char *idleKey);
 
     AccountSectionStores _stores;
     Prompter &_prompter;

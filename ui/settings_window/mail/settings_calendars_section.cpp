@@ -23,11 +23,6 @@
 
 namespace {
 
-QString calendarsText(const char *key, const AppTranslations::Args &args = {})
-{
-    return kit_look::current().text(QString::fromLatin1(key), args);
-}
-
 // The footer of a calendar source: its chips, then its availability switch.
 QWidget *calendarsFooter(const AccountSectionStores &stores, const QString &kind, const QString &id,
                          std::optional<bool> calendar)
@@ -99,35 +94,28 @@ void SettingsCalendarsSection::refresh()
         accounts.connections().m365Connection().has_value(),
         int(accounts.connections().googleConnections().size()));
 
-    _intro->setTexts(look, calendarsText("settings_calendars_calendar_integration"),
-                     calendarsText("settings_calendars_connect_calendar_keep_overview"),
-                     calendarsText("settings_calendars_credentials_encrypted_secured_aes"));
+    _intro->setTexts(look, text("settings_calendars_calendar_integration"),
+                     text("settings_calendars_connect_calendar_keep_overview"),
+                     text("settings_calendars_credentials_encrypted_secured_aes"));
     const bool busy = accounts.isSyncingCalendars() || accounts.connections().isSyncingM365() ||
                       accounts.connections().isAnyGoogleSyncing();
-    QPushButton *syncAll = syncAllButton();
-    syncAll->setVisible(facts.showSyncAll);
-    integration_parts::styleTextButton(
-        syncAll, look,
-        calendarsText(busy ? "settings_calendars_syncing" : "settings_calendars_sync_all"),
-        Icon::Sync, accent, false, busy);
+    showSyncAll(look, accent, facts.showSyncAll, busy, "settings_calendars_sync_all");
 
-    _sources->setHeader(look, accent,
-                        calendarsText("settings_calendars_connected_calendars",
-                                      {{"total_calendars_count", facts.total}}));
+    _sources->setHeader(
+        look, accent,
+        text("settings_calendars_connected_calendars", {{"total_calendars_count", facts.total}}));
     _m365->setVisible(facts.showM365Connect);
-    integration_parts::styleTextButton(
-        _m365, look, calendarsText("settings_calendars_microsoft_365"), Icon::Sync,
-        QColor::fromRgba(settings_account_rows::m365Colour), true);
-    integration_parts::styleTextButton(_google, look, calendarsText("settings_calendars_google"),
+    integration_parts::styleTextButton(_m365, look, text("settings_calendars_microsoft_365"),
+                                       Icon::Sync,
+                                       QColor::fromRgba(settings_account_rows::m365Colour), true);
+    integration_parts::styleTextButton(_google, look, text("settings_calendars_google"),
                                        Icon::Today,
                                        QColor::fromRgba(settings_account_rows::googleColour), true);
-    integration_parts::styleTextButton(_caldav, look,
-                                       calendarsText("settings_calendars_caldav_calendar"),
+    integration_parts::styleTextButton(_caldav, look, text("settings_calendars_caldav_calendar"),
                                        Icon::Add, accent, true);
 
-    _sources->setEmpty(look, facts.showEmpty,
-                       calendarsText("settings_calendars_calendar_connected_yet"),
-                       calendarsText("settings_calendars_choose_calendar_type_connect"));
+    _sources->setEmpty(look, facts.showEmpty, text("settings_calendars_calendar_connected_yet"),
+                       text("settings_calendars_choose_calendar_type_connect"));
 
     QStringList keys;
     if (const std::optional<M365Connection> &m365 = accounts.connections().m365Connection())
@@ -168,10 +156,10 @@ void SettingsCalendarsSection::_addM365Row()
         const QColor colour = QColor::fromRgba(settings_account_rows::m365Colour);
         row->setFields(settings_account_rows::m365CalendarRow(*m365), look);
         sync->setLookAndColour(look, colour);
-        sync->setToolTip(calendarsText("settings_calendars_sync_microsoft_365"));
+        sync->setToolTip(text("settings_calendars_sync_microsoft_365"));
         sync->setBusy(at->connections().isSyncingM365());
         disconnect->setLookAndColour(look, look.danger);
-        disconnect->setToolTip(calendarsText("settings_calendars_disconnect"));
+        disconnect->setToolTip(text("settings_calendars_disconnect"));
     });
 }
 
@@ -247,10 +235,10 @@ QCoro::Task<> SettingsCalendarsSection::confirmDisconnectM365()
     ConfirmRequest request;
     request.icon = Icon::LinkOff;
     request.iconColor = look.danger;
-    request.title = calendarsText("settings_calendars_disconnect_microsoft_365");
-    request.text = calendarsText("settings_calendars_disconnect_microsoft_365_imported");
-    request.declineLabel = calendarsText("cancel");
-    request.confirmLabel = calendarsText("settings_calendars_disconnect_2");
+    request.title = text("settings_calendars_disconnect_microsoft_365");
+    request.text = text("settings_calendars_disconnect_microsoft_365_imported");
+    request.declineLabel = text("cancel");
+    request.confirmLabel = text("settings_calendars_disconnect_2");
     request.confirmColor = look.danger;
     const AccountSectionStores stores = _stores;
     const ConfirmAnswer answer = co_await _prompter.confirm(this, request);
@@ -260,6 +248,5 @@ QCoro::Task<> SettingsCalendarsSection::confirmDisconnectM365()
     // The state reports a failed disconnect itself: only a connection that is gone is news.
     if (!self || stores.accounts.connections().m365Connection())
         co_return;
-    stores.messages.show(calendarsText("settings_calendars_microsoft_365_disconnected"),
-                         SnackTone::Success);
+    stores.messages.show(text("settings_calendars_microsoft_365_disconnected"), SnackTone::Success);
 }

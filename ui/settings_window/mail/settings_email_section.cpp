@@ -19,15 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString emailText(const char *key, const AppTranslations::Args &args = {})
-{
-    return kit_look::current().text(QString::fromLatin1(key), args);
-}
-
-} // namespace
-
 SettingsEmailSection::SettingsEmailSection(const AccountSectionStores &stores, Prompter &prompter,
                                            QWidget *parent)
     : AccountSourcesSection(stores, prompter, new IntegrationIntroCard(Icon::Mail, "emailSyncAll"),
@@ -64,29 +55,22 @@ void SettingsEmailSection::refresh()
     const EmailSectionFacts facts = settings_account_rows::emailSection(
         accounts.mail().allEmailAccounts(), accounts.connections().m365Connection());
 
-    _intro->setTexts(look, emailText("settings_email_email_integration"),
-                     emailText("settings_email_connect_mailboxes_google_imap"),
-                     emailText("settings_email_passwords_tokens_secured_aes"));
-    const bool busy = accounts.mail().isSyncingEmails();
-    QPushButton *syncAll = syncAllButton();
-    syncAll->setVisible(facts.showSyncAll);
-    integration_parts::styleTextButton(
-        syncAll, look, emailText(busy ? "settings_calendars_syncing" : "settings_email_sync_all"),
-        Icon::Sync, accent, false, busy);
+    _intro->setTexts(look, text("settings_email_email_integration"),
+                     text("settings_email_connect_mailboxes_google_imap"),
+                     text("settings_email_passwords_tokens_secured_aes"));
+    showSyncAll(look, accent, facts.showSyncAll, accounts.mail().isSyncingEmails(),
+                "settings_email_sync_all");
 
-    _sources->setHeader(
-        look, accent,
-        emailText("settings_email_connected_email_accounts", {{"count", facts.count}}));
+    _sources->setHeader(look, accent,
+                        text("settings_email_connected_email_accounts", {{"count", facts.count}}));
     _m365->setVisible(facts.showM365Connect);
-    integration_parts::styleTextButton(_m365, look, emailText("settings_email_m365_connect"),
-                                       Icon::Sync,
+    integration_parts::styleTextButton(_m365, look, text("settings_email_m365_connect"), Icon::Sync,
                                        QColor::fromRgba(settings_account_rows::m365Colour), true);
-    integration_parts::styleTextButton(_imap, look, emailText("settings_email_imap_account"),
-                                       Icon::Add, accent, true);
+    integration_parts::styleTextButton(_imap, look, text("settings_email_imap_account"), Icon::Add,
+                                       accent, true);
 
-    _sources->setEmpty(look, facts.showEmpty,
-                       emailText("settings_email_email_account_connected_yet"),
-                       emailText("settings_email_click_add_account_connect"));
+    _sources->setEmpty(look, facts.showEmpty, text("settings_email_email_account_connected_yet"),
+                       text("settings_email_click_add_account_connect"));
 
     QStringList keys;
     const QList<EmailAccount> &mailboxes = accounts.mail().allEmailAccounts();

@@ -6,18 +6,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QStringList>
-#include <QWidget>
 
 #include <optional>
 
 class FloatingWindowFrame;
-class IntegrationIntroCard;
-class IntegrationSourcesCard;
-class Prompter;
-class QLabel;
 class QPushButton;
-class QVBoxLayout;
 class SettingsAccountRow;
 class SettingsM365MailCard;
 

@@ -37,7 +37,7 @@ constexpr qreal kExpandedFontSize = 15;
 RichDescriptionField::RichDescriptionField(Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
-    , _look(descriptionLookOf(KitLookProvider::current().look()))
+    , _look(noteTextLookOf(KitLookProvider::current().look()))
     // Styled only while its editor shows.
     , _textController(markdown_live_controller::createMarkdownLiveController(_inputs.text, true))
     , _editorField(new DescriptionEditorField(*_textController, this))
@@ -142,7 +142,7 @@ bool RichDescriptionField::isEditing() const
 void RichDescriptionField::_followLook(const KitLook &kit)
 {
     // Restyling is only needed when the part of the look the field shows changed.
-    DescriptionLook look = descriptionLookOf(kit);
+    NoteTextLook look = noteTextLookOf(kit);
     if (look == _look)
         return;
     _look = std::move(look);
@@ -154,10 +154,10 @@ void RichDescriptionField::_applyLook()
     const qreal fontSize = _inputs.fontSize * _look.textScale;
     _state->setFontSize(fontSize);
     _textController->setLook(
-        {_look.text, _look.muted, _look.marker, _look.accent, _look.monospaceFamily});
-    _editorField->setLook({_look.text, _look.muted, _look.border, _look.fill, _look.accent});
+        {_look.text, _look.muted, _look.note, _look.accent, _look.monospaceFamily});
+    _editorField->setLook({_look.text, _look.muted, _look.outline, _look.fill, _look.accent});
     _editorField->setLines(_inputs.expands, _inputs.minLines, _inputs.maxLines, fontSize);
-    _readingView->setLook({_look.muted, _look.border, _look.fill, _look.accent});
+    _readingView->setLook({_look.muted, _look.outline, _look.fill, _look.accent});
     _toolbar->setLook(_look.muted, _look.accent, kDoneFontSize * _look.textScale, _look.texts);
     _rebuild();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "note_text/description/description_look.h"
+#include "note_text/reading/note_text_look.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -76,7 +76,7 @@ private:
     void _openExpanded();
 
     Inputs _inputs;
-    DescriptionLook _look;
+    NoteTextLook _look;
     std::unique_ptr<MarkdownLiveController> _textController;
     DescriptionEditorField *_editorField;
     DescriptionReadingView *_readingView;

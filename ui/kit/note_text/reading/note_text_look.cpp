@@ -1,4 +1,4 @@
-#include "notes_studio/note_editor_look.h"
+#include "note_text/reading/note_text_look.h"
 
 #include "look/kit_look.h"
 #include "note_text/reading/code_font.h"
@@ -9,12 +9,12 @@ constexpr qreal kDarkFillAlpha = 0.35;
 
 } // namespace
 
-NoteEditorLook noteEditorLookOf(const KitLook &kit)
+NoteTextLook noteTextLookOf(const KitLook &kit)
 {
     const AppTheme &theme = kit.theme;
-    NoteEditorLook look;
+    NoteTextLook look;
     look.text = QColor::fromRgba(theme.onSurface);
-    look.muted = QColor::fromRgba(theme.bodySmall.color ? theme.bodySmall.color : theme.onSurface);
+    look.muted = kit.muted;
     look.outline = QColor::fromRgba(theme.outline);
     look.surface = QColor::fromRgba(theme.surface);
     look.fill = look.surface;
