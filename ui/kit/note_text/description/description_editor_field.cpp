@@ -130,8 +130,13 @@ void DescriptionEditorField::_load()
     // Line heights go in as edits of every block: unstyled, the styling follows once shown.
     _controller.setPaused(true);
     // Chosen before the document arrives, since taking it lays it out.
-    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(document->toRawText());
+    const QString raw = document->toRawText();
+    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(raw);
     _edit->setWordWrapMode(wrap);
+    if (_unshaped != (raw.size() > kLongText)) {
+        _unshaped = !_unshaped;
+        _applyFont();
+    }
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(wrap);
     document->setDefaultTextOption(option);
@@ -214,11 +219,7 @@ void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<
     _minLines = minLines;
     _maxLines = maxLines;
     _fontSize = fontSize;
-    QFont f = _edit->font();
-    f.setPointSizeF(fontSize * 72.0 / logicalDpiY());
-    f.setWeight(QFont::Normal);
-    _edit->setFont(f);
-    _controller.document()->setDefaultFont(f);
+    _applyFont();
     _controller.setLogicalDpi(logicalDpiY());
     _controller.setBaseFontSize(fontSize);
     setSizePolicy(QSizePolicy::Preferred,
@@ -311,6 +312,24 @@ void DescriptionEditorField::setText(const QString &text)
 void DescriptionEditorField::_followWrap(const QString &text)
 {
     _setWrap(wrap_mode::wrapModeFor(text));
+    if (const bool unshaped = text.size() > kLongText; unshaped != _unshaped) {
+        _unshaped = unshaped;
+        _applyFont();
+    }
+}
+
+// A long text is laid out without the font's shaping (ligatures and contextual forms) where
+// its script needs none: a typed key lays its whole paragraph out again, and shaping was the
+// larger part of that.
+void DescriptionEditorField::_applyFont()
+{
+    QFont f = _edit->font();
+    f.setPointSizeF(_fontSize * 72.0 / logicalDpiY());
+    f.setWeight(QFont::Normal);
+    const int others = f.styleStrategy() & ~QFont::PreferNoShaping;
+    f.setStyleStrategy(QFont::StyleStrategy(_unshaped ? others | QFont::PreferNoShaping : others));
+    _edit->setFont(f);
+    _controller.document()->setDefaultFont(f);
 }
 
 void DescriptionEditorField::_setWrap(QTextOption::WrapMode mode)

@@ -81,6 +81,7 @@ private:
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
     void _followWrap(const QString &text);
     void _setWrap(QTextOption::WrapMode mode);
+    void _applyFont();
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;
@@ -95,5 +96,6 @@ private:
     bool _settingText = false;
     bool _loaded = false;
     bool _caretFollowPending = false;
+    bool _unshaped = false;
     QString _lastText;
 };
