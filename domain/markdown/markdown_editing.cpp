@@ -67,16 +67,25 @@ const QList<Replacement> &plainTextSpacing()
 // would, in one pass: a pattern's replace builds a match for each of 100,000 markers.
 void dropMarkers(QString &text, std::initializer_list<QStringView> markers)
 {
+    if (std::none_of(markers.begin(), markers.end(),
+                     [&](QStringView m) { return text.contains(m); }))
+        return;
+    const auto opens = [&](QChar c) {
+        return std::any_of(markers.begin(), markers.end(),
+                           [c](QStringView m) { return m.front() == c; });
+    };
     const qsizetype n = text.size();
     QChar *data = text.data();
     qsizetype kept = 0;
     for (qsizetype at = 0; at < n;) {
-        const QStringView rest(data + at, n - at);
-        const auto marker = std::find_if(markers.begin(), markers.end(),
-                                         [&](QStringView m) { return rest.startsWith(m); });
-        if (marker != markers.end()) {
-            at += marker->size();
-            continue;
+        if (opens(data[at])) {
+            const QStringView rest(data + at, n - at);
+            const auto marker = std::find_if(markers.begin(), markers.end(),
+                                             [&](QStringView m) { return rest.startsWith(m); });
+            if (marker != markers.end()) {
+                at += marker->size();
+                continue;
+            }
         }
         data[kept++] = data[at++];
     }
