@@ -153,6 +153,8 @@ void DescriptionEditorField::_load()
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
     updateGeometry();
+    if (const auto pending = std::exchange(_pendingSelection, std::nullopt))
+        setSelection(pending->first, pending->second);
 }
 
 void DescriptionEditorField::showEvent(QShowEvent *event)
@@ -306,6 +308,7 @@ void DescriptionEditorField::setText(const QString &text)
     _lastText = this->text();
     _followWrap(_lastText);
     _selectionValid = false;
+    _pendingSelection.reset();
     _settingText = false;
 }
 
@@ -347,16 +350,27 @@ void DescriptionEditorField::_setWrap(QTextOption::WrapMode mode)
 
 int DescriptionEditorField::selectionStart() const
 {
+    if (_pendingSelection)
+        return _pendingSelection->first;
     return _selectionValid ? _edit->textCursor().anchor() : -1;
 }
 
 int DescriptionEditorField::selectionEnd() const
 {
+    if (_pendingSelection)
+        return _pendingSelection->second;
     return _selectionValid ? _edit->textCursor().position() : -1;
 }
 
 void DescriptionEditorField::setSelection(int base, int extent)
 {
+    // A field not shown yet takes its text when it shows, at its own width: taken now, a long
+    // text would be laid out at another width first, and again when it shows.
+    if (!_loaded && !isVisible()) {
+        _pendingSelection = {base, extent};
+        _selectionValid = true;
+        return;
+    }
     _load();
     QTextCursor cursor = _edit->textCursor();
     cursor.setPosition(base);

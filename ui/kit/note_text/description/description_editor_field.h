@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class MarkdownLiveController;
 class QTextEdit;
@@ -93,6 +94,8 @@ private:
     int _leastHeight = 0; // the minimum lines'
     // After setText() the caret is nowhere until the user or a formatting action places it.
     bool _selectionValid = false;
+    // Asked for before the field took its text: set once it has.
+    std::optional<std::pair<int, int>> _pendingSelection;
     bool _settingText = false;
     bool _loaded = false;
     bool _caretFollowPending = false;
