@@ -15,6 +15,8 @@
 //
 //   bench_open_long_description [RUNS]
 //
+// BENCH_ONLY=open|key|paste keeps one kind of figure, BENCH_CASE=<case> one case; BENCH_EACH=1
+// prints every figure (ms / longest turn ms) before its line.
 // Off screen unless QT_QPA_PLATFORM names a platform: with "xcb" on a display with a window
 // manager it times the real window.
 
@@ -294,10 +296,15 @@ struct Report
     {
         std::vector<double> times;
         double longest = 0;
+        const bool each = qEnvironmentVariableIsSet("BENCH_EACH");
         for (const Figure &f : figures) {
+            if (each)
+                std::printf("  %.1f/%.1f", f.ms, f.longestTurn);
             times.push_back(f.ms);
             longest = std::max(longest, f.longestTurn);
         }
+        if (each)
+            std::printf("\n");
         const double median = bench_timing::median(times);
         const double slowest = *std::max_element(times.begin(), times.end());
         std::printf("%s %s %s %.1f ms (slowest %.1f ms, longest turn %.1f ms)\n", what, name, where,
@@ -313,7 +320,9 @@ int main(int argc, char *argv[])
 {
     const bench_setup::WidgetApp app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRuns;
-    const QByteArray only = qgetenv("BENCH_ONLY"); // "open", "key" or "paste"
+    const QByteArray only = qgetenv("BENCH_ONLY");     // "open", "key" or "paste"
+    const QByteArray onlyCase = qgetenv("BENCH_CASE"); // one case's name
+    const auto skipped = [&](const Case &c) { return !onlyCase.isEmpty() && onlyCase != c.name; };
     AppState state({});
     const bench_setup::EnglishLook look(state);
     Watch watcher;
@@ -327,6 +336,8 @@ int main(int argc, char *argv[])
 
     if (only.isEmpty() || only == "open") {
         for (const Case &c : openings()) {
+            if (skipped(c))
+                continue;
             const NodePtr shown = board.show(c.body);
             std::vector<Figure> panel, zoom, editor;
             for (int run = 0; run < runs; ++run) {
@@ -341,6 +352,8 @@ int main(int argc, char *argv[])
     }
     if (only.isEmpty() || only == "key") {
         for (const Case &c : typings()) {
+            if (skipped(c))
+                continue;
             const double budget = c.body.size() <= 1000 ? kShortKeyBudgetMs : kLongKeyBudgetMs;
             for (const bool larger : {false, true}) {
                 const NodePtr shown = board.show(c.body);
@@ -362,6 +375,8 @@ int main(int argc, char *argv[])
     }
     if (only.isEmpty() || only == "paste") {
         for (const Case &c : pastes()) {
+            if (skipped(c))
+                continue;
             for (const bool larger : {false, true}) {
                 std::vector<Figure> figures;
                 for (int run = 0; run < runs; ++run) {

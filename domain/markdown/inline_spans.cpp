@@ -1,19 +1,44 @@
 #include "markdown/inline_spans.h"
 
-#include <vector>
+#include <utility>
 
 namespace inline_spans {
 
 namespace {
 
-// For each position, the first position at or after it where `stops` holds (the size if none).
-template<typename Stops> std::vector<qsizetype> nextStop(QStringView line, Stops stops)
+// The first position at or after a query where `stops` holds (the size if none), for queries
+// that never go back, so each character is looked at once over all of them. A table of every
+// position would take eight bytes a character, fresh pages the system maps on every read.
+template<typename Stops> class NextStop
 {
-    const qsizetype n = line.size();
-    std::vector<qsizetype> next(size_t(n) + 1, n);
-    for (qsizetype p = n - 1; p >= 0; --p)
-        next[size_t(p)] = stops(p) ? p : next[size_t(p) + 1];
-    return next;
+public:
+    NextStop(qsizetype size, Stops stops)
+        : m_size(size)
+        , m_stops(std::move(stops))
+    {}
+
+    qsizetype from(qsizetype position)
+    {
+        Q_ASSERT(position >= m_asked);
+        m_asked = position;
+        if (position <= m_found)
+            return m_found;
+        m_found = position;
+        while (m_found < m_size && !m_stops(m_found))
+            ++m_found;
+        return m_found;
+    }
+
+private:
+    qsizetype m_size;
+    Stops m_stops;
+    qsizetype m_asked = 0;
+    qsizetype m_found = -1;
+};
+
+template<typename Stops> NextStop<Stops> nextStop(QStringView line, Stops stops)
+{
+    return NextStop<Stops>(line.size(), std::move(stops));
 }
 
 // The first `marker` or line feed from `from` on (the size if none): the only place a run of
@@ -62,13 +87,14 @@ QList<Span> links(QStringView line, LinkKind kind, bool acrossLines)
     if (!line.contains(u'['))
         return found;
     const auto stopsAt = [&](char16_t close) {
-        return nextStop(line, [&](qsizetype p) {
+        // The stop outlives this call: it keeps `close` as a copy.
+        return nextStop(line, [line, acrossLines, close](qsizetype p) {
             const char16_t c = line[p].unicode();
             return c == close || (!acrossLines && c == u'\n');
         });
     };
-    const std::vector<qsizetype> bracket = stopsAt(u']');
-    const std::vector<qsizetype> paren = stopsAt(u')');
+    auto bracket = stopsAt(u']');
+    auto paren = stopsAt(u')');
     const bool image = kind == LinkKind::Image;
     qsizetype at = 0;
     while (at < n) {
@@ -77,9 +103,9 @@ QList<Span> links(QStringView line, LinkKind kind, bool acrossLines)
             image ? line[at] == u'!' && open < n && line[open] == u'['
                   : line[at] == u'[' && (kind == LinkKind::Any || at == 0 || line[at - 1] != u'!');
         if (opens) {
-            const qsizetype close = bracket[size_t(open) + 1];
+            const qsizetype close = bracket.from(open + 1);
             if (close + 1 < n && line[close] == u']' && line[close + 1] == u'(') {
-                const qsizetype end = paren[size_t(close) + 2];
+                const qsizetype end = paren.from(close + 2);
                 if (end < n && line[end] == u')') {
                     found.append(Span{at, end + 1, open + 1, close, close + 2, end});
                     at = end + 1;
@@ -98,19 +124,18 @@ QList<Span> delimited(QStringView line, QStringView open, QStringView close, boo
     const qsizetype n = line.size();
     if (open.isEmpty() || close.isEmpty() || !line.contains(open))
         return found;
-    const std::vector<qsizetype> closer = nextStop(line, [&](qsizetype p) {
+    auto closer = nextStop(line, [&](qsizetype p) {
         return p > 0 && line.sliced(p).startsWith(close) &&
                !(tight && isBlank(line[p - 1].unicode()));
     });
-    const std::vector<qsizetype> lineEnd =
-        nextStop(line, [&](qsizetype p) { return isLineEnd(line[p].unicode()); });
+    auto lineEnd = nextStop(line, [&](qsizetype p) { return isLineEnd(line[p].unicode()); });
     qsizetype at = 0;
     while (at + open.size() <= n) {
         const qsizetype inner = at + open.size();
         if (line.sliced(at).startsWith(open) && inner < n && !isLineEnd(line[inner].unicode()) &&
             !(tight && isBlank(line[inner].unicode()))) {
-            const qsizetype closing = closer[size_t(inner) + 1];
-            if (closing < n && closing <= lineEnd[size_t(inner)]) {
+            const qsizetype closing = closer.from(inner + 1);
+            if (closing < n && closing <= lineEnd.from(inner)) {
                 found.append(Span{at, closing + close.size(), inner, closing, 0, 0});
                 at = closing + close.size();
                 continue;

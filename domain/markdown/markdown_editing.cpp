@@ -32,10 +32,10 @@ struct Replacement
     QString with;
 };
 
-// In the order they apply, after fenced code and links; the line-anchored steps see "^" at the
-// start of every line. Their leading blanks stop at the line's end: blanks across lines before a
-// marker would be tried again from every line start, which is quadratic in a run of empty lines,
-// and every blank becomes one space at the end anyway.
+// In the order they apply, after fenced code and links and before the inline markers; the
+// line-anchored steps see "^" at the start of every line. Their leading blanks stop at the line's
+// end: blanks across lines before a marker would be tried again from every line start, which is
+// quadratic in a run of empty lines, and every blank becomes one space at the end anyway.
 const QList<Replacement> &plainTextSteps()
 {
     using ecma_pattern::compile;
@@ -47,13 +47,49 @@ const QList<Replacement> &plainTextSteps()
         {compile(QStringLiteral("^\\h*[-*+]\\s+"), Lines::Multiline), {}},
         {compile(QStringLiteral("^\\h*\\d+\\.\\s+"), Lines::Multiline), {}},
         {compile(QStringLiteral("^\\h*\\|.*\\|\\s*$"), Lines::Multiline), {}},
-        {compile(QStringLiteral("<\\/?u>")), {}},
-        {compile(QStringLiteral("\\*\\*|__|~~|`")), {}},
+    };
+    return steps;
+}
+
+// After the inline markers.
+const QList<Replacement> &plainTextSpacing()
+{
+    using ecma_pattern::compile;
+    static const QList<Replacement> steps{
         // A star opening emphasis, or closing it after a word; "2 * 3" keeps its star.
         {compile(QStringLiteral("(?<![\\w*])\\*(?![\\s*])|(?<![\\s*])\\*(?![\\w*])")), {}},
         {compile(QStringLiteral("\\s+")), QStringLiteral(" ")},
     };
     return steps;
+}
+
+// Drops every marker from the left, never overlapping, as a global replace of their alternation
+// would, in one pass: a pattern's replace builds a match for each of 100,000 markers.
+void dropMarkers(QString &text, std::initializer_list<QStringView> markers)
+{
+    if (std::none_of(markers.begin(), markers.end(),
+                     [&](QStringView m) { return text.contains(m); }))
+        return;
+    const auto opens = [&](QChar c) {
+        return std::any_of(markers.begin(), markers.end(),
+                           [c](QStringView m) { return m.front() == c; });
+    };
+    const qsizetype n = text.size();
+    QChar *data = text.data();
+    qsizetype kept = 0;
+    for (qsizetype at = 0; at < n;) {
+        if (opens(data[at])) {
+            const QStringView rest(data + at, n - at);
+            const auto marker = std::find_if(markers.begin(), markers.end(),
+                                             [&](QStringView m) { return rest.startsWith(m); });
+            if (marker != markers.end()) {
+                at += marker->size();
+                continue;
+            }
+        }
+        data[kept++] = data[at++];
+    }
+    text.truncate(kept);
 }
 
 // Images, then links, give way to their labels; a label and a target may span lines here.
@@ -130,6 +166,10 @@ QString markdownToPlainText(const QString &text, bool underscoreItalics)
     plain = withLinkLabels(plain, inline_spans::LinkKind::Image);
     plain = withLinkLabels(plain, inline_spans::LinkKind::Any);
     for (const Replacement &step : plainTextSteps())
+        plain.replace(step.pattern, step.with);
+    dropMarkers(plain, {u"<u>", u"</u>"});
+    dropMarkers(plain, {u"**", u"__", u"~~", u"`"});
+    for (const Replacement &step : plainTextSpacing())
         plain.replace(step.pattern, step.with);
     if (underscoreItalics) {
         // An underscore opening emphasis, or closing it after a word; "snake_case" keeps its own.

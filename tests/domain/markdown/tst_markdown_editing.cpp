@@ -149,6 +149,8 @@ void TestMarkdownEditing::convertsToPlainText_data()
                                   << "quote first star plus deep";
     QTest::newRow("inline markup") << "**b** __u__ ~~s~~ <u>t</u> `c`"
                                    << "b u s t c";
+    QTest::newRow("markers meeting where a tag went") << "*<u>*bold*<u>*"
+                                                      << "bold";
     QTest::newRow("single underscores stay") << "_x_ and __y__"
                                              << "_x_ and y";
     QTest::newRow("single stars of emphasis") << "*word* here"

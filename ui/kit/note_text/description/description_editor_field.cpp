@@ -130,8 +130,13 @@ void DescriptionEditorField::_load()
     // Line heights go in as edits of every block: unstyled, the styling follows once shown.
     _controller.setPaused(true);
     // Chosen before the document arrives, since taking it lays it out.
-    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(document->toRawText());
+    const QString raw = document->toRawText();
+    const QTextOption::WrapMode wrap = wrap_mode::wrapModeFor(raw);
     _edit->setWordWrapMode(wrap);
+    if (_unshaped != (raw.size() > kLongText)) {
+        _unshaped = !_unshaped;
+        _applyFont();
+    }
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(wrap);
     document->setDefaultTextOption(option);
@@ -148,6 +153,8 @@ void DescriptionEditorField::_load()
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
     updateGeometry();
+    if (const auto pending = std::exchange(_pendingSelection, std::nullopt))
+        setSelection(pending->first, pending->second);
 }
 
 void DescriptionEditorField::showEvent(QShowEvent *event)
@@ -214,11 +221,7 @@ void DescriptionEditorField::setLines(bool expands, int minLines, std::optional<
     _minLines = minLines;
     _maxLines = maxLines;
     _fontSize = fontSize;
-    QFont f = _edit->font();
-    f.setPointSizeF(fontSize * 72.0 / logicalDpiY());
-    f.setWeight(QFont::Normal);
-    _edit->setFont(f);
-    _controller.document()->setDefaultFont(f);
+    _applyFont();
     _controller.setLogicalDpi(logicalDpiY());
     _controller.setBaseFontSize(fontSize);
     setSizePolicy(QSizePolicy::Preferred,
@@ -305,12 +308,31 @@ void DescriptionEditorField::setText(const QString &text)
     _lastText = this->text();
     _followWrap(_lastText);
     _selectionValid = false;
+    _pendingSelection.reset();
     _settingText = false;
 }
 
 void DescriptionEditorField::_followWrap(const QString &text)
 {
     _setWrap(wrap_mode::wrapModeFor(text));
+    if (const bool unshaped = text.size() > kLongText; unshaped != _unshaped) {
+        _unshaped = unshaped;
+        _applyFont();
+    }
+}
+
+// A long text is laid out without the font's shaping (ligatures and contextual forms) where
+// its script needs none: a typed key lays its whole paragraph out again, and shaping was the
+// larger part of that.
+void DescriptionEditorField::_applyFont()
+{
+    QFont f = _edit->font();
+    f.setPointSizeF(_fontSize * 72.0 / logicalDpiY());
+    f.setWeight(QFont::Normal);
+    const int others = f.styleStrategy() & ~QFont::PreferNoShaping;
+    f.setStyleStrategy(QFont::StyleStrategy(_unshaped ? others | QFont::PreferNoShaping : others));
+    _edit->setFont(f);
+    _controller.document()->setDefaultFont(f);
 }
 
 void DescriptionEditorField::_setWrap(QTextOption::WrapMode mode)
@@ -328,16 +350,27 @@ void DescriptionEditorField::_setWrap(QTextOption::WrapMode mode)
 
 int DescriptionEditorField::selectionStart() const
 {
+    if (_pendingSelection)
+        return _pendingSelection->first;
     return _selectionValid ? _edit->textCursor().anchor() : -1;
 }
 
 int DescriptionEditorField::selectionEnd() const
 {
+    if (_pendingSelection)
+        return _pendingSelection->second;
     return _selectionValid ? _edit->textCursor().position() : -1;
 }
 
 void DescriptionEditorField::setSelection(int base, int extent)
 {
+    // A field not shown yet takes its text when it shows, at its own width: taken now, a long
+    // text would be laid out at another width first, and again when it shows.
+    if (!_loaded && !isVisible()) {
+        _pendingSelection = {base, extent};
+        _selectionValid = true;
+        return;
+    }
     _load();
     QTextCursor cursor = _edit->textCursor();
     cursor.setPosition(base);

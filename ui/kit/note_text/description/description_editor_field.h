@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class MarkdownLiveController;
 class QTextEdit;
@@ -81,6 +82,7 @@ private:
     // Breaks anywhere while the text holds a word too long to break at its boundaries.
     void _followWrap(const QString &text);
     void _setWrap(QTextOption::WrapMode mode);
+    void _applyFont();
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;
@@ -92,8 +94,11 @@ private:
     int _leastHeight = 0; // the minimum lines'
     // After setText() the caret is nowhere until the user or a formatting action places it.
     bool _selectionValid = false;
+    // Asked for before the field took its text: set once it has.
+    std::optional<std::pair<int, int>> _pendingSelection;
     bool _settingText = false;
     bool _loaded = false;
     bool _caretFollowPending = false;
+    bool _unshaped = false;
     QString _lastText;
 };

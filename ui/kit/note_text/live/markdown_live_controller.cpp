@@ -18,6 +18,16 @@ constexpr int kSliceMs = 8;
 // line of markers) would make every key lay the whole line out again with each of them.
 constexpr qsizetype kLongestInlineStyledLine = 4'000;
 
+markdown_live_styles::StyledRuns runsOfLine(const QString &text, std::optional<qreal> baseFontSize,
+                                            bool fenceOpen)
+{
+    if (text.size() > kLongestInlineStyledLine)
+        return markdown_live_styles::lineRuns(text, baseFontSize, fenceOpen);
+    const markdown_live_styles::StyledLine styled =
+        markdown_live_styles::styleLine(text, baseFontSize, fenceOpen);
+    return {markdown_live_styles::runsOf(styled.styles), styled.fenceOpenAfter};
+}
+
 } // namespace
 
 MarkdownLiveController::MarkdownLiveController(QTextDocument *document)
@@ -125,14 +135,13 @@ void MarkdownLiveController::highlightBlock(const QString &text)
         return;
     }
     const bool fenceOpen = previousBlockState() == 1;
-    const markdown_live_styles::StyledLine styled = markdown_live_styles::styleLine(
-        text, _baseFontSize, fenceOpen, text.size() <= kLongestInlineStyledLine);
+    const markdown_live_styles::StyledRuns styled = runsOfLine(text, _baseFontSize, fenceOpen);
     // Plain text is drawn in the editor's own font and colour, which are the pass style's: a run
     // without a format leaves its block as it is laid out, so a restyle lays out only the blocks
     // whose markup changed.
     LiveStyle pass;
     pass.size = baseFontSize();
-    for (const markdown_live_styles::LiveRun &run : markdown_live_styles::runsOf(styled.styles)) {
+    for (const markdown_live_styles::LiveRun &run : styled.runs) {
         if (!(run.style == pass))
             setFormat(run.start, run.length, formatFor(run.style));
     }

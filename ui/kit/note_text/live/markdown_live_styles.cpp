@@ -121,6 +121,23 @@ StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool f
     return styled;
 }
 
+StyledRuns lineRuns(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen)
+{
+    LiveStyle pass;
+    pass.size = baseFontSize.value_or(defaultBaseFontSize);
+    // The line pass styles the marker, then the rest of the line alike: the first position
+    // after the marker stands for every later one.
+    const qsizetype head =
+        std::min(line.size(), markdown_lines::readLine(line).contentStart + qsizetype(1));
+    QList<LiveStyle> styles(head, pass);
+    StyledRuns styled;
+    styled.fenceOpenAfter = applyLineStyles(line, pass, fenceOpen, styles);
+    styled.runs = runsOf(styles);
+    if (!styled.runs.isEmpty())
+        styled.runs.last().length += int(line.size() - head);
+    return styled;
+}
+
 bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpen,
                      QList<LiveStyle> &styles)
 {

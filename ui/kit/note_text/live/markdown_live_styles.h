@@ -63,6 +63,16 @@ StyledLine styleLine(QStringView line, std::optional<qreal> baseFontSize, bool f
 // Neighbours of equal style merged, in order; none for an empty line.
 QList<LiveRun> runsOf(const QList<LiveStyle> &styles);
 
+struct StyledRuns
+{
+    QList<LiveRun> runs;
+    bool fenceOpenAfter = false;
+};
+
+// runsOf(styleLine(line, baseFontSize, fenceOpen, false).styles) without a style for each
+// position: for a line of 200,000 characters those would be megabytes at every key.
+StyledRuns lineRuns(QStringView line, std::optional<qreal> baseFontSize, bool fenceOpen);
+
 // The two passes of styleLine, over an array already filled with the pass style. The line pass
 // answers whether a code block is open after the line.
 bool applyLineStyles(QStringView line, const LiveStyle &passStyle, bool fenceOpen,

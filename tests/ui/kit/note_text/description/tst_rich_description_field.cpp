@@ -119,6 +119,7 @@ private slots:
     void longTextStopsAtTheMaximum();
     void followsTheKitLook();
     void linksOpenThroughTheGivenOpener();
+    void longTextIsLaidOutUnshaped();
     void hostileBodiesShowAndEditAtOnce_data();
     void hostileBodiesShowAndEditAtOnce();
 };
@@ -454,6 +455,31 @@ void TestRichDescriptionField::linksOpenThroughTheGivenOpener()
     const QPointF onLink(line.cursorToX(1), line.y() + line.height() / 2);
     QTest::mouseClick(text, Qt::LeftButton, {}, onLink.toPoint());
     QCOMPARE(_opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs/x"))});
+}
+
+// A long paste is laid out without the font's shaping, before it arrives, and the text stays as
+// pasted; emptied, the field shapes again. Opened long, it starts unshaped.
+void TestRichDescriptionField::longTextIsLaidOutUnshaped()
+{
+    const auto unshaped = [this] {
+        return (editor()->document()->defaultFont().styleStrategy() & QFont::PreferNoShaping) != 0;
+    };
+    show(QStringLiteral("Notes"));
+    QVERIFY(startEditing());
+    QVERIFY(!unshaped());
+    const QString pasted = QStringLiteral("The offer goes out on Friday. ").repeated(1000);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(unshaped());
+    QVERIFY(_field->currentText().endsWith(pasted));
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    QCOMPARE(_field->currentText(), QString());
+    QVERIFY(!unshaped());
+
+    show(pasted);
+    QVERIFY(startEditing());
+    QVERIFY(unshaped());
 }
 
 void TestRichDescriptionField::hostileBodiesShowAndEditAtOnce_data()

@@ -75,6 +75,8 @@ class TestMarkdownLiveStyles : public QObject
 private slots:
     void stylesLines_data();
     void stylesLines();
+    void longLinesKeepTheirLineStyle_data();
+    void longLinesKeepTheirLineStyle();
 };
 
 void TestMarkdownLiveStyles::stylesLines_data()
@@ -187,6 +189,39 @@ void TestMarkdownLiveStyles::stylesLines()
         styleText(text, base > 0 ? std::optional<qreal>(base) : std::nullopt, &open);
     QCOMPARE(actual, runs);
     QCOMPARE(open, fenceOpen);
+}
+
+// A line too long for inline styles is styled by runs alone; they must be those of the line
+// pass over every position.
+void TestMarkdownLiveStyles::longLinesKeepTheirLineStyle_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("fenceOpen");
+
+    const QString words = QStringLiteral("words **not** styled ").repeated(300);
+    QTest::newRow("plain") << words << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("heading after blanks") << "  ## " + words << false;
+    QTest::newRow("marker alone") << "#" << false;
+    QTest::newRow("quote") << "> " + words << false;
+    QTest::newRow("ticked") << "- [x] " + words << false;
+    QTest::newRow("open box") << "- [ ] " + words << false;
+    QTest::newRow("numbered") << "12. " + words << false;
+    QTest::newRow("bullet") << "* " + words << false;
+    QTest::newRow("fence opening") << "```" + words << false;
+    QTest::newRow("fence closing") << QStringLiteral("```") << true;
+    QTest::newRow("inside a fence") << "# " + words << true;
+}
+
+void TestMarkdownLiveStyles::longLinesKeepTheirLineStyle()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, fenceOpen);
+
+    const StyledLine every = styleLine(line, 13.0, fenceOpen, false);
+    const StyledRuns runs = lineRuns(line, 13.0, fenceOpen);
+    QCOMPARE(runs.runs, runsOf(every.styles));
+    QCOMPARE(runs.fenceOpenAfter, every.fenceOpenAfter);
 }
 
 WEXO_TEST_GUILESS_MAIN(TestMarkdownLiveStyles)
