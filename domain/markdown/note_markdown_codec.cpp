@@ -84,18 +84,27 @@ void forEachInlinePicture(QStringView line, qsizetype lineStart, Found found)
 }
 
 // Calls `found(picture)` for every picture of `body` in order: a line that is one image and
-// nothing else (any source), and a stored picture inside other text. Lines end as in isLineEnd.
+// nothing else (any source), and a stored picture inside other text. Lines end as in isLineEnd;
+// a fence line (up to its "\n") shows nothing after its backticks, so holds no inline picture.
 template<typename Found> void forEachPicture(const QString &body, Found found)
 {
     qsizetype lineStart = 0;
+    qsizetype fenceEnd = -1; // the end of the fence line the scan is in, if it is in one
     while (lineStart <= body.size()) {
         qsizetype lineEnd = lineStart;
         while (lineEnd < body.size() && !isLineEnd(body[lineEnd].unicode()))
             ++lineEnd;
+        if (lineStart == 0 || body[lineStart - 1] == u'\n') {
+            qsizetype end = body.indexOf(u'\n', lineStart);
+            if (end < 0)
+                end = body.size();
+            const QStringView dialectLine = QStringView(body).sliced(lineStart, end - lineStart);
+            fenceEnd = markdown_lines::readLine(dialectLine).kind == LineKind::Fence ? end : -1;
+        }
         const QStringView line = QStringView(body).sliced(lineStart, lineEnd - lineStart);
         if (const auto image = markdown_lines::pictureLine(line))
             found(PictureAt{lineStart, lineEnd, image->alt, image->source});
-        else
+        else if (lineStart > fenceEnd)
             forEachInlinePicture(line, lineStart, found);
         lineStart = lineEnd + 1;
     }
@@ -253,7 +262,7 @@ struct Construct
 // "[label](target)" at `at`: the shortest label of one or more characters within the line, the
 // target one or more characters up to the first ")". Scanned: trying each "](" as a pattern does
 // costs a search for ")" each, quadratic on "[](](](…".
-std::optional<Construct> linkAt(QStringView text, qsizetype at)
+std::optional<Construct> linkAt(QStringView text, qsizetype at, QChar picture)
 {
     const qsizetype n = text.size();
     for (qsizetype q = at + 1; q < n; ++q) {
@@ -261,7 +270,8 @@ std::optional<Construct> linkAt(QStringView text, qsizetype at)
             const qsizetype close = text.indexOf(u')', q + 2);
             if (close < 0)
                 return std::nullopt;
-            if (close > q + 2)
+            // An address never holds a picture: the "](" before it makes no link.
+            if (close > q + 2 && !text.sliced(q + 2, close - q - 2).contains(picture))
                 return Construct{at + 1,
                                  q,
                                  close + 1,
@@ -278,12 +288,12 @@ std::optional<Construct> linkAt(QStringView text, qsizetype at)
 // closes in the reverse order), a doubled star with an italic one inside, a doubled star or a
 // single one ("**" tried before "*"), "~~", "`".
 std::optional<Construct> constructAt(QStringView matchable, qsizetype at, qsizetype lineEnd,
-                                     bool underCode)
+                                     bool underCode, QChar picture)
 {
     const QChar c = matchable[at];
     const QStringView rest = matchable.sliced(at, lineEnd - at);
     if (c == u'[')
-        return linkAt(matchable, at);
+        return linkAt(matchable, at, picture);
     if (underCode)
         return std::nullopt;
     const auto run = [at](qsizetype textStart, qsizetype textEnd, qsizetype closing,
@@ -355,7 +365,7 @@ int constructKind(QChar c)
 // inner text is read again under its styles. `matchable` is `text` with lone surrogates
 // replaced, position for position; inner texts are views of both, so no construct copies.
 void readInline(QStringView text, QStringView matchable, const NoteAttributes &outer,
-                bool underCode, QList<NoteRun> &runs)
+                bool underCode, QChar picture, QList<NoteRun> &runs)
 {
     // A construct's text does not cross a line end, and every close that would serve a later
     // opener of the same kind would have served this one: once an opener finds no close, none
@@ -377,7 +387,8 @@ void readInline(QStringView text, QStringView matchable, const NoteAttributes &o
             while (lineEnd < text.size() && !isLineEnd(text[lineEnd].unicode()))
                 ++lineEnd;
         }
-        const std::optional<Construct> construct = constructAt(matchable, at, lineEnd, underCode);
+        const std::optional<Construct> construct =
+            constructAt(matchable, at, lineEnd, underCode, picture);
         if (!construct) {
             const bool opened = text[at] != u'~' || (at + 1 < text.size() && text[at + 1] == u'~');
             if (opened && (kind == 0 || !underCode))
@@ -397,7 +408,7 @@ void readInline(QStringView text, QStringView matchable, const NoteAttributes &o
         const qsizetype innerLength = construct->textEnd - construct->textStart;
         readInline(text.sliced(construct->textStart, innerLength),
                    matchable.sliced(construct->textStart, innerLength), inner,
-                   underCode || construct->code, runs);
+                   underCode || construct->code, picture, runs);
         at = construct->end;
         plainFrom = at;
     }
@@ -431,23 +442,23 @@ void joinAcrossLineEnds(QList<NoteRun> &runs)
     runs.resize(kept);
 }
 
-NoteLine textLine(const QString &text, const NoteAttributes &attributes)
+NoteLine textLine(const QString &text, const NoteAttributes &attributes, QChar picture)
 {
     NoteLine line;
     line.attributes = attributes;
     const QString matchable = ecma_pattern::matchable(text);
-    readInline(text, matchable, {}, false, line.runs);
+    readInline(text, matchable, {}, false, picture, line.runs);
     joinAcrossLineEnds(line.runs);
     return line;
 }
 
-NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes)
+NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes, QChar picture)
 {
     const markdown_lines::LineForm form = markdown_lines::readLine(text);
     if (form.kind != LineKind::Heading)
-        return textLine(text, attributes);
+        return textLine(text, attributes, picture);
     attributes.append(heading(form.headingLevel));
-    return textLine(text.sliced(form.contentStart), attributes);
+    return textLine(text.sliced(form.contentStart), attributes, picture);
 }
 
 NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
@@ -458,7 +469,8 @@ NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
     return attributes;
 }
 
-QList<NoteLine> readDialect(const QString &text)
+// `picture` opens the token of a picture.
+QList<NoteLine> readDialect(const QString &text, QChar picture)
 {
     QList<NoteLine> lines;
     bool code = false;
@@ -492,25 +504,25 @@ QList<NoteLine> readDialect(const QString &text)
             if (content.isEmpty())
                 emptyLine();
             else
-                lines.append(headingOrParagraph(content, {block(kQuote)}));
+                lines.append(headingOrParagraph(content, {block(kQuote)}, picture));
             continue;
         case LineKind::Checklist: {
             NoteAttributes attributes = itemAttributes(kChecklist, form.indent);
             if (form.ticked)
                 attributes.insert(1, ticked());
-            lines.append(textLine(content, attributes));
+            lines.append(textLine(content, attributes, picture));
             continue;
         }
         case LineKind::Ordered:
-            lines.append(textLine(content, itemAttributes(kNumbered, form.indent)));
+            lines.append(textLine(content, itemAttributes(kNumbered, form.indent), picture));
             continue;
         case LineKind::Bullet:
-            lines.append(textLine(content, itemAttributes(kBullet, form.indent)));
+            lines.append(textLine(content, itemAttributes(kBullet, form.indent), picture));
             continue;
         default:
             break;
         }
-        lines.append(headingOrParagraph(line, {}));
+        lines.append(headingOrParagraph(line, {}, picture));
     }
     return lines;
 }
@@ -954,7 +966,7 @@ NoteDocument noteDocumentFromMarkdown(const QString &markdown)
     });
     tokenised += QStringView(markdown).sliced(copied);
 
-    QList<NoteLine> lines = readDialect(tokenised);
+    QList<NoteLine> lines = readDialect(tokenised, markers.open);
     if (onlyFencesIn(lines))
         return plainDocument(markdown);
     if (images.isEmpty())

@@ -377,6 +377,10 @@ private slots:
             << u"x\r![a](wexo-file://p/1.png)\u2028![b](wexo-file://p/2.png)\u2029y"_qs;
         QTest::newRow("image after an item's cr") << "* a\r![a](wexo-file://p/1.png)";
         QTest::newRow("private-use text") << u"\uE000\uE0010\uE001\n![a](wexo-file://p/1.png)"_qs;
+        QTest::newRow("picture in a link's address")
+            << "[**](> **![a](wexo-file://p/1.png)](u) [x](![b](wexo-file://p/2.png))";
+        QTest::newRow("picture on a fence line")
+            << "```js ![a](wexo-file://p/1.png)\nx ![b](wexo-file://p/2.png)\n```";
     }
     void imagesAgreeWithTheFileScan()
     {
