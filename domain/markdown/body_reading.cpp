@@ -5,6 +5,7 @@
 #include "records/node.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace body_reading {
 
@@ -61,16 +62,6 @@ QList<FormattedLine> noteLines(const QString &body)
     QList<int> numbers;
     for (const NoteLine &source : document.lines()) {
         FormattedLine line;
-        if (source.embed) {
-            numbers.clear();
-            if (source.embed->type != QLatin1String("image"))
-                continue;
-            line.image =
-                FormattedImage{source.embed->data.value(QStringLiteral("source")).toString(),
-                               source.embed->data.value(QStringLiteral("alt")).toString()};
-            lines.append(line);
-            continue;
-        }
         const QString kind = valueOf(source.attributes, kBlock).toString();
         line.indent = kind.isEmpty() ? 0 : std::max(0, valueOf(source.attributes, kIndent).toInt());
         line.isCode = kind == kCodeBlock;
@@ -93,9 +84,39 @@ QList<FormattedLine> noteLines(const QString &body)
                 line.checked.reset();
             }
         }
-        for (const NoteRun &run : source.runs)
-            appendSpan(line.spans, spanOf(run, line.isCode));
-        lines.append(line);
+        // A picture is shown on a line of its own between the text before and after it; the
+        // line's marker stays with its first text, the text after a picture continues the line.
+        FormattedLine text = line;
+        bool marked = true;
+        const auto flush = [&] {
+            if (text.spans.isEmpty())
+                return;
+            lines.append(text);
+            text.spans.clear();
+            if (std::exchange(marked, false)) {
+                text.isBullet = false;
+                text.orderedNumber.reset();
+                text.checked.reset();
+            }
+        };
+        for (const NoteRun &run : source.runs) {
+            if (!run.embed) {
+                appendSpan(text.spans, spanOf(run, line.isCode));
+                continue;
+            }
+            if (run.embed->type != QLatin1String("image"))
+                continue;
+            flush();
+            FormattedLine picture;
+            picture.indent = line.indent;
+            picture.image =
+                FormattedImage{run.embed->data.value(QStringLiteral("source")).toString(),
+                               run.embed->data.value(QStringLiteral("alt")).toString()};
+            lines.append(picture);
+        }
+        // A line of text (or an empty one) is shown even without spans.
+        if (!text.spans.isEmpty() || !source.hasEmbed())
+            lines.append(text);
     }
     return lines;
 }

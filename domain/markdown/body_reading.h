@@ -17,7 +17,8 @@ namespace body_reading {
 bool isNoteBody(const Node &node);
 
 // The lines of a stored note body; a blank body gives none. Lines of a block stay apart, numbers
-// count per block and nesting level, code lines carry one code run each.
+// count per block and nesting level, code lines carry one code run each. A picture inside a line
+// is shown on a line of its own between the text before it (with the line's marker) and after.
 QList<FormattedLine> noteLines(const QString &body);
 
 // Plain lines for a preview, joined with "\n": bullets "• ", numbers "n. ", check boxes "☐ " or

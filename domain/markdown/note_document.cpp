@@ -1,5 +1,7 @@
 #include "markdown/note_document.h"
 
+#include <algorithm>
+
 namespace note_attribute {
 
 NoteAttribute heading(int level)
@@ -53,14 +55,36 @@ NoteOperation NoteOperation::insertEmbed(const NoteEmbed &embed)
     return {QString(), embed, {}};
 }
 
+NoteRun NoteRun::ofEmbed(const NoteEmbed &embed)
+{
+    return {QString(), {}, std::make_shared<const NoteEmbed>(embed)};
+}
+
+bool NoteRun::operator==(const NoteRun &other) const
+{
+    if (text != other.text || attributes != other.attributes)
+        return false;
+    if (embed == other.embed)
+        return true;
+    return embed && other.embed && *embed == *other.embed;
+}
+
 QString NoteLine::plainText() const
 {
-    if (embed)
-        return QString(QChar(0xFFFC));
     QString text;
     for (const NoteRun &run : runs)
-        text += run.text;
+        text += run.embed ? QString(QChar(0xFFFC)) : run.text;
     return text;
+}
+
+const NoteEmbed *NoteLine::soleEmbed() const
+{
+    return runs.size() == 1 ? runs.first().embed.get() : nullptr;
+}
+
+bool NoteLine::hasEmbed() const
+{
+    return std::any_of(runs.begin(), runs.end(), [](const NoteRun &run) { return run.embed; });
 }
 
 NoteDocument::NoteDocument()
@@ -88,19 +112,16 @@ NoteDocument NoteDocument::fromOperations(const QList<NoteOperation> &operations
     const auto append = [&](QStringView text, const NoteAttributes &attributes) {
         if (text.isEmpty())
             return;
-        if (current.embed)
-            close({});
-        if (!current.runs.isEmpty() && current.runs.last().attributes == attributes)
+        if (!current.runs.isEmpty() && !current.runs.last().embed &&
+            current.runs.last().attributes == attributes)
             current.runs.last().text += text;
         else
-            current.runs.append(NoteRun{text.toString(), attributes});
+            current.runs.append(NoteRun{text.toString(), attributes, {}});
         open = true;
     };
     for (const NoteOperation &operation : operations) {
         if (operation.embed) {
-            if (open)
-                close({});
-            current.embed = operation.embed;
+            current.runs.append(NoteRun::ofEmbed(*operation.embed));
             open = true;
             continue;
         }
@@ -126,10 +147,10 @@ QList<NoteOperation> NoteDocument::operations() const
     QList<NoteOperation> operations;
     operations.reserve(_lines.size() * 3);
     for (const NoteLine &line : _lines) {
-        if (line.embed)
-            operations.append(NoteOperation::insertEmbed(*line.embed));
-        for (const NoteRun &run : line.runs)
-            operations.append(NoteOperation::insert(run.text, run.attributes));
+        for (const NoteRun &run : line.runs) {
+            operations.append(run.embed ? NoteOperation::insertEmbed(*run.embed)
+                                        : NoteOperation::insert(run.text, run.attributes));
+        }
         operations.append(NoteOperation::insert(QStringLiteral("\n"), line.attributes));
     }
     return operations;

@@ -3,14 +3,16 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
-// A note's rich text without the editor's toolkit: lines in order, each holding styled runs or
-// one block embed, with the line's own attributes. Attributes keep the order they were given in,
-// since the stored form writes them in that order.
+// A note's rich text without the editor's toolkit: lines in order, each holding styled runs and
+// embeds (pictures sit inside a line, beside its text), with the line's own attributes. Attributes
+// keep the order they were given in, since the stored form writes them in that order.
 struct NoteAttribute
 {
     QString key;
@@ -75,22 +77,30 @@ struct NoteOperation
     bool operator==(const NoteOperation &) const = default;
 };
 
+// Text with inline attributes, or an embed (no text, no attributes). The embed is held by
+// pointer: a long line of markers reads as tens of thousands of text runs, and each would carry
+// the room of an embed.
 struct NoteRun
 {
-    QString text; // never empty
+    QString text; // never empty, except on an embed's run
     NoteAttributes attributes;
+    std::shared_ptr<const NoteEmbed> embed;
 
-    bool operator==(const NoteRun &) const = default;
+    static NoteRun ofEmbed(const NoteEmbed &embed);
+
+    bool operator==(const NoteRun &other) const;
 };
 
 struct NoteLine
 {
-    QList<NoteRun> runs; // empty on an embed's line
-    std::optional<NoteEmbed> embed;
+    QList<NoteRun> runs;
     NoteAttributes attributes;
 
-    // The runs' text, or U+FFFC for an embed.
+    // The runs' text, an embed shown as U+FFFC.
     QString plainText() const;
+    // The embed when it is all the line holds, else null.
+    const NoteEmbed *soleEmbed() const;
+    bool hasEmbed() const;
 
     bool operator==(const NoteLine &) const = default;
 };
@@ -101,12 +111,12 @@ public:
     NoteDocument(); // one empty line
     explicit NoteDocument(QList<NoteLine> lines);
 
-    // Never fails: text after the last "\n" closes a line without attributes, an embed takes a
-    // line of its own (text before it on its line ends that line), adjacent runs with the same
-    // attributes join and empty texts are left out.
+    // Never fails: text after the last "\n" closes a line without attributes, an embed stays in
+    // its line without attributes, adjacent text runs with the same attributes join and empty
+    // texts are left out.
     static NoteDocument fromOperations(const QList<NoteOperation> &operations);
 
-    // Each line's runs or embed, then a "\n" with the line's attributes.
+    // Each line's runs and embeds, then a "\n" with the line's attributes.
     QList<NoteOperation> operations() const;
     // The lines joined with "\n", an embed shown as U+FFFC.
     QString plainText() const;
@@ -118,3 +128,9 @@ public:
 private:
     QList<NoteLine> _lines;
 };
+
+// Moved as bytes when a list grows: a long line of markers reads as tens of thousands of runs.
+Q_DECLARE_TYPEINFO(NoteAttribute, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NoteEmbed, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NoteRun, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NoteLine, Q_RELOCATABLE_TYPE);

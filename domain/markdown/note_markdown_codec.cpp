@@ -4,12 +4,12 @@
 #include "markdown/markdown_lines.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace note_markdown_codec {
@@ -27,15 +27,85 @@ bool isLineEnd(char16_t c)
 using markdown_lines::isWhiteSpace;
 using markdown_lines::LineKind;
 
-// Calls `visit(start, end)` for every line of `body`, line ends as in isLineEnd.
-template<typename Visit> void forEachImageScanLine(const QString &body, Visit visit)
+const QString &storedScheme()
+{
+    static const QString scheme = QStringLiteral("wexo-file://");
+    return scheme;
+}
+
+// A picture inside a line of text is written as an image is ("![alt](source)"); it is read as a
+// picture only when it names a stored file. Text that an earlier version wrote, an "!" before a
+// link, so keeps reading as that text: its links never point into the file bucket.
+bool isInlinePictureSource(QStringView source)
+{
+    if (!source.startsWith(storedScheme()))
+        return false;
+    return std::none_of(source.begin(), source.end(),
+                        [](QChar c) { return c == u')' || isWhiteSpace(c.unicode()); });
+}
+
+struct PictureAt
+{
+    qsizetype start = 0; // the picture's text in the body, or its whole line
+    qsizetype end = 0;
+    QStringView alt;
+    QStringView source;
+};
+
+// Calls `found(picture)` for the pictures of the line `line` (from `lineStart` in the body) that
+// stand inside other text. Linear: every "![" before a "]" that fails fails with that "]".
+template<typename Found>
+void forEachInlinePicture(QStringView line, qsizetype lineStart, Found found)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = line.indexOf(u"![", from);
+        if (open < 0)
+            return;
+        const qsizetype altEnd = line.indexOf(u']', open + 2);
+        if (altEnd < 0)
+            return;
+        if (altEnd + 1 >= line.size() || line[altEnd + 1] != u'(') {
+            from = altEnd + 1;
+            continue;
+        }
+        const qsizetype sourceEnd = line.indexOf(u')', altEnd + 2);
+        if (sourceEnd < 0)
+            return;
+        const QStringView source = line.sliced(altEnd + 2, sourceEnd - altEnd - 2);
+        if (!isInlinePictureSource(source)) {
+            from = altEnd + 1;
+            continue;
+        }
+        found(PictureAt{lineStart + open, lineStart + sourceEnd + 1,
+                        line.sliced(open + 2, altEnd - open - 2), source});
+        from = sourceEnd + 1;
+    }
+}
+
+// Calls `found(picture)` for every picture of `body` in order: a line that is one image and
+// nothing else (any source), and a stored picture inside other text. Lines end as in isLineEnd;
+// a fence line (up to its "\n") shows nothing after its backticks, so holds no inline picture.
+template<typename Found> void forEachPicture(const QString &body, Found found)
 {
     qsizetype lineStart = 0;
+    qsizetype fenceEnd = -1; // the end of the fence line the scan is in, if it is in one
     while (lineStart <= body.size()) {
         qsizetype lineEnd = lineStart;
         while (lineEnd < body.size() && !isLineEnd(body[lineEnd].unicode()))
             ++lineEnd;
-        visit(lineStart, lineEnd);
+        if (lineStart == 0 || body[lineStart - 1] == u'\n') {
+            qsizetype end = body.indexOf(u'\n', lineStart);
+            if (end < 0)
+                end = body.size();
+            const QStringView dialectLine = QStringView(body).sliced(lineStart, end - lineStart);
+            fenceEnd = markdown_lines::readLine(dialectLine).kind == LineKind::Fence ? end : -1;
+        }
+        const QStringView line = QStringView(body).sliced(lineStart, lineEnd - lineStart);
+        if (const auto image = markdown_lines::pictureLine(line))
+            found(PictureAt{lineStart, lineEnd, image->alt, image->source});
+        else if (lineStart > fenceEnd)
+            forEachInlinePicture(line, lineStart, found);
         lineStart = lineEnd + 1;
     }
 }
@@ -44,14 +114,10 @@ template<typename Visit> void forEachImageScanLine(const QString &body, Visit vi
 
 QStringList noteImagePathsIn(const QString &body)
 {
-    static const QString scheme = QStringLiteral("wexo-file://");
-
     QStringList paths;
-    forEachImageScanLine(body, [&](qsizetype start, qsizetype end) {
-        const auto image =
-            markdown_lines::pictureLine(QStringView(body).sliced(start, end - start));
-        if (image && image->source.startsWith(scheme)) {
-            const QString path = image->source.sliced(scheme.size()).trimmed().toString();
+    forEachPicture(body, [&](const PictureAt &picture) {
+        if (picture.source.startsWith(storedScheme())) {
+            const QString path = picture.source.sliced(storedScheme().size()).trimmed().toString();
             if (!path.isEmpty())
                 paths.append(path);
         }
@@ -132,36 +198,34 @@ bool isBlankText(QStringView text)
 
 // --- reading ------------------------------------------------------------------------------
 
-using ecma_pattern::compile;
-
-struct Patterns
+// Style runs are scanned by hand over the rest of one line (no line end inside): a pattern costs
+// more to set up than the scan, and a long line of markers holds tens of thousands of runs.
+// Where a run's text ends (or -1): the first place, after at least one character from `from`,
+// where `closes(end)` holds; the star forms also want a last character that is no blank.
+template<typename Closes>
+qsizetype shortestText(QStringView rest, qsizetype from, bool notBlankLast, Closes closes)
 {
-    // Style runs, tried in this order where several begin at one place; a run's text does not
-    // end in a blank.
-    QRegularExpression italicBold =
-        compile(QStringLiteral("([*_])(\\*\\*|__)(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\2\\1"));
-    QRegularExpression boldItalic =
-        compile(QStringLiteral("(\\*\\*|__)([*_])(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\2\\1"));
-    QRegularExpression boldOrItalic =
-        compile(QStringLiteral("(\\*\\*|\\*|__|_)(.*?[^ \\n\\r\\x{2028}\\x{2029}])\\1"));
-    QRegularExpression strikethrough = compile(QStringLiteral("~~(.+?)~~"));
-    QRegularExpression code = compile(QStringLiteral("`(.+?)`"));
-};
-
-const Patterns &patterns()
-{
-    static const Patterns shared;
-    return shared;
+    for (qsizetype end = from + 1; end < rest.size(); ++end) {
+        if ((!notBlankLast || rest[end - 1] != u' ') && closes(end))
+            return end;
+    }
+    return -1;
 }
 
-// Matched over the rest of one line, which is valid UTF-16 (lone surrogates are replaced) and
-// so not checked again: a check of the whole subject at every marker would make a long line of
-// markers cost its length for each of them.
-QRegularExpressionMatch matchAt(const QRegularExpression &pattern, QStringView rest)
+bool isStar(QChar c)
 {
-    return pattern.match(rest, 0, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption |
-                             QRegularExpression::DontCheckSubjectStringMatchOption);
+    return c == u'*' || c == u'_';
+}
+
+// A doubled star ("**" or "__") at `at`.
+bool isDoubleAt(QStringView rest, qsizetype at)
+{
+    return at + 1 < rest.size() && isStar(rest[at]) && rest[at + 1] == rest[at];
+}
+
+bool holdsAt(QStringView rest, qsizetype at, QStringView marker)
+{
+    return rest.sliced(at).startsWith(marker);
 }
 
 NoteAttributes with(NoteAttributes attributes, const NoteAttribute &added)
@@ -180,10 +244,10 @@ void appendRun(QList<NoteRun> &runs, QStringView text, const NoteAttributes &att
 {
     if (text.isEmpty())
         return;
-    if (!runs.isEmpty() && runs.last().attributes == attributes)
+    if (!runs.isEmpty() && !runs.last().embed && runs.last().attributes == attributes)
         runs.last().text += text;
     else
-        runs.append(NoteRun{text.toString(), attributes});
+        runs.append(NoteRun{text.toString(), attributes, {}});
 }
 
 struct Construct
@@ -195,18 +259,10 @@ struct Construct
     bool code = false;
 };
 
-// A match over the line's rest from `at`, in positions of the whole text.
-Construct matched(const QRegularExpressionMatch &m, qsizetype at, int textGroup,
-                  NoteAttributes added, bool code = false)
-{
-    return Construct{at + m.capturedStart(textGroup), at + m.capturedEnd(textGroup),
-                     at + m.capturedEnd(0), std::move(added), code};
-}
-
 // "[label](target)" at `at`: the shortest label of one or more characters within the line, the
 // target one or more characters up to the first ")". Scanned: trying each "](" as a pattern does
 // costs a search for ")" each, quadratic on "[](](](…".
-std::optional<Construct> linkAt(const QString &text, qsizetype at)
+std::optional<Construct> linkAt(QStringView text, qsizetype at, QChar picture)
 {
     const qsizetype n = text.size();
     for (qsizetype q = at + 1; q < n; ++q) {
@@ -214,9 +270,13 @@ std::optional<Construct> linkAt(const QString &text, qsizetype at)
             const qsizetype close = text.indexOf(u')', q + 2);
             if (close < 0)
                 return std::nullopt;
-            if (close > q + 2)
-                return Construct{
-                    at + 1, q, close + 1, {link(text.sliced(q + 2, close - q - 2))}, false};
+            // An address never holds a picture: the "](" before it makes no link.
+            if (close > q + 2 && !text.sliced(q + 2, close - q - 2).contains(picture))
+                return Construct{at + 1,
+                                 q,
+                                 close + 1,
+                                 {link(text.sliced(q + 2, close - q - 2).toString())},
+                                 false};
         }
         if (isLineEnd(text[q].unicode()))
             return std::nullopt;
@@ -224,29 +284,61 @@ std::optional<Construct> linkAt(const QString &text, qsizetype at)
     return std::nullopt;
 }
 
-std::optional<Construct> constructAt(const QString &matchable, qsizetype at, qsizetype lineEnd,
-                                     bool underCode)
+// The style run at `at`, tried in this order: an italic star with a doubled star inside it (its
+// closes in the reverse order), a doubled star with an italic one inside, a doubled star or a
+// single one ("**" tried before "*"), "~~", "`".
+std::optional<Construct> constructAt(QStringView matchable, qsizetype at, qsizetype lineEnd,
+                                     bool underCode, QChar picture)
 {
-    const Patterns &p = patterns();
     const QChar c = matchable[at];
-    const QStringView rest = QStringView(matchable).sliced(at, lineEnd - at);
+    const QStringView rest = matchable.sliced(at, lineEnd - at);
     if (c == u'[')
-        return linkAt(matchable, at);
+        return linkAt(matchable, at, picture);
     if (underCode)
         return std::nullopt;
-    if (c == u'*' || c == u'_') {
-        if (auto m = matchAt(p.italicBold, rest); m.hasMatch())
-            return matched(m, at, 3, {style(kItalic), style(kBold)});
-        if (auto m = matchAt(p.boldItalic, rest); m.hasMatch())
-            return matched(m, at, 3, {style(kBold), style(kItalic)});
-        if (auto m = matchAt(p.boldOrItalic, rest); m.hasMatch())
-            return matched(m, at, 2, {style(m.capturedLength(1) == 2 ? kBold : kItalic)});
-    } else if (c == u'~') {
-        if (auto m = matchAt(p.strikethrough, rest); m.hasMatch())
-            return matched(m, at, 1, {style(kStrikethrough)});
+    const auto run = [at](qsizetype textStart, qsizetype textEnd, qsizetype closing,
+                          NoteAttributes added, bool code = false) {
+        return Construct{at + textStart, at + textEnd, at + textEnd + closing, std::move(added),
+                         code};
+    };
+    if (isStar(c)) {
+        if (isDoubleAt(rest, 1)) {
+            const char16_t close[] = {rest[1].unicode(), rest[2].unicode(), c.unicode()};
+            if (const qsizetype end = shortestText(
+                    rest, 3, true,
+                    [&](qsizetype e) { return holdsAt(rest, e, QStringView(close, 3)); });
+                end >= 0)
+                return run(3, end, 3, {style(kItalic), style(kBold)});
+        }
+        if (isDoubleAt(rest, 0) && rest.size() > 2 && isStar(rest[2])) {
+            const char16_t close[] = {rest[2].unicode(), c.unicode(), c.unicode()};
+            if (const qsizetype end = shortestText(
+                    rest, 3, true,
+                    [&](qsizetype e) { return holdsAt(rest, e, QStringView(close, 3)); });
+                end >= 0)
+                return run(3, end, 3, {style(kBold), style(kItalic)});
+        }
+        if (isDoubleAt(rest, 0)) {
+            const QStringView close = rest.first(2);
+            if (const qsizetype end = shortestText(
+                    rest, 2, true, [&](qsizetype e) { return holdsAt(rest, e, close); });
+                end >= 0)
+                return run(2, end, 2, {style(kBold)});
+        }
+        if (const qsizetype end =
+                shortestText(rest, 1, true, [&](qsizetype e) { return rest[e] == c; });
+            end >= 0)
+            return run(1, end, 1, {style(kItalic)});
+    } else if (c == u'~' && holdsAt(rest, 0, u"~~")) {
+        if (const qsizetype end =
+                shortestText(rest, 2, false, [&](qsizetype e) { return holdsAt(rest, e, u"~~"); });
+            end >= 0)
+            return run(2, end, 2, {style(kStrikethrough)});
     } else if (c == u'`') {
-        if (auto m = matchAt(p.code, rest); m.hasMatch())
-            return matched(m, at, 1, {style(kCode)}, true);
+        if (const qsizetype end =
+                shortestText(rest, 1, false, [&](qsizetype e) { return rest[e] == u'`'; });
+            end >= 0)
+            return run(1, end, 1, {style(kCode)}, true);
     }
     return std::nullopt;
 }
@@ -270,15 +362,17 @@ int constructKind(QChar c)
 }
 
 // The runs of `text` under `outer` styles: the construct that begins first is taken, and its
-// inner text is read again under its styles.
-void readInline(const QString &text, const NoteAttributes &outer, bool underCode,
-                QList<NoteRun> &runs)
+// inner text is read again under its styles. `matchable` is `text` with lone surrogates
+// replaced, position for position; inner texts are views of both, so no construct copies.
+void readInline(QStringView text, QStringView matchable, const NoteAttributes &outer,
+                bool underCode, QChar picture, QList<NoteRun> &runs)
 {
-    const QString matchable = ecma_pattern::matchable(text);
     // A construct's text does not cross a line end, and every close that would serve a later
     // opener of the same kind would have served this one: once an opener finds no close, none
     // does until the next line end. Unclosed markers so cost one search each, not one each.
     std::array<qsizetype, 5> noCloseBefore{};
+    NoteAttributes lastAdded;
+    NoteAttributes inner;
     qsizetype plainFrom = 0;
     qsizetype at = 0;
     qsizetype lineEnd = 0; // the end of the line `at` stands in, once found
@@ -293,7 +387,8 @@ void readInline(const QString &text, const NoteAttributes &outer, bool underCode
             while (lineEnd < text.size() && !isLineEnd(text[lineEnd].unicode()))
                 ++lineEnd;
         }
-        const std::optional<Construct> construct = constructAt(matchable, at, lineEnd, underCode);
+        const std::optional<Construct> construct =
+            constructAt(matchable, at, lineEnd, underCode, picture);
         if (!construct) {
             const bool opened = text[at] != u'~' || (at + 1 < text.size() && text[at + 1] == u'~');
             if (opened && (kind == 0 || !underCode))
@@ -301,33 +396,69 @@ void readInline(const QString &text, const NoteAttributes &outer, bool underCode
             ++at;
             continue;
         }
-        appendRun(runs, QStringView(text).sliced(plainFrom, at - plainFrom), outer);
-        NoteAttributes inner = outer;
-        for (const NoteAttribute &added : construct->added)
-            inner = with(inner, added);
-        readInline(text.sliced(construct->textStart, construct->textEnd - construct->textStart),
-                   inner, underCode || construct->code, runs);
+        appendRun(runs, text.sliced(plainFrom, at - plainFrom), outer);
+        // Runs of one style share their attributes: a line of thousands of bold words so holds
+        // one list of them, not thousands.
+        if (construct->added != lastAdded) {
+            lastAdded = construct->added;
+            inner = outer;
+            for (const NoteAttribute &added : construct->added)
+                inner = with(inner, added);
+        }
+        const qsizetype innerLength = construct->textEnd - construct->textStart;
+        readInline(text.sliced(construct->textStart, innerLength),
+                   matchable.sliced(construct->textStart, innerLength), inner,
+                   underCode || construct->code, picture, runs);
         at = construct->end;
         plainFrom = at;
     }
-    appendRun(runs, QStringView(text).sliced(plainFrom), outer);
+    appendRun(runs, text.sliced(plainFrom), outer);
 }
 
-NoteLine textLine(const QString &text, const NoteAttributes &attributes)
+bool isLineEnds(const NoteRun &run)
+{
+    return !run.embed && !run.text.isEmpty() &&
+           std::all_of(run.text.begin(), run.text.end(),
+                       [](QChar c) { return isLineEnd(c.unicode()); });
+}
+
+// The writer closes every marker at a line end inside a line; a line end between two runs of one
+// style belongs to that style again, as it did when written.
+void joinAcrossLineEnds(QList<NoteRun> &runs)
+{
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (kept >= 1 && i + 1 < runs.size() && isLineEnds(runs[i]) &&
+            !runs[kept - 1].attributes.isEmpty() &&
+            runs[kept - 1].attributes == runs[i + 1].attributes) {
+            runs[kept - 1].text += runs[i].text + runs[i + 1].text;
+            ++i;
+            continue;
+        }
+        if (kept != i)
+            runs[kept] = std::move(runs[i]);
+        ++kept;
+    }
+    runs.resize(kept);
+}
+
+NoteLine textLine(const QString &text, const NoteAttributes &attributes, QChar picture)
 {
     NoteLine line;
     line.attributes = attributes;
-    readInline(text, {}, false, line.runs);
+    const QString matchable = ecma_pattern::matchable(text);
+    readInline(text, matchable, {}, false, picture, line.runs);
+    joinAcrossLineEnds(line.runs);
     return line;
 }
 
-NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes)
+NoteLine headingOrParagraph(const QString &text, NoteAttributes attributes, QChar picture)
 {
     const markdown_lines::LineForm form = markdown_lines::readLine(text);
     if (form.kind != LineKind::Heading)
-        return textLine(text, attributes);
+        return textLine(text, attributes, picture);
     attributes.append(heading(form.headingLevel));
-    return textLine(text.sliced(form.contentStart), attributes);
+    return textLine(text.sliced(form.contentStart), attributes, picture);
 }
 
 NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
@@ -338,7 +469,8 @@ NoteAttributes itemAttributes(QLatin1StringView kind, qsizetype blanks)
     return attributes;
 }
 
-QList<NoteLine> readDialect(const QString &text)
+// `picture` opens the token of a picture.
+QList<NoteLine> readDialect(const QString &text, QChar picture)
 {
     QList<NoteLine> lines;
     bool code = false;
@@ -351,7 +483,7 @@ QList<NoteLine> readDialect(const QString &text)
         // begins with an empty line keeps it.
         if (line.isEmpty()) {
             if (code)
-                lines.append(NoteLine{{}, std::nullopt, {block(kCodeBlock)}});
+                lines.append(NoteLine{{}, {block(kCodeBlock)}});
             else
                 emptyLine();
             continue;
@@ -362,7 +494,7 @@ QList<NoteLine> readDialect(const QString &text)
             continue;
         }
         if (code) {
-            NoteLine codeLine{{NoteRun{line, {}}}, std::nullopt, {block(kCodeBlock)}};
+            NoteLine codeLine{{NoteRun{line, {}, {}}}, {block(kCodeBlock)}};
             lines.append(codeLine);
             continue;
         }
@@ -372,25 +504,25 @@ QList<NoteLine> readDialect(const QString &text)
             if (content.isEmpty())
                 emptyLine();
             else
-                lines.append(headingOrParagraph(content, {block(kQuote)}));
+                lines.append(headingOrParagraph(content, {block(kQuote)}, picture));
             continue;
         case LineKind::Checklist: {
             NoteAttributes attributes = itemAttributes(kChecklist, form.indent);
             if (form.ticked)
                 attributes.insert(1, ticked());
-            lines.append(textLine(content, attributes));
+            lines.append(textLine(content, attributes, picture));
             continue;
         }
         case LineKind::Ordered:
-            lines.append(textLine(content, itemAttributes(kNumbered, form.indent)));
+            lines.append(textLine(content, itemAttributes(kNumbered, form.indent), picture));
             continue;
         case LineKind::Bullet:
-            lines.append(textLine(content, itemAttributes(kBullet, form.indent)));
+            lines.append(textLine(content, itemAttributes(kBullet, form.indent), picture));
             continue;
         default:
             break;
         }
-        lines.append(headingOrParagraph(line, {}));
+        lines.append(headingOrParagraph(line, {}, picture));
     }
     return lines;
 }
@@ -400,7 +532,7 @@ bool onlyFencesIn(const QList<NoteLine> &lines)
 {
     const NoteAttributes code{block(kCodeBlock)};
     return std::all_of(lines.begin(), lines.end(), [&](const NoteLine &line) {
-        return !line.embed && isBlankText(line.plainText()) &&
+        return isBlankText(line.plainText()) &&
                (line.attributes.isEmpty() || line.attributes == code);
     });
 }
@@ -412,7 +544,7 @@ NoteDocument plainDocument(const QString &text)
     QList<NoteLine> lines;
     for (const QString &line : text.split(u'\n')) {
         if (!line.isEmpty())
-            lines.append(NoteLine{{NoteRun{line, {}}}, std::nullopt, {}});
+            lines.append(NoteLine{{NoteRun{line, {}, {}}}, {}});
     }
     return NoteDocument(lines);
 }
@@ -490,35 +622,53 @@ public:
         : _out(out)
     {}
 
+    // A line end inside a run (a carriage return, a line or paragraph separator) ends every
+    // construct when read, so the markers close before it and open again after it.
     void write(const NoteRun &run)
     {
-        const RunStyles wanted = runStylesOf(run.attributes);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < run.text.size(); ++i) {
+            if (!isLineEnd(run.text[i].unicode()))
+                continue;
+            writePiece(QStringView(run.text).sliced(from, i - from), run.attributes);
+            closeTo(0);
+            _out += run.text[i];
+            from = i + 1;
+        }
+        writePiece(QStringView(run.text).sliced(from), run.attributes);
+    }
+
+    void finish() { closeTo(0); }
+
+private:
+    void writePiece(QStringView text, const NoteAttributes &attributes)
+    {
+        if (text.isEmpty())
+            return;
+        const RunStyles wanted = runStylesOf(attributes);
         qsizetype kept = 0;
         while (kept < _open.size() && kept < wanted.styles.size() &&
                _open[kept].style == wanted.styles[kept])
             ++kept;
         closeTo(kept);
         qsizetype lead = 0;
-        while (lead < run.text.size() && isTrimmable(run.text[lead]))
+        while (lead < text.size() && isTrimmable(text[lead]))
             ++lead;
         // Markers around nothing but blanks would read back as text.
-        if (wanted.styles.size() > kept && lead < run.text.size()) {
-            _out += QStringView(run.text).first(lead);
+        if (wanted.styles.size() > kept && lead < text.size()) {
+            _out += text.first(lead);
             for (qsizetype i = kept; i < wanted.styles.size(); ++i) {
-                _out += markerOf(wanted.styles[i], run.text);
-                _open.append({wanted.styles[i], markerOf(wanted.styles[i], run.text)});
+                _out += markerOf(wanted.styles[i], text);
+                _open.append({wanted.styles[i], markerOf(wanted.styles[i], text)});
             }
-            _out += QStringView(run.text).sliced(lead);
+            _out += text.sliced(lead);
         } else {
-            _out += run.text;
+            _out += text;
         }
         if (!_open.isEmpty() && _open.first().style == Style::Link)
             _address = wanted.address;
     }
 
-    void finish() { closeTo(0); }
-
-private:
     // Blanks at the end move outside the closing markers, which do not close after a blank.
     void closeTo(qsizetype kept)
     {
@@ -547,7 +697,7 @@ private:
 
     // Italic is written with "_" and bold with "**", unless the text holds that marker: it would
     // close the run early when read back, so the other form the reader takes is used.
-    static QString markerOf(Style style, const QString &text)
+    static QString markerOf(Style style, QStringView text)
     {
         if (style == Style::Italic && text.contains(u'_'))
             return QStringLiteral("*");
@@ -685,6 +835,75 @@ QString imageLineOf(const NoteEmbed &embed)
     return "![" + alt + "](" + embed.data.value(QStringLiteral("source")).toString() + u')';
 }
 
+bool isImage(const NoteRun &run)
+{
+    return run.embed && run.embed->type == u"image";
+}
+
+// The lines to write, each image as a token: a stored picture stays where it stands in its line;
+// any other picture reads back only from a line of its own (bare, or a line of code), so the
+// text around it is cut into lines of the line's shape. Other embeds write nothing.
+class TokenisedLines
+{
+public:
+    explicit TokenisedLines(const TokenMarkers &markers)
+        : _markers(markers)
+    {}
+
+    void add(const NoteLine &line)
+    {
+        if (!line.hasEmbed()) {
+            _lines.append(line);
+            return;
+        }
+        const bool codeLine = valueOf(line.attributes, kBlock).toString() == kCodeBlock;
+        NoteAttributes own; // the attributes of a picture's own line
+        for (const NoteAttribute &attribute : line.attributes) {
+            if (codeLine && attribute.key == kBlock)
+                own.append(attribute);
+        }
+        NoteLine part{{}, line.attributes};
+        const qsizetype before = _lines.size();
+        for (const NoteRun &run : line.runs) {
+            if (!run.embed) {
+                part.runs.append(run);
+                continue;
+            }
+            if (!isImage(run)) {
+                dropped(QStringLiteral("an embed of type ") + run.embed->type);
+                continue;
+            }
+            const NoteRun token{tokenText(_markers, _images.size()), {}, {}};
+            _images.append(imageLineOf(*run.embed));
+            const QString source = run.embed->data.value(QStringLiteral("source")).toString();
+            if (isInlinePictureSource(source)) {
+                part.runs.append(token);
+                continue;
+            }
+            if (line.soleEmbed()) {
+                for (const NoteAttribute &attribute : line.attributes) {
+                    if (!own.contains(attribute))
+                        dropped(attribute.key + " on an image");
+                }
+            }
+            if (!part.runs.isEmpty())
+                _lines.append(std::exchange(part, NoteLine{{}, line.attributes}));
+            _lines.append(NoteLine{{token}, own});
+        }
+        // A line of other embeds alone stays as an empty line.
+        if (!part.runs.isEmpty() || _lines.size() == before)
+            _lines.append(part);
+    }
+
+    QList<NoteLine> &lines() { return _lines; }
+    const QStringList &images() const { return _images; }
+
+private:
+    TokenMarkers _markers;
+    QList<NoteLine> _lines;
+    QStringList _images;
+};
+
 } // namespace
 
 QString noteMarkdownFromDocument(const NoteDocument &document)
@@ -700,26 +919,11 @@ QString noteMarkdownFromDocument(const NoteDocument &document)
         }
     }
     const TokenMarkers markers = markersAbsentFrom(everything);
-    QStringList images;
-    QList<NoteLine> lines;
-    lines.reserve(document.lines().size());
-    for (const NoteLine &line : document.lines()) {
-        if (!line.embed || line.embed->type != u"image") {
-            lines.append(line);
-            continue;
-        }
-        // Only a bare line, or a line of code, reads back as an image: other line attributes
-        // would turn the image into text and leave its file behind.
-        NoteLine token{{NoteRun{tokenText(markers, images.size()), {}}}, std::nullopt, {}};
-        for (const NoteAttribute &attribute : line.attributes) {
-            if (attribute.key == kBlock && attribute.value.toString() == kCodeBlock)
-                token.attributes.append(attribute);
-            else
-                dropped(attribute.key + " on an image");
-        }
-        lines.append(token);
-        images.append(imageLineOf(*line.embed));
-    }
+    TokenisedLines tokenised(markers);
+    for (const NoteLine &line : document.lines())
+        tokenised.add(line);
+    QList<NoteLine> &lines = tokenised.lines();
+    const QStringList &images = tokenised.images();
     // Trimming the text would leave an empty item or heading at the end as its bare marker,
     // which reads back as text.
     while (!lines.isEmpty() && blockOf(lines.last()) != Block::Code &&
@@ -752,44 +956,40 @@ NoteDocument noteDocumentFromMarkdown(const QString &markdown)
     QString tokenised;
     tokenised.reserve(markdown.size());
     qsizetype copied = 0;
-    forEachImageScanLine(markdown, [&](qsizetype start, qsizetype end) {
-        const auto image =
-            markdown_lines::pictureLine(QStringView(markdown).sliced(start, end - start));
-        if (!image)
-            return;
-        tokenised += QStringView(markdown).sliced(copied, start - copied);
+    forEachPicture(markdown, [&](const PictureAt &picture) {
+        tokenised += QStringView(markdown).sliced(copied, picture.start - copied);
         tokenised += tokenText(markers, images.size());
         images.append(NoteEmbed{QStringLiteral("image"),
-                                {{QStringLiteral("alt"), image->alt.toString()},
-                                 {QStringLiteral("source"), image->source.toString()}}});
-        copied = end;
+                                {{QStringLiteral("alt"), picture.alt.toString()},
+                                 {QStringLiteral("source"), picture.source.toString()}}});
+        copied = picture.end;
     });
     tokenised += QStringView(markdown).sliced(copied);
 
-    const QList<NoteLine> lines = readDialect(tokenised);
+    QList<NoteLine> lines = readDialect(tokenised, markers.open);
     if (onlyFencesIn(lines))
         return plainDocument(markdown);
-    const NoteDocument read(lines);
     if (images.isEmpty())
-        return read;
-    QList<NoteOperation> rebuilt;
-    for (const NoteOperation &operation : read.operations()) {
-        if (operation.embed || !operation.text.contains(markers.open)) {
-            rebuilt.append(operation);
-            continue;
+        return NoteDocument(std::move(lines));
+    // A picture keeps its place in its line; the styles of the run it stood in stay the text's.
+    for (NoteLine &line : lines) {
+        QList<NoteRun> runs;
+        for (const NoteRun &run : std::as_const(line.runs)) {
+            if (!run.text.contains(markers.open)) {
+                runs.append(run);
+                continue;
+            }
+            splitAtTokens(
+                run.text, markers,
+                [&](QStringView piece) { appendRun(runs, piece, run.attributes); },
+                [&](qsizetype index) {
+                    if (index >= 0 && index < images.size())
+                        runs.append(NoteRun::ofEmbed(images[index]));
+                });
         }
-        splitAtTokens(
-            operation.text, markers,
-            [&](QStringView piece) {
-                if (!piece.isEmpty())
-                    rebuilt.append(NoteOperation::insert(piece.toString(), operation.attributes));
-            },
-            [&](qsizetype index) {
-                if (index >= 0 && index < images.size())
-                    rebuilt.append(NoteOperation::insertEmbed(images[index]));
-            });
+        line.runs = std::move(runs);
     }
-    return NoteDocument::fromOperations(rebuilt);
+    return NoteDocument(std::move(lines));
 }
 
 } // namespace note_markdown_codec

@@ -92,6 +92,14 @@ void TestBodyReading::readsNoteLines_data()
         {QStringLiteral(": Scan:"),
          QStringLiteral("img: beleg.png|wexo-file://ws/note-1/beleg.png"),
          QStringLiteral(": Ende.")});
+    // A picture inside a line is shown between the text before and after it; the item's marker
+    // stays with its first text.
+    row("pictures inside lines",
+        QStringLiteral("* Scan ![a](wexo-file://ws/n/a.png) **dazu** ![b](wexo-file://ws/n/b.png)"
+                       "\n* ![c](wexo-file://ws/n/c.png) Ende"),
+        {QStringLiteral("•: Scan "), QStringLiteral("img: a|wexo-file://ws/n/a.png"),
+         QStringLiteral(":  |{b}dazu| "), QStringLiteral("img: b|wexo-file://ws/n/b.png"),
+         QStringLiteral("img: c|wexo-file://ws/n/c.png"), QStringLiteral("•:  Ende")});
     // Numbers count per block and per level, whatever was written.
     row("numbers per level", QStringLiteral("7. a\n7. b\n  7. c\n  7. d\n7. e\n\nText\n\n9. f"),
         {QStringLiteral("1.: a"), QStringLiteral("2.: b"), QStringLiteral(">1.: c"),
@@ -139,6 +147,9 @@ void TestBodyReading::previewsEachDialect_data()
     row("note boxes, numbers and pictures", "note", {},
         QStringLiteral("- [ ] offen\n- [X] erledigt\n\n![a](https://x.org/a.png)\n\n1. eins"),
         QStringLiteral("☐ offen\n☑ erledigt\n1. eins"));
+    row("note text beside a picture", "note", {},
+        QStringLiteral("Vorher ![a](wexo-file://ws/n/a.png) nachher"),
+        QStringLiteral("Vorher\nnachher"));
     row("a task with a note facet reads as a note", "task",
         {QStringLiteral("task"), QStringLiteral("note")}, QStringLiteral("_kursiv_"),
         QStringLiteral("kursiv"));

@@ -51,11 +51,12 @@ QString describe(const NoteDocument &document)
     QStringList lines;
     for (const NoteLine &line : document.lines()) {
         QStringList runs;
-        if (line.embed) {
-            runs.append("image(" + line.embed->data.value("alt").toString() + u',' +
-                        line.embed->data.value("source").toString() + u')');
-        }
         for (const NoteRun &run : line.runs) {
+            if (run.embed) {
+                runs.append("image(" + run.embed->data.value("alt").toString() + u',' +
+                            run.embed->data.value("source").toString() + u')');
+                continue;
+            }
             const QString styles = describe(run.attributes);
             runs.append(styles.isEmpty() ? run.text : run.text + u'{' + styles + u'}');
         }
@@ -76,9 +77,12 @@ QStringList embeddedPaths(const NoteDocument &document)
 {
     QStringList paths;
     for (const NoteLine &line : document.lines()) {
-        const QString source = line.embed ? line.embed->data.value("source").toString() : QString();
-        if (source.startsWith("wexo-file://") && source.size() > 12)
-            paths.append(source.sliced(12));
+        for (const NoteRun &run : line.runs) {
+            const QString source =
+                run.embed ? run.embed->data.value("source").toString() : QString();
+            if (source.startsWith("wexo-file://") && source.size() > 12)
+                paths.append(source.sliced(12));
+        }
     }
     return paths;
 }
@@ -175,6 +179,24 @@ private slots:
             << "- [ ] a";
         QTest::newRow("line ends in alt text removed")
             << QList{image("a\nb", "s"), lineEnd()} << "![ab](s)";
+        QTest::newRow("stored pictures stay beside their text")
+            << QList{text("See "), image("a", "wexo-file://p/1.png"), text(" and "),
+                     image("b", "wexo-file://p/2.png"), lineEnd()}
+            << "See ![a](wexo-file://p/1.png) and ![b](wexo-file://p/2.png)";
+        QTest::newRow("a stored picture keeps its line's shape")
+            << QList{image("a", "wexo-file://p"), lineEnd({block(kBullet), indent(1)}), text("T "),
+                     image("b", "wexo-file://q"), lineEnd({heading(2)})}
+            << "  * ![a](wexo-file://p)\n\n## T ![b](wexo-file://q)";
+        QTest::newRow("styles close around a picture")
+            << QList{text("a", {bold}), image("p", "wexo-file://q"), text("b", {bold}), lineEnd()}
+            << "**a**![p](wexo-file://q)**b**";
+        QTest::newRow("a web picture beside text takes a line of its own")
+            << QList{text("a"), image("w", "https://e.org/w.png"), text("b"),
+                     lineEnd({block(kBullet)})}
+            << "* a\n\n![w](https://e.org/w.png)\n\n* b";
+        QTest::newRow("markers close at a line separator")
+            << QList{text(u"a\u2028b"_qs, {bold}), text(u"\u2028c"_qs, {link("u")}), lineEnd()}
+            << u"**a**\u2028**b**\u2028[c](u)"_qs;
     }
     void write()
     {
@@ -265,6 +287,22 @@ private slots:
                                                  << "block=bullet: a\rb / heading=1: c\u2028d";
         QTest::newRow("quote of a carriage return keeps it") << ">\rx"
                                                              << "block=quote: \rx";
+        QTest::newRow("stored picture inside text")
+            << "See ![a](wexo-file://p) here![b](wexo-file://q)"
+            << "See |image(a,wexo-file://p)| here|image(b,wexo-file://q)";
+        QTest::newRow("stored pictures in an item and a heading")
+            << "- [ ] ![a](wexo-file://p) x\n\n# T ![b](wexo-file://q)"
+            << "block=checklist: image(a,wexo-file://p)| x / heading=1: T |image(b,wexo-file://q)";
+        QTest::newRow("text around a picture cannot take it")
+            << "`x ![a](wexo-file://p)` [y ![b](wexo-file://q)](u) *![c](wexo-file://r)*"
+            << "x {code}|image(a,wexo-file://p)| |y {link=u}|image(b,wexo-file://q)| "
+               "|image(c,wexo-file://r)";
+        QTest::newRow("a line break between runs of one style is theirs")
+            << u"**a**\u2028**b**\u2028c [d](u)\u2028[e](u)"_qs
+            << u"a\u2028b{bold}|\u2028c |d\u2028e{link=u}"_qs;
+        QTest::newRow("stored picture in a line of code")
+            << "```\nint a; ![a](wexo-file://p)\n```"
+            << "block=code: int a; |image(a,wexo-file://p)";
     }
     void read()
     {
@@ -315,6 +353,11 @@ private slots:
                                         << "```\nx\n```";
         QTest::newRow("token-like text with images") << "WEXONOTEIMAGE0X ![a](b)\n![c](d)"
                                                      << "WEXONOTEIMAGE0X ![a](b)\n\n![c](d)";
+        QTest::newRow("pictures among text")
+            << "a ![p](wexo-file://p) b ![q](wexo-file://q)\n\n> ![r](wexo-file://r) c"
+            << "a ![p](wexo-file://p) b ![q](wexo-file://q)\n\n> ![r](wexo-file://r) c";
+        QTest::newRow("line breaks in styled text")
+            << u"**a**\u2028**b** `c`\u2028`d`"_qs << u"**a**\u2028**b** `c`\u2028`d`"_qs;
     }
     void roundTrip()
     {
@@ -334,6 +377,10 @@ private slots:
             << u"x\r![a](wexo-file://p/1.png)\u2028![b](wexo-file://p/2.png)\u2029y"_qs;
         QTest::newRow("image after an item's cr") << "* a\r![a](wexo-file://p/1.png)";
         QTest::newRow("private-use text") << u"\uE000\uE0010\uE001\n![a](wexo-file://p/1.png)"_qs;
+        QTest::newRow("picture in a link's address")
+            << "[**](> **![a](wexo-file://p/1.png)](u) [x](![b](wexo-file://p/2.png))";
+        QTest::newRow("picture on a fence line")
+            << "```js ![a](wexo-file://p/1.png)\nx ![b](wexo-file://p/2.png)\n```";
     }
     void imagesAgreeWithTheFileScan()
     {
@@ -352,8 +399,8 @@ private slots:
                                               text("c", {bold}), image("i", "s"),
                                               text("tail"),      lineEnd({block(kBullet)})};
         const NoteDocument document = NoteDocument::fromOperations(operations);
-        QCOMPARE(describe(document), "a|bc{bold} / image(i,s) / block=bullet: tail");
-        QCOMPARE(document.plainText(), u"abc\n\uFFFC\ntail"_qs);
+        QCOMPARE(describe(document), "block=bullet: a|bc{bold}|image(i,s)|tail");
+        QCOMPARE(document.plainText(), u"abc\uFFFCtail"_qs);
         QCOMPARE(NoteDocument::fromOperations(document.operations()), document);
         QCOMPARE(describe(NoteDocument::fromOperations({})), "");
         QCOMPARE(NoteDocument::fromOperations({}).lines().size(), 1);
@@ -423,8 +470,15 @@ private slots:
             << QStringList{"p/1.png", "p/2.png"};
         QTest::newRow("crlf with trailing blanks") << "![a](wexo-file://p/1.png) \r\n"
                                                    << QStringList{"p/1.png"};
-        QTest::newRow("inside a sentence") << "See ![a](wexo-file://p/1.png) here" << QStringList();
-        QTest::newRow("text after image") << "![a](wexo-file://p/1.png) caption" << QStringList();
+        QTest::newRow("inside a sentence")
+            << "See ![a](wexo-file://p/1.png) here ![b](wexo-file://p/2.png)"
+            << QStringList{"p/1.png", "p/2.png"};
+        QTest::newRow("text after image")
+            << "* ![a](wexo-file://p/1.png) caption" << QStringList{"p/1.png"};
+        QTest::newRow("web image inside a sentence")
+            << "See ![a](https://e.org/a.png)" << QStringList();
+        QTest::newRow("failed picture before a stored one")
+            << "![a](x y) ![b](wexo-file://p/1.png) ![c]d" << QStringList{"p/1.png"};
         QTest::newRow("scheme only") << "![a](wexo-file://)" << QStringList();
         QTest::newRow("capital scheme") << "![a](WEXO-FILE://p/1.png)" << QStringList();
         QTest::newRow("web image") << "![a](https://example.org/a.png)" << QStringList();

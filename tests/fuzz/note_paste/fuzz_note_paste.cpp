@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const NoteDocument note =
         note_text_document::noteDocumentOf(pasted, note_text_document::Origin::Foreign);
     for (const NoteLine &line : note.lines()) {
-        fuzz_input::require(!line.embed, "outside images are dropped");
+        fuzz_input::require(!line.hasEmbed(), "outside images are dropped");
         for (const NoteAttribute &attribute : line.attributes)
             fuzz_input::require(storable(attribute), "line attributes the note stores");
         for (const NoteRun &run : line.runs) {

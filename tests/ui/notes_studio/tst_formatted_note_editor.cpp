@@ -5,7 +5,9 @@
 #include "device_state.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
+#include "markdown/note_markdown_codec.h"
 #include "note_text/note_body/note_rich_text_controller.h"
+#include "note_text/note_body/note_text_document.h"
 #include "notes_studio/formatted_note_editor.h"
 #include "notes_studio/note_editor_toolbar.h"
 #include "notes_studio/note_rich_text_view.h"
@@ -18,6 +20,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -114,6 +118,77 @@ private:
         }
     }
 
+    // What the editor shows, a line each: its shape, number, spacing and height, then its runs
+    // (text with its styles, a picture by its source).
+    QStringList onScreen() const
+    {
+        using namespace note_text_document;
+        QStringList lines;
+        const QTextDocument *document = view()->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const LineShape shape = shapeOfBlock(block);
+            const QTextBlockFormat format = block.blockFormat();
+            QString line =
+                QStringLiteral("%1%2 h%3 >%4 %5 [%6/%7 %8:%9]")
+                    .arg(shape.kind, shape.ticked ? QStringLiteral("+") : QString())
+                    .arg(shape.heading)
+                    .arg(shape.indent)
+                    .arg(block.textList() ? block.textList()->itemText(block) : QString())
+                    .arg(format.topMargin())
+                    .arg(format.bottomMargin())
+                    .arg(format.lineHeightType())
+                    .arg(format.lineHeight());
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat chars = fragment.charFormat();
+                if (chars.objectType() == kImageObject) {
+                    line += QString(" <" + chars.stringProperty(kImageSourceProperty) + u'>')
+                                .repeated(fragment.length());
+                    continue;
+                }
+                QStringList styles;
+                for (const NoteAttribute &attribute : inlineAttributesOf(chars))
+                    styles.append(attribute.key + u'=' + attribute.value.toString());
+                line += " \"" + fragment.text() + u'"' + styles.join(u',');
+            }
+            lines.append(line);
+        }
+        return lines;
+    }
+
+    // One step of a round-trip row: a key by its name, "Picture" (an uploaded picture at the
+    // caret), "Tick" (the caret's box), "Html:" and what is pasted, or text to type.
+    void press(const QString &step)
+    {
+        static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+            {QStringLiteral("Return"), {Qt::Key_Return, Qt::NoModifier}},
+            {QStringLiteral("Shift+Return"), {Qt::Key_Return, Qt::ShiftModifier}},
+            {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+            {QStringLiteral("Backtab"), {Qt::Key_Backtab, Qt::ShiftModifier}},
+            {QStringLiteral("Backspace"), {Qt::Key_Backspace, Qt::NoModifier}},
+            {QStringLiteral("Home"), {Qt::Key_Home, Qt::NoModifier}},
+            {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+            {QStringLiteral("Ctrl+End"), {Qt::Key_End, Qt::ControlModifier}},
+        };
+        if (const auto key = keys.constFind(step); key != keys.cend()) {
+            QTest::keyClick(view(), key->first, key->second);
+        } else if (step == QLatin1String("Picture")) {
+            const QString name = QStringLiteral("p%1.png").arg(++_pictures);
+            _editor->insertUploadedImage(view()->textCursor().position(), "ws/note-1/" + name,
+                                         name);
+        } else if (step == QLatin1String("Tick")) {
+            controller()->toggleTicked(view()->textCursor().block());
+        } else if (step.startsWith(QLatin1String("Html:"))) {
+            auto *mime = new QMimeData;
+            mime->setHtml(step.sliced(5));
+            QApplication::clipboard()->setMimeData(mime);
+            view()->paste();
+        } else {
+            QTest::keyClicks(view(), step);
+        }
+    }
+    int _pictures = 0;
+
 private slots:
     void initTestCase()
     {
@@ -196,6 +271,69 @@ private slots:
             act(action);
         QCOMPARE(_editor->lastMarkdown(), written);
         QVERIFY(view()->hasFocus());
+    }
+
+    // The editor's own constructions, typed: the stored text is as given, reopening it shows
+    // exactly what was on screen, and writing the reopened note gives the same text.
+    void reopenedNoteIsTheNoteWritten_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("stored");
+        const QString p1 = QStringLiteral("![p1.png](wexo-file://ws/note-1/p1.png)");
+        const QString p2 = QStringLiteral("![p2.png](wexo-file://ws/note-1/p2.png)");
+        QTest::newRow("text typed beside a new picture")
+            << QStringList{"Picture", "Seen here"} << p1 + "Seen here";
+        QTest::newRow("text before a picture")
+            << QStringList{"Picture", "Home", "Seen here: "} << "Seen here: " + p1;
+        QTest::newRow("text after a picture")
+            << QStringList{"Picture", "End", " **big** caption"} << p1 + " **big** caption";
+        QTest::newRow("text between pictures")
+            << QStringList{"Picture", "End",       " and ", "Picture", "Ctrl+End",
+                           "Home",    "Backspace", "End",   " too"}
+            << p1 + " and " + p2 + " too";
+        QTest::newRow("a picture joined into a list item")
+            << QStringList{"- first",  "Return", "second ",  "Picture",
+                           "Ctrl+End", "Home",   "Backspace"}
+            << "* first\n* second " + p1;
+        QTest::newRow("a picture between paragraphs")
+            << QStringList{"Before", "Picture", "Ctrl+End", "Return", "After"}
+            << "Before\n\n" + p1 + "\n\nAfter";
+        QTest::newRow("line breaks") << QStringList{"one", "Shift+Return", "two", "Return", "three"}
+                                     << "one\n\ntwo\n\nthree";
+        QTest::newRow("a pasted line break in styled text")
+            << QStringList{"Html:<p><b>a<br>b</b> <a href=\"https://x.org\">c<br>d</a></p>"}
+            << u"**a**\u2028**b** [c](https://x.org)\u2028[d](https://x.org)"_qs;
+        QTest::newRow("headings") << QStringList{"# Title", "Return", "## Part", "Return", "text"}
+                                  << "# Title\n\n## Part\n\ntext";
+        QTest::newRow("nested numbered list")
+            << QStringList{"1. a", "Return", "b", "Tab", "Return", "c", "Return", "Backtab", "d"}
+            << "1. a\n  1. b\n  2. c\n2. d";
+        QTest::newRow("bullets after a paragraph")
+            << QStringList{"Intro", "Return", "* x", "Return", "y", "Return", "Return", "Outro"}
+            << "Intro\n\n* x\n* y\n\nOutro";
+        QTest::newRow("callout") << QStringList{"> said", "Return", "more",
+                                                "Return", "Return", "after"}
+                                 << "> said\n> more\n\nafter";
+        QTest::newRow("checklist")
+            << QStringList{"[] open", "Return", "done", "Tick", "Return", "next", "Tab"}
+            << "- [ ] open\n- [X] done\n  - [ ] next";
+        QTest::newRow("code block")
+            << QStringList{"```", "x = 1", "Return", "# y"} << "```\nx = 1\n# y\n```";
+    }
+    void reopenedNoteIsTheNoteWritten()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, stored);
+        open(QString());
+        _pictures = 0;
+        for (const QString &step : steps)
+            press(step);
+        QCOMPARE(_editor->lastMarkdown(), stored);
+        const QStringList shown = onScreen();
+        open(stored);
+        QCOMPARE(onScreen(), shown);
+        QCOMPARE(note_markdown_codec::noteMarkdownFromDocument(controller()->noteDocument()),
+                 stored);
     }
 
     // Each row: keys typed into an empty note (with Tab, Backtab and Return spelled out), the

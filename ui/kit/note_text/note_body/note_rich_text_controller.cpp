@@ -3,6 +3,7 @@
 #include "note_text/note_body/note_text_document.h"
 #include "note_text/note_body/note_typing_shortcuts.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -68,7 +69,10 @@ NoteRichTextController::NoteRichTextController(const NoteDocument &note, QObject
 {
     note_text_document::fill(*_document, note);
     _cursor = QTextCursor(_document);
-    connect(_document, &QTextDocument::contentsChange, this, [this] { emit changed(); });
+    connect(_document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        _fitLineHeights(position, position + added);
+        emit changed();
+    });
 }
 
 void NoteRichTextController::setCursor(const QTextCursor &cursor)
@@ -359,6 +363,17 @@ void NoteRichTextController::_formatLines(const NoteAttribute &attribute)
             return next;
         });
     emit cursorChanged();
+}
+
+void NoteRichTextController::_fitLineHeights(int from, int to)
+{
+    // Fitting a line changes the document again; that change fits nothing more.
+    if (_fitting)
+        return;
+    const QScopedValueRollback fitting(_fitting, true);
+    for (QTextBlock block = _document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next())
+        note_text_document::fitLineHeight(block);
 }
 
 void NoteRichTextController::_formatRange(QTextCursor range, const NoteAttribute &attribute)

@@ -69,6 +69,8 @@ signals:
 private:
     void _formatLines(const NoteAttribute &attribute);
     void _formatRange(QTextCursor range, const NoteAttribute &attribute);
+    // A line's height follows whether it holds a picture, as the note reads back.
+    void _fitLineHeights(int from, int to);
     void _linkTypedAddress();
 
     // While an operation of the controller runs, the view's caret follows the edit and is not
@@ -92,4 +94,5 @@ private:
     QTextDocument *_document;
     QTextCursor _cursor;
     int _operations = 0;
+    bool _fitting = false;
 };

@@ -95,21 +95,22 @@ private:
 
 void writeLine(QTextCursor &cursor, const NoteLine &line)
 {
-    if (line.embed) {
-        if (line.embed->type == QLatin1String("image")) {
-            // The line keeps its shape (a picture may sit in a code block); only its height
-            // follows the picture.
-            QTextBlockFormat block = cursor.blockFormat();
-            block.setLineHeight(0, QTextBlockFormat::SingleHeight);
-            cursor.setBlockFormat(block);
-            cursor.insertText(
-                QString(QChar::ObjectReplacementCharacter),
-                imageFormat(line.embed->data.value(QStringLiteral("source")).toString(),
-                            line.embed->data.value(QStringLiteral("alt")).toString()));
-        }
-        return;
+    if (line.hasEmbed()) {
+        // The line keeps its shape (a picture may sit in a list or a code block); only its
+        // height follows the picture.
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        cursor.setBlockFormat(block);
     }
     for (const NoteRun &run : line.runs) {
+        if (run.embed) {
+            if (run.embed->type == QLatin1String("image"))
+                cursor.insertText(
+                    QString(QChar::ObjectReplacementCharacter),
+                    imageFormat(run.embed->data.value(QStringLiteral("source")).toString(),
+                                run.embed->data.value(QStringLiteral("alt")).toString()));
+            continue;
+        }
         // Line ends inside a run (a carriage return) would split the line.
         QString text = run.text;
         text.replace(u'\r', u' ');
@@ -221,6 +222,26 @@ QTextBlockFormat imageBlockFormat()
     // A text line's proportional height would stretch a picture's line by half again.
     format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     return format;
+}
+
+bool fitLineHeight(const QTextBlock &block)
+{
+    bool picture = false;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd() && !picture; ++it)
+        picture = it.fragment().charFormat().objectType() == kImageObject;
+    const QTextBlockFormat wanted =
+        picture ? imageBlockFormat() : blockFormatFor(shapeOfBlock(block));
+    const QTextBlockFormat now = block.blockFormat();
+    if (now.lineHeightType() == wanted.lineHeightType() &&
+        qFuzzyCompare(now.lineHeight() + 1, wanted.lineHeight() + 1))
+        return false;
+    QTextCursor edit(block);
+    edit.joinPreviousEditBlock();
+    QTextBlockFormat height;
+    height.setLineHeight(wanted.lineHeight(), wanted.lineHeightType());
+    edit.mergeBlockFormat(height);
+    edit.endEditBlock();
+    return true;
 }
 
 QTextCharFormat imageFormat(const QString &source, const QString &alt)

@@ -49,6 +49,10 @@ QTextCharFormat charFormatFor(const NoteAttributes &inlineAttributes);
 QTextCharFormat imageFormat(const QString &source, const QString &alt);
 // The line of a picture: a plain line of single height.
 QTextBlockFormat imageBlockFormat();
+// Gives a line the height its content wants, as a note read again gives it: single height for a
+// line that holds a picture (a proportional one would stretch the picture's line), the shape's
+// own otherwise. Joins the last undo step; false when the line had that height already.
+bool fitLineHeight(const QTextBlock &block);
 
 // Gives the lines from `first` to `last` the shapes `change` makes of their own, as one step:
 // the lists of the lines around them are laid out again, so levels and kinds stay in order.

@@ -94,8 +94,8 @@ private slots:
         QCOMPARE(format.stringProperty(note_text_document::kImageAltProperty),
                  QStringLiteral("Plan v2"));
         const NoteDocument back = note_text_document::noteDocumentOf(document);
-        QVERIFY(back.lines().last().embed);
-        QCOMPARE(back.lines().last().embed->data.value("alt").toString(),
+        QVERIFY(back.lines().last().soleEmbed());
+        QCOMPARE(back.lines().last().soleEmbed()->data.value("alt").toString(),
                  QStringLiteral("Plan v2"));
     }
 
