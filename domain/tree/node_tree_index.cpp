@@ -82,14 +82,14 @@ std::unique_ptr<NodeTreeIndex> NodeTreeIndex::updatedCopy(const QList<const Node
         copy->install(nodes);
         return copy;
     }
-    // The structure is shared until the patch changes it; the scores go with any change anyway.
+    // Shared until the patch changes them: the scores of the subtrees it leaves stay.
     copy->_nodes = _nodes;
     copy->_children = _children;
     copy->_goalChildren = _goalChildren;
     copy->_byId = _byId;
     copy->_day = _day;
+    copy->_containerScores = _containerScores;
     if (_nodes == nodes) {
-        copy->_containerScores = _containerScores;
         copy->_rankedRoots = _rankedRoots;
         copy->_goalProgress = _goalProgress;
     }
@@ -107,6 +107,10 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
     const QList<std::pair<const Node *, const Node *>> &changed = patch->changed;
     if (changed.isEmpty() && patch->added.isEmpty())
         return;
+    // A container's next step and totals read its own subtree only: the changed records, the
+    // new ones and their ancestors are scored again, every other container keeps its scores
+    // (their records stay held). Looked up on the held list, before it is replaced.
+    _dropScoresUp(changed, patch->added);
     _nodes = nodes;
     for (const auto &[old, now] : std::as_const(changed)) {
         if (_children)
@@ -131,10 +135,38 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
         if (_goalChildren && now->goalId && !now->goalId->isEmpty())
             (*_goalChildren)[*now->goalId].append(now);
     }
-    // Next steps and totals are scored for the whole board in one pass at the next read.
-    _containerScores.clear();
     _goalProgress.clear();
     invalidateRanking();
+}
+
+void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
+                                  const QList<const Node *> &added)
+{
+    if (_containerScores.isEmpty())
+        return;
+    // Each container scored on its own walks its subtree: past this many (a long chain of
+    // ancestors, many changes) one pass over the board costs less.
+    constexpr qsizetype most = 32;
+    QSet<QString> dropped;
+    const auto dropUp = [&](const QString &id, std::optional<QString> parentId) {
+        dropped.insert(id);
+        while (parentId && !parentId->isEmpty() && !dropped.contains(*parentId) &&
+               dropped.size() <= most) {
+            dropped.insert(*parentId);
+            const Node *up = findNodeById(parentId);
+            parentId = up ? up->parentId : std::nullopt;
+        }
+    };
+    for (const auto &[old, now] : changed)
+        dropUp(now->id, now->parentId);
+    for (const Node *now : added)
+        dropUp(now->id, now->parentId);
+    if (dropped.size() > most) {
+        _containerScores.clear();
+        return;
+    }
+    for (const QString &id : std::as_const(dropped))
+        _containerScores.remove(id);
 }
 
 const NodeTree &NodeTreeIndex::children()
@@ -223,6 +255,10 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
+    // The few containers a patch left unscored (the rest of the board kept its scores) are
+    // scored each on its own.
+    if (!_containerScores.isEmpty())
+        return *_containerScores.insert(held.id, computeContainerScore(held));
     // Every held node at once: one walk of the board instead of one per node and its subtree.
     const BoardScores board = board_scores::scoreBoard(_nodes, children(), DomainClock::now());
     _containerScores.reserve(_nodes.size());

@@ -91,6 +91,10 @@ private:
     };
     // None when the list is not one update() patches.
     std::optional<Patch> _patchable(const QList<const Node *> &nodes) const;
+    // Drops the scores of the changed and new records' containers up to their roots, or all of
+    // them when that is many; the held list is still the one before the patch.
+    void _dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
+                       const QList<const Node *> &added);
     void _dropTimedOnNewDay();
     const ContainerScoreRefs &_cacheScore(const Node &held);
 
