@@ -89,6 +89,7 @@ std::unique_ptr<NodeTreeIndex> NodeTreeIndex::updatedCopy(const QList<const Node
     copy->_byId = _byId;
     copy->_day = _day;
     copy->_containerScores = _containerScores;
+    copy->_walkedSincePass = _walkedSincePass;
     if (_nodes == nodes) {
         copy->_rankedRoots = _rankedRoots;
         copy->_goalProgress = _goalProgress;
@@ -144,9 +145,8 @@ void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node
 {
     if (_containerScores.isEmpty())
         return;
-    // Each container scored on its own walks its subtree: past this many (a long chain of
-    // ancestors, many changes) one pass over the board costs less.
-    constexpr qsizetype most = 32;
+    // Past this many, dropping them one by one costs more than scoring the board anew.
+    const qsizetype most = std::max<qsizetype>(64, _nodes.size() / 16);
     QSet<QString> dropped;
     const auto dropUp = [&](const QString &id, std::optional<QString> parentId) {
         dropped.insert(id);
@@ -255,11 +255,19 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
-    // The few containers a patch left unscored (the rest of the board kept its scores) are
-    // scored each on its own.
-    if (!_containerScores.isEmpty())
-        return *_containerScores.insert(held.id, computeContainerScore(held));
+    // The containers a patch left unscored (the rest of the board kept its scores) are scored
+    // each on its own, walking its open descendants, until that has cost as much as one pass
+    // over the board.
+    if (!_containerScores.isEmpty()) {
+        const QList<const Node *> open = openDescendants(held.id);
+        _walkedSincePass += open.size() + 1;
+        if (_walkedSincePass <= _nodes.size())
+            return *_containerScores.insert(
+                held.id, scoring::computeContainerScoreRefs(children().children(held.id), held,
+                                                            open, DomainClock::now()));
+    }
     // Every held node at once: one walk of the board instead of one per node and its subtree.
+    _walkedSincePass = 0;
     const BoardScores board = board_scores::scoreBoard(_nodes, children(), DomainClock::now());
     _containerScores.reserve(_nodes.size());
     for (qsizetype i = 0; i < _nodes.size(); ++i)

@@ -103,6 +103,8 @@ private:
     std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
     std::optional<QHash<QString, const Node *>> _byId;
     QHash<QString, ContainerScoreRefs> _containerScores;
+    // The nodes walked to score containers one by one since the last pass over the board.
+    qsizetype _walkedSincePass = 0;
     std::optional<QList<const Node *>> _rankedRoots;
     QHash<QString, GoalProgress> _goalProgress;
     QDate _day;
