@@ -82,14 +82,15 @@ std::unique_ptr<NodeTreeIndex> NodeTreeIndex::updatedCopy(const QList<const Node
         copy->install(nodes);
         return copy;
     }
-    // The structure is shared until the patch changes it; the scores go with any change anyway.
+    // Shared until the patch changes them: the scores of the subtrees it leaves stay.
     copy->_nodes = _nodes;
     copy->_children = _children;
     copy->_goalChildren = _goalChildren;
     copy->_byId = _byId;
     copy->_day = _day;
+    copy->_containerScores = _containerScores;
+    copy->_walkedSincePass = _walkedSincePass;
     if (_nodes == nodes) {
-        copy->_containerScores = _containerScores;
         copy->_rankedRoots = _rankedRoots;
         copy->_goalProgress = _goalProgress;
     }
@@ -107,6 +108,10 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
     const QList<std::pair<const Node *, const Node *>> &changed = patch->changed;
     if (changed.isEmpty() && patch->added.isEmpty())
         return;
+    // A container's next step and totals read its own subtree only: the changed records, the
+    // new ones and their ancestors are scored again, every other container keeps its scores
+    // (their records stay held). Looked up on the held list, before it is replaced.
+    _dropScoresUp(changed, patch->added);
     _nodes = nodes;
     for (const auto &[old, now] : std::as_const(changed)) {
         if (_children)
@@ -131,10 +136,37 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
         if (_goalChildren && now->goalId && !now->goalId->isEmpty())
             (*_goalChildren)[*now->goalId].append(now);
     }
-    // Next steps and totals are scored for the whole board in one pass at the next read.
-    _containerScores.clear();
     _goalProgress.clear();
     invalidateRanking();
+}
+
+void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
+                                  const QList<const Node *> &added)
+{
+    if (_containerScores.isEmpty())
+        return;
+    // Past this many, dropping them one by one costs more than scoring the board anew.
+    const qsizetype most = std::max<qsizetype>(64, _nodes.size() / 16);
+    QSet<QString> dropped;
+    const auto dropUp = [&](const QString &id, std::optional<QString> parentId) {
+        dropped.insert(id);
+        while (parentId && !parentId->isEmpty() && !dropped.contains(*parentId) &&
+               dropped.size() <= most) {
+            dropped.insert(*parentId);
+            const Node *up = findNodeById(parentId);
+            parentId = up ? up->parentId : std::nullopt;
+        }
+    };
+    for (const auto &[old, now] : changed)
+        dropUp(now->id, now->parentId);
+    for (const Node *now : added)
+        dropUp(now->id, now->parentId);
+    if (dropped.size() > most) {
+        _containerScores.clear();
+        return;
+    }
+    for (const QString &id : std::as_const(dropped))
+        _containerScores.remove(id);
 }
 
 const NodeTree &NodeTreeIndex::children()
@@ -223,7 +255,19 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
+    // The containers a patch left unscored (the rest of the board kept its scores) are scored
+    // each on its own, walking its open descendants, until that has cost as much as one pass
+    // over the board.
+    if (!_containerScores.isEmpty()) {
+        const QList<const Node *> open = openDescendants(held.id);
+        _walkedSincePass += open.size() + 1;
+        if (_walkedSincePass <= _nodes.size())
+            return *_containerScores.insert(
+                held.id, scoring::computeContainerScoreRefs(children().children(held.id), held,
+                                                            open, DomainClock::now()));
+    }
     // Every held node at once: one walk of the board instead of one per node and its subtree.
+    _walkedSincePass = 0;
     const BoardScores board = board_scores::scoreBoard(_nodes, children(), DomainClock::now());
     _containerScores.reserve(_nodes.size());
     for (qsizetype i = 0; i < _nodes.size(); ++i)

@@ -91,6 +91,10 @@ private:
     };
     // None when the list is not one update() patches.
     std::optional<Patch> _patchable(const QList<const Node *> &nodes) const;
+    // Drops the scores of the changed and new records' containers up to their roots, or all of
+    // them when that is many; the held list is still the one before the patch.
+    void _dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
+                       const QList<const Node *> &added);
     void _dropTimedOnNewDay();
     const ContainerScoreRefs &_cacheScore(const Node &held);
 
@@ -99,6 +103,8 @@ private:
     std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
     std::optional<QHash<QString, const Node *>> _byId;
     QHash<QString, ContainerScoreRefs> _containerScores;
+    // The nodes walked to score containers one by one since the last pass over the board.
+    qsizetype _walkedSincePass = 0;
     std::optional<QList<const Node *>> _rankedRoots;
     QHash<QString, GoalProgress> _goalProgress;
     QDate _day;

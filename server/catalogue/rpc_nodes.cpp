@@ -68,10 +68,13 @@ QStringList openDescendants(Database &db, const QString &workspaceId, const QStr
     QStringList queue{rootId};
     while (!queue.isEmpty()) {
         const QString parent = queue.takeFirst();
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT id, status FROM nodes WHERE workspace_id = ? "
-                                   "AND parent_id = ? ORDER BY sort_order, created_at, id"),
-                    {workspaceId, parent});
+        // By the parent's index: without statistics the planner takes the board order instead
+        // and walks every node of the workspace for each parent (seconds on a big board).
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT id, status FROM nodes "
+                           "INDEXED BY nodes_parent WHERE workspace_id = ? AND parent_id = ? "
+                           "ORDER BY sort_order, created_at, id"),
+            {workspaceId, parent});
         while (q.next()) {
             const QString id = q.value(0).toString();
             if (seen.contains(id))
@@ -152,11 +155,12 @@ QList<Below> workBelow(Database &db, const QString &workspaceId, const QString &
     QStringList queue{rootId};
     while (!queue.isEmpty()) {
         const QString parent = queue.takeFirst();
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id, kind, series_id, created_at FROM nodes "
-                                             "WHERE workspace_id = ? AND parent_id = ? AND "
-                                             "COALESCE(status, '') <> 'dropped' "
-                                             "ORDER BY sort_order, created_at, id"),
-                              {workspaceId, parent});
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT id, kind, series_id, created_at FROM nodes "
+                           "INDEXED BY nodes_parent WHERE workspace_id = ? AND parent_id = ? AND "
+                           "COALESCE(status, '') <> 'dropped' "
+                           "ORDER BY sort_order, created_at, id"),
+            {workspaceId, parent});
         while (q.next()) {
             const QString id = q.value(0).toString();
             if (seen.contains(id) || !isTaskOrGoal(q.value(1).toString()))
@@ -305,8 +309,9 @@ QJsonValue completeNode(RpcCall &call)
                     {parentId.toString(), workspaceId})
             .isValid())
         parentDone = !call.db
-                          .scalar(QStringLiteral("SELECT 1 FROM nodes WHERE workspace_id = ? AND "
-                                                 "parent_id = ? AND status = 'open'"),
+                          .scalar(QStringLiteral("SELECT 1 FROM nodes INDEXED BY nodes_parent "
+                                                 "WHERE workspace_id = ? AND parent_id = ? "
+                                                 "AND status = 'open'"),
                                   {workspaceId, parentId.toString()})
                           .isValid();
     return QJsonObject{

@@ -328,6 +328,13 @@ std::shared_ptr<NodeScoreView> addBoardSchema(Schema &schema,
                         "created_at, id)"),
          QStringLiteral("DROP INDEX nodes_workspace")}});
 
+    // The rows written since a read, which the board reads after a completion: found by their
+    // stamp instead of walking every node of the workspace.
+    schema.addMigration(Migration{43,
+                                  QStringLiteral("node stamp index"),
+                                  {QStringLiteral("CREATE INDEX nodes_updated ON "
+                                                  "nodes(workspace_id, updated_at)")}});
+
     TableDef nodes(QStringLiteral("nodes"));
     addNodeColumns(nodes);
     nodes.cascade(removeNodeSubtree);

@@ -316,6 +316,30 @@ private slots:
         QCOMPARE(everyRead(board.index), everyRead(fresh));
     }
 
+    void aLeafDeepInAChainReadsLikeAFreshInstall()
+    {
+        // Its ancestors are scored again one by one until that walked as many nodes as the
+        // board holds, the rest in a pass over the board: both kinds must agree.
+        QList<Node> chain{estimated(task("c0"), 5)};
+        for (int i = 1; i < 12; ++i) {
+            Node link = estimated(task(QStringLiteral("c%1").arg(i)), 5 * i);
+            link.parentId = chain.last().id;
+            chain.append(link);
+        }
+        chain.append(busyTask());
+        Board board(chain);
+        everyRead(board.index);
+        Node leaf = chain.at(11);
+        leaf.deadline = day(0);
+        QList<const Node *> next = board.index.nodes();
+        next[11] = &leaf;
+        NodeTreeIndex fresh;
+        fresh.install(next);
+        QVERIFY(board.index.patches(next));
+        board.index.update(next);
+        QCOMPARE(everyRead(board.index), everyRead(fresh));
+    }
+
     void goalLinkLookups()
     {
         Board board({task("g", "goal"), linkedTo(task("top"), "g"), under(task("mid"), "top"),
