@@ -237,8 +237,8 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         first.push_back(msBetween(sent, next));
         resting.push_back(msBetween(sent, last));
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "%s %.1f ms, resting %.1f ms\n", i % 2 ? "redo" : "undo",
-                         first.back(), resting.back());
+            std::fprintf(stderr, "%s %.1f ms, resting %.1f ms, sent at %.6f s\n",
+                         i % 2 ? "redo" : "undo", first.back(), resting.back(), double(sent) / 1e9);
     }
     out.undoMs = median(first);
     out.firstUndoMs = first.front();
@@ -248,6 +248,9 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         screen.untilQuiet(150, 5'000);
         const std::int64_t sent = screen.wheel(i % 2 == 0);
         wheels.push_back(msBetween(sent, screen.nextDamage(2'000)));
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "wheel %.1f ms, sent at %.6f s\n", wheels.back(),
+                         double(sent) / 1e9);
     }
     out.wheelMs = median(wheels);
     out.slowestWheelMs = *std::max_element(wheels.cbegin(), wheels.cend());

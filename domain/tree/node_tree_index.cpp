@@ -251,6 +251,18 @@ ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
     return _cacheScore(*held);
 }
 
+QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes)
+{
+    _dropTimedOnNewDay();
+    QStringList lanes;
+    lanes.reserve(nodes.size());
+    for (const Node *node : nodes) {
+        const Node *held = findNodeById(node->id);
+        lanes.append(held ? _cacheScore(*held).lane : computeContainerScore(*node).lane);
+    }
+    return lanes;
+}
+
 const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())

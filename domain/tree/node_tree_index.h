@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     // Cached by id for a held node; a node that is not held is scored afresh every time.
     ContainerScoreRefs containerScore(const Node &node);
     ContainerScoreRefs computeContainerScore(const Node &node);
+    // containerScore(node).lane of each node, without copying the rest of each score: a board
+    // lays out every tile on every change by these alone.
+    QStringList lanes(const QList<const Node *> &nodes);
     // Open root tasks and goals passing the filters, highest score first, a critical next step
     // counting 1000 more. Cached until the next install, invalidateRanking() or day.
     const QList<const Node *> &rankedRoots(const RootFilters &filters);

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "tree/node_tree_index.h"
 
+#include <QSet>
 #include <QTest>
 
 using scoring_fixture::day;
@@ -202,6 +203,23 @@ private slots:
         QVERIFY(board.index.containerScore(board.node("tomorrow")).critical);
         QCOMPARE(idsOf(board.index.rankedRoots({})).first(), QStringLiteral("tomorrow"));
         QCOMPARE(board.index.goalProgress(board.node("goal")).daysLeft, 0);
+    }
+
+    // The board lays out by lanes alone: held nodes (a container's lane follows its next
+    // step's estimate) and a node the index does not hold read as containerScore gives them.
+    void lanesReadAsTheScores()
+    {
+        QList<Node> nodes = warmBoard();
+        nodes.append(estimated(task("long"), 600));
+        Board board(nodes);
+        const Node absent = estimated(task("absent"), 240);
+        QList<const Node *> asked = addressesOf(board.nodes);
+        asked.append(&absent);
+        const QStringList lanes = board.index.lanes(asked);
+        QCOMPARE(lanes.size(), asked.size());
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            QCOMPARE(lanes.at(i), board.index.containerScore(*asked.at(i)).lane);
+        QVERIFY(QSet<QString>(lanes.cbegin(), lanes.cend()).size() > 1);
     }
 
     void goalSubtasks_data()

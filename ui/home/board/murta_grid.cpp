@@ -187,9 +187,11 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     _hull->hide();
     static_cast<BoardCanvas *>(_canvas)->paintBelow = [this](QPainter &painter,
                                                              const QRect &dirty) {
-        for (const Entry &entry : std::as_const(_entries)) {
-            if (!entry.tile)
+        for (const QString &id : std::as_const(_live)) {
+            const auto it = _entries.constFind(id);
+            if (it == _entries.cend() || !it->tile)
                 continue;
+            const Entry &entry = *it;
             const qreal strength = entry.tile->glowStrength();
             const QColor glow = entry.tile->model().border.glowColor;
             if (strength <= 0.001 || glow.alpha() == 0)
@@ -367,22 +369,28 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const bool outline = _facts.showTodayCapacityOutline();
     const std::optional<QString> selectedId = _selectedId();
 
-    QList<BoardLayoutItem> items;
-    items.reserve(nodes.size());
-    QList<ContainerScoreRefs> infos;
-    infos.reserve(nodes.size());
     QList<NodePtr> unique;
     unique.reserve(nodes.size());
+    QList<const Node *> addresses;
+    addresses.reserve(nodes.size());
     QSet<QString> seen;
     seen.reserve(nodes.size());
     for (const NodePtr &node : nodes) {
-        if (seen.contains(node->id))
-            continue;
+        const qsizetype before = seen.size();
         seen.insert(node->id);
+        if (seen.size() == before)
+            continue;
         unique.append(node);
-        infos.append(_stores.board.getContainerScoreRefs(*node));
-        items.append({node->id, infos.last().lane, node->status == QLatin1String("open"),
-                      outline && _facts.isNodeFittingToday(node->id)});
+        addresses.append(node.get());
+    }
+    // Every tile's lane places it; the rest of its score is read for the tiles with widgets.
+    const QStringList lanes = _stores.board.tree().lanes(addresses);
+    QList<BoardLayoutItem> items;
+    items.reserve(unique.size());
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        const Node &node = *unique.at(i);
+        items.append({node.id, lanes.at(i), node.status == QLatin1String("open"),
+                      outline && _facts.isNodeFittingToday(node.id)});
     }
     _layout = layoutBoard(items, QSizeF(_available()));
     ++_layoutCount;
@@ -394,15 +402,11 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
     const Translator texts = look.texts;
 
     _dropLabel = texts(QStringLiteral("file_drop_attach_here"));
-    QSet<QString> placed;
-    placed.reserve(_layout.tiles.size());
     const bool animate = kit_motion::enabled() && isVisible();
     // The layout keeps the order of the distinct nodes, so placement i is unique[i].
     for (qsizetype i = 0; i < _layout.tiles.size(); ++i) {
         const BoardTilePlacement &placement = _layout.tiles.at(i);
         const NodePtr &node = unique.at(i);
-        const ContainerScoreRefs &info = infos.at(i);
-        placed.insert(node->id);
 
         const bool fresh = !_entries.contains(node->id);
         Entry &entry = _entries[node->id];
@@ -414,7 +418,7 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
         entry.focusOpacity = board_layout::focusOpacity(
             selectedId, node->id, {.outlineShown = outline, .fitting = placement.fitting});
         if (entry.tile) {
-            _fillFacts(entry, info);
+            _fillFacts(entry, _stores.board.getContainerScoreRefs(*node));
             _show(entry);
             _place(entry, placement.rect, animate && !fresh);
         } else {
@@ -429,10 +433,14 @@ void MurtaGrid::_buildBoard(const QList<NodePtr> &nodes)
             QTimer::singleShot(0, this, [this, rect] { revealRect(rect); });
         }
     }
-    const QStringList ids = _entries.keys();
-    for (const QString &id : ids)
-        if (!placed.contains(id))
-            _dropEntry(id);
+    // Every placed node has its entry now, so only a smaller board leaves entries to drop.
+    if (_entries.size() > unique.size()) {
+        const QStringList ids = _entries.keys();
+        for (const QString &id : ids)
+            if (!seen.contains(id))
+                _dropEntry(id);
+    }
+    _indexByLeft();
 
     // An opaque board lets a scroll step move the painted pixels and paint only the strip that
     // comes into view.
@@ -564,18 +572,44 @@ void MurtaGrid::_syncTiles()
     const QRectF kept = view.adjusted(-3 * nearX, -3 * nearY, 3 * nearX, 3 * nearY);
     // Those that go first, so that those that come take their widgets. While the pointer pans
     // the board, none goes: the pressed tile holds the pointer.
-    for (Entry &entry : _entries) {
-        if (_pressed || !entry.tile || entry.rect.intersects(kept))
+    // Both walks visit the tiles with widgets and those near the view, never the whole board.
+    const QList<QString> live = _pressed ? QList<QString>() : _live.values();
+    for (const QString &id : live) {
+        const auto it = _entries.find(id);
+        if (it == _entries.end() || !it->tile || it->rect.intersects(kept))
             continue;
+        Entry &entry = *it;
         // A tile with the focus, on its way or fading out keeps its widgets.
         const bool busy = entry.tile->hasFocus() || entry.tile->isCompleting() ||
                           (entry.move && entry.move->state() == QAbstractAnimation::Running);
         if (!busy)
             _dropWidgets(entry);
     }
-    for (Entry &entry : _entries)
-        if (!entry.tile && entry.rect.intersects(near))
-            _makeWidgets(entry);
+    const auto from = std::lower_bound(
+        _byLeft.cbegin(), _byLeft.cend(), near.left() - _widestTile,
+        [](const std::pair<qreal, qsizetype> &tile, qreal x) { return tile.first < x; });
+    for (auto at = from; at != _byLeft.cend() && at->first <= near.right(); ++at) {
+        const auto it = _entries.find(_layout.tiles.at(at->second).id);
+        if (it != _entries.end() && !it->tile && it->rect.intersects(near))
+            _makeWidgets(*it);
+    }
+}
+
+void MurtaGrid::_indexByLeft()
+{
+    _byLeft.clear();
+    _byLeft.reserve(_layout.tiles.size());
+    _widestTile = 0;
+    for (qsizetype i = 0; i < _layout.tiles.size(); ++i) {
+        const QRectF &rect = _layout.tiles.at(i).rect;
+        _byLeft.append({rect.left(), i});
+        _widestTile = std::max(_widestTile, rect.width());
+    }
+    // The layout fills the board column by column, so this is mostly in order already.
+    const auto byLeft = [](const std::pair<qreal, qsizetype> &a,
+                           const std::pair<qreal, qsizetype> &b) { return a.first < b.first; };
+    if (!std::is_sorted(_byLeft.cbegin(), _byLeft.cend(), byLeft))
+        std::stable_sort(_byLeft.begin(), _byLeft.end(), byLeft);
 }
 
 void MurtaGrid::_keepAboveTiles()
@@ -685,7 +719,7 @@ void MurtaGrid::_makeWidgets(Entry &entry)
         entry.zone = zone;
         entry.tile = tile;
     }
-    ++_liveCount;
+    _live.insert(entry.node->id);
     if (entry.factsDue)
         _fillFacts(entry, _stores.board.getContainerScoreRefs(*entry.node));
     // Placed first: the glow's steps repaint around the zone's place.
@@ -703,7 +737,7 @@ void MurtaGrid::_makeWidgets(Entry &entry)
 
 void MurtaGrid::_dropWidgets(Entry &entry)
 {
-    --_liveCount;
+    _live.remove(entry.node->id);
     entry.zone->hide();
     // A scroll back and forth reuses them; beyond a screenful they go.
     constexpr qsizetype keptSpares = 60;

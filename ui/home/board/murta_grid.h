@@ -13,10 +13,12 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class FileDropZone;
 class MurtaGridCard;
@@ -73,7 +75,7 @@ public:
     NodeTile *tileOf(const QString &id) const;
     FileDropZone *dropZoneOf(const QString &id) const;
     // The tile widgets that exist now, for counting what a build or a scroll made.
-    int tileCount() const { return _liveCount; }
+    int tileCount() const { return int(_live.size()); }
     // The tiles on the board, with a widget or not.
     int placedCount() const { return int(_entries.size()); }
     TodayCapacityHull *hull() const { return _hull; }
@@ -133,6 +135,7 @@ private:
     void _syncTiles();
     void _makeWidgets(Entry &entry);
     void _dropWidgets(Entry &entry);
+    void _indexByLeft();
     // The entry's model, drop target and focus opacity to its widgets.
     void _show(Entry &entry);
     void _place(Entry &entry, const QRectF &rect, bool animate);
@@ -156,6 +159,12 @@ private:
     View _view = View::Loading;
     BoardLayout _layout;
     QHash<QString, Entry> _entries;
+    // The ids of the entries with widgets: a scroll step and a paint visit these alone.
+    QSet<QString> _live;
+    // The layout's tiles (left edge, index) by their left edge, so that the tiles near the view
+    // are found without a walk of the whole board; the widest tile bounds the search.
+    QList<std::pair<qreal, qsizetype>> _byLeft;
+    qreal _widestTile = 0;
     // Widgets of tiles that left the view, hidden, for the tiles that come into it.
     struct Spare
     {
@@ -181,7 +190,6 @@ private:
     int _factsReadCount = 0;
     quint64 _builtGeneration = 0;
     QString _builtQuery;
-    int _liveCount = 0;
     bool _isPanning = false;
     bool _pressed = false;
     QPointF _lastGlobal;

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <algorithm>
+
 HomeSectionHeader::HomeSectionHeader(Stores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _stores(stores)
@@ -86,7 +88,11 @@ HomeSectionHeaderModel HomeSectionHeader::model() const
     facts.outlineShown = capacity.capacityOutlineShown();
     facts.fittingCount = capacity.todayFittingTasksCount();
     facts.remainingMinutes = capacity.todayRemainingWorkMinutes();
-    facts.completedCount = int(_stores.completion.completedTasks().size());
+    // Counted, not listed: the list sorts every finished task, and this runs on every change.
+    const NodeList &nodes = _stores.board.nodes();
+    facts.completedCount = int(std::count_if(nodes.begin(), nodes.end(), [](const NodePtr &node) {
+        return node->status == QLatin1String("done");
+    }));
     return HomeSectionHeaderModel::of(facts);
 }
 
