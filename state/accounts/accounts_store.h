@@ -142,9 +142,9 @@ public:
                                   std::optional<bool> calendar = std::nullopt);
 
     // --- Mailboxes and connections -------------------------------------------------------------
-    // The mailboxes' and messages' actions (accounts_mail.cpp).
+    // The mailboxes, their messages and the actions on them (mail_store.cpp).
     MailStore &mail() const { return *_mail; }
-    // The Microsoft 365 and Google connections' reads and actions (accounts_connections.cpp).
+    // The Microsoft 365 and Google connections, their loads and actions (connections_store.cpp).
     ConnectionsStore &connections() const { return *_connections; }
     // The new task's id, or none (also on failure, which is shown).
     QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
