@@ -37,4 +37,29 @@ struct Migrated
 QCoro::Task<Migrated> migrate(std::optional<QString> userId, QList<CalendarAccount> calendars,
                               QList<EmailAccount> mailboxes, QString salt, SetSecret setSecret);
 
+// Only the secret fields of the migrated accounts (those of `ids`) move onto the accounts held
+// now: edits and sync results that arrived during the migration stay. Answers the accounts it
+// changed, as they are held now.
+template<typename Account>
+QList<Account> withMigratedSecrets(QList<Account> &held, const QList<Account> &migrated,
+                                   const QStringList &ids)
+{
+    QList<Account> changed;
+    for (const Account &account : migrated) {
+        if (!account.id || !ids.contains(*account.id))
+            continue;
+        for (Account &current : held) {
+            if (current.id != account.id)
+                continue;
+            typename Account::Changes changes;
+            changes.encryptedPassword = account.encryptedPassword;
+            changes.passwordSecretId = account.passwordSecretId;
+            current = current.copyWith(changes);
+            changed.append(current);
+            break;
+        }
+    }
+    return changed;
+}
+
 } // namespace legacy_credentials

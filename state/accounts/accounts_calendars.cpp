@@ -12,6 +12,7 @@
 #include "messages/state_messages.h"
 #include "services/record_rows.h"
 #include "services/supabase_service.h"
+#include "store/load_ticket.h"
 #include "time/domain_clock.h"
 
 #include <app_translations.h>
@@ -56,27 +57,6 @@ QList<Meeting> mergedById(const QList<Meeting> &first, const QList<Meeting> &sec
         }
     }
     return merged;
-}
-
-// Puts the moved secret of each migrated account onto its held copy; `changed` gets the results.
-template<typename T>
-void withMigratedSecrets(QList<T> &held, const QList<T> &migrated, const QStringList &ids,
-                         QList<T> &changed)
-{
-    for (const T &account : migrated) {
-        if (!account.id || !ids.contains(*account.id))
-            continue;
-        for (T &current : held) {
-            if (current.id != account.id)
-                continue;
-            typename T::Changes changes;
-            changes.encryptedPassword = account.encryptedPassword;
-            changes.passwordSecretId = account.passwordSecretId;
-            current = current.copyWith(changes);
-            changed.append(current);
-            break;
-        }
-    }
 }
 
 std::optional<CalendarAccount> accountWithId(const QList<CalendarAccount> &accounts,
@@ -158,7 +138,7 @@ QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType,
         co_return notAdded;
     // Stored as the connection test sends it, so a passing test means a working account.
     const QString secretText = CaldavService::_cleanPassword(password);
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, _scope);
     CalendarAccount draft;
     draft.userId = userId;
     draft.workspaceId = _workspaceId();
@@ -195,7 +175,7 @@ QCoro::Task<Result<void>> AccountsStore::addCalendarAccount(QString accountType,
         co_return notAdded;
     }
     // Stored for the workspace it was made in; the next load there shows it.
-    if (self->_epoch() != epoch)
+    if (ticket.sessionMoved())
         co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
     QList<CalendarAccount> accounts = self->_allCalendarAccounts;
@@ -223,7 +203,7 @@ QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountTy
     if (!found)
         co_return notUpdated;
     const QString secretText = CaldavService::_cleanPassword(password.value_or(QString()));
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, _scope);
     CalendarAccount::Changes changes;
     changes.name = name;
     changes.serverUrl = serverUrl;
@@ -253,7 +233,7 @@ QCoro::Task<Result<void>> AccountsStore::updateCalendarAccount(QString accountTy
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
     // Stored either way; what is held here no longer matters then.
-    if (self->_epoch() != epoch || !self->_replaceCalendarAccount(account))
+    if (ticket.sessionMoved() || !self->_replaceCalendarAccount(account))
         co_return Result<void>();
     self->notify(state_aspects::accounts);
     self->_showInfo(self->_text(QStringLiteral("app_state_calendar_account_updated")));
@@ -328,7 +308,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
     const QString id = *account.id;
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, _scope);
     _replaceCalendarAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
     notify(state_aspects::accounts);
 
@@ -337,7 +317,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
     std::optional<QString> errorKey;
     const Result<QList<CaldavEventItem>> fetched =
         co_await CaldavService::fetchEvents(service->client(), id);
-    if (!self || self->_epoch() != epoch || !accountWithId(self->_allCalendarAccounts, id))
+    if (ticket.sessionMoved() || !accountWithId(self->_allCalendarAccounts, id))
         co_return;
     if (!fetched) {
         // Nothing is replaced: a failed fetch is no empty calendar.
@@ -346,7 +326,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
         const QList<QJsonObject> rows = caldav_meeting_rows::rowsFor(account, fetched.value());
         const Result<void> replaced =
             co_await service->replaceCalendarMeetings(account.workspaceId, id, rows);
-        if (!self || self->_epoch() != epoch)
+        if (ticket.sessionMoved())
             co_return;
         if (!replaced) {
             self->_reportError(QStringLiteral("replacing calendar meetings"),
@@ -372,16 +352,16 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
         const QJsonObject row = synced.toJson();
         const QString context = QStringLiteral("updating calendar account in Supabase");
         co_await self->_storeCalendarAccount(row, context, noMessage);
-        if (!self || self->_epoch() != epoch)
+        if (ticket.sessionMoved())
             co_return;
         co_await self->_reloadMeetings();
-        if (!self || self->_epoch() != epoch)
+        if (ticket.sessionMoved())
             co_return;
         self->_replaceCalendarAccount(synced);
         self->notify(state_aspects::accounts);
         co_return;
     }
-    if (!self || self->_epoch() != epoch)
+    if (ticket.sessionMoved())
         co_return;
     CalendarAccount::Changes changes;
     changes.syncStatus = QStringLiteral("error");
@@ -394,7 +374,7 @@ QCoro::Task<> AccountsStore::syncCalendarAccount(CalendarAccount account)
     const QJsonObject row = failed.toJson();
     const QString context = QStringLiteral("syncCalendarAccount");
     co_await self->_storeCalendarAccount(row, context, noMessage);
-    if (!self || self->_epoch() != epoch)
+    if (ticket.sessionMoved())
         co_return;
     self->_replaceCalendarAccount(failed);
     self->notify(state_aspects::accounts);
@@ -406,7 +386,7 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
     const QStringList google = googleConnectionIds();
     if (!caldav && !_hasM365Connection() && google.isEmpty())
         co_return;
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, _scope);
     if (!silent) {
         _isSyncingCalendars = true;
         notify(state_aspects::accounts);
@@ -418,14 +398,14 @@ QCoro::Task<> AccountsStore::syncAllCalendars(bool silent)
         if (!account.isActive || !account.id)
             continue;
         co_await self->syncCalendarAccount(account);
-        if (!self || self->_epoch() != epoch)
+        if (ticket.sessionMoved())
             break;
     }
-    if (!silent && self && self->_epoch() == epoch) {
+    if (!silent && !ticket.sessionMoved()) {
         if (self->_hasM365Connection())
             co_await self->requestM365SyncManual();
         for (const QString &connectionId : google) {
-            if (!self || self->_epoch() != epoch)
+            if (ticket.sessionMoved())
                 break;
             co_await self->requestGoogleSync(connectionId);
         }
@@ -441,11 +421,11 @@ QCoro::Task<> AccountsStore::_reloadMeetings()
     SupabaseService *service = _calls.service;
     if (!service || _workspaceId().isEmpty())
         co_return;
-    const int epoch = _epoch();
-    const QString workspaceId = _workspaceId();
+    const LoadTicket ticket(*this, _scope);
+    const QString &workspaceId = ticket.workspaceId();
     QPointer<AccountsStore> self(this);
     const Result<QList<Meeting>> here = co_await service->loadMeetings(workspaceId);
-    if (!self || self->_overtaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return;
     QStringList elsewhere;
     for (const CalendarAccount &account : self->_allCalendarAccounts) {
@@ -454,7 +434,7 @@ QCoro::Task<> AccountsStore::_reloadMeetings()
     }
     const Result<QList<Meeting>> homedElsewhere =
         co_await service->loadMeetingsForCalendarAccounts(elsewhere);
-    if (!self || self->_overtaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return;
     // Half a read would take meetings off the rail that are still there.
     if (!here || !homedElsewhere)
@@ -488,31 +468,28 @@ QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
     const QString userId = _currentUserIdOrEmpty();
     if (!service || userId.isEmpty())
         co_return;
-    const int epoch = _epoch();
-    const QString workspaceId = _workspaceId();
+    const LoadTicket ticket(*this, _scope);
     const QString salt = service->client().config().legacyCredentialSalt;
     const legacy_credentials::SetSecret setSecret = secretSetter(service);
     QPointer<AccountsStore> self(this);
     const std::optional<QString> owner = userId;
     const QList<CalendarAccount> heldCalendars = _allCalendarAccounts;
-    const QList<EmailAccount> heldMailboxes = _allEmailAccounts;
+    const QList<EmailAccount> heldMailboxes = _mail->allEmailAccounts();
     const legacy_credentials::Migrated migrated =
         co_await legacy_credentials::migrate(owner, heldCalendars, heldMailboxes, salt, setSecret);
-    if (!self || self->_overtaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return;
     if (migrated.calendarIds.isEmpty() && migrated.mailboxIds.isEmpty())
         co_return;
 
     // Only the secret fields move onto the accounts held now: edits and sync results that
     // arrived during the migration stay.
-    QList<CalendarAccount> calendars;
     QList<CalendarAccount> heldNow = self->_allCalendarAccounts;
-    withMigratedSecrets(heldNow, migrated.calendars, migrated.calendarIds, calendars);
+    const QList<CalendarAccount> calendars =
+        legacy_credentials::withMigratedSecrets(heldNow, migrated.calendars, migrated.calendarIds);
     self->_allCalendarAccounts = heldNow;
-    QList<EmailAccount> mailboxes;
-    QList<EmailAccount> mailboxesNow = self->_allEmailAccounts;
-    withMigratedSecrets(mailboxesNow, migrated.mailboxes, migrated.mailboxIds, mailboxes);
-    self->_allEmailAccounts = mailboxesNow;
+    const QList<EmailAccount> mailboxes =
+        self->_mail->takeMigratedSecrets(migrated.mailboxes, migrated.mailboxIds);
     self->_mail->noteChange(state_aspects::accounts);
 
     // The legacy text goes from the rows now, also for accounts no sync will save: with the
@@ -536,16 +513,16 @@ QCoro::Task<> AccountsStore::_migrateLegacyAccountSecrets()
             self->_reportError(QStringLiteral("clearing legacy email credential"),
                                saved.error().text);
     }
-    if (self->_overtaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return;
     for (const CalendarAccount &account : calendars) {
         co_await self->syncCalendarAccount(account);
-        if (!self || self->_overtaken(epoch, workspaceId))
+        if (ticket.overtaken())
             co_return;
     }
     for (const EmailAccount &account : mailboxes) {
         co_await self->_mail->syncEmailAccount(account);
-        if (!self || self->_overtaken(epoch, workspaceId))
+        if (ticket.overtaken())
             co_return;
     }
 }

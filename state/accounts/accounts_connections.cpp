@@ -1,75 +1,14 @@
-// Microsoft 365 and Google: the backend holds the connections and copies their events; the
-// store starts the authorisations, loads what the backend holds, asks for syncs and reports
-// their outcome. The state turns the events into meetings.
-#include "accounts/connections_store.h"
-
+// The accounts store's side of the connections: the loads and syncs its parts carry out, the
+// server functions of the area, and a Microsoft 365 event made into a task.
 #include "accounts/accounts_store.h"
 
 #include "accounts/accounts_host.h"
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "client/edge_invoke.h"
-#include "messages/state_messages.h"
 #include "services/supabase_service.h"
-#include "sync/sync_timers.h"
-#include "urls/url_opener.h"
 
-#include <QHostAddress>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QPointer>
-
-#include <chrono>
-
-namespace {
-
-constexpr int kM365Polls = 6;
-constexpr std::chrono::milliseconds kM365PollPause{1200};
-
-// The decoded JSON answer of a server function; a plain-text answer as a JSON text.
-QJsonValue jsonOf(const FunctionResponse &response)
-{
-    if (response.data.metaType() == QMetaType::fromType<QJsonValue>())
-        return response.data.value<QJsonValue>();
-    if (response.data.metaType() == QMetaType::fromType<QString>())
-        return QJsonValue(response.data.toString());
-    return QJsonValue(QJsonValue::Undefined);
-}
-
-} // namespace
-
-ConnectionsStore::ConnectionsStore(AccountsStore &accounts, AccountsPartsHost &parts)
-    : _accounts(&accounts)
-    , _parts(&parts)
-{}
-
-ConnectionsStore::~ConnectionsStore() = default;
-
-void ConnectionsStore::noteChange(StateAspects aspects)
-{
-    emit noted(aspects);
-    notify(aspects);
-}
-
-const std::optional<M365Connection> &ConnectionsStore::m365Connection() const
-{
-    return _parts->heldM365Connection();
-}
-
-const QList<CalendarEventItem> &ConnectionsStore::m365Events() const
-{
-    return _parts->heldM365Events();
-}
-
-bool ConnectionsStore::isSyncingM365() const
-{
-    return _parts->syncingM365();
-}
-
-const GoogleCalendars &ConnectionsStore::googleCalendars() const
-{
-    return _parts->heldGoogleCalendars();
-}
 
 QCoro::Task<Result<FunctionResponse>>
 AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
@@ -80,474 +19,72 @@ AccountsStore::_invokeFunction(QString name, std::optional<QJsonObject> body)
     co_return co_await edge_invoke::invokeEdgeFunction(service->client(), name, body);
 }
 
-void AccountsStore::_clearConnections()
-{
-    _m365Connection.reset();
-    _m365Events.clear();
-    _isSyncingM365 = false;
-    _isSyncingM365Mail = false;
-    _isSyncingEmails = false;
-    _googleCalendars.clear();
-}
-
-bool ConnectionsStore::_openAuthorisationPage(const QString &address)
-{
-    AccountsPartsHost &parts = *_parts;
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    // The page asks for the user's consent: never over plain http to another machine.
-    const bool loopback =
-        url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
-        return false;
-    return parts.accountsUrlOpener() && parts.accountsUrlOpener()->openExternal(url);
-}
-
-// --- Microsoft 365 ----------------------------------------------------------------------------
-
 QCoro::Task<> AccountsStore::loadM365Data()
 {
-    SupabaseService *service = _calls.service;
-    const QString userId = _mailUserId();
-    if (!service || userId.isEmpty()) {
-        _m365Connection.reset();
-        _m365Events.clear();
-        _connections->noteChange(state_aspects::accounts);
-        co_return;
-    }
-    QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
-    const QString workspace = _workspaceId();
-    _connections->noteChange(state_aspects::accounts);
-    const Result<std::optional<M365Connection>> row = co_await service->loadM365Connection(userId);
-    if (!self || self->_overtaken(epoch, workspace))
-        co_return;
-    if (!row) {
-        // A failed read is no removed connection: keep its meetings and mailbox.
-        _reportError(QStringLiteral("loading M365 data"), row.error().text);
-        co_return;
-    }
-    if (!row.value()) {
-        _m365Connection.reset();
-        _m365Events.clear();
-        _connections->noteChange(state_aspects::accounts);
-        co_return;
-    }
-    _m365Connection = row.value();
-    co_await _loadAccountLinks();
-    if (!self || self->_overtaken(epoch, workspace))
-        co_return;
-    const Result<QList<CalendarEventItem>> events = co_await service->loadCalendarEvents(userId);
-    if (!self || self->_overtaken(epoch, workspace))
-        co_return;
-    if (!events) {
-        _reportError(QStringLiteral("loading M365 data"), events.error().text,
-                     QStringLiteral("app_state_error_load_m365"));
-    } else {
-        QList<CalendarEventItem> kept;
-        for (const CalendarEventItem &event : events.value()) {
-            if (!event.isCancelled && event.source == QLatin1String("m365"))
-                kept.append(event);
-        }
-        _m365Events = GoogleCalendars::latestPerOccurrence(kept);
-    }
-    _connections->noteChange(state_aspects::accounts);
+    return _connections->loadM365Data();
 }
 
-QCoro::Task<> AccountsStore::requestM365SyncManual()
+QCoro::Task<> AccountsStore::syncM365Mail()
 {
-    QPointer<AccountsStore> self(this);
-    _isSyncingM365 = true;
-    _connections->noteChange(state_aspects::accounts);
-    std::optional<QDateTime> syncedBefore;
-    QString errorBefore;
-    if (_m365Connection) {
-        syncedBefore = _m365Connection->lastSyncAt;
-        errorBefore = _m365Connection->lastSyncError.value_or(QString());
-    }
-    const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("m365-sync"), std::nullopt);
-    if (!self)
-        co_return;
-    if (!answer) {
-        _reportError(QStringLiteral("invoking m365-sync"), answer.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_sync_failed"), _german(),
-                                      {{QStringLiteral("e"), _failureText(answer.error())}}));
-    } else {
-        const bool finished = co_await _awaitM365SyncResult(syncedBefore, errorBefore);
-        if (!self)
-            co_return;
-        const QString error =
-            _m365Connection ? _m365Connection->lastSyncError.value_or(QString()) : QString();
-        if (!finished) {
-            _messages.show(_text(QStringLiteral("app_state_m365_sync_pending")),
-                           SnackTone::Neutral);
-        } else if (!error.isEmpty()) {
-            _lastError(AppTranslations::t(QStringLiteral("app_state_microsoft_365_sync_failed"),
-                                          _german(), {{QStringLiteral("sync_error"), error}}));
-        } else {
-            _showInfo(_text(QStringLiteral("app_state_microsoft_365_calendar_synced")));
-        }
-    }
-    _isSyncingM365 = false;
-    _connections->noteChange(state_aspects::accounts);
-}
-
-QCoro::Task<bool> AccountsStore::_awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                                      QString errorBefore)
-{
-    QPointer<AccountsStore> self(this);
-    for (int pass = 0; pass < kM365Polls; ++pass) {
-        co_await loadM365Data();
-        if (!self)
-            co_return false;
-        if (const std::optional<M365Connection> &held = _m365Connection) {
-            if (held->lastSyncAt && (!syncedBefore || *syncedBefore < *held->lastSyncAt))
-                co_return true;
-            // An error already stored before the request is the last sync's, not this one's.
-            const QString error = held->lastSyncError.value_or(QString());
-            if (!error.isEmpty() && error != errorBefore)
-                co_return true;
-        }
-        co_await _timers.sleep(kM365PollPause);
-        if (!self)
-            co_return false;
-    }
-    co_return false;
-}
-
-QCoro::Task<> ConnectionsStore::startM365Auth()
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    if (parts.mailUserId().isEmpty()) {
-        parts.setLastError(QStringLiteral("app_state_sign_first"));
-        noteChange(state_aspects::accounts);
-        co_return;
-    }
-    QPointer<AccountsStore> self(&owner);
-    QJsonObject startBody;
-    startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
-    const Result<FunctionResponse> answer =
-        co_await parts.invokeAccountsFunction(QStringLiteral("m365-auth-start"), startBody);
-    if (!self)
-        co_return;
-    if (!answer) {
-        parts.reportAccountsError(QStringLiteral("starting M365 auth"), answer.error().text);
-        parts.setLastError(
-            AppTranslations::t(QStringLiteral("app_state_error_m365_auth_detail"), parts.inGerman(),
-                               {{QStringLiteral("detail"), parts.failureText(answer.error())}}));
-        noteChange(state_aspects::accounts);
-        co_return;
-    }
-    QString address;
-    const QJsonValue data = jsonOf(answer.value());
-    if (data.isObject()) {
-        const QJsonObject map = data.toObject();
-        const QJsonValue url = map.contains(QLatin1String("authorize_url"))
-                                   ? map.value(QLatin1String("authorize_url"))
-                                   : map.value(QLatin1String("url"));
-        address = url.toString();
-    } else if (data.isString()) {
-        address = data.toString();
-    }
-    if (address.trimmed().isEmpty()) {
-        parts.setLastError(QStringLiteral("app_state_authorization_url_received_from"));
-        noteChange(state_aspects::accounts);
-    } else if (!_openAuthorisationPage(address.trimmed())) {
-        parts.setLastError(QStringLiteral("app_state_could_open_microsoft_365"));
-        noteChange(state_aspects::accounts);
-    }
-}
-
-QCoro::Task<> ConnectionsStore::disconnectM365()
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    SupabaseService *service = parts.accountsService();
-    if (!parts.heldM365Connection() || !service)
-        co_return;
-    QPointer<AccountsStore> self(&owner);
-    const QString id = parts.heldM365Connection()->id;
-    const Result<void> deleted = co_await service->deleteM365Connection(id);
-    if (!self)
-        co_return;
-    if (!deleted) {
-        parts.reportAccountsError(QStringLiteral("disconnecting M365"), deleted.error().text);
-        parts.setLastError(AppTranslations::t(
-            QStringLiteral("app_state_error_disconnect_detail"), parts.inGerman(),
-            {{QStringLiteral("detail"), parts.failureText(deleted.error())}}));
-        noteChange(state_aspects::accounts);
-        co_return;
-    }
-    parts.heldM365Connection().reset();
-    parts.heldM365Events().clear();
-    parts.removeAccountLinksInMemory(QStringLiteral("m365"), id);
-    QList<EmailMessage> kept;
-    for (const EmailMessage &message : std::as_const(parts.heldEmailMessages())) {
-        if (message.accountId != QLatin1String("m365"))
-            kept.append(message);
-    }
-    parts.heldEmailMessages() = kept;
-    noteChange(state_aspects::accounts);
-}
-
-QCoro::Task<> ConnectionsStore::setM365Availability(bool use)
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    SupabaseService *service = parts.accountsService();
-    if (!parts.heldM365Connection() || !service)
-        co_return;
-    QPointer<AccountsStore> self(&owner);
-    const M365Connection previous = *parts.heldM365Connection();
-    parts.heldM365Connection() = previous.withAvailability(use);
-    noteChange(state_aspects::accounts);
-    const Result<void> saved = co_await service->setM365Availability(previous.id, use);
-    if (!self || saved)
-        co_return;
-    parts.reportAccountsError(QStringLiteral("saving M365 availability"), saved.error().text);
-    parts.heldM365Connection() = previous;
-    parts.setLastError(QStringLiteral("app_state_error_account_visibility"));
-    noteChange(state_aspects::accounts);
-}
-
-bool ConnectionsStore::isM365ShownInCalendar() const
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    return parts.heldM365Connection() &&
-           owner.isAccountShown(QStringLiteral("m365"), parts.heldM365Connection()->id, true);
-}
-
-// --- Google -----------------------------------------------------------------------------------
-
-QStringList AccountsStore::googleConnectionIds() const
-{
-    QStringList ids;
-    for (const GoogleConnection &connection : _googleCalendars.connections)
-        ids.append(connection.id);
-    return ids;
-}
-
-bool ConnectionsStore::isGoogleShownInCalendar(const QString &connectionId) const
-{
-    AccountsStore &owner = *_accounts;
-    return owner.isAccountShown(QStringLiteral("google"), connectionId, true);
+    return _mail->syncM365Mail();
 }
 
 QCoro::Task<> AccountsStore::loadGoogleData()
 {
-    SupabaseService *service = _calls.service;
-    const QString userId = _mailUserId();
-    if (!service || userId.isEmpty()) {
-        _googleCalendars.clear();
-        _connections->noteChange(state_aspects::accounts);
-        co_return;
-    }
-    QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
-    const QString workspace = _workspaceId();
-    const Result<QList<GoogleConnection>> connections =
-        co_await service->loadGoogleConnections(userId);
-    if (!self || self->_overtaken(epoch, workspace))
-        co_return;
-    if (!connections) {
-        _reportError(QStringLiteral("loading Google data"), connections.error().text);
-        _connections->noteChange(state_aspects::accounts);
-        co_return;
-    }
-    QList<CalendarEventItem> events;
-    if (!connections.value().isEmpty()) {
-        co_await _loadAccountLinks();
-        if (!self || self->_overtaken(epoch, workspace))
-            co_return;
-        const Result<QList<CalendarEventItem>> read = co_await service->loadCalendarEvents(userId);
-        if (!self || self->_overtaken(epoch, workspace))
-            co_return;
-        if (!read) {
-            _reportError(QStringLiteral("loading Google data"), read.error().text);
-            _connections->noteChange(state_aspects::accounts);
-            co_return;
-        }
-        events = read.value();
-    }
-    _googleCalendars.replaceAll(connections.value(), events);
-    _connections->noteChange(state_aspects::accounts);
+    return _connections->loadGoogleData();
 }
 
 QCoro::Task<> AccountsStore::requestGoogleSync(QString connectionId)
 {
-    QPointer<AccountsStore> self(this);
-    _googleCalendars.syncingIds.insert(connectionId);
-    _connections->noteChange(state_aspects::accounts);
-    QJsonObject body;
-    body.insert(QStringLiteral("connection_id"), connectionId);
-    const Result<FunctionResponse> answer =
-        co_await _invokeFunction(QStringLiteral("google-sync"), body);
-    if (!self)
-        co_return;
-    QString outcome;
-    if (!answer) {
-        _reportError(QStringLiteral("invoking google-sync"), answer.error().text);
-        outcome = _failureText(answer.error());
-    } else {
-        const QJsonArray results =
-            jsonOf(answer.value()).toObject().value(QLatin1String("results")).toArray();
-        if (!results.isEmpty() && results.first().isObject()) {
-            const QJsonObject first = results.first().toObject();
-            if (first.value(QLatin1String("status")).toString() == QLatin1String("error")) {
-                const QJsonValue error = first.value(QLatin1String("error"));
-                outcome = error.isString() ? error.toString() : QStringLiteral("error");
-            }
-        }
+    return _connections->requestGoogleSync(std::move(connectionId));
+}
+
+QStringList AccountsStore::googleConnectionIds() const
+{
+    return _connections->googleConnectionIds();
+}
+
+QCoro::Task<> AccountsStore::requestM365SyncManual()
+{
+    return _connections->requestM365SyncManual();
+}
+
+QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QString eventId)
+{
+    std::optional<QString> taskId;
+    SupabaseService *service = _calls.service;
+    if (_workspaceId().isEmpty() || !service) {
+        _lastError(QStringLiteral("app_state_no_workspace_selected"));
+        notify(StateAspect::Accounts);
+        co_return taskId;
     }
+    QPointer<AccountsStore> self(this);
+    const Result<std::optional<QString>> made =
+        co_await service->createTaskFromEvent(eventId, _workspaceId());
+    if (!self)
+        co_return taskId;
+    if (!made) {
+        _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
+        _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
+                                      _german(),
+                                      {{QStringLiteral("detail"), _failureText(made.error())}}));
+        notify(StateAspect::Accounts);
+        co_return taskId;
+    }
+    taskId = made.value();
+    if (!taskId)
+        co_return taskId;
+    co_await loadM365Data();
+    if (!self)
+        co_return taskId;
     co_await loadGoogleData();
     if (!self)
-        co_return;
-    _googleCalendars.syncingIds.remove(connectionId);
-    _connections->noteChange(state_aspects::accounts);
-    if (outcome.isEmpty()) {
-        _showInfo(_text(QStringLiteral("app_state_google_calendar_synced")));
-    } else if (outcome.contains(QLatin1String("reauth_required"))) {
-        _lastError(QStringLiteral("app_state_google_reauth"));
-    } else {
-        _lastError(AppTranslations::t(QStringLiteral("app_state_google_sync_failed"), _german(),
-                                      {{QStringLiteral("detail"), outcome}}));
+        co_return taskId;
+    // Keeps the edits still on their way, unlike a plain read of the rows.
+    if (!_workspaceId().isEmpty()) {
+        const Result<void> reloaded = co_await _host.reloadNodes();
+        if (self && !reloaded)
+            _reportError(QStringLiteral("creating task from M365 event"), reloaded.error().text);
     }
-}
-
-QCoro::Task<> ConnectionsStore::startGoogleAuth()
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    QPointer<AccountsStore> self(&owner);
-    QJsonObject startBody;
-    startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
-    const Result<FunctionResponse> answer =
-        co_await parts.invokeAccountsFunction(QStringLiteral("google-auth-start"), startBody);
-    if (!self)
-        co_return;
-    const QString context = QStringLiteral("starting Google auth");
-    if (!answer) {
-        if (answer.error().codeOrFunctionCode().endsWith(QLatin1String("_not_configured"))) {
-            parts.reportAccountsError(context, answer.error().text);
-            parts.setLastError(parts.translated(QStringLiteral("app_state_error_google_auth")) +
-                               u' ' + parts.failureText(answer.error()));
-            noteChange(state_aspects::accounts);
-        } else {
-            parts.reportAccountsError(context, answer.error().text,
-                                      QStringLiteral("app_state_error_google_auth"));
-        }
-        co_return;
-    }
-    const QString address =
-        jsonOf(answer.value()).toObject().value(QLatin1String("authorize_url")).toString();
-    if (address.isEmpty()) {
-        parts.reportAccountsError(context, QStringLiteral("no authorize_url"),
-                                  QStringLiteral("app_state_error_google_auth"));
-    } else if (!_openAuthorisationPage(address)) {
-        parts.reportAccountsError(context, QStringLiteral("could not open ") + QUrl(address).host(),
-                                  QStringLiteral("app_state_error_google_auth"));
-    }
-}
-
-QCoro::Task<> ConnectionsStore::disconnectGoogle(QString connectionId)
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    QPointer<AccountsStore> self(&owner);
-    QJsonObject body;
-    body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
-    body.insert(QStringLiteral("connection_id"), connectionId);
-    const Result<FunctionResponse> answer =
-        co_await parts.invokeAccountsFunction(QStringLiteral("google-sync"), body);
-    if (!self)
-        co_return;
-    if (!answer) {
-        parts.reportAccountsError(QStringLiteral("disconnecting Google"), answer.error().text,
-                                  QStringLiteral("app_state_error_google_disconnect"));
-        co_return;
-    }
-    parts.heldGoogleCalendars().remove(connectionId);
-    parts.removeAccountLinksInMemory(QStringLiteral("google"), connectionId);
-    noteChange(state_aspects::accounts);
-}
-
-QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
-ConnectionsStore::listGoogleCalendars(QString connectionId)
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    std::optional<QList<GoogleCalendarInfo>> calendars;
-    QPointer<AccountsStore> self(&owner);
-    QJsonObject body;
-    body.insert(QStringLiteral("action"), QStringLiteral("list_calendars"));
-    body.insert(QStringLiteral("connection_id"), connectionId);
-    const Result<FunctionResponse> answer =
-        co_await parts.invokeAccountsFunction(QStringLiteral("google-sync"), body);
-    if (!self)
-        co_return calendars;
-    if (!answer) {
-        parts.reportAccountsError(QStringLiteral("listing Google calendars"), answer.error().text);
-        co_return calendars;
-    }
-    const QJsonValue list = jsonOf(answer.value()).toObject().value(QLatin1String("calendars"));
-    if (!list.isArray())
-        co_return calendars;
-    QList<GoogleCalendarInfo> read;
-    for (const QJsonValue &entry : list.toArray()) {
-        if (entry.isObject())
-            read.append(GoogleCalendarInfo::fromJson(entry.toObject()));
-    }
-    calendars = read;
-    co_return calendars;
-}
-
-QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    SupabaseService *service = parts.accountsService();
-    const std::optional<GoogleConnection> previous = parts.heldGoogleCalendars().byId(connectionId);
-    if (!service || !previous || calendarIds.isEmpty())
-        co_return;
-    QPointer<AccountsStore> self(&owner);
-    parts.heldGoogleCalendars().replaceConnection(previous->copyWith(calendarIds));
-    noteChange(state_aspects::accounts);
-    const Result<void> saved =
-        co_await service->updateGoogleConnection(connectionId, calendarIds, std::nullopt);
-    if (!self)
-        co_return;
-    if (!saved) {
-        parts.heldGoogleCalendars().replaceConnection(*previous);
-        parts.reportAccountsError(QStringLiteral("saving Google calendars"), saved.error().text,
-                                  QStringLiteral("app_state_error_google_save"));
-        noteChange(state_aspects::accounts);
-        co_return;
-    }
-    co_await owner.requestGoogleSync(connectionId);
-}
-
-QCoro::Task<> ConnectionsStore::setGoogleAvailability(QString connectionId, bool use)
-{
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    SupabaseService *service = parts.accountsService();
-    const std::optional<GoogleConnection> previous = parts.heldGoogleCalendars().byId(connectionId);
-    if (!service || !previous)
-        co_return;
-    QPointer<AccountsStore> self(&owner);
-    parts.heldGoogleCalendars().replaceConnection(previous->copyWith(std::nullopt, use));
-    noteChange(state_aspects::accounts);
-    const Result<void> saved =
-        co_await service->updateGoogleConnection(connectionId, std::nullopt, use);
-    if (!self || saved)
-        co_return;
-    parts.heldGoogleCalendars().replaceConnection(*previous);
-    parts.reportAccountsError(QStringLiteral("saving Google availability"), saved.error().text,
-                              QStringLiteral("app_state_error_google_save"));
-    noteChange(state_aspects::accounts);
+    co_return taskId;
 }

@@ -12,8 +12,7 @@ AccountsLoad AccountsStore::load(const QString &userId)
 AccountsLoad::AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, const QString &userId)
     : _accounts(&accounts)
     , _parts(&parts)
-    , _epoch(parts.accountsScope().epoch())
-    , _workspaceId(parts.accountsScope().workspaceId())
+    , _ticket(accounts, parts.accountsScope())
 {
     SupabaseService *service = parts.accountsService();
     _calendarsRead = service->loadOwnCalendarAccounts(userId);
@@ -21,31 +20,20 @@ AccountsLoad::AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, co
     _linksRead = parts.loadAccountLinks();
 }
 
-bool AccountsLoad::_overtaken() const
-{
-    return !_accounts || _parts->accountsScope().overtaken(_epoch, _workspaceId);
-}
-
 QCoro::Task<bool> AccountsLoad::accounts()
 {
     const Result<QList<CalendarAccount>> calendars = co_await std::move(_calendarsRead);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
-    std::optional<QList<CalendarAccount>> loadedCalendars;
-    if (calendars)
-        loadedCalendars = calendars.value();
     const Result<QList<EmailAccount>> mailAccounts = co_await std::move(_mailAccountsRead);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
-    std::optional<QList<EmailAccount>> loadedMailAccounts;
-    if (mailAccounts)
-        loadedMailAccounts = mailAccounts.value();
-    _accounts->setLoadedAccounts(loadedCalendars, loadedMailAccounts);
+    _accounts->setReadAccounts(calendars, mailAccounts);
     co_await std::move(_linksRead);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
     co_await _parts->migrateLegacyAccountSecrets();
-    co_return !_overtaken();
+    co_return !_ticket.overtaken();
 }
 
 QCoro::Task<bool> AccountsLoad::messages()
@@ -63,25 +51,25 @@ QCoro::Task<bool> AccountsLoad::messages()
     QCoro::Task<> m365Read = held.loadM365Data();
     QCoro::Task<> googleRead = held.loadGoogleData();
     const Result<QList<EmailMessage>> messages = co_await std::move(messagesRead);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
     if (messages)
         _accounts->setLoadedMessages(messages.value());
     co_await std::move(meetingsRead);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
     if (!_accounts->allCalendarAccounts().isEmpty())
         _accounts->syncAllCalendars(true);
     co_await std::move(m365Read);
-    if (_overtaken())
+    if (_ticket.overtaken())
         co_return false;
     co_await std::move(googleRead);
-    co_return !_overtaken();
+    co_return !_ticket.overtaken();
 }
 
 void AccountsLoad::syncMail()
 {
-    if (_accounts &&
+    if (!_ticket.gone() &&
         (!_accounts->mail().emailAccounts().isEmpty() || _accounts->mail().hasM365Mailbox()))
         _accounts->mail().syncAllEmails(true);
 }

@@ -3,10 +3,10 @@
 #include "client/result.h"
 #include "records/calendar_account.h"
 #include "records/email_account.h"
+#include "store/load_ticket.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 class AccountsPartsHost;
@@ -30,13 +30,11 @@ public:
     void syncMail();
 
 private:
-    bool _overtaken() const;
-
-    QPointer<AccountsStore> _accounts;
-    // The accounts store's own, reached while the store lives.
+    // Reached while the ticket is not overtaken.
+    AccountsStore *_accounts;
+    // The accounts store's own.
     AccountsPartsHost *_parts;
-    int _epoch;
-    QString _workspaceId;
+    LoadTicket _ticket;
     QCoro::Task<Result<QList<CalendarAccount>>> _calendarsRead;
     QCoro::Task<Result<QList<EmailAccount>>> _mailAccountsRead;
     QCoro::Task<> _linksRead;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "calendars/google_calendar_info.h"
-#include "calendars/google_calendars.h"
 #include "client/function_response.h"
 #include "client/result.h"
-#include "records/email_account.h"
-#include "records/email_message.h"
-#include "records/m365_connection.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -19,39 +13,25 @@ class AccountsHost;
 class BackendFailure;
 class LoadScope;
 class SupabaseService;
+class SyncTimers;
 class UrlOpener;
 
 // What the accounts' parts (MailStore, ConnectionsStore and the accounts' load) call back into
-// beyond the accounts store's public members: the lists and flags the store holds for them, its
-// backend and scope, its texts and reports, and the visibility links it keeps in memory. The
-// accounts store answers it.
+// beyond the accounts store's public members: its backend and scope, the account links and
+// meetings it loads, its texts and reports, and the visibility links it keeps in memory. The
+// accounts store answers it. The lists are not here: each part holds its own, and the others
+// read them through its public members or ask it to change them.
 class AccountsPartsHost
 {
 public:
-    // --- What the accounts store holds and its parts read and change -------------------------
-    virtual QList<EmailAccount> &heldEmailAccounts() = 0;
-    virtual QList<EmailMessage> &heldEmailMessages() = 0;
-    virtual std::optional<M365Connection> &heldM365Connection() = 0;
-    // One per occurrence, by start.
-    virtual QList<CalendarEventItem> &heldM365Events() = 0;
-    virtual GoogleCalendars &heldGoogleCalendars() = 0;
-    // While a sync of every mailbox the user started runs.
-    virtual bool syncingEmails() const = 0;
-    virtual void setSyncingEmails(bool syncing) = 0;
-    // While the Microsoft 365 mailbox, or the connection, is read.
-    virtual bool syncingM365Mail() const = 0;
-    virtual bool syncingM365() const = 0;
-
     // --- Backend, scope and the load's steps --------------------------------------------------
     // None when missing (tests).
     virtual SupabaseService *accountsService() const = 0;
     virtual UrlOpener *accountsUrlOpener() const = 0;
     virtual AccountsHost &accountsHost() const = 0;
     virtual const LoadScope &accountsScope() const = 0;
+    virtual SyncTimers &accountsTimers() const = 0;
     virtual QString accountsWorkspaceId() const = 0;
-    virtual int accountsEpoch() const = 0;
-    // Also once the store is disposed.
-    virtual bool accountsOvertaken(int epoch, const QString &workspaceId) const = 0;
     // The signed-in user of the backend client, empty without one.
     virtual QString mailUserId() const = 0;
     // Every server function of the area goes through here.
@@ -72,6 +52,8 @@ public:
                                      const std::optional<QString> &userKey = std::nullopt) = 0;
     virtual void setLastError(const std::optional<QString> &value) = 0;
     virtual void showInfo(const QString &text) = 0;
+    // A neutral notice: neither success nor failure.
+    virtual void showNotice(const QString &text) = 0;
 
     // --- Visibility links held in memory ------------------------------------------------------
     // What the backend assumes for an account without rows.

@@ -6,6 +6,7 @@
 #include "calendars/workspace_account_links.h"
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
+#include "store/load_ticket.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -83,6 +84,11 @@ void AccountsStore::_showInfo(const QString &text)
     _messages.showInfo(text);
 }
 
+void AccountsStore::showNotice(const QString &text)
+{
+    _messages.show(text, SnackTone::Neutral);
+}
+
 QString AccountsStore::_failureText(const BackendFailure &failure) const
 {
     if (failure.codeOrFunctionCode().endsWith(QLatin1String("_not_configured")))
@@ -105,40 +111,37 @@ QString AccountsStore::_workspaceId() const
     return _scope.workspaceId();
 }
 
-int AccountsStore::_epoch() const
-{
-    return _scope.epoch();
-}
-
-bool AccountsStore::_overtaken(int epoch, const QString &workspaceId) const
-{
-    return _disposed || _scope.overtaken(epoch, workspaceId);
-}
-
 void AccountsStore::setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
                                       const std::optional<QList<EmailAccount>> &mailboxes)
 {
     if (calendars)
         _allCalendarAccounts = *calendars;
+    _mail->setLoadedAccounts(mailboxes);
+}
+
+void AccountsStore::setReadAccounts(const Result<QList<CalendarAccount>> &calendars,
+                                    const Result<QList<EmailAccount>> &mailboxes)
+{
+    std::optional<QList<CalendarAccount>> calendarsRead;
+    if (calendars)
+        calendarsRead = calendars.value();
+    std::optional<QList<EmailAccount>> mailboxesRead;
     if (mailboxes)
-        _allEmailAccounts = *mailboxes;
-    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
+        mailboxesRead = mailboxes.value();
+    setLoadedAccounts(calendarsRead, mailboxesRead);
 }
 
 void AccountsStore::setLoadedConnections(const std::optional<M365Connection> &m365,
                                          const QList<GoogleConnection> &google)
 {
-    _m365Connection = m365;
-    _m365Events.clear();
-    _googleCalendars.replaceAll(google, {});
-    _connections->noteChange(state_aspects::accounts);
+    _connections->setLoaded(m365, google);
+    // The Microsoft 365 mailbox comes and goes with its connection.
     _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
 void AccountsStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
-    _allEmailMessages = messages;
-    _mail->noteChange(StateAspect::Mail);
+    _mail->setLoadedMessages(messages);
 }
 
 QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
@@ -147,18 +150,12 @@ QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
     if (!service || userId.isEmpty())
         co_return;
     QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, _scope);
     const auto calendars = co_await service->loadOwnCalendarAccounts(userId);
     const auto mails = co_await service->loadOwnEmailAccounts(userId);
-    if (!self || self->_disposed || self->_epoch() != epoch)
+    if (ticket.sessionMoved() || self->_disposed)
         co_return;
-    std::optional<QList<CalendarAccount>> calendarsRead;
-    if (calendars)
-        calendarsRead = calendars.value();
-    std::optional<QList<EmailAccount>> mailsRead;
-    if (mails)
-        mailsRead = mails.value();
-    self->setLoadedAccounts(calendarsRead, mailsRead);
+    self->setReadAccounts(calendars, mails);
     co_await self->_loadAccountLinks();
     if (self)
         co_await self->_reloadMeetings();
@@ -167,32 +164,27 @@ QCoro::Task<> AccountsStore::reloadAccountsAndLinks(QString userId)
 void AccountsStore::clearWorkspaceData()
 {
     _allCalendarAccounts.clear();
-    _allEmailAccounts.clear();
-    _allEmailMessages.clear();
     _serverMeetings.clear();
-    _mail->noteChange(state_aspects::accounts | StateAspect::Mail);
+    _mail->clearWorkspaceData();
 }
 
 void AccountsStore::clearSignedOut()
 {
-    clearWorkspaceData();
-    _clearConnections();
+    _allCalendarAccounts.clear();
+    _serverMeetings.clear();
     _isSyncingCalendars = false;
-    _connections->noteChange(state_aspects::accounts);
+    _mail->clearSignedOut();
+    _connections->clearSignedOut();
 }
 
 void AccountsStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
 {
-    QList<EmailMessage> messages = _allEmailMessages;
-    bool changed = false;
-    for (EmailMessage &message : messages) {
-        if (message.relatedNodeId && removedNodeIds.contains(*message.relatedNodeId)) {
-            message = message.copyWith({.unsetRelatedNodeId = true});
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
-    _allEmailMessages = messages;
-    _mail->noteChange(StateAspect::Mail);
+    _mail->forgetNodeLinks(removedNodeIds);
+}
+
+QString AccountsStore::_mailUserId() const
+{
+    const SupabaseService *service = _calls.service;
+    const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
+    return user ? user->id : QString();
 }

@@ -39,8 +39,9 @@ class WorkspaceAccountLinks;
 
 // The user's outside accounts: CalDAV calendars and the meetings synced from them, IMAP
 // mailboxes and their messages, the Microsoft 365 and Google connections, and in which
-// workspaces each of them shows. Holds the lists and loads them; the mailboxes' actions are its
-// MailStore's, the connections' its ConnectionsStore's, both notifying through it. Notes
+// workspaces each of them shows. Holds and loads the calendar accounts, the meetings and the
+// links; the mailboxes and their messages are its MailStore's, the connections its
+// ConnectionsStore's, each the only one to change its lists, both notifying through it. Notes
 // Accounts (with Capacity, as meetings count against the day) or Mail on its changed().
 // Everything runs on the UI thread.
 //
@@ -77,6 +78,9 @@ public:
     // Held as if a load had read them (also pictures and tests).
     void setLoadedAccounts(const std::optional<QList<CalendarAccount>> &calendars,
                            const std::optional<QList<EmailAccount>> &mailboxes);
+    // The user's own accounts as read; a failed read keeps the held list.
+    void setReadAccounts(const Result<QList<CalendarAccount>> &calendars,
+                         const Result<QList<EmailAccount>> &mailboxes);
     void setLoadedMessages(const QList<EmailMessage> &messages);
     // The connections as their loads leave them, without events (pictures and tests fill them
     // without a backend).
@@ -138,19 +142,18 @@ public:
                                   std::optional<bool> calendar = std::nullopt);
 
     // --- Mailboxes and connections -------------------------------------------------------------
-    // The mailboxes' and messages' actions (accounts_mail.cpp).
+    // The mailboxes, their messages and the actions on them (mail_store.cpp).
     MailStore &mail() const { return *_mail; }
-    // The Microsoft 365 and Google connections' reads and actions (accounts_connections.cpp).
+    // The Microsoft 365 and Google connections, their loads and actions (connections_store.cpp).
     ConnectionsStore &connections() const { return *_connections; }
     // The new task's id, or none (also on failure, which is shown).
     QCoro::Task<std::optional<QString>> createTaskFromM365Event(QString eventId);
 
     // --- Loads and syncs of the connections (accounts_connections.cpp) ------------------------
+    // Those of its parts, through here so that tests bring their own answers.
     // The loads a returning connection link awaits.
     virtual QCoro::Task<> loadM365Data();
     virtual QCoro::Task<> syncM365Mail();
-    // How many mails the last read of the Microsoft 365 mailbox brought; 0 when it failed.
-    int m365MailFetched() const { return _m365MailFetched; }
     virtual QCoro::Task<> loadGoogleData();
     virtual QCoro::Task<> requestGoogleSync(QString connectionId);
     // Ids of the user's Google connections, in backend order.
@@ -169,37 +172,20 @@ protected:
     // Every server function of this area goes through here.
     virtual QCoro::Task<Result<FunctionResponse>> _invokeFunction(QString name,
                                                                   std::optional<QJsonObject> body);
-    virtual bool _hasM365Connection() const { return _m365Connection.has_value(); }
+    virtual bool _hasM365Connection() const { return _connections->m365Connection().has_value(); }
 
 private:
-    // True once the row shows an outcome: a newer sync time, or an error that was not there
-    // before the request. Polls six times, 1200 ms apart.
-    QCoro::Task<bool> _awaitM365SyncResult(std::optional<QDateTime> syncedBefore,
-                                           QString errorBefore);
     // Connection return links ("wexo://google?..." and "wexo://m365?...", accounts_links.cpp).
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
 
     // --- What the accounts' parts call back into (AccountsPartsHost) ----------------------------
-    QList<EmailAccount> &heldEmailAccounts() final { return _allEmailAccounts; }
-    QList<EmailMessage> &heldEmailMessages() final { return _allEmailMessages; }
-    std::optional<M365Connection> &heldM365Connection() final { return _m365Connection; }
-    QList<CalendarEventItem> &heldM365Events() final { return _m365Events; }
-    GoogleCalendars &heldGoogleCalendars() final { return _googleCalendars; }
-    bool syncingEmails() const final { return _isSyncingEmails; }
-    void setSyncingEmails(bool syncing) final { _isSyncingEmails = syncing; }
-    bool syncingM365Mail() const final { return _isSyncingM365Mail; }
-    bool syncingM365() const final { return _isSyncingM365; }
     SupabaseService *accountsService() const final { return _calls.service; }
     UrlOpener *accountsUrlOpener() const final { return _calls.urlOpener; }
     AccountsHost &accountsHost() const final { return _host; }
     const LoadScope &accountsScope() const final { return _scope; }
+    SyncTimers &accountsTimers() const final { return _timers; }
     QString accountsWorkspaceId() const final { return _workspaceId(); }
-    int accountsEpoch() const final { return _epoch(); }
-    bool accountsOvertaken(int epoch, const QString &workspaceId) const final
-    {
-        return _overtaken(epoch, workspaceId);
-    }
     QString mailUserId() const final { return _mailUserId(); }
     QCoro::Task<Result<FunctionResponse>>
     invokeAccountsFunction(QString name, std::optional<QJsonObject> body) final
@@ -219,6 +205,7 @@ private:
     }
     void setLastError(const std::optional<QString> &value) final { _lastError(value); }
     void showInfo(const QString &text) final { _showInfo(text); }
+    void showNotice(const QString &text) final;
     void addHomeLink(const QString &kind, const QString &id) final { _addHomeLink(kind, id); }
     void removeAccountLinksInMemory(const QString &kind, const QString &id) final
     {
@@ -241,8 +228,6 @@ private:
     QString _failureText(const BackendFailure &failure) const;
     bool _german() const;
     QString _workspaceId() const;
-    int _epoch() const;
-    bool _overtaken(int epoch, const QString &workspaceId) const;
 
     // Replaces the first account with that id; false when there is none.
     bool _replaceCalendarAccount(const CalendarAccount &account);
@@ -261,7 +246,6 @@ private:
 
     // The signed-in user of the backend client, empty without one.
     QString _mailUserId() const;
-    void _clearConnections();
 
     AccountsCalls _calls;
     const LoadScope &_scope;
@@ -271,8 +255,6 @@ private:
     bool _disposed = false;
 
     QList<CalendarAccount> _allCalendarAccounts;
-    QList<EmailAccount> _allEmailAccounts;
-    QList<EmailMessage> _allEmailMessages;
     QList<Meeting> _serverMeetings;
     bool _isSyncingCalendars = false;
     // Shared with the saves in flight, which may outlive the store.
@@ -280,17 +262,8 @@ private:
     // Accounts ("kind/id") whose only link is the home link added in memory, never saved.
     QSet<QString> _unsavedHomeLinks;
 
-    bool _isSyncingEmails = false;
-    bool _isSyncingM365Mail = false;
-    int _m365MailFetched = 0;
-    std::optional<M365Connection> _m365Connection;
-    QList<CalendarEventItem> _m365Events;
-    bool _isSyncingM365 = false;
-    GoogleCalendars _googleCalendars;
-
     QMetaObject::Connection _deepLinkSubscription;
     QMetaObject::Connection _deepLinkErrors;
-    // After the lists they act on.
     std::unique_ptr<MailStore> _mail;
     std::unique_ptr<ConnectionsStore> _connections;
     const QString _connectionKey;

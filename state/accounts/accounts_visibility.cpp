@@ -7,6 +7,7 @@
 #include "messages/state_messages.h"
 #include "services/supabase_service.h"
 #include "store/backend_facade.h"
+#include "store/load_ticket.h"
 
 #include <QPointer>
 
@@ -38,7 +39,7 @@ WorkspaceAccountLinks &AccountsStore::accountLinks() const
 std::optional<QString> AccountsStore::_homeWorkspaceOf(const QString &kind, const QString &id) const
 {
     if (kind == QLatin1String("email")) {
-        for (const EmailAccount &account : _allEmailAccounts) {
+        for (const EmailAccount &account : _mail->allEmailAccounts()) {
             if (account.id == id)
                 return account.workspaceId;
         }
@@ -70,11 +71,10 @@ QCoro::Task<> AccountsStore::_loadAccountLinks()
         accountLinks().clear();
         co_return;
     }
-    const int epoch = _epoch();
-    const QString workspaceId = _workspaceId();
+    const LoadTicket ticket(*this, _scope);
     QPointer<AccountsStore> self(this);
     Result<QList<WorkspaceAccountLink>> rows = co_await service->loadAccountLinks(userId);
-    if (!self || self->_overtaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return;
     std::optional<QList<WorkspaceAccountLink>> read;
     if (rows)
@@ -151,7 +151,7 @@ QCoro::Task<> AccountsStore::_refreshAfterVisibilityChange(QString kind, QString
 {
     QPointer<AccountsStore> self(this);
     if (kind == QLatin1String("email")) {
-        const QList<EmailAccount> accounts = _allEmailAccounts;
+        const QList<EmailAccount> accounts = _mail->allEmailAccounts();
         for (const EmailAccount &account : accounts) {
             if (account.id != id)
                 continue;

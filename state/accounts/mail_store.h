@@ -9,7 +9,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -25,10 +27,10 @@ struct EmailAccountOptions
 
 // The IMAP mailboxes and the Microsoft 365 mailbox of the user, their messages and the user's
 // actions on them: the accounts' passwords go to the server's vault, the mailboxes are read
-// through the server, and mails become notes and tasks on the board. The accounts store holds
-// the lists, loads them and answers which workspace shows a mailbox. Notes Mail (with Accounts
-// when a mailbox changes), and says so at once to the accounts store, whose screens hear of it
-// with its own changes; what the accounts store itself does to the mail is noted here too.
+// through the server, and mails become notes and tasks on the board. It alone changes the
+// mailboxes and messages it holds; the accounts store loads them and hands them in, and
+// answers which workspace shows a mailbox. Notes Mail (with Accounts when a mailbox changes),
+// and says so at once to the accounts store, whose screens hear of it with its own changes.
 class MailStore : public StateStore
 {
     Q_OBJECT
@@ -39,11 +41,11 @@ public:
     ~MailStore() override;
 
     // Every mailbox and message of the user, whichever workspace is its home.
-    const QList<EmailAccount> &allEmailAccounts() const;
-    const QList<EmailMessage> &allEmailMessages() const;
+    const QList<EmailAccount> &allEmailAccounts() const { return _allEmailAccounts; }
+    const QList<EmailMessage> &allEmailMessages() const { return _allEmailMessages; }
     // While a sync the user started runs, and while the Microsoft 365 mailbox is read.
-    bool isSyncingEmails() const;
-    bool isSyncingM365Mail() const;
+    bool isSyncingEmails() const { return _isSyncingEmails; }
+    bool isSyncingM365Mail() const { return _isSyncingM365Mail; }
     // Creates the account, hands its password to the vault and syncs it; a password that cannot
     // be stored takes the new row away again.
     QCoro::Task<Result<void>> addEmailAccount(QString accountType, QString color,
@@ -85,6 +87,24 @@ public:
     // The fetched messages replace the mailbox's held ones, keep the held links to nodes, and
     // the list is sorted newest first. Does not notify.
     void mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId);
+    // Reads the Microsoft 365 mailbox (the accounts store's member of that name).
+    QCoro::Task<> syncM365Mail();
+
+    // --- What the accounts store's load, a switch and sign-out hand in and take out ----------
+    // None keeps the held accounts.
+    void setLoadedAccounts(const std::optional<QList<EmailAccount>> &accounts);
+    void setLoadedMessages(const QList<EmailMessage> &messages);
+    void clearWorkspaceData();
+    // Also the sync flags.
+    void clearSignedOut();
+    // Removed nodes leave the mails linked to them.
+    void forgetNodeLinks(const QSet<QString> &removedNodeIds);
+    // The mailbox's messages go (its connection went). Does not notify.
+    void forgetMailbox(const QString &mailboxId);
+    // The vault secrets of the migrated mailboxes move onto the held ones; answers those it
+    // changed. Does not notify.
+    QList<EmailAccount> takeMigratedSecrets(const QList<EmailAccount> &migrated,
+                                            const QStringList &ids);
 
 signals:
     // A noted change, sent at once.
@@ -116,4 +136,10 @@ private:
 
     AccountsStore *_accounts;
     AccountsPartsHost *_parts;
+    QList<EmailAccount> _allEmailAccounts;
+    QList<EmailMessage> _allEmailMessages;
+    bool _isSyncingEmails = false;
+    bool _isSyncingM365Mail = false;
+    // How many mails the last read of the Microsoft 365 mailbox brought; 0 when it failed.
+    int _m365MailFetched = 0;
 };

@@ -28,17 +28,15 @@ QCoro::Task<std::optional<QStringList>> NotesStore::_readAreas(QString workspace
 NotesLoad::NotesLoad(NotesStore &notes, const LoadScope &scope,
                      QCoro::Task<std::optional<QStringList>> areasRead)
     : _notes(&notes)
-    , _scope(&scope)
-    , _epoch(scope.epoch())
-    , _workspaceId(scope.workspaceId())
+    , _ticket(notes, scope)
     , _areasRead(std::move(areasRead))
 {}
 
 QCoro::Task<bool> NotesLoad::folders()
 {
     const std::optional<QStringList> areas = co_await std::move(_areasRead);
-    if (!_notes || _scope->overtaken(_epoch, _workspaceId))
+    if (_ticket.overtaken())
         co_return false;
-    co_await _notes->applyLoadedFolders(areas, _workspaceId);
-    co_return _notes && !_scope->overtaken(_epoch, _workspaceId);
+    co_await _notes->applyLoadedFolders(areas, _ticket.workspaceId());
+    co_return !_ticket.overtaken();
 }

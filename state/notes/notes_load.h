@@ -1,7 +1,8 @@
 #pragma once
 
+#include "store/load_ticket.h"
+
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,8 @@ public:
     QCoro::Task<bool> folders();
 
 private:
-    QPointer<NotesStore> _notes;
-    const LoadScope *_scope;
-    int _epoch;
-    QString _workspaceId;
+    // Reached while the ticket is not overtaken.
+    NotesStore *_notes;
+    LoadTicket _ticket;
     QCoro::Task<std::optional<QStringList>> _areasRead;
 };

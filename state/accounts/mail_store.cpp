@@ -2,18 +2,19 @@
 // mailboxes are read through the server, and mails become notes and tasks on the board.
 #include "accounts/mail_store.h"
 
-#include "accounts/accounts_store.h"
-
 #include "accounts/accounts_host.h"
+#include "accounts/accounts_parts_host.h"
+#include "accounts/accounts_store.h"
 #include "app_translations.h"
 #include "calendar_mail/email_service.h"
 #include "calendar_mail/function_answer.h"
+#include "calendar_mail/legacy_credentials.h"
 #include "messages/state_messages.h"
 #include "records/client_id.h"
 #include "records/control_characters.h"
 #include "services/record_rows.h"
 #include "services/supabase_service.h"
-#include "sync/write_tracking_node_store.h"
+#include "store/load_ticket.h"
 #include "time/domain_clock.h"
 
 #include <QHash>
@@ -58,52 +59,86 @@ void MailStore::noteChange(StateAspects aspects)
     notify(aspects);
 }
 
-const QList<EmailAccount> &MailStore::allEmailAccounts() const
+void MailStore::setLoadedAccounts(const std::optional<QList<EmailAccount>> &accounts)
 {
-    return _parts->heldEmailAccounts();
+    if (accounts)
+        _allEmailAccounts = *accounts;
+    noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-const QList<EmailMessage> &MailStore::allEmailMessages() const
+void MailStore::setLoadedMessages(const QList<EmailMessage> &messages)
 {
-    return _parts->heldEmailMessages();
+    _allEmailMessages = messages;
+    noteChange(StateAspect::Mail);
 }
 
-bool MailStore::isSyncingEmails() const
+void MailStore::clearWorkspaceData()
 {
-    return _parts->syncingEmails();
+    _allEmailAccounts.clear();
+    _allEmailMessages.clear();
+    noteChange(state_aspects::accounts | StateAspect::Mail);
 }
 
-bool MailStore::isSyncingM365Mail() const
+void MailStore::clearSignedOut()
 {
-    return _parts->syncingM365Mail();
+    _isSyncingEmails = false;
+    _isSyncingM365Mail = false;
+    clearWorkspaceData();
 }
 
-QString AccountsStore::_mailUserId() const
+void MailStore::forgetNodeLinks(const QSet<QString> &removedNodeIds)
 {
-    const SupabaseService *service = _calls.service;
-    const std::optional<AuthUser> user = service ? service->currentUser() : std::nullopt;
-    return user ? user->id : QString();
+    QList<EmailMessage> messages = _allEmailMessages;
+    bool changed = false;
+    for (EmailMessage &message : messages) {
+        if (message.relatedNodeId && removedNodeIds.contains(*message.relatedNodeId)) {
+            message = message.copyWith({.unsetRelatedNodeId = true});
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    _allEmailMessages = messages;
+    noteChange(StateAspect::Mail);
+}
+
+void MailStore::forgetMailbox(const QString &mailboxId)
+{
+    QList<EmailMessage> kept;
+    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
+        if (message.accountId != mailboxId)
+            kept.append(message);
+    }
+    _allEmailMessages = kept;
+}
+
+QList<EmailAccount> MailStore::takeMigratedSecrets(const QList<EmailAccount> &migrated,
+                                                   const QStringList &ids)
+{
+    QList<EmailAccount> accounts = _allEmailAccounts;
+    const QList<EmailAccount> changed =
+        legacy_credentials::withMigratedSecrets(accounts, migrated, ids);
+    _allEmailAccounts = accounts;
+    return changed;
 }
 
 void MailStore::_replaceEmailAccount(const EmailAccount &account)
 {
-    AccountsPartsHost &parts = *_parts;
-    QList<EmailAccount> accounts = parts.heldEmailAccounts();
+    QList<EmailAccount> accounts = _allEmailAccounts;
     const auto found =
         std::find_if(accounts.begin(), accounts.end(),
                      [&](const EmailAccount &held) { return held.id == account.id; });
     if (found == accounts.end())
         return;
     *found = account;
-    parts.heldEmailAccounts() = accounts;
+    _allEmailAccounts = accounts;
 }
 
 QList<EmailAccount> MailStore::emailAccounts() const
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
     QList<EmailAccount> shown;
-    for (const EmailAccount &account : parts.heldEmailAccounts()) {
+    for (const EmailAccount &account : _allEmailAccounts) {
         if (account.id && owner.isAccountShown(QStringLiteral("email"), *account.id, false))
             shown.append(account);
     }
@@ -112,16 +147,14 @@ QList<EmailAccount> MailStore::emailAccounts() const
 
 bool MailStore::hasM365Mailbox() const
 {
-    AccountsPartsHost &parts = *_parts;
-    return parts.heldM365Connection() && parts.heldM365Connection()->hasMailScope();
+    const std::optional<M365Connection> &connection = _accounts->connections().m365Connection();
+    return connection && connection->hasMailScope();
 }
 
 bool MailStore::isM365ShownInInbox() const
 {
-    AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
-    return parts.heldM365Connection() &&
-           owner.isAccountShown(QStringLiteral("m365"), parts.heldM365Connection()->id, false);
+    const std::optional<M365Connection> &connection = _accounts->connections().m365Connection();
+    return connection && _accounts->isAccountShown(QStringLiteral("m365"), connection->id, false);
 }
 
 QList<EmailAccount> MailStore::mailboxAccounts() const
@@ -130,7 +163,7 @@ QList<EmailAccount> MailStore::mailboxAccounts() const
     QList<EmailAccount> accounts = emailAccounts();
     if (!hasM365Mailbox() || !isM365ShownInInbox())
         return accounts;
-    const M365Connection &connection = *parts.heldM365Connection();
+    const M365Connection &connection = *_accounts->connections().m365Connection();
     const QString address = connection.accountEmail.value_or(QString());
     EmailAccount mailbox;
     mailbox.id = kM365Mailbox;
@@ -146,7 +179,7 @@ QList<EmailAccount> MailStore::mailboxAccounts() const
     mailbox.isActive = true;
     mailbox.encryptedPassword.clear();
     mailbox.color = QStringLiteral("#0078D4");
-    mailbox.syncStatus = parts.syncingM365Mail() ? QStringLiteral("syncing") : QStringLiteral("ok");
+    mailbox.syncStatus = _isSyncingM365Mail ? QStringLiteral("syncing") : QStringLiteral("ok");
     mailbox.lastSyncedAt = connection.lastSyncAt;
     accounts.append(mailbox);
     return accounts;
@@ -154,12 +187,11 @@ QList<EmailAccount> MailStore::mailboxAccounts() const
 
 QList<EmailMessage> MailStore::emailMessages() const
 {
-    AccountsPartsHost &parts = *_parts;
     QSet<QString> mailboxes;
     for (const EmailAccount &account : mailboxAccounts())
         mailboxes.insert(account.id.value_or(QString()));
     QList<EmailMessage> shown;
-    for (const EmailMessage &message : parts.heldEmailMessages()) {
+    for (const EmailMessage &message : _allEmailMessages) {
         if (mailboxes.contains(message.accountId))
             shown.append(message);
     }
@@ -193,15 +225,14 @@ std::optional<EmailMessage>
 MailStore::_changeEmailMessage(const QString &messageId,
                                const std::function<EmailMessage(const EmailMessage &)> &change)
 {
-    AccountsPartsHost &parts = *_parts;
-    QList<EmailMessage> messages = parts.heldEmailMessages();
+    QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == messageId; });
     if (found == messages.end())
         return std::nullopt;
     *found = change(*found);
     const EmailMessage changed = *found;
-    parts.heldEmailMessages() = messages;
+    _allEmailMessages = messages;
     noteChange(StateAspect::Mail);
     return changed;
 }
@@ -221,27 +252,26 @@ QCoro::Task<> MailStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks
 
 void MailStore::mergeMessages(const QList<EmailMessage> &fetched, const QString &mailboxId)
 {
-    AccountsPartsHost &parts = *_parts;
     QHash<QString, QString> links;
-    for (const EmailMessage &held : std::as_const(parts.heldEmailMessages())) {
+    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
         if (held.relatedNodeId)
             links.insert(held.id, *held.relatedNodeId);
     }
     QList<EmailMessage> merged;
-    merged.reserve(fetched.size() + parts.heldEmailMessages().size());
+    merged.reserve(fetched.size() + _allEmailMessages.size());
     for (const EmailMessage &message : fetched) {
         const auto link = links.constFind(message.id);
         merged.append(link == links.cend() ? message
                                            : message.copyWith({.relatedNodeId = link.value()}));
     }
-    for (const EmailMessage &held : std::as_const(parts.heldEmailMessages())) {
+    for (const EmailMessage &held : std::as_const(_allEmailMessages)) {
         if (held.accountId != mailboxId)
             merged.append(held);
     }
     std::stable_sort(
         merged.begin(), merged.end(),
         [](const EmailMessage &a, const EmailMessage &b) { return a.receivedAt > b.receivedAt; });
-    parts.heldEmailMessages() = merged;
+    _allEmailMessages = merged;
 }
 
 QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QString color,
@@ -258,8 +288,7 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
     if (!service || userId.isEmpty() || parts.accountsWorkspaceId().isEmpty())
         co_return notAdded;
     QPointer<AccountsStore> self(&owner);
-    const int epoch = parts.accountsEpoch();
-    const QString workspaceId = parts.accountsWorkspaceId();
+    const LoadTicket ticket(*this, parts.accountsScope());
     const QDateTime now = DomainClock::now();
     EmailAccount draft;
     draft.userId = userId;
@@ -318,12 +347,12 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
     }
     // After a switch the account belongs to the workspace it was made in; the next load
     // shows it there.
-    if (parts.accountsOvertaken(epoch, workspaceId))
+    if (ticket.overtaken())
         co_return Result<void>();
     account = account.copyWith({.passwordSecretId = secret.value()});
-    QList<EmailAccount> accounts = parts.heldEmailAccounts();
+    QList<EmailAccount> accounts = _allEmailAccounts;
     accounts.append(account);
-    parts.heldEmailAccounts() = accounts;
+    _allEmailAccounts = accounts;
     parts.addHomeLink(QStringLiteral("email"), id);
     noteChange(StateAspect::Accounts | StateAspect::Mail);
     parts.showInfo(parts.translated(QStringLiteral("app_state_email_account_added")));
@@ -339,13 +368,12 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
     AccountsStore &owner = *_accounts;
     AccountsPartsHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
-    const auto found =
-        std::find_if(parts.heldEmailAccounts().cbegin(), parts.heldEmailAccounts().cend(),
-                     [&](const EmailAccount &account) { return account.id == id; });
+    const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+                                    [&](const EmailAccount &account) { return account.id == id; });
     const Result<void> notUpdated =
         BackendFailure::local(QStringLiteral("app_state_error_update_email_account"));
     if (!service || parts.mailUserId().isEmpty() || parts.accountsWorkspaceId().isEmpty() ||
-        found == parts.heldEmailAccounts().cend())
+        found == _allEmailAccounts.cend())
         co_return notUpdated;
     QPointer<AccountsStore> self(&owner);
     // A copy: the list may be replaced while the writes are under way.
@@ -393,14 +421,14 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
         }
         account = account.copyWith({.passwordSecretId = secret.value()});
     }
-    QList<EmailAccount> accounts = parts.heldEmailAccounts();
+    QList<EmailAccount> accounts = _allEmailAccounts;
     const auto at = std::find_if(accounts.begin(), accounts.end(),
                                  [&](const EmailAccount &held) { return held.id == id; });
     // Stored; the account went from the list meanwhile.
     if (at == accounts.end())
         co_return Result<void>();
     *at = account;
-    parts.heldEmailAccounts() = accounts;
+    _allEmailAccounts = accounts;
     noteChange(StateAspect::Accounts | StateAspect::Mail);
     parts.showInfo(parts.translated(QStringLiteral("app_state_email_account_updated")));
     if (options.isActive)
@@ -429,17 +457,17 @@ QCoro::Task<> MailStore::deleteEmailAccount(QString id)
     AccountsStore &owner = *_accounts;
     AccountsPartsHost &parts = *_parts;
     QList<EmailAccount> accounts;
-    for (const EmailAccount &account : std::as_const(parts.heldEmailAccounts())) {
+    for (const EmailAccount &account : std::as_const(_allEmailAccounts)) {
         if (account.id != id)
             accounts.append(account);
     }
     QList<EmailMessage> messages;
-    for (const EmailMessage &message : std::as_const(parts.heldEmailMessages())) {
+    for (const EmailMessage &message : std::as_const(_allEmailMessages)) {
         if (message.accountId != id)
             messages.append(message);
     }
-    parts.heldEmailAccounts() = accounts;
-    parts.heldEmailMessages() = messages;
+    _allEmailAccounts = accounts;
+    _allEmailMessages = messages;
     parts.removeAccountLinksInMemory(QStringLiteral("email"), id);
     noteChange(StateAspect::Accounts | StateAspect::Mail);
     SupabaseService *service = parts.accountsService();
@@ -462,27 +490,24 @@ QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 
 QCoro::Task<> MailStore::_syncEmailAccount(EmailAccount account, SyncTally *tally)
 {
-    AccountsStore &owner = *_accounts;
     AccountsPartsHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const QString userId = parts.mailUserId();
     if (!service || parts.accountsWorkspaceId().isEmpty() || !account.isActive || !account.id ||
         userId.isEmpty() || account.userId != userId || !account.hasVaultSecret())
         co_return;
-    QPointer<AccountsStore> self(&owner);
-    const int epoch = parts.accountsEpoch();
+    const LoadTicket ticket(*this, parts.accountsScope());
     _replaceEmailAccount(account.copyWith({.syncStatus = QStringLiteral("syncing")}));
     noteChange(StateAspect::Mail);
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchInbox(service->client(), account);
     // Another user's mail never lands in this session.
-    if (!self || parts.accountsEpoch() != epoch)
+    if (ticket.sessionMoved())
         co_return;
     // Edits made during the fetch stay; a deleted account is neither filled nor written back.
-    const auto held =
-        std::find_if(parts.heldEmailAccounts().cbegin(), parts.heldEmailAccounts().cend(),
-                     [&](const EmailAccount &a) { return a.id == account.id; });
-    if (held == parts.heldEmailAccounts().cend())
+    const auto held = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
+                                   [&](const EmailAccount &a) { return a.id == account.id; });
+    if (held == _allEmailAccounts.cend())
         co_return;
     const EmailAccount current = *held;
     EmailAccount outcome;
@@ -510,20 +535,19 @@ QCoro::Task<> MailStore::_syncEmailAccount(EmailAccount account, SyncTally *tall
     noteChange(StateAspect::Mail);
     const Result<std::optional<QJsonObject>> saved =
         co_await service->upsertEmailAccount(outcome.toJson());
-    if (self && !saved)
+    if (!ticket.gone() && !saved)
         parts.reportAccountsError(context, saved.error().text);
 }
 
 QCoro::Task<> MailStore::syncAllEmails(bool silent)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
     const QList<EmailAccount> accounts = emailAccounts();
     if (accounts.isEmpty() && !hasM365Mailbox())
         co_return;
     QPointer<AccountsStore> self(&owner);
     if (!silent) {
-        parts.setSyncingEmails(true);
+        _isSyncingEmails = true;
         noteChange(StateAspect::Mail);
     }
     SyncTally tally;
@@ -537,8 +561,8 @@ QCoro::Task<> MailStore::syncAllEmails(bool silent)
     co_await owner.syncM365Mail();
     if (!self || silent)
         co_return;
-    tally.brought += owner.m365MailFetched();
-    parts.setSyncingEmails(false);
+    tally.brought += _m365MailFetched;
+    _isSyncingEmails = false;
     noteChange(StateAspect::Mail);
     _reportSync(tally);
 }
@@ -569,38 +593,39 @@ void MailStore::_reportSync(const SyncTally &tally)
     parts.setLastError(lines.join(QLatin1Char('\n')));
 }
 
-QCoro::Task<> AccountsStore::syncM365Mail()
+QCoro::Task<> MailStore::syncM365Mail()
 {
+    AccountsPartsHost &parts = *_parts;
     // A read that does not happen brings nothing, whatever the last one brought.
     _m365MailFetched = 0;
-    SupabaseService *service = _calls.service;
-    if (!service || !_m365Connection || !_host.mailEnabled())
+    SupabaseService *service = parts.accountsService();
+    const std::optional<M365Connection> &connection = _accounts->connections().m365Connection();
+    if (!service || !connection || !parts.accountsHost().mailEnabled())
         co_return;
-    if (!_m365Connection->hasMailScope()) {
-        _mail->noteChange(StateAspect::Mail);
+    if (!connection->hasMailScope()) {
+        noteChange(StateAspect::Mail);
         co_return;
     }
-    if (!_mail->isM365ShownInInbox())
+    if (!isM365ShownInInbox())
         co_return;
-    QPointer<AccountsStore> self(this);
-    const int epoch = _epoch();
+    const LoadTicket ticket(*this, parts.accountsScope());
     _isSyncingM365Mail = true;
-    _mail->noteChange(StateAspect::Mail);
-    const QString address = _m365Connection->accountEmail.value_or(QString());
+    noteChange(StateAspect::Mail);
+    const QString address = connection->accountEmail.value_or(QString());
     const QString mailbox = address.isEmpty() ? QStringLiteral("Microsoft 365") : address;
     const Result<QList<EmailMessage>> fetched =
         co_await EmailService::fetchM365Inbox(service->client(), address, mailbox);
-    if (!self)
+    if (ticket.gone())
         co_return;
-    if (_epoch() == epoch) {
+    if (!ticket.sessionMoved()) {
         if (fetched) {
-            _mail->mergeMessages(fetched.value(), kM365Mailbox);
+            mergeMessages(fetched.value(), kM365Mailbox);
             _m365MailFetched = int(fetched.value().size());
         } else
-            _reportError(QStringLiteral("syncing M365 mail"), fetched.error().text);
+            parts.reportAccountsError(QStringLiteral("syncing M365 mail"), fetched.error().text);
     }
     _isSyncingM365Mail = false;
-    _mail->noteChange(StateAspect::Mail);
+    noteChange(StateAspect::Mail);
 }
 
 // --- Mails into notes and tasks -------------------------------------------------------------
@@ -673,13 +698,13 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
     // A node that could not be added takes no link, and the mail stays unread.
     if (!self || !added)
         co_return node;
-    QList<EmailMessage> messages = parts.heldEmailMessages();
+    QList<EmailMessage> messages = _allEmailMessages;
     const auto found = std::find_if(messages.begin(), messages.end(),
                                     [&](const EmailMessage &m) { return m.id == message.id; });
     if (found != messages.end()) {
         *found = found->copyWith({.isRead = true, .relatedNodeId = node.id});
         const EmailMessage linked = *found;
-        parts.heldEmailMessages() = messages;
+        _allEmailMessages = messages;
         noteChange(StateAspect::Mail);
         // Written before the conversion returns, so that a restart finds the link. The marks are
         // a named local: GCC 12 destroys a braced temporary inside a co_await twice.
@@ -687,44 +712,4 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
         co_await _saveEmailMarks(linked, marks);
     }
     co_return node;
-}
-
-QCoro::Task<std::optional<QString>> AccountsStore::createTaskFromM365Event(QString eventId)
-{
-    std::optional<QString> taskId;
-    SupabaseService *service = _calls.service;
-    if (_workspaceId().isEmpty() || !service) {
-        _lastError(QStringLiteral("app_state_no_workspace_selected"));
-        notify(StateAspect::Accounts);
-        co_return taskId;
-    }
-    QPointer<AccountsStore> self(this);
-    const Result<std::optional<QString>> made =
-        co_await service->createTaskFromEvent(eventId, _workspaceId());
-    if (!self)
-        co_return taskId;
-    if (!made) {
-        _reportError(QStringLiteral("creating task from M365 event"), made.error().text);
-        _lastError(AppTranslations::t(QStringLiteral("app_state_error_create_task_detail"),
-                                      _german(),
-                                      {{QStringLiteral("detail"), _failureText(made.error())}}));
-        notify(StateAspect::Accounts);
-        co_return taskId;
-    }
-    taskId = made.value();
-    if (!taskId)
-        co_return taskId;
-    co_await loadM365Data();
-    if (!self)
-        co_return taskId;
-    co_await loadGoogleData();
-    if (!self)
-        co_return taskId;
-    // Keeps the edits still on their way, unlike a plain read of the rows.
-    if (!_workspaceId().isEmpty()) {
-        const Result<void> reloaded = co_await _host.reloadNodes();
-        if (self && !reloaded)
-            _reportError(QStringLiteral("creating task from M365 event"), reloaded.error().text);
-    }
-    co_return taskId;
 }
