@@ -19,7 +19,7 @@ void NodeTreeIndex::install(const QList<const Node *> &nodes)
     _byId.reset();
     _containerScores.clear();
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }
 
 std::optional<NodeTreeIndex::Patch>
@@ -134,17 +134,17 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
     // Next steps and totals are scored for the whole board in one pass at the next read.
     _containerScores.clear();
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }
 
-const NodeTree &NodeTreeIndex::children()
+const NodeTree &NodeTreeIndex::children() const
 {
     if (!_children)
         _children.emplace(_nodes);
     return *_children;
 }
 
-const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren()
+const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren() const
 {
     if (!_goalChildren) {
         QHash<QString, QList<const Node *>> linked;
@@ -157,7 +157,7 @@ const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren()
     return *_goalChildren;
 }
 
-const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
+const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id) const
 {
     if (!id || id->isEmpty())
         return nullptr;
@@ -172,7 +172,7 @@ const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
     return _byId->value(*id, nullptr);
 }
 
-QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
+QList<const Node *> NodeTreeIndex::childNodes(const QString &id) const
 {
     const Node *node = findNodeById(id);
     QList<const Node *> sorted =
@@ -185,17 +185,17 @@ QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
     return sorted;
 }
 
-QList<const Node *> NodeTreeIndex::descendants(const QString &id)
+QList<const Node *> NodeTreeIndex::descendants(const QString &id) const
 {
     return children().descendants(id);
 }
 
-QList<const Node *> NodeTreeIndex::openDescendants(const QString &id)
+QList<const Node *> NodeTreeIndex::openDescendants(const QString &id) const
 {
     return children().openDescendants(id);
 }
 
-qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
+qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node) const
 {
     _dropTimedOnNewDay();
     if (const Node *held = findNodeById(node.id))
@@ -209,7 +209,7 @@ qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
     return total;
 }
 
-ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
+ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node) const
 {
     _dropTimedOnNewDay();
     const Node *held = findNodeById(node.id);
@@ -219,7 +219,7 @@ ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
     return _cacheScore(*held);
 }
 
-const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
+const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held) const
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
@@ -234,13 +234,13 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
     return *_containerScores.insert(held.id, computeContainerScore(held));
 }
 
-ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node)
+ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node) const
 {
     return scoring::computeContainerScoreRefs(children().children(node.id), node,
                                               openDescendants(node.id), DomainClock::now());
 }
 
-const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters)
+const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters) const
 {
     _dropTimedOnNewDay();
     if (!_rankedRoots)
@@ -248,7 +248,7 @@ const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters
     return *_rankedRoots;
 }
 
-QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters)
+QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters) const
 {
     _dropTimedOnNewDay();
     // The roots are held nodes: no lookup by id is needed to score them.
@@ -262,11 +262,16 @@ QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters
 
 void NodeTreeIndex::invalidateRanking()
 {
+    _dropRanking();
+}
+
+void NodeTreeIndex::_dropRanking() const
+{
     _rankedRoots.reset();
     ++_rankingGeneration;
 }
 
-QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id)
+QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id) const
 {
     QList<const Node *> counted;
     const Node *node = findNodeById(id);
@@ -292,7 +297,7 @@ QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id)
     return counted;
 }
 
-GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
+GoalProgress NodeTreeIndex::goalProgress(const Node &goal) const
 {
     _dropTimedOnNewDay();
     const auto cached = _goalProgress.constFind(goal.id);
@@ -318,7 +323,7 @@ GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
     return progress;
 }
 
-const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node)
+const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node) const
 {
     QSet<QString> seen{node.id};
     const Node *ancestor = findNodeById(node.parentId);
@@ -334,13 +339,13 @@ const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node)
     return nullptr;
 }
 
-const Node *NodeTreeIndex::linkedGoalOf(const Node &node)
+const Node *NodeTreeIndex::linkedGoalOf(const Node &node) const
 {
     const Node *goal = findNodeById(node.goalId);
     return goal && goal->isGoal() ? goal : nullptr;
 }
 
-void NodeTreeIndex::_dropTimedOnNewDay()
+void NodeTreeIndex::_dropTimedOnNewDay() const
 {
     const QDate today = local_calendar::today();
     if (today == _day)
@@ -348,5 +353,5 @@ void NodeTreeIndex::_dropTimedOnNewDay()
     _day = today;
     _containerScores.clear();
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }
