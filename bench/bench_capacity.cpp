@@ -70,7 +70,7 @@ private slots:
             board[i].status = QStringLiteral("done");
             board[i].completedAt = DomainClock::now().addDays(-(i % 80) - 1);
         }
-        _state->board().setNodes(NodeList::fromNodes(board));
+        board_fixture::seedNodes(_state->board(), NodeList::fromNodes(board));
         qInfo("%d meetings count as busy time, %lld nodes, %d fit today",
               int(_state->capacity().availabilityMeetings().size()),
               qlonglong(_state->board().nodes().size()),

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     const StatisticsStores &stores = statistics.stores;
     constexpr int gone = 3000;
     const QList<Node> all = bench_setup::seedWithLeavers(state, yearOfWork(gone), gone);
-    state.board().setNodes(NodeList::fromNodes(all));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(all));
     std::printf("nodes %lld, tombstones %lld\n", qint64(state.board().nodes().size()),
                 qint64(state.board().completionTombstones().size()));
 

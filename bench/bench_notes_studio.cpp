@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     AppState state({});
     const bench_setup::EnglishLook look(state);
     const QList<Node> notes = notesBenchNotes(1000);
-    state.board().setNodes(NodeList::fromNodes(notes));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(notes));
     std::printf("notes %lld, folders %lld\n", qint64(notes.size()),
                 qint64(state.notes().noteFolders().size()));
 

@@ -184,7 +184,7 @@ struct Board
     {
         Node node(QStringLiteral("long"), QStringLiteral("Long description"));
         node.body = body;
-        state.board().setNodes(NodeList::fromNodes({node}));
+        board_fixture::seedNodes(state.board(), NodeList::fromNodes({node}));
         state.board().flushChanges();
         return state.board().findNodeById(node.id);
     }
@@ -194,7 +194,6 @@ std::unique_ptr<DetailSidebar> panelOf(AppState &state, const NodePtr &node, QWi
 {
     DetailSidebar::Inputs inputs;
     inputs.node = node;
-    inputs.onUpdate = [](const Node &) {};
     inputs.onDelete = [](const QString &) {};
     auto panel = std::make_unique<DetailSidebar>(DetailStores::of(state), inputs, &page);
     panel->setGeometry(page.width() - DetailSidebar::panelWidth, 0, DetailSidebar::panelWidth,
@@ -220,7 +219,6 @@ Figure openInZoom(AppState &state, QWidget &page, const NodePtr &node)
     const Figure figure = timeToSettled([&] {
         ZoomViewModal::Inputs inputs;
         inputs.node = *node;
-        inputs.onUpdate = [](const Node &) {};
         modal = new ZoomViewModal(ZoomStores::of(state), std::move(inputs));
         KitWindowStack::Options options;
         options.ownBarrier = true;

@@ -83,7 +83,7 @@ struct StatisticsState
 // board, those have left it, as deleted work leaves its finished tasks behind.
 inline QList<Node> seedWithLeavers(AppState &state, QList<Node> all, int gone)
 {
-    state.board().setNodes(NodeList::fromNodes(all));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(all));
     all.remove(0, gone);
     return all;
 }
@@ -92,7 +92,7 @@ inline QList<Node> seedWithLeavers(AppState &state, QList<Node> all, int gone)
 inline void seedBoard(AppState &state, int size)
 {
     state.settings().setLanguage(QStringLiteral("en"));
-    state.board().setNodes(NodeList::fromNodes(makeBoard(size)));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(makeBoard(size)));
 }
 
 // The benchmark board of the given size in an English state, at the benchmarks' pinned clock.
@@ -123,7 +123,7 @@ inline void retitle(BoardStore &board, const QString &id, const QString &title)
     Node changed = *list[at];
     changed.title = title;
     list[at] = std::make_shared<const Node>(changed);
-    board.setNodes(NodeList(list));
+    board_fixture::seedNodes(board, NodeList(list));
     warmScores(board);
 }
 

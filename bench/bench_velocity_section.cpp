@@ -62,17 +62,19 @@ int main(int argc, char *argv[])
 
     QImage image(QSize(1320, 1800), QImage::Format_ARGB32_Premultiplied);
     bool flip = false;
-    bench_timing::report("canvas build and first paint", bench_timing::medianMs(7, [&] {
-                             // A new node list: the throughput is worked out anew.
-                             flip = !flip;
-                             state.board().setNodes(NodeList::fromNodes(
-                                 flip ? all : QList<Node>(all.cbegin(), all.cend() - 1)));
-                             VelocitySection section(stores, {});
-                             section.resize(image.size());
-                             image.fill(Qt::transparent);
-                             QPainter painter(&image);
-                             section.render(&painter);
-                         }));
+    bench_timing::report(
+        "canvas build and first paint", bench_timing::medianMs(7, [&] {
+            // A new node list: the throughput is worked out anew.
+            flip = !flip;
+            board_fixture::seedNodes(
+                state.board(),
+                NodeList::fromNodes(flip ? all : QList<Node>(all.cbegin(), all.cend() - 1)));
+            VelocitySection section(stores, {});
+            section.resize(image.size());
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            section.render(&painter);
+        }));
     VelocitySection section(stores, {});
     section.resize(image.size());
     bench_timing::report("rebuild after an unrelated change", bench_timing::medianMs(9, [&] {

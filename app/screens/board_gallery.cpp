@@ -105,7 +105,8 @@ QList<Node> boardFixtureNodes(bool german)
 
 void fill(AppState &state)
 {
-    ScreenStores::of(state).board.setNodes(
+    board_fixture::seedNodes(
+        ScreenStores::of(state).board,
         NodeList::fromNodes(boardFixtureNodes(ScreenStores::of(state).settings.isGerman())));
     if (const NodePtr offer = ScreenStores::of(state).board.findNodeById(QStringLiteral("offer")))
         ScreenStores::of(state).board.spotlight(*offer);

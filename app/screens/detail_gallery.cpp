@@ -146,7 +146,8 @@ void prepare(AppState &state, bool dark)
                 ScreenStores::of(state).settings.isGerman() ? QStringLiteral("Büro")
                                                             : QStringLiteral("Office"),
                 QStringLiteral("#DB2777")));
-    ScreenStores::of(state).board.setNodes(
+    board_fixture::seedNodes(
+        ScreenStores::of(state).board,
         NodeList::fromNodes(detailFixtureNodes(ScreenStores::of(state).settings.isGerman())));
     // The panel is built from the kit's look: it follows the mode set above now, not a turn later.
     ScreenStores::of(state).settings.flushChanges();
@@ -186,7 +187,7 @@ QWidget *detailGoalInMode(AppState &state, bool dark, const QString &mode)
     QList<Node> nodes;
     for (const NodePtr &node : ScreenStores::of(state).board.nodes())
         nodes.append(node->id == goal.id ? goal : *node);
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(ScreenStores::of(state).board, NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
     inputs.node = ScreenStores::of(state).board.findNodeById(goal.id);
     auto *panel = new DetailSidebar(detailStores(state), inputs);
@@ -376,7 +377,7 @@ QWidget *editor(AppState &state, bool dark, const QString &which)
     for (Node &node : nodes)
         if (node.id == tax.id)
             node = tax;
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(ScreenStores::of(state).board, NodeList::fromNodes(nodes));
     DetailSidebar::Inputs inputs;
     inputs.node = ScreenStores::of(state).board.findNodeById(tax.id);
     auto *panel = new DetailSidebar(detailStores(state), inputs);

@@ -105,7 +105,8 @@ void fillList(AppState &state, bool dark)
     // The look the screens read follows the settings at the end of a turn: now.
     ScreenStores::of(state).settings.flushChanges();
     const bool german = ScreenStores::of(state).settings.isGerman();
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(listFixtureNodes(german)));
+    board_fixture::seedNodes(ScreenStores::of(state).board,
+                             NodeList::fromNodes(listFixtureNodes(german)));
     ScreenStores::of(state).board.projects().addProject(Project(
         QStringLiteral("clients"), german ? QStringLiteral("Kunden") : QStringLiteral("Clients"),
         QStringLiteral("#0284C7")));

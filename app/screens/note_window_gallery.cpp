@@ -48,7 +48,7 @@ Node noteWindowGalleryNotes(const ScreenStores &stores, bool withParent)
                QStringLiteral("note"));
     QList<Node> nodes = stores.board.nodes().toNodes();
     nodes.append({note, second, third});
-    stores.board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(stores.board, NodeList::fromNodes(nodes));
     return note;
 }
 

@@ -129,7 +129,7 @@ QWidget *notesCanvas(AppState &state, bool emptyFolder)
         galleryNote(QStringLiteral("note-empty"), pick("Ideen", "Ideas"), QString(), QString(), 20),
     };
     const ScreenStores stores = ScreenStores::of(state);
-    stores.board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(stores.board, NodeList::fromNodes(nodes));
     stores.notes.setCustomFolders(
         {QStringLiteral("General Notes"), travel, research, finance, pick("Rezepte", "Recipes")});
     auto *page = notesGalleryPage();

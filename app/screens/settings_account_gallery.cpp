@@ -131,7 +131,7 @@ void fillSettingsAccountGalleryState(AppState &state)
         node.workspaceId = QStringLiteral("ws-home");
         nodes.append(node);
     }
-    stores.board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(stores.board, NodeList::fromNodes(nodes));
 }
 
 QWidget *settingsAccountGalleryPage(QWidget *content, int width)

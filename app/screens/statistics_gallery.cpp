@@ -262,7 +262,8 @@ QWidget *velocityCanvas(AppState &state, bool dark, bool withData)
     ScreenStores::of(state).settings.flushChanges();
     if (withData) {
         addStatisticsProjects(state, german);
-        ScreenStores::of(state).board.setNodes(NodeList::fromNodes(velocityNodes(german)));
+        board_fixture::seedNodes(ScreenStores::of(state).board,
+                                 NodeList::fromNodes(velocityNodes(german)));
     }
     QWidget *page = plainPage();
     auto *column = new QVBoxLayout(page);
@@ -279,7 +280,8 @@ QWidget *goalSidebar(AppState &state, bool dark, GoalPicture picture)
     ScreenStores::of(state).settings.setDarkMode(dark);
     // The look the screens read follows the settings at the end of a turn: now.
     ScreenStores::of(state).settings.flushChanges();
-    ScreenStores::of(state).board.setNodes(
+    board_fixture::seedNodes(
+        ScreenStores::of(state).board,
         NodeList::fromNodes(goalNodes(ScreenStores::of(state).settings.isGerman(), picture)));
     const NodePtr goal = ScreenStores::of(state).board.findNodeById(QStringLiteral("goal"));
     return besideBackdrop(new ZoomGoalStatsSidebar(ScreenStores::of(state).board, *goal));
@@ -292,7 +294,8 @@ QWidget *insightsCards(AppState &state, bool dark)
     // The look the screens read follows the settings at the end of a turn: now.
     ScreenStores::of(state).settings.flushChanges();
     addStatisticsProjects(state, german);
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(insightsNodes(german)));
+    board_fixture::seedNodes(ScreenStores::of(state).board,
+                             NodeList::fromNodes(insightsNodes(german)));
     QWidget *page = plainPage();
     auto *grid = new QGridLayout(page);
     grid->setContentsMargins(24, 24, 24, 24);

@@ -142,7 +142,8 @@ NodePtr zoomShotSetUp(AppState &state, bool dark)
     // The look the screens read follows the settings at the end of a turn: now.
     ScreenStores::of(state).settings.flushChanges();
     const bool german = ScreenStores::of(state).settings.isGerman();
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(zoomShotNodes(german)));
+    board_fixture::seedNodes(ScreenStores::of(state).board,
+                             NodeList::fromNodes(zoomShotNodes(german)));
     ScreenStores::of(state).board.projects().setGroupTitle(
         QStringLiteral("group-design"), zoomShotText(german, "Gestaltung", "Design"));
     ScreenStores::of(state).board.projects().setGroupTitle(
@@ -244,7 +245,7 @@ QWidget *window(AppState &state, bool dark, WindowPicture picture)
     under("teasers", "home", "Teaser anordnen", "Arrange the teasers", "task", below, 0);
     under("footer", "home", "Fußzeile", "Footer", "task", below, 1);
     under("ideas", "home", "Ideensammlung", "Collected ideas", "note", std::nullopt, 0);
-    ScreenStores::of(state).board.setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(ScreenStores::of(state).board, NodeList::fromNodes(nodes));
     ScreenStores::of(state).board.projects().setGroupTitle(
         above, zoomShotText(german, "Oberhalb", "Above the fold"));
     ScreenStores::of(state).board.projects().setGroupTitle(

@@ -19,7 +19,7 @@ void NodeTreeIndex::install(const QList<const Node *> &nodes)
     _byId.reset();
     _containerScores.clear();
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }
 
 std::optional<NodeTreeIndex::Patch>
@@ -137,7 +137,7 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
             (*_goalChildren)[*now->goalId].append(now);
     }
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }
 
 void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
@@ -169,14 +169,14 @@ void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node
         _containerScores.remove(id);
 }
 
-const NodeTree &NodeTreeIndex::children()
+const NodeTree &NodeTreeIndex::children() const
 {
     if (!_children)
         _children.emplace(_nodes);
     return *_children;
 }
 
-const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren()
+const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren() const
 {
     if (!_goalChildren) {
         QHash<QString, QList<const Node *>> linked;
@@ -189,7 +189,7 @@ const QHash<QString, QList<const Node *>> &NodeTreeIndex::goalChildren()
     return *_goalChildren;
 }
 
-const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
+const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id) const
 {
     if (!id || id->isEmpty())
         return nullptr;
@@ -204,7 +204,7 @@ const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id)
     return _byId->value(*id, nullptr);
 }
 
-QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
+QList<const Node *> NodeTreeIndex::childNodes(const QString &id) const
 {
     const Node *node = findNodeById(id);
     QList<const Node *> sorted =
@@ -217,17 +217,17 @@ QList<const Node *> NodeTreeIndex::childNodes(const QString &id)
     return sorted;
 }
 
-QList<const Node *> NodeTreeIndex::descendants(const QString &id)
+QList<const Node *> NodeTreeIndex::descendants(const QString &id) const
 {
     return children().descendants(id);
 }
 
-QList<const Node *> NodeTreeIndex::openDescendants(const QString &id)
+QList<const Node *> NodeTreeIndex::openDescendants(const QString &id) const
 {
     return children().openDescendants(id);
 }
 
-qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
+qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node) const
 {
     _dropTimedOnNewDay();
     if (const Node *held = findNodeById(node.id))
@@ -241,7 +241,7 @@ qint64 NodeTreeIndex::totalEstimateMinutes(const Node &node)
     return total;
 }
 
-ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
+ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node) const
 {
     _dropTimedOnNewDay();
     const Node *held = findNodeById(node.id);
@@ -251,7 +251,7 @@ ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node)
     return _cacheScore(*held);
 }
 
-QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes)
+QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes) const
 {
     _dropTimedOnNewDay();
     QStringList lanes;
@@ -263,7 +263,7 @@ QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes)
     return lanes;
 }
 
-const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
+const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held) const
 {
     if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
         return *cached;
@@ -290,13 +290,13 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held)
     return *_containerScores.insert(held.id, computeContainerScore(held));
 }
 
-ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node)
+ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node) const
 {
     return scoring::computeContainerScoreRefs(children().children(node.id), node,
                                               openDescendants(node.id), DomainClock::now());
 }
 
-const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters)
+const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters) const
 {
     _dropTimedOnNewDay();
     if (!_rankedRoots)
@@ -304,7 +304,7 @@ const QList<const Node *> &NodeTreeIndex::rankedRoots(const RootFilters &filters
     return *_rankedRoots;
 }
 
-QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters)
+QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters) const
 {
     _dropTimedOnNewDay();
     // The roots are held nodes: no lookup by id is needed to score them.
@@ -318,11 +318,16 @@ QList<const Node *> NodeTreeIndex::computeRankedRoots(const RootFilters &filters
 
 void NodeTreeIndex::invalidateRanking()
 {
+    _dropRanking();
+}
+
+void NodeTreeIndex::_dropRanking() const
+{
     _rankedRoots.reset();
     ++_rankingGeneration;
 }
 
-QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id)
+QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id) const
 {
     QList<const Node *> counted;
     const Node *node = findNodeById(id);
@@ -348,7 +353,7 @@ QList<const Node *> NodeTreeIndex::subtaskDescendants(const QString &id)
     return counted;
 }
 
-GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
+GoalProgress NodeTreeIndex::goalProgress(const Node &goal) const
 {
     _dropTimedOnNewDay();
     const auto cached = _goalProgress.constFind(goal.id);
@@ -374,7 +379,7 @@ GoalProgress NodeTreeIndex::goalProgress(const Node &goal)
     return progress;
 }
 
-const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node)
+const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node) const
 {
     QSet<QString> seen{node.id};
     const Node *ancestor = findNodeById(node.parentId);
@@ -390,13 +395,13 @@ const Node *NodeTreeIndex::goalLinkedAncestorOf(const Node &node)
     return nullptr;
 }
 
-const Node *NodeTreeIndex::linkedGoalOf(const Node &node)
+const Node *NodeTreeIndex::linkedGoalOf(const Node &node) const
 {
     const Node *goal = findNodeById(node.goalId);
     return goal && goal->isGoal() ? goal : nullptr;
 }
 
-void NodeTreeIndex::_dropTimedOnNewDay()
+void NodeTreeIndex::_dropTimedOnNewDay() const
 {
     const QDate today = local_calendar::today();
     if (today == _day)
@@ -404,5 +409,5 @@ void NodeTreeIndex::_dropTimedOnNewDay()
     _day = today;
     _containerScores.clear();
     _goalProgress.clear();
-    invalidateRanking();
+    _dropRanking();
 }

@@ -21,8 +21,9 @@ class Node;
 // kept until the next install: child lists, goal links, next steps, the ranked roots and goal
 // progress. Everything works on addresses into the nodes as they are held: the nodes must stay
 // alive and unchanged until the next install(). Next steps, ranked roots and goal progress
-// depend on the time, so they are also dropped at the first read on a new local day.
-// UI thread only.
+// depend on the time, so they are also dropped at the first read on a new local day. The reads
+// are const, since they only fill those caches: a holder of a const index cannot change what it
+// answers. UI thread only.
 class NodeTreeIndex
 {
 public:
@@ -47,30 +48,30 @@ public:
     const QList<const Node *> &nodes() const { return _nodes; }
 
     // Children by parent id (NodeTree::rootKey() for the roots), in node-list order.
-    const NodeTree &children();
+    const NodeTree &children() const;
     // Nodes by the goal id they link to, in node-list order; any non-empty goalId counts.
-    const QHash<QString, QList<const Node *>> &goalChildren();
+    const QHash<QString, QList<const Node *>> &goalChildren() const;
 
     // The first node with that id; none for an absent or empty id.
-    const Node *findNodeById(const std::optional<QString> &id);
+    const Node *findNodeById(const std::optional<QString> &id) const;
     // The node's children by sortOrder, equal ones by createdAt; a goal's are the nodes linked
     // to it, not its subnodes.
-    QList<const Node *> childNodes(const QString &id);
-    QList<const Node *> descendants(const QString &id);
-    QList<const Node *> openDescendants(const QString &id);
+    QList<const Node *> childNodes(const QString &id) const;
+    QList<const Node *> descendants(const QString &id) const;
+    QList<const Node *> openDescendants(const QString &id) const;
     // Own estimate plus the estimates of the open task descendants, absent ones as 0.
-    qint64 totalEstimateMinutes(const Node &node);
+    qint64 totalEstimateMinutes(const Node &node) const;
 
     // Cached by id for a held node; a node that is not held is scored afresh every time.
-    ContainerScoreRefs containerScore(const Node &node);
-    ContainerScoreRefs computeContainerScore(const Node &node);
+    ContainerScoreRefs containerScore(const Node &node) const;
+    ContainerScoreRefs computeContainerScore(const Node &node) const;
     // containerScore(node).lane of each node, without copying the rest of each score: a board
     // lays out every tile on every change by these alone.
-    QStringList lanes(const QList<const Node *> &nodes);
+    QStringList lanes(const QList<const Node *> &nodes) const;
     // Open root tasks and goals passing the filters, highest score first, a critical next step
     // counting 1000 more. Cached until the next install, invalidateRanking() or day.
-    const QList<const Node *> &rankedRoots(const RootFilters &filters);
-    QList<const Node *> computeRankedRoots(const RootFilters &filters);
+    const QList<const Node *> &rankedRoots(const RootFilters &filters) const;
+    QList<const Node *> computeRankedRoots(const RootFilters &filters) const;
     // After a filter change: the ranking goes, the next steps stay.
     void invalidateRanking();
     // Grows whenever the ranked roots are dropped, so caches built on them can tell.
@@ -78,12 +79,12 @@ public:
 
     // A goal's linked nodes and their task-or-goal descendants, each once; for any other id
     // the task-or-goal descendants.
-    QList<const Node *> subtaskDescendants(const QString &id);
-    GoalProgress goalProgress(const Node &goal);
+    QList<const Node *> subtaskDescendants(const QString &id) const;
+    GoalProgress goalProgress(const Node &goal) const;
     // The nearest ancestor whose goalId names an existing goal; none on a loop.
-    const Node *goalLinkedAncestorOf(const Node &node);
+    const Node *goalLinkedAncestorOf(const Node &node) const;
     // The node its goalId names when that node is a goal.
-    const Node *linkedGoalOf(const Node &node);
+    const Node *linkedGoalOf(const Node &node) const;
 
 private:
     struct Patch
@@ -99,18 +100,19 @@ private:
     // them when that is many; the held list is still the one before the patch.
     void _dropScoresUp(const QList<std::pair<const Node *, const Node *>> &changed,
                        const QList<const Node *> &added);
-    void _dropTimedOnNewDay();
-    const ContainerScoreRefs &_cacheScore(const Node &held);
+    void _dropTimedOnNewDay() const;
+    void _dropRanking() const;
+    const ContainerScoreRefs &_cacheScore(const Node &held) const;
 
     QList<const Node *> _nodes;
-    std::optional<NodeTree> _children;
-    std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
-    std::optional<QHash<QString, const Node *>> _byId;
-    QHash<QString, ContainerScoreRefs> _containerScores;
+    mutable std::optional<NodeTree> _children;
+    mutable std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
+    mutable std::optional<QHash<QString, const Node *>> _byId;
+    mutable QHash<QString, ContainerScoreRefs> _containerScores;
     // The nodes walked to score containers one by one since the last pass over the board.
-    qsizetype _walkedSincePass = 0;
-    std::optional<QList<const Node *>> _rankedRoots;
-    QHash<QString, GoalProgress> _goalProgress;
-    QDate _day;
-    quint64 _rankingGeneration = 0;
+    mutable qsizetype _walkedSincePass = 0;
+    mutable std::optional<QList<const Node *>> _rankedRoots;
+    mutable QHash<QString, GoalProgress> _goalProgress;
+    mutable QDate _day;
+    mutable quint64 _rankingGeneration = 0;
 };

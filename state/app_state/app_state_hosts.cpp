@@ -95,14 +95,9 @@ void AppStateHosts::updateNoteNode(const Node &node)
     _state.board().updateNode(node);
 }
 
-// The board notes the removal itself: the grid listens to the board, not to the notes.
 void AppStateHosts::takeOutNode(const QString &id)
 {
-    BoardStore &board = _state.board();
-    QList<NodePtr> items = board.nodes().items();
-    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
-    board.setNodes(NodeList(items));
-    board.notify(state_aspects::board);
+    _state.board().takeOutNode(id);
 }
 
 QCoro::Task<Result<void>> AppStateHosts::deleteNodeRow(QString id)
@@ -148,7 +143,7 @@ quint64 AppStateHosts::capacityNodeGeneration() const
     return _state.board().nodeGeneration();
 }
 
-NodeTreeIndex &AppStateHosts::capacityTree() const
+const NodeTreeIndex &AppStateHosts::capacityTree() const
 {
     return _state.board().tree();
 }

@@ -64,7 +64,7 @@ public:
 
     // CapacityHost
     quint64 capacityNodeGeneration() const override;
-    NodeTreeIndex &capacityTree() const override;
+    const NodeTreeIndex &capacityTree() const override;
     RootFilters capacityRootFilters() const override;
     QList<const Node *> capacityStatNodes() const override;
     void addCompletionTombstones(const QList<Node> &completions) override;

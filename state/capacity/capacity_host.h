@@ -21,7 +21,7 @@ public:
     // Advances whenever the node list is replaced.
     virtual quint64 capacityNodeGeneration() const = 0;
     // The ranking and container scores over the held nodes; valid until the list is replaced.
-    virtual NodeTreeIndex &capacityTree() const = 0;
+    virtual const NodeTreeIndex &capacityTree() const = 0;
     virtual RootFilters capacityRootFilters() const = 0;
     // The nodes plus the tombstones of finished tasks that left the board, read where they are
     // held; valid until the node list or the tombstones change.

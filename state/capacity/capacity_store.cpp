@@ -138,7 +138,7 @@ QSet<QString> CapacityStore::_computeTodayFittingNodeIds(int minutes) const
     if (minutes < 1)
         return {};
     const RootFilters filters = _host.capacityRootFilters();
-    NodeTreeIndex &tree = _host.capacityTree();
+    const NodeTreeIndex &tree = _host.capacityTree();
     const QList<const Node *> ranked = tree.rankedRoots(filters);
     const QDate dayLimit = local_calendar::dateOf(_workspaces.selectedDay());
     QList<CapacityMath::Candidate> candidates;

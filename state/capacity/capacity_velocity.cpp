@@ -211,7 +211,7 @@ Outlook CapacityStore::outlook() const
     const NodeList &nodeList = _host.heldNodes();
     const QList<Node> nodes = nodeList.toNodes();
     const auto [openMinutes, openTasks] = insights::openWorkOf(nodes);
-    NodeTreeIndex &tree = _host.capacityTree();
+    const NodeTreeIndex &tree = _host.capacityTree();
     QList<OutlookItem> items;
     for (const NodePtr &node : nodeList) {
         if (node->status != QLatin1String("open") || node->kind != QLatin1String("task") ||

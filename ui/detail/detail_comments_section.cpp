@@ -4,6 +4,7 @@
 #include "board/store/relations_store.h"
 #include "detail/detail_comments_model.h"
 #include "detail/detail_glyph_button.h"
+#include "detail/detail_list_row.h"
 #include "editing/kit_labels.h"
 #include "framing/ui_compact_button.h"
 #include "framing/ui_section_header.h"
@@ -158,19 +159,13 @@ void DetailCommentsSection::_rebuild()
 {
     if (_edit)
         _editText = _edit->toPlainText();
-    // The button that asked for this may be among the old widgets: they go on the next turn.
-    const auto retire = [](QWidget *widget) {
-        widget->hide();
-        widget->setObjectName(QString());
-        widget->deleteLater();
-    };
     if (_listHost)
-        retire(_listHost);
+        detail_list::retire(_listHost);
     _listHost = nullptr;
     _edit = nullptr;
     _orderToggle = nullptr;
     for (QWidget *child : _headerHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        retire(child);
+        detail_list::retire(child);
     delete _headerHost->layout();
     if (!_node)
         return;

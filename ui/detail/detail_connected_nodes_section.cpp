@@ -96,11 +96,8 @@ void DetailConnectedNodesSection::setInputs(Inputs inputs)
 
 void DetailConnectedNodesSection::_rebuild()
 {
-    // The row that asked for this may be among the old ones: they go on the next turn.
-    if (_content) {
-        _content->hide();
-        _content->deleteLater();
-    }
+    if (_content)
+        detail_list::retire(_content);
     _content = nullptr;
     _connect = nullptr;
     _rowWidgets.clear();

@@ -86,12 +86,9 @@ void GoalNumberField::lookChanged()
                  kit.onSurface.name(), kit.border().name(), kit.accent.name()));
 }
 
-DetailGoalTrackerCard::DetailGoalTrackerCard(BoardStore &board, const Node &node,
-                                             std::function<void(const Node &)> onUpdate,
-                                             QWidget *parent)
+DetailGoalTrackerCard::DetailGoalTrackerCard(BoardStore &board, const Node &node, QWidget *parent)
     : QWidget(parent)
     , _board(board)
-    , _onUpdate(std::move(onUpdate))
     , _bar(new UiGoalProgressBar(0, std::nullopt, {}, 6))
     , _pace(goalNote())
     , _days(goalNote())
@@ -206,10 +203,9 @@ UiInlineEditRow *DetailGoalTrackerCard::row(const QString &key) const
 
 void DetailGoalTrackerCard::_hand(const Node &changed)
 {
-    // The host first: on the board the goal's progress is read back from the state it changed.
+    // The board first: the goal's progress is read back from the state it changed.
     const QPointer<DetailGoalTrackerCard> self(this);
-    if (_onUpdate)
-        _onUpdate(changed);
+    _board.updateNode(changed);
     if (self)
         _refresh();
 }

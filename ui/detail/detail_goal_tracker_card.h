@@ -45,16 +45,14 @@ private:
 };
 
 // The goal block of the detail panel: how far the goal has come, and its window, mode and
-// values to edit. Every edit hands one changed copy of the goal to onUpdate at once; the card
-// stores nothing itself.
+// values to edit. Every edit hands one changed copy of the goal to the board at once; the card
+// keeps nothing itself.
 class DetailGoalTrackerCard : public QWidget
 {
     Q_OBJECT
 
 public:
-    DetailGoalTrackerCard(BoardStore &board, const Node &node,
-                          std::function<void(const Node &node)> onUpdate,
-                          QWidget *parent = nullptr);
+    DetailGoalTrackerCard(BoardStore &board, const Node &node, QWidget *parent = nullptr);
 
     // The host's newer copy of the goal, or another goal.
     void setNode(const Node &node);
@@ -90,7 +88,6 @@ private:
     bool _dark() const;
 
     BoardStore &_board;
-    std::function<void(const Node &)> _onUpdate;
     DetailGoalTrackerModel _model;
     GoalTrackerValues _values;
     QString _valueEditorMode;

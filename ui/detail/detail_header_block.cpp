@@ -53,12 +53,11 @@ Node DetailHeaderBlock::holdToggled(const Node &node)
     return node.copyWith({.hold = !node.hold, .updatedAt = DomainClock::now()});
 }
 
-DetailHeaderBlock::DetailHeaderBlock(BoardStore &board, const Node &node, OnUpdate onUpdate,
-                                     OnToggleDone onToggleDone, QWidget *parent)
+DetailHeaderBlock::DetailHeaderBlock(BoardStore &board, const Node &node, OnToggleDone onToggleDone,
+                                     QWidget *parent)
     : QWidget(parent)
     , _board(board)
     , _node(node)
-    , _onUpdate(std::move(onUpdate))
     , _onToggleDone(std::move(onToggleDone))
 {
     auto *column = new QVBoxLayout(this);
@@ -74,11 +73,7 @@ DetailHeaderBlock::DetailHeaderBlock(BoardStore &board, const Node &node, OnUpda
                                   {QSize(32, 32), togglePx, 16});
     first->addWidget(_lead, 0, Qt::AlignTop);
     _title = new UiInlineTitle(
-        node.title,
-        [this](const QString &title) {
-            if (_onUpdate)
-                _onUpdate(titled(_node, title));
-        },
+        node.title, [this](const QString &title) { _board.updateNode(titled(_node, title)); },
         kit_look::current().text(QStringLiteral("create_node_item_title")), 17,
         node.status == QLatin1String("done"));
     first->addWidget(_title, 1);
@@ -87,14 +82,10 @@ DetailHeaderBlock::DetailHeaderBlock(BoardStore &board, const Node &node, OnUpda
     _chips = new QWidget(this);
     _chipLayout = new UiWrapLayout(6, 6, _chips);
     _chipLayout->setContentsMargins(chipIndent, 0, 0, 0);
-    _stars = new UiPriorityStarsInline(int(node.stars), [this](int stars) {
-        if (_onUpdate)
-            _onUpdate(starred(_node, stars));
-    });
-    _hold = new DetailGlyphButton(Icon::Pause, Qt::gray, {}, [this] {
-        if (_onUpdate)
-            _onUpdate(holdToggled(_node));
-    });
+    _stars = new UiPriorityStarsInline(
+        int(node.stars), [this](int stars) { _board.updateNode(starred(_node, stars)); });
+    _hold = new DetailGlyphButton(Icon::Pause, Qt::gray, {},
+                                  [this] { _board.updateNode(holdToggled(_node)); });
     column->addWidget(_chips);
     _refresh();
 }
@@ -147,11 +138,7 @@ void DetailHeaderBlock::_refresh()
     if (_parts.projectChip && !_projectChip) {
         BoardStore *board = &_board;
         _projectChip = new UiProjectChip(
-            _node,
-            [this](const Node &changed) {
-                if (_onUpdate)
-                    _onUpdate(changed);
-            },
+            _node, [board](const Node &changed) { board->updateNode(changed); },
             [board] { return board->projects().projects(); }, _chips);
     }
     if (_projectChip) {

@@ -16,7 +16,7 @@ class UiPriorityStarsInline;
 class UiProjectChip;
 
 // The head of the detail panel: done toggle (or the kind's icon), the editable title, and the
-// chips for project, priority, hold and the linked goal. Every change goes to onUpdate as one
+// chips for project, priority, hold and the linked goal. Every change goes to the board as one
 // copy of the item; the done toggle goes to onToggleDone.
 class DetailHeaderBlock : public QWidget
 {
@@ -41,11 +41,10 @@ public:
     static Node starred(const Node &node, int stars);
     static Node holdToggled(const Node &node);
 
-    using OnUpdate = std::function<void(const Node &)>;
     using OnToggleDone = std::function<void(const Node &)>;
 
-    DetailHeaderBlock(BoardStore &board, const Node &node, OnUpdate onUpdate,
-                      OnToggleDone onToggleDone, QWidget *parent = nullptr);
+    DetailHeaderBlock(BoardStore &board, const Node &node, OnToggleDone onToggleDone,
+                      QWidget *parent = nullptr);
 
     // A newer copy keeps a title being edited.
     void setNode(const Node &node);
@@ -61,7 +60,6 @@ private:
 
     BoardStore &_board;
     Node _node;
-    OnUpdate _onUpdate;
     OnToggleDone _onToggleDone;
     Parts _parts;
     DetailGlyphButton *_lead;

@@ -3,6 +3,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+void detail_list::retire(QWidget *widget)
+{
+    widget->hide();
+    widget->setObjectName(QString());
+    widget->deleteLater();
+}
+
 DetailListRow::DetailListRow(QColor fill, QColor border, std::function<void()> onTap,
                              QWidget *parent)
     : KitWidget(parent)

@@ -30,6 +30,15 @@ private:
     QHBoxLayout *_line;
 };
 
+namespace detail_list {
+
+// A part of a list that is being built anew: hidden and nameless at once, so that only the new
+// one shows and is found, and deleted on the next turn, since the row or button that asked for
+// the rebuild may be inside it.
+void retire(QWidget *widget);
+
+} // namespace detail_list
+
 // One line of text that ends with an ellipsis when it does not fit.
 class DetailElidedLabel : public QWidget
 {

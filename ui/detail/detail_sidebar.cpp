@@ -211,8 +211,7 @@ void DetailSidebar::setPrompter(Prompter *prompter)
 
 void DetailSidebar::_update(const Node &node)
 {
-    if (_inputs.onUpdate)
-        _inputs.onUpdate(node);
+    _stores.board.updateNode(node);
 }
 
 void DetailSidebar::_build()
@@ -256,9 +255,9 @@ void DetailSidebar::_build()
     header->setContentsMargins(0, 0, 0, 8);
     header->setSpacing(0);
     _buildTopBar(header);
-    _headerBlock = new DetailHeaderBlock(
-        _stores.board, node, [this](const Node &changed) { _update(changed); },
-        [this](const Node &shown) { _toggleDone(_stores.board.findNodeById(shown.id)); });
+    _headerBlock = new DetailHeaderBlock(_stores.board, node, [this](const Node &shown) {
+        _toggleDone(_stores.board.findNodeById(shown.id));
+    });
     auto *block = new QHBoxLayout;
     // The title's edit box ends where the body's content does (its inset of 16 beside the
     // scroll bar), not in the panel's margin.
@@ -284,8 +283,7 @@ void DetailSidebar::_build()
         auto *goal = new QVBoxLayout;
         goal->setSpacing(8);
         goal->addWidget(new UiSectionHeader(_t(QStringLiteral("facet_goal_upper")), palette.muted));
-        _goalCard = new DetailGoalTrackerCard(_stores.board, node,
-                                              [this](const Node &changed) { _update(changed); });
+        _goalCard = new DetailGoalTrackerCard(_stores.board, node);
         if (_datePicker)
             _goalCard->setDatePicker(_datePicker);
         goal->addWidget(_goalCard);

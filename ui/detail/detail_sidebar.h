@@ -47,7 +47,6 @@ public:
     struct Inputs
     {
         NodePtr node;
-        std::function<void(const Node &node)> onUpdate;
         std::function<void(const QString &id)> onDelete;
         std::function<void()> onClose;
         std::function<void(const Node &node)> onAddNode;

@@ -73,10 +73,8 @@ QString DetailSubnodesSection::emptyText() const
 
 void DetailSubnodesSection::_build()
 {
-    if (_header) {
-        _header->hide();
-        _header->deleteLater();
-    }
+    if (_header)
+        detail_list::retire(_header);
     _header = nullptr;
     _quickAdds.clear();
     _addButton = nullptr;
@@ -137,11 +135,8 @@ void DetailSubnodesSection::_build()
 
 void DetailSubnodesSection::_buildRows()
 {
-    // The row that asked for this may be among the old ones: they go on the next turn.
-    if (_body) {
-        _body->hide();
-        _body->deleteLater();
-    }
+    if (_body)
+        detail_list::retire(_body);
     _body = nullptr;
     _rowWidgets.clear();
     _rows = detail_subnodes_model::rowsFor(_inputs.subnodes);

@@ -75,11 +75,8 @@ void GoalTaskLinkDialog::_rebuild()
     // jump to wherever that lies: the search field takes it first.
     if (_list->isAncestorOf(QApplication::focusWidget()))
         _search->setFocus(Qt::OtherFocusReason);
-    for (QWidget *child : _list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        // The tapped row may be among them: it goes on the next turn.
-        child->hide();
-        child->deleteLater();
-    }
+    for (QWidget *child : _list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        detail_list::retire(child);
     while (_listLayout->count() > 0)
         delete _listLayout->takeAt(0);
     _rowWidgets.clear();

@@ -245,7 +245,6 @@ void HomeBoardArea::_showSidebar()
     DetailSidebar::Inputs detail;
     if (choice.content == sidebar_slot::Content::Detail) {
         detail.node = selected;
-        detail.onUpdate = [&state](const Node &node) { state.board().updateNode(node); };
         detail.onDelete = [&state](const QString &id) { state.board().deleteNode(id); };
         detail.onClose = [&state] { state.board().selectNode(nullptr); };
         detail.onAddNode = [&state](const Node &node) {

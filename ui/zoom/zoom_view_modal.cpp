@@ -643,7 +643,6 @@ void ZoomViewModal::_refreshOverlay()
         detail.node = std::make_shared<const Node>(*selected);
         if (const NodePtr held = board.findNodeById(selected->id))
             detail.node = held;
-        detail.onUpdate = [this](const Node &node) { _view.detailUpdated(node); };
         detail.onDelete = [this](const QString &id) { _view.detailDeleted(id); };
         detail.onClose = [this] { _view.closePanel(); };
         detail.onAddNode = [&board](const Node &node) {

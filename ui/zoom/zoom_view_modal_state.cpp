@@ -179,14 +179,6 @@ void ZoomViewModalState::closePanel()
     _changed();
 }
 
-void ZoomViewModalState::detailUpdated(const Node &node)
-{
-    if (_inputs.onUpdate)
-        _inputs.onUpdate(node);
-    _selected = node;
-    _changed();
-}
-
 void ZoomViewModalState::detailDeleted(const QString &id)
 {
     const bool current = id == _stack.last().id;

@@ -89,8 +89,7 @@ public:
     // The panel's own close, a tap on the darkened body, Escape.
     void closePanel();
 
-    // The detail panel's inputs.
-    void detailUpdated(const Node &node);
+    // The detail panel's inputs; its edits go to the board itself.
     void detailDeleted(const QString &id);
     void detailZoom(const Node &node);
     void detailSelect(const Node &node);

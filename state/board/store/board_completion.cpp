@@ -124,7 +124,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
                                        .updatedAt = now}));
     }
     node_write_rules::invalidateAncestorAggregates(items, node.parentId);
-    board.setNodes(NodeList(items));
+    _parts->setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 }
 
@@ -177,7 +177,7 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
         co_return answer;
     if (!completed) {
         parts.reportBoardError(QStringLiteral("completing node"), completed.error().text);
-        board.setNodes(withStatusBack(board.nodes(), before));
+        parts.setNodes(withStatusBack(board.nodes(), before));
         parts.boardMessages().setLastError(
             node.isRecurring() ? QStringLiteral("app_state_could_create_next_occurrence")
                                : QStringLiteral("app_state_error_update_item"));
@@ -212,7 +212,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
                                        .touchedAt = now,
                                        .updatedAt = now,
                                        .unsetCompletedAt = true}));
-        board.setNodes(NodeList(items));
+        parts.setNodes(NodeList(items));
         _noteChange(state_aspects::board);
     }
 
@@ -230,7 +230,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
         co_return;
     if (!reopened) {
         parts.reportBoardError(QStringLiteral("reopening node"), reopened.error().text);
-        board.setNodes(withStatusBack(board.nodes(), before));
+        parts.setNodes(withStatusBack(board.nodes(), before));
         parts.boardMessages().setLastError(QStringLiteral("app_state_error_update_item"));
         _noteChange(state_aspects::board);
         co_return;
@@ -321,7 +321,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
         (removed.contains(node->id) ? removedNodes : items).append(node);
     const QList<NodePtr> unlinked =
         node_removal::clearGoalLinksTo(items, removed, DomainClock::now());
-    board.setNodes(NodeList(items));
+    parts.setNodes(NodeList(items));
     parts.forgetRemovedNodes(removed);
     _noteChange(state_aspects::board);
 
@@ -404,6 +404,6 @@ QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
         if (at >= 0)
             items[at] = node;
     }
-    board.setNodes(NodeList(items));
+    parts.setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 }

@@ -42,6 +42,16 @@ void BoardStore::forgetRemovedNodes(const QSet<QString> &removed)
         _zoomedNode.reset();
 }
 
+// The notes store takes a file node out whose upload failed; the board notes the removal
+// itself, since the grid listens to the board, not to the notes.
+void BoardStore::takeOutNode(const QString &id)
+{
+    QList<NodePtr> items = _nodeList.items();
+    items.removeIf([&id](const NodePtr &node) { return node->id == id; });
+    setNodes(NodeList(items));
+    notify(state_aspects::board);
+}
+
 QCoro::Task<> BoardStore::deleteNode(QString id)
 {
     _history.saveSnapshot(true);

@@ -122,7 +122,7 @@ QCoro::Task<> ProjectsStore::moveNodeToGroup(QString nodeId, std::optional<QStri
         _parts->cancelPendingEdit(group[i]->id);
     }
     // The setter points selection and zoom at the new version of the moved node.
-    _board->setNodes(NodeList(items));
+    _parts->setNodes(NodeList(items));
     _noteChange(state_aspects::board);
 
     if (_parts->boardScope().workspaceId().isEmpty())

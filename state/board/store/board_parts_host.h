@@ -52,6 +52,9 @@ public:
     // says so and answers true.
     virtual bool unsavedWithoutWorkspace(bool canWrite) = 0;
 
+    // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
+    // selection and zoom, drops what was derived from nodes. Does not notify.
+    virtual void setNodes(NodeList nodes) = 0;
     // Moves the kept nodes whose parent goes to the top level; installs the list itself.
     virtual QList<NodePtr> detachPreservedNotes(const QSet<QString> &keptIds) = 0;
     // Drops removed nodes from comments, relations, mail links, selection and zoom.

@@ -176,6 +176,11 @@ void BoardStore::setNodes(NodeList nodes)
     }
 }
 
+void board_fixture::seedNodes(BoardStore &board, NodeList nodes)
+{
+    board.setNodes(std::move(nodes));
+}
+
 void BoardStore::restoreStepNodes(const NodeList &nodes)
 {
     const NodePtr selected = _selectedNode;

@@ -50,6 +50,15 @@ class SyncCoordinator;
 class SyncTimers;
 class WriteTrackingNodeStore;
 
+class BoardStore;
+
+namespace board_fixture {
+// Puts the nodes on the board as the board's own replacement does, without a load, a write or a
+// notice: the screens' galleries and the tests set up their boards with it. The running program
+// changes the list only through the board's operations.
+void seedNodes(BoardStore &board, NodeList nodes);
+} // namespace board_fixture
+
 struct AddNodeOptions
 {
     bool selectAfterAdd = true;
@@ -89,10 +98,10 @@ public:
     const NodeList &nodes() const { return _nodeList; }
     // The workspace whose nodes the list holds; empty before a load installed any.
     const QString &nodesWorkspaceId() const { return _nodesWorkspaceId; }
-    // Replaces the node list: keeps the tombstones of finished tasks that leave it, re-points
-    // selection and zoom, drops what was derived from nodes. Does not notify.
-    void setNodes(NodeList nodes);
     void invalidateNodeDerived();
+    // Takes the node out of the list without an undo step or a write (a file node whose upload
+    // failed); notes the board's change.
+    void takeOutNode(const QString &id);
     // Advances whenever the node list is replaced; caches built from nodes remember it.
     quint64 nodeGeneration() const { return _nodeGeneration; }
     const QList<Node> &completionTombstones() const { return _completionTombstones; }
@@ -148,7 +157,7 @@ public:
     NodePtr goalLinkedAncestorOf(const Node &node) const;
     NodePtr linkedGoalOf(const Node &node) const;
     // The index the reads above share, rebuilt on first use after the node list changed.
-    NodeTreeIndex &tree() const;
+    const NodeTreeIndex &tree() const;
 
     // --- Filters, create mode and the statistics' nodes (board_filters.cpp) -------------------
     // The filters the board's roots are ranked by, and the task list's settings.
@@ -194,9 +203,13 @@ public:
     bool waitForNodeWrites(int timeoutMs);
 
 private:
+    friend void board_fixture::seedNodes(BoardStore &board, NodeList nodes);
+
     // Overlays the queued node deletes and upserts on the node list; a failure is reported and
     // leaves the list as it was.
     void _applyPendingNodeWrites();
+    // tree() for the board's own writes to the index (a filter change).
+    NodeTreeIndex &_tree() const;
     ContainerScoreInfo _computeContainerScoreInfo(const Node &node) const;
     QList<NodePtr> _computeRankedRootNodes() const;
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
@@ -222,6 +235,7 @@ private:
     QCoro::Task<> flushPendingEdit(NodePtr node) override;
     bool unsavedWithoutWorkspace(bool canWrite) override;
     QList<NodePtr> detachPreservedNotes(const QSet<QString> &keptIds) override;
+    void setNodes(NodeList nodes) override;
     void forgetRemovedNodes(const QSet<QString> &removed) override;
     void installLoadedNodes(NodeList nodes, const QString &workspaceId,
                             const QDateTime &readAt) override;

@@ -32,7 +32,12 @@ QList<NodePtr> held(const NodeList &list, const QList<const Node *> &nodes)
 
 } // namespace
 
-NodeTreeIndex &BoardStore::tree() const
+const NodeTreeIndex &BoardStore::tree() const
+{
+    return _tree();
+}
+
+NodeTreeIndex &BoardStore::_tree() const
 {
     if (_treeGeneration != _nodeGeneration) {
         _treeIndex->install(_nodeList.addresses());
@@ -95,7 +100,7 @@ QList<NodePtr> BoardStore::_computeRankedRootNodes() const
 
 void BoardStore::invalidateRanking()
 {
-    tree().invalidateRanking();
+    _tree().invalidateRanking();
     for (const AsideIndex &aside : _asideIndexes)
         aside.index->invalidateRanking();
 }

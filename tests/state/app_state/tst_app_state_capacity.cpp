@@ -148,7 +148,7 @@ private slots:
         ScopedClock clock(now, berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board().setNodes(rankedTasks(tasks));
+        board_fixture::seedNodes(state.board(), rankedTasks(tasks));
         for (int i = 0; i < daysAhead; ++i)
             state.workspaces().nextDay();
         for (int i = 0; i > daysAhead; --i)
@@ -190,14 +190,14 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board().setNodes(rankedTasks({{"a", 60}, {"b", 30}}));
+        board_fixture::seedNodes(state.board(), rankedTasks({{"a", 60}, {"b", 30}}));
         const QSet<QString> first = state.capacity().todayFittingNodeIds();
         state.capacity().todayFittingNodeIds();
         state.capacity().isNodeFittingToday("a");
         QCOMPARE(state.capacity().fittingComputations(), 1u);
 
         if (change == "node list")
-            state.board().setNodes(rankedTasks({{"a", 60}}));
+            board_fixture::seedNodes(state.board(), rankedTasks({{"a", 60}}));
         else if (change == "ranking")
             state.board().invalidateRanking();
         else if (change == "next day")
@@ -224,7 +224,7 @@ private slots:
         ScopedClock clock(at(wednesday, 9), berlin);
         DeviceState device;
         AppState &state = *device.state;
-        state.board().setNodes(rankedTasks({{"a", 60}}));
+        board_fixture::seedNodes(state.board(), rankedTasks({{"a", 60}}));
         QVERIFY(state.capacity().capacityOutlineEnabled());
         QVERIFY(!state.capacity().showTodayCapacityOutline());
         // The count is there before the outline is shown; the outline marks nothing yet.
@@ -311,8 +311,8 @@ private slots:
         underPlain.parentId = plainParent.id;
         underPlain.deadline = due;
         underPlain.estimateMin = 100'000;
-        state.board().setNodes(
-            NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
+        board_fixture::seedNodes(
+            state.board(), NodeList::fromNodes({coveredParent, plainParent, under, underPlain}));
 
         // Far more work than a week holds: every item is a risk, so the risks list the items.
         QStringList itemIds;

@@ -235,11 +235,11 @@ private slots:
         // Grows whenever a ranking is dropped: equal means the board was not scored again.
         const auto scored = [&] { return store.tree().rankingGeneration(); };
 
-        store.setNodes(before);
+        board_fixture::seedNodes(store, before);
         ranked();
         const quint64 scoredBefore = scored();
         state.history().saveSnapshot(true);
-        store.setNodes(after);
+        board_fixture::seedNodes(store, after);
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
         const quint64 scoredAfter = scored();
 
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
 
         // A list that no step puts back is indexed afresh.
-        store.setNodes(NodeList::fromNodes(held));
+        board_fixture::seedNodes(store, NodeList::fromNodes(held));
         QCOMPARE(rankedIds(ranked()), freshRankedIds(state));
         QVERIFY(writesDone(state));
     }

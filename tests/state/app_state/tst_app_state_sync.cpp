@@ -143,7 +143,7 @@ private slots:
         older.title = "server copy";
         ok(awaitTask(_fx->backend->nodeWriter().upsertNode(older)));
         QList<Node> local{Node(_n1, "local edit")};
-        state.board().setNodes(NodeList::fromNodes(local));
+        board_fixture::seedNodes(state.board(), NodeList::fromNodes(local));
 
         _fx->gate->holdNodeReads = true;
         QCoro::Task<Result<void>> reload = state.reloadNodesFromServer();
@@ -242,18 +242,21 @@ private slots:
     void tombstonesOnEveryReplacement()
     {
         AppState state({});
-        state.board().setNodes(NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
+        board_fixture::seedNodes(state.board(),
+                                 NodeList::fromNodes({doneTask("t-done"), Node("a", "open")}));
         QVERIFY(state.board().completionTombstones().isEmpty());
         const quint64 generation = state.board().nodeGeneration();
         // The finished task leaves while two nodes come: the list grows, the tombstone stays.
-        state.board().setNodes(
+        board_fixture::seedNodes(
+            state.board(),
             NodeList::fromNodes({Node("a", "open"), Node("b", "new"), Node("c", "new")}));
         QCOMPARE(state.board().completionTombstones().size(), 1);
         QCOMPARE(state.board().completionTombstones().first().id, QStringLiteral("t-done"));
         QVERIFY(state.board().nodeGeneration() > generation);
         // Adding nodes adds none.
-        state.board().setNodes(NodeList::fromNodes(
-            {Node("a", "open"), Node("b", "new"), Node("c", "new"), Node("d", "new")}));
+        board_fixture::seedNodes(state.board(),
+                                 NodeList::fromNodes({Node("a", "open"), Node("b", "new"),
+                                                      Node("c", "new"), Node("d", "new")}));
         QCOMPARE(state.board().completionTombstones().size(), 1);
     }
 };

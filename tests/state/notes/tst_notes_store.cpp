@@ -111,7 +111,7 @@ void TestNotesStore::folderList()
     Node task("task-1");
     task.area = "Tasks only";
     nodes.append(task);
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(nodes));
     folders.append("Tasks only");
     QCOMPARE(state.notes().noteFolders(), folders);
     QCOMPARE(state.notes().allNotes().size(), nodeFolders.size());

@@ -3,6 +3,7 @@
 // dates; and the panel placing the card for goals.
 #include "app_state/app_state.h"
 #include "board/store/board_store.h"
+#include "board_edits.h"
 #include "dates/ui_goal_window_fields.h"
 #include "detail/detail_goal_tracker_card.h"
 #include "detail/detail_sidebar.h"
@@ -54,7 +55,8 @@ private:
     std::unique_ptr<AppState> _state;
     std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<DetailGoalTrackerCard> _card;
-    QList<Node> _updates;
+    // What the card's edits did to the board.
+    std::optional<test_support::BoardEdits> _edits;
 };
 
 void TestDetailGoalTrackerCard::init()
@@ -62,7 +64,7 @@ void TestDetailGoalTrackerCard::init()
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
-    _updates.clear();
+    _edits.reset();
 }
 
 void TestDetailGoalTrackerCard::cleanup()
@@ -74,13 +76,9 @@ void TestDetailGoalTrackerCard::cleanup()
 
 DetailGoalTrackerCard &TestDetailGoalTrackerCard::show(const Node &goal, const QList<Node> &others)
 {
-    _state->board().setNodes(NodeList::fromNodes(QList<Node>{goal} + others));
-    // The board's host: every copy goes to the state, as the panel's update does.
-    _card =
-        std::make_unique<DetailGoalTrackerCard>(_state->board(), goal, [this](const Node &changed) {
-            _updates.append(changed);
-            _state->board().updateNode(changed);
-        });
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(QList<Node>{goal} + others));
+    _edits.emplace(_state->board());
+    _card = std::make_unique<DetailGoalTrackerCard>(_state->board(), goal);
     _card->resize(400, 500);
     _card->show();
     return *_card;
@@ -104,7 +102,7 @@ void TestDetailGoalTrackerCard::oneEditorRowAtATime()
     card.modePills().first()->setFocus();
     QTest::keyClick(card.modePills().first(), Qt::Key_Escape);
     QVERIFY(!mode->isExpanded());
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
 }
 
 void TestDetailGoalTrackerCard::modePillsWriteEvenTheSelectedOne()
@@ -118,12 +116,14 @@ void TestDetailGoalTrackerCard::modePillsWriteEvenTheSelectedOne()
     QCOMPARE(pills.at(2)->objectName(), QStringLiteral("metric"));
 
     QTest::mouseClick(pills.at(1), Qt::LeftButton);
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(_updates.last().goalMode, std::optional<QString>(QStringLiteral("manual")));
+    QCOMPARE(_edits->count(), 1);
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalMode,
+             std::optional<QString>(QStringLiteral("manual")));
 
     // Subtasks: the value row goes, and with no task linked the card says so.
     QTest::mouseClick(pills.at(0), Qt::LeftButton);
-    QCOMPARE(_updates.last().goalMode, std::optional<QString>(QStringLiteral("subtasks")));
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalMode,
+             std::optional<QString>(QStringLiteral("subtasks")));
     QVERIFY(!card.row(DetailGoalTrackerModel::valueKey));
     QCOMPARE(card.subtasksLabel()->text(), QStringLiteral("No tasks linked yet."));
     QCOMPARE(card.row(DetailGoalTrackerModel::modeKey)->parts().shownValue,
@@ -145,8 +145,8 @@ void TestDetailGoalTrackerCard::sliderWritesEachStep()
     // A key moves onto the next step, a multiple of 5.
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(_updates.last().goalCurrent, std::optional<double>(40));
+    QCOMPARE(_edits->count(), 1);
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalCurrent, std::optional<double>(40));
 
     // A drag writes at each step it crosses, nothing between.
     const auto xOf = [slider](int percent) {
@@ -155,13 +155,15 @@ void TestDetailGoalTrackerCard::sliderWritesEachStep()
     };
     const int y = slider->height() / 2;
     QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(xOf(40), y));
-    QCOMPARE(_updates.size(), 1);
-    for (int percent : {45, 46, 50})
+    QCOMPARE(_edits->count(), 1);
+    QTest::mouseMove(slider, QPoint(xOf(45), y));
+    QCOMPARE(_edits->count(), 2);
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalCurrent, std::optional<double>(45));
+    for (int percent : {46, 50})
         QTest::mouseMove(slider, QPoint(xOf(percent), y));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xOf(50), y));
-    QCOMPARE(_updates.size(), 3);
-    QCOMPARE(_updates.at(1).goalCurrent, std::optional<double>(45));
-    QCOMPARE(_updates.at(2).goalCurrent, std::optional<double>(50));
+    QCOMPARE(_edits->count(), 3);
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalCurrent, std::optional<double>(50));
     QCOMPARE(card.sliderLabel()->text(), QStringLiteral("50%"));
     QCOMPARE(card.progressBar()->parts().percent, 50);
 }
@@ -180,10 +182,10 @@ void TestDetailGoalTrackerCard::typedNumbersAndReloads()
 
     target->clear();
     QTest::keyClicks(target, QStringLiteral("abc"));
-    QCOMPARE(_updates.last().goalTarget, std::optional<double>());
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalTarget, std::optional<double>());
     target->clear();
     QTest::keyClicks(target, QStringLiteral("7,25"));
-    QCOMPARE(_updates.last().goalTarget, std::optional<double>(7.25));
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalTarget, std::optional<double>(7.25));
     QCOMPARE(card.row(DetailGoalTrackerModel::valueKey)->parts().shownValue,
              QStringLiteral("/ 7.25"));
 
@@ -212,13 +214,15 @@ void TestDetailGoalTrackerCard::windowDateGoesOntoTheGoalAsItIsNow()
     Node elsewhere = *_state->board().findNodeById(QStringLiteral("g1"));
     elsewhere.goalCurrent = 60;
     _state->board().updateNode(elsewhere);
+    _edits->restart();
 
     card.toggleEditor(DetailGoalTrackerModel::windowKey);
     QTest::mouseClick(card.windowFields()->endField(), Qt::LeftButton);
     QCOMPARE(picker.asked.size(), 1);
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(local_calendar::dateOf(*_updates.last().goalEnd), QDate(2026, 9, 30));
-    QCOMPARE(_updates.last().goalCurrent, std::optional<double>(60));
+    QCOMPARE(_edits->count(), 1);
+    QCOMPARE(local_calendar::dateOf(*_edits->held(QStringLiteral("g1")).goalEnd),
+             QDate(2026, 9, 30));
+    QCOMPARE(_edits->held(QStringLiteral("g1")).goalCurrent, std::optional<double>(60));
     QVERIFY(card.row(DetailGoalTrackerModel::windowKey)
                 ->parts()
                 .shownValue.startsWith(QStringLiteral("… – ")));
@@ -247,11 +251,10 @@ void TestDetailGoalTrackerCard::panelShowsTheCardForGoalsOnly()
     Node goal = trackerGoal(QStringLiteral("g1"), QStringLiteral("metric"));
     goal.goalCurrent = 3;
     Node task(QStringLiteral("t1"), QStringLiteral("Plain task"));
-    _state->board().setNodes(NodeList::fromNodes({goal, task}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({goal, task}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(goal.id);
-    QList<Node> updates;
-    inputs.onUpdate = [&updates](const Node &changed) { updates.append(changed); };
+    const test_support::BoardEdits edits(_state->board());
     DetailSidebar panel(DetailStores::of(*_state), inputs);
     panel.resize(DetailSidebar::panelWidth, 900);
     panel.show();
@@ -259,8 +262,8 @@ void TestDetailGoalTrackerCard::panelShowsTheCardForGoalsOnly()
     QVERIFY(panel.description());
     panel.goalCard()->toggleEditor(DetailGoalTrackerModel::valueKey);
     QTest::keyClicks(panel.goalCard()->targetField()->controller(), QStringLiteral("9"));
-    QCOMPARE(updates.size(), 1);
-    QCOMPARE(updates.last().goalTarget, std::optional<double>(9));
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits.held(goal.id).goalTarget, std::optional<double>(9));
 
     inputs.node = _state->board().findNodeById(task.id);
     panel.setInputs(inputs);

@@ -2,6 +2,7 @@
 // inside the detail panel, with scripted pickers and questions.
 #include "app_state/app_state.h"
 #include "board/store/board_store.h"
+#include "board_edits.h"
 #include "detail/detail_chip_button.h"
 #include "detail/detail_effort_custom_entry.h"
 #include "detail/detail_effort_menu_row.h"
@@ -70,7 +71,10 @@ private:
     std::unique_ptr<DetailSidebar> _sidebar;
     FakeDatePicker _picker;
     FakePrompter _prompter;
+    // The editors' own hand-over, as the create form would take it.
     QList<Node> _updates;
+    // What the panel's edits did to the board.
+    std::optional<test_support::BoardEdits> _edits;
     QString _shownId;
 };
 
@@ -85,6 +89,7 @@ void TestDetailPropertyEditors::init()
     _prompter.confirmAnswers.clear();
     _prompter.chooseAnswers.clear();
     _updates.clear();
+    _edits.reset();
 }
 
 void TestDetailPropertyEditors::cleanup()
@@ -107,7 +112,7 @@ void TestDetailPropertyEditors::put(const Node &node)
         }
     if (!replaced)
         nodes.append(node);
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
 }
 
 DetailEditorInputs TestDetailPropertyEditors::editorInputs()
@@ -129,12 +134,6 @@ DetailSidebar::Inputs TestDetailPropertyEditors::panelInputs(const QString &id)
 {
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(id);
-    // As the board does: the copy is held, and the panel gets the newer node.
-    inputs.onUpdate = [this](const Node &changed) {
-        _updates.append(changed);
-        put(changed);
-        _sidebar->setInputs(panelInputs(changed.id));
-    };
     return inputs;
 }
 
@@ -142,7 +141,11 @@ DetailSidebar &TestDetailPropertyEditors::panel(const Node &node)
 {
     put(node);
     const DetailSidebar::Inputs inputs = panelInputs(node.id);
+    _edits.emplace(_state->board());
     _sidebar = std::make_unique<DetailSidebar>(DetailStores::of(*_state), inputs);
+    // As the home page does: on a change of the board the panel gets the newer node.
+    StateStore::subscribe(_state->board(), _sidebar.get(), StateAspect::Nodes,
+                          [this, id = node.id] { _sidebar->setInputs(panelInputs(id)); });
     _sidebar->setDatePicker(&_picker);
     _sidebar->setPrompter(&_prompter);
     _sidebar->resize(DetailSidebar::panelWidth, 900);
@@ -436,8 +439,8 @@ void TestDetailPropertyEditors::panelOpensEditorsOneAtATime()
     QTest::mouseClick(reminder->line(), Qt::LeftButton);
     QVERIFY(reminder->isExpanded());
     QTest::mouseClick(sidebar.reminderEditor()->pills()[2], Qt::LeftButton);
-    QCOMPARE(_updates.last().reminderDays, std::optional<qint64>(1));
-    QCOMPARE(reminder->parts().shownValue, QStringLiteral("1 day before"));
+    QCOMPARE(_edits->held(node.id).reminderDays, std::optional<qint64>(1));
+    QTRY_COMPARE(reminder->parts().shownValue, QStringLiteral("1 day before"));
     QVERIFY(reminder->isExpanded());
 }
 
@@ -468,15 +471,16 @@ void TestDetailPropertyEditors::panelEffortMenu()
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(menu->isVisible());
     QCOMPARE(field->text(), QStringLiteral("abc"));
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
 
     field->clear();
     QTest::keyClicks(field, QStringLiteral("90"));
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_VERIFY(!effort->menu());
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(_updates.last().estimateMin, std::optional<qint64>(90));
-    QCOMPARE(sidebar.row(QStringLiteral("effort"))->parts().shownValue, QStringLiteral("1 h 30"));
+    QCOMPARE(_edits->count(), 1);
+    QCOMPARE(_edits->held(node.id).estimateMin, std::optional<qint64>(90));
+    QTRY_COMPARE(sidebar.row(QStringLiteral("effort"))->parts().shownValue,
+                 QStringLiteral("1 h 30"));
 
     // A preset from the reopened menu; "no effort" is offered now that there is one.
     QTest::mouseClick(sidebar.effortRow()->row()->line(), Qt::LeftButton);
@@ -490,7 +494,7 @@ void TestDetailPropertyEditors::panelEffortMenu()
     for (QAction *action : menu->actions())
         if (action->text() == QLatin1String("2 h"))
             action->trigger();
-    QCOMPARE(_updates.last().estimateMin, std::optional<qint64>(120));
+    QCOMPARE(_edits->held(node.id).estimateMin, std::optional<qint64>(120));
     menu->close();
 }
 

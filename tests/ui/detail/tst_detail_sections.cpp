@@ -108,7 +108,6 @@ DetailSidebar &TestDetailSections::showPanel(const QString &id)
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(id);
     AppState &state = *_state;
-    inputs.onUpdate = [&state](const Node &node) { state.board().updateNode(node); };
     inputs.onAddNode = [&state](const Node &node) {
         state.board().addNode(node, {.selectAfterAdd = false});
     };
@@ -231,7 +230,7 @@ void TestDetailSections::linkRowAndPanelOpenTheSameWay()
     Node link = sectionsTestNode("l", "link");
     link.title = QStringLiteral("example.org");
     link.parentId = QStringLiteral("p");
-    _state->board().setNodes(NodeList::fromNodes({parent, link}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, link}));
     DetailSidebar &panel = showPanel(QStringLiteral("p"));
     SectionsOpener opener;
     opener.succeeds = false;
@@ -252,7 +251,7 @@ void TestDetailSections::linkRowAndPanelOpenTheSameWay()
 void TestDetailSections::quickAddLinkOpensTheCreateWindow()
 {
     Node parent = sectionsTestNode("p");
-    _state->board().setNodes(NodeList::fromNodes({parent}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("p")));
     DetailSidebar &panel = showPanel(QStringLiteral("p"));
     QString askedParent;
@@ -284,7 +283,8 @@ void TestDetailSections::quickAddLinkOpensTheCreateWindow()
 
 void TestDetailSections::connectionsShowAndAdd()
 {
-    _state->board().setNodes(
+    board_fixture::seedNodes(
+        _state->board(),
         NodeList::fromNodes({sectionsTestNode("A"), sectionsTestNode("B"), sectionsTestNode("C"),
                              sectionsTestNode("G", "goal")}));
     _state->relations().setLoadedEdges(
@@ -376,7 +376,7 @@ void TestDetailSections::pickerRowsStayUnderTheSearchField()
 
 void TestDetailSections::commentsWriteEditDelete()
 {
-    _state->board().setNodes(NodeList::fromNodes({sectionsTestNode("n")}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({sectionsTestNode("n")}));
     DetailSidebar &panel = showPanel(QStringLiteral("n"));
     DetailCommentsSection *comments = panel.commentsSection();
     QVERIFY(comments);
@@ -420,7 +420,7 @@ void TestDetailSections::commentsWriteEditDelete()
 void TestDetailSections::goalLinkDialogLinksAndCreates()
 {
     Node goal = sectionsTestNode("g", "goal");
-    _state->board().setNodes(NodeList::fromNodes({goal, sectionsTestNode("t")}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({goal, sectionsTestNode("t")}));
     _window = std::make_unique<QWidget>();
     _window->resize(900, 700);
     _window->show();
@@ -468,7 +468,7 @@ void TestDetailSections::goalLinkDialogKeepsItsPlaceAfterALink()
     QList<Node> nodes{sectionsTestNode("g", "goal")};
     for (int i = 0; i < 40; ++i)
         nodes.append(sectionsTestNode(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'))));
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     _window = std::make_unique<QWidget>();
     _window->resize(900, 700);
     _window->show();

@@ -313,12 +313,14 @@ void TestDetailSectionsModel::goalCandidates()
     Node theirs = sectionsNode(QStringLiteral("theirs"));
     theirs.parentId = QStringLiteral("sub");
     theirs.goalId = QStringLiteral("other-goal");
-    state.board().setNodes(NodeList::fromNodes(
-        {goal, sectionsNode(QStringLiteral("other-goal"), QStringLiteral("goal")), sub,
-         linkedParent, underLinked, elsewhere, top, doneTask, mine, theirs,
-         sectionsNode(QStringLiteral("note"), QStringLiteral("note")),
-         sectionsNode(QStringLiteral("faceted"), QStringLiteral("goal"),
-                      {QStringLiteral("task")})}));
+    board_fixture::seedNodes(
+        state.board(),
+        NodeList::fromNodes({goal,
+                             sectionsNode(QStringLiteral("other-goal"), QStringLiteral("goal")),
+                             sub, linkedParent, underLinked, elsewhere, top, doneTask, mine, theirs,
+                             sectionsNode(QStringLiteral("note"), QStringLiteral("note")),
+                             sectionsNode(QStringLiteral("faceted"), QStringLiteral("goal"),
+                                          {QStringLiteral("task")})}));
 
     const goal_task_link_model::Candidates found =
         goal_task_link_model::candidates(goal, state.board(), QString());

@@ -3,6 +3,7 @@
 #include "attachments/file_addresses.h"
 #include "attachments/file_drop_zone.h"
 #include "board/store/board_store.h"
+#include "board_edits.h"
 #include "dates/date_picker.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_glyph_button.h"
@@ -169,7 +170,8 @@ private:
     std::unique_ptr<AppState> _state;
     std::unique_ptr<test_support::FedKitLook> _look;
     std::unique_ptr<DetailSidebar> _sidebar;
-    QList<Node> _updates;
+    // What the panel's edits did to the board.
+    std::optional<test_support::BoardEdits> _edits;
     QStringList _deleted;
     QList<NodePtr> _toggled;
 };
@@ -179,7 +181,7 @@ void TestDetailSidebar::init()
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
-    _updates.clear();
+    _edits.reset();
     _deleted.clear();
     _toggled.clear();
 }
@@ -193,10 +195,10 @@ void TestDetailSidebar::cleanup()
 
 DetailSidebar &TestDetailSidebar::show(const Node &node, NoteImageHost *pictures)
 {
-    _state->board().setNodes(NodeList::fromNodes({node}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({node}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(node.id);
-    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    _edits.emplace(_state->board());
     inputs.onDelete = [this](const QString &id) { _deleted.append(id); };
     inputs.onToggleDone = [this](NodePtr n) -> QCoro::Task<> {
         _toggled.append(n);
@@ -227,12 +229,11 @@ void TestDetailSidebar::oneInlineEditorAtATime()
     QTRY_VERIFY(sidebar.addressField()->hasFocus());
     sidebar.addressField()->selectAll();
     QTest::keyClicks(sidebar.addressField(), QStringLiteral(" wexo.app "));
-    QCOMPARE(_updates.last().body, std::optional<QString>(QStringLiteral("wexo.app")));
+    QCOMPARE(_edits->held(node.id).body, std::optional<QString>(QStringLiteral("wexo.app")));
 
     // The host hands the saved copy back: the editor stays open with the text as typed.
     DetailSidebar::Inputs inputs;
-    inputs.node = nodePtr(_updates.last());
-    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    inputs.node = _state->board().findNodeById(node.id);
     sidebar.setInputs(inputs);
     QVERIFY(link->isExpanded());
     QCOMPARE(sidebar.addressField()->toPlainText(), QStringLiteral(" wexo.app "));
@@ -309,12 +310,13 @@ void TestDetailSidebar::pickedDayGoesOntoTheReloadedNode()
     QCOMPARE(picker.asked.texts.isGerman(), false);
 
     // A reload brings a newer copy while the picker is open.
-    _state->board().setNodes(NodeList::fromNodes({node.copyWith({.stars = 3})}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({node.copyWith({.stars = 3})}));
+    _edits->restart();
     const QDate day = QDate::currentDate().addDays(4);
     picker.answer(day);
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(_updates.first().stars, 3);
-    QCOMPARE(_updates.first().deadline->date(), day);
+    QCOMPARE(_edits->count(), 1);
+    QCOMPARE(_edits->held(node.id).stars, 3);
+    QCOMPARE(_edits->held(node.id).deadline->date(), day);
 }
 
 void TestDetailSidebar::pickAnsweredLateChangesNothing()
@@ -325,18 +327,21 @@ void TestDetailSidebar::pickAnsweredLateChangesNothing()
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
     QVERIFY(picker.pending);
     picker.answer(std::nullopt); // cancelled
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
 
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
-    _state->board().setNodes(NodeList()); // deleted meanwhile
+    board_fixture::seedNodes(_state->board(), NodeList()); // deleted meanwhile
+    _edits->restart();
     picker.answer(QDate::currentDate());
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
+    QVERIFY(_state->board().nodes().isEmpty());
 
-    _state->board().setNodes(NodeList::fromNodes({node}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({node}));
+    _edits->restart();
     QTest::mouseClick(_sidebar->row(QStringLiteral("work"))->line(), Qt::LeftButton);
     _sidebar.reset(); // the panel closed
     picker.answer(QDate::currentDate());
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
 }
 
 void TestDetailSidebar::dropsOnlyOnPlainTasks_data()
@@ -369,7 +374,7 @@ void TestDetailSidebar::doneToggleGoesToTheHost()
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(_toggled.size(), 1);
     QCOMPARE(_toggled.first()->id, QStringLiteral("t1"));
-    QVERIFY(_updates.isEmpty());
+    QVERIFY(_edits->none());
 }
 
 void TestDetailSidebar::headerEditsAndParentCrumb()
@@ -377,11 +382,11 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     Node parent(QStringLiteral("p1"), QStringLiteral("Finanzen"));
     Node node(QStringLiteral("t1"), QStringLiteral("Steuer"));
     node.parentId = parent.id;
-    _state->board().setNodes(NodeList::fromNodes({parent, node}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, node}));
     QList<NodePtr> selected;
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(node.id);
-    inputs.onUpdate = [this](const Node &changed) { _updates.append(changed); };
+    const test_support::BoardEdits edits(_state->board());
     inputs.onSelectNode = [&selected](const NodePtr &n) { selected.append(n); };
     DetailSidebar sidebar(DetailStores::of(*_state), inputs);
     sidebar.resize(DetailSidebar::panelWidth, 700);
@@ -398,8 +403,8 @@ void TestDetailSidebar::headerEditsAndParentCrumb()
     title->start();
     title->field()->setText(QStringLiteral("Steuer 2026"));
     QTest::keyClick(title->field(), Qt::Key_Return);
-    QCOMPARE(_updates.size(), 1);
-    QCOMPARE(_updates.first().title, QStringLiteral("Steuer 2026"));
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits.held(node.id).title, QStringLiteral("Steuer 2026"));
 }
 
 void TestDetailSidebar::scoreChipExplains()
@@ -529,9 +534,9 @@ void TestDetailSidebar::noteBodyReadsAsTheNoteAndEditingKeepsIt()
     end.movePosition(QTextCursor::End);
     edit->setTextCursor(end);
     QTest::keyClicks(edit, QStringLiteral(" heute"));
-    QCOMPARE(_updates.last().body, std::optional<QString>(body + QStringLiteral(" heute")));
+    QCOMPARE(_edits->held(note.id).body, std::optional<QString>(body + QStringLiteral(" heute")));
     QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
-    QCOMPARE(_updates.last().body, std::optional<QString>(body + QStringLiteral(" heute")));
+    QCOMPARE(_edits->held(note.id).body, std::optional<QString>(body + QStringLiteral(" heute")));
     QCOMPARE(edit->toPlainText(), body + QStringLiteral(" heute"));
 }
 

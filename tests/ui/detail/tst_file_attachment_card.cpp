@@ -232,7 +232,7 @@ void TestFileAttachmentCard::panelShowsTheCardInPlaceOfTheDescription()
 {
     Node file = fileCardNode(QStringLiteral("report.pdf"), 4096, "ws/report.pdf");
     file.body = QStringLiteral("A description no one edits here");
-    _state->board().setNodes(NodeList::fromNodes({file}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({file}));
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(file.id);
     DetailSidebar panel(DetailStores::of(*_state), inputs);

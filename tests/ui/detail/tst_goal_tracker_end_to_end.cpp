@@ -43,8 +43,7 @@ void TestGoalTrackerEndToEnd::typedTargetsReachTheServer()
 
     const NodePtr goal = state.board().findNodeById(goalId);
     QVERIFY(goal);
-    DetailGoalTrackerCard card(
-        state.board(), *goal, [&state](const Node &changed) { state.board().updateNode(changed); });
+    DetailGoalTrackerCard card(state.board(), *goal);
     card.show();
     card.toggleEditor(DetailGoalTrackerModel::valueKey);
     QLineEdit *target = card.targetField()->controller();

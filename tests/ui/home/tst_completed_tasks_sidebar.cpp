@@ -64,8 +64,10 @@ void TestCompletedTasksSidebar::init()
     invoice.body = QStringLiteral("Send the invoice");
     Node receipts = completedPanelNode(QStringLiteral("receipts"), QStringLiteral("Receipts"), 30);
     receipts.area = QStringLiteral("Finances");
-    _state->board().setNodes(NodeList::fromNodes(
-        {invoice, receipts, Node(QStringLiteral("open"), QStringLiteral("Still open"))}));
+    board_fixture::seedNodes(
+        _state->board(),
+        NodeList::fromNodes(
+            {invoice, receipts, Node(QStringLiteral("open"), QStringLiteral("Still open"))}));
 }
 
 void TestCompletedTasksSidebar::cleanup()
@@ -174,7 +176,7 @@ void TestCompletedTasksSidebar::confirmationsAsk()
 
 void TestCompletedTasksSidebar::withoutCompletedOnlyClose()
 {
-    _state->board().setNodes(NodeList::fromNodes({Node(QStringLiteral("open"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("open"))}));
     CompletedTasksSidebar &panel = makePanel();
     QVERIFY(!panel.reopenAllButton()->isVisible());
     QVERIFY(!panel.clearAllButton()->isVisible());

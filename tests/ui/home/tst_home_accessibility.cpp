@@ -96,10 +96,12 @@ void TestHomeAccessibility::init()
     taxes.hold = true;
     taxes.estimateMin = 45;
     taxes.stars = 2;
-    _state->board().setNodes(NodeList::fromNodes(
-        {offer,
-         boardNode(QStringLiteral("launch"), QStringLiteral("Launch"), QStringLiteral("goal")),
-         taxes}));
+    board_fixture::seedNodes(
+        _state->board(),
+        NodeList::fromNodes(
+            {offer,
+             boardNode(QStringLiteral("launch"), QStringLiteral("Launch"), QStringLiteral("goal")),
+             taxes}));
     _state->settings().features().setEnableCalendar(true);
     // The controls speak the state's language, as in the program.
     _look = std::make_unique<test_support::FedKitLook>(*_state);
@@ -240,7 +242,7 @@ void TestHomeAccessibility::namesFollowTheNodeAndTheLanguage()
     for (const NodePtr &node : _state->board().nodes())
         nodes.append(node == launch ? node->copyWith({.title = QStringLiteral("Launch day")})
                                     : *node);
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     _state->board().notify(StateAspect::Nodes);
     settle();
     QCOMPARE(QAccessible::queryAccessibleInterface(tile), iface);

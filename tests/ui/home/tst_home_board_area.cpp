@@ -53,7 +53,8 @@ void TestHomeBoardArea::init()
 {
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
-    _state->board().setNodes(
+    board_fixture::seedNodes(
+        _state->board(),
         NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer")),
                              Node(QStringLiteral("tax"), QStringLiteral("Tax"))}));
 }
@@ -220,7 +221,8 @@ void TestHomeBoardArea::listAndCompletedPanelServeTheBoard()
     test_support::FedKitLook look(*_state);
     Node filed(QStringLiteral("filed"), QStringLiteral("Filed"));
     filed.status = QStringLiteral("done");
-    _state->board().setNodes(NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
+    board_fixture::seedNodes(_state->board(),
+                             NodeList::fromNodes({*node("offer"), *node("tax"), filed}));
     FakePrompter prompter;
     HomeBoardArea::Inputs inputs;
     inputs.viewMode = QStringLiteral("list");

@@ -195,7 +195,7 @@ void TestHomeFrame::sectionHeaderCountFollowsCompletions()
         for (int i = 0; i < done; ++i)
             nodes.append(Node(QStringLiteral("d%1").arg(i), QStringLiteral("Done"))
                              .copyWith({.status = QStringLiteral("done")}));
-        state.board().setNodes(NodeList::fromNodes(nodes));
+        board_fixture::seedNodes(state.board(), NodeList::fromNodes(nodes));
         state.board().notify(state_aspects::board);
         flush();
     };
@@ -236,7 +236,7 @@ void TestHomeFrame::undoAndRedoFollowEveryKindOfChange()
     done.status = QStringLiteral("done");
     done.completedAt = QDateTime::currentDateTime();
     BoardStore &board = _state->board();
-    board.setNodes(NodeList::fromNodes({open, done}));
+    board_fixture::seedNodes(board, NodeList::fromNodes({open, done}));
     flush();
     HomeTopBar bar(topBarStores(), {});
     bar.show();
@@ -329,7 +329,7 @@ void TestHomeFrame::projectMenuStaysOpenWhileTicking()
         node.projectId = QString::fromLatin1(id);
         nodes.append(node);
     }
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     flush();
     HomePage &page = makePage();
     HomeProjectFilterSwitcher *filter = page.sectionHeader()->projectFilter();

@@ -99,7 +99,7 @@ void TestHomeNoteWindow::detailPanelOpensItsNotes()
     Node task(QStringLiteral("task"), QStringLiteral("Offer"));
     Node note(QStringLiteral("note"), QStringLiteral("Minutes"), QStringLiteral("note"));
     note.parentId = QStringLiteral("task");
-    _state->board().setNodes(NodeList::fromNodes({task, note}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task, note}));
 
     // The panel of a note: its note button.
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("note")));
@@ -130,7 +130,7 @@ void TestHomeNoteWindow::windowsStackOverTheNoteWindow()
 {
     HomePage &page = makePage();
     Node note(QStringLiteral("note"), QStringLiteral("Minutes"), QStringLiteral("note"));
-    _state->board().setNodes(NodeList::fromNodes({note}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({note}));
     page.openNoteWindow(QStringLiteral("note"));
     FormattedNoteModal *window = noteWindow();
     QVERIFY(window);

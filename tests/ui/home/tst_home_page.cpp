@@ -197,8 +197,8 @@ void TestHomePage::typingAfterTheFilePickerStaysTyping()
     const auto unshare = qScopeGuard([] { FileDialogs::setShared(nullptr); });
     QTemporaryDir dir;
     const QString path = test_support::writeTestFile(dir, "offer.pdf", "%PDF-1.4");
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("offer"),
+                                                                        QStringLiteral("Offer"))}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
     DetailSidebar *panel = page.boardArea()->detailSidebar();
@@ -393,8 +393,8 @@ void TestHomePage::createWindowCreatesAndCloses()
 void TestHomePage::undoAndRedo()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("offer"),
+                                                                        QStringLiteral("Offer"))}));
 
     // Nothing to undo: the key changes nothing.
     press(&page, Qt::Key_Z, Qt::ControlModifier);
@@ -419,10 +419,10 @@ void TestHomePage::undoAndRedo()
 void TestHomePage::undoRepaintsOnlyWhatChanged()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
-                             Node(QStringLiteral("b"), QStringLiteral("Second")),
-                             Node(QStringLiteral("c"), QStringLiteral("Third"))}));
+    board_fixture::seedNodes(
+        _state->board(), NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
+                                              Node(QStringLiteral("b"), QStringLiteral("Second")),
+                                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));
     _state->notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);
@@ -457,8 +457,8 @@ void TestHomePage::undoRepaintsOnlyWhatChanged()
 void TestHomePage::undoInTextFieldsAndUnderWindows()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("offer"),
+                                                                        QStringLiteral("Offer"))}));
     Node renamed = *_state->board().findNodeById(QStringLiteral("offer"));
     renamed.title = QStringLiteral("Final offer");
     _state->board().updateNode(renamed);
@@ -486,8 +486,8 @@ void TestHomePage::undoInTextFieldsAndUnderWindows()
 void TestHomePage::windowsStackAndCloseFromTheTop()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("offer"),
+                                                                        QStringLiteral("Offer"))}));
     page.openQuickCaptureModal();
     QuickCaptureModal *capture = quickCapture();
     QTRY_COMPARE(QApplication::focusWidget(), capture->line());
@@ -524,8 +524,8 @@ void TestHomePage::windowsStackAndCloseFromTheTop()
 void TestHomePage::escapeClosesThePanel()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("offer"), QStringLiteral("Offer"))}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(QStringLiteral("offer"),
+                                                                        QStringLiteral("Offer"))}));
     _state->board().selectNode(_state->board().findNodeById(QStringLiteral("offer")));
     QTRY_VERIFY(page.boardArea()->detailSidebar());
 
@@ -549,10 +549,10 @@ void TestHomePage::escapeClosesThePanel()
 void TestHomePage::arrowsMoveAlongTheTiles()
 {
     HomePage &page = makePage();
-    _state->board().setNodes(
-        NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
-                             Node(QStringLiteral("b"), QStringLiteral("Second")),
-                             Node(QStringLiteral("c"), QStringLiteral("Third"))}));
+    board_fixture::seedNodes(
+        _state->board(), NodeList::fromNodes({Node(QStringLiteral("a"), QStringLiteral("First")),
+                                              Node(QStringLiteral("b"), QStringLiteral("Second")),
+                                              Node(QStringLiteral("c"), QStringLiteral("Third"))}));
     _state->notify(state_aspects::all);
     MurtaGrid *grid = page.boardArea()->grid();
     QTRY_COMPARE(grid->tileCount(), 3);

@@ -45,7 +45,7 @@ void TestHomePageController::cleanup()
 
 NodePtr TestHomePageController::selectable(const QString &id)
 {
-    _state->board().setNodes(NodeList::fromNodes({Node(id, id)}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({Node(id, id)}));
     return _state->board().findNodeById(id);
 }
 

@@ -406,7 +406,7 @@ void TestMurtaGrid::reveal()
 void TestMurtaGrid::spotlightRevealsOnce()
 {
     _nodes = tasks(60);
-    _state->board().setNodes(NodeList(_nodes));
+    board_fixture::seedNodes(_state->board(), NodeList(_nodes));
     MurtaGrid &grid = makeGrid(QSize(800, 600));
     QCOMPARE(grid.horizontalBar()->value(), 0);
     const BoardTilePlacement far = grid.boardLayout().tiles.last();
@@ -479,7 +479,7 @@ void TestMurtaGrid::outlineFollowsTheState()
         node.stars = stars--;
         nodes.append(node);
     }
-    state.board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(nodes));
     MurtaGrid grid(storesOf(state), {});
     grid.resize(1600, 1000);
     grid.show();
@@ -501,7 +501,7 @@ void TestMurtaGrid::outlineFollowsTheState()
 
 void TestMurtaGrid::noMatchesFollowsTheStateSearch()
 {
-    _state->board().setNodes(NodeList(tasks(2)));
+    board_fixture::seedNodes(_state->board(), NodeList(tasks(2)));
     MurtaGrid grid(stores(), {});
     grid.resize(1600, 1000);
     QCOMPARE(grid.view(), MurtaGrid::View::Board);
@@ -617,7 +617,7 @@ void TestMurtaGrid::arrowKeyReachesATileWithoutWidget()
 void TestMurtaGrid::selectionKeepsTheLayout()
 {
     _nodes = tasks(3);
-    _state->board().setNodes(NodeList(_nodes));
+    board_fixture::seedNodes(_state->board(), NodeList(_nodes));
     MurtaGrid grid(stores(), {});
     grid.resize(1600, 1000);
     grid.show();
@@ -649,7 +649,7 @@ void TestMurtaGrid::selectionKeepsTheLayout()
 void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
 {
     QList<NodePtr> nodes = tasks(500);
-    _state->board().setNodes(NodeList(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList(nodes));
     MurtaGrid grid(stores(), {});
     grid.resize(800, 600);
     grid.show();
@@ -666,7 +666,7 @@ void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
     // A subtask under a tile out of view: the tiles stay where they are.
     nodes.append(std::make_shared<const Node>(
         Node(QStringLiteral("sub"), QStringLiteral("Sub")).copyWith({.parentId = far->id})));
-    _state->board().setNodes(NodeList(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList(nodes));
     grid.build();
     QCOMPARE(grid.placedCount(), 500);
     QCOMPARE(grid.factsReadCount() - reads, grid.tileCount());

@@ -125,7 +125,7 @@ void TestTaskClassicListView::headerCollapsesItsGroupAndStaysPinned()
     QList<Node> nodes{classicViewNode(QStringLiteral("t1"), 0), classicViewNode("t2", 0)};
     for (int i = 0; i < 30; ++i)
         nodes.append(classicViewNode(QStringLiteral("n%1").arg(i)));
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     TaskClassicListView &list = makeList();
     TaskClassicGroupHeader *today = list.headerOf(QStringLiteral("today"));
     QVERIFY(today);
@@ -156,8 +156,9 @@ void TestTaskClassicListView::headerCollapsesItsGroupAndStaysPinned()
 
 void TestTaskClassicListView::rowsSelectCompleteAndStay()
 {
-    _state->board().setNodes(NodeList::fromNodes(
-        {classicViewNode(QStringLiteral("a"), 0), classicViewNode(QStringLiteral("b"), 0)}));
+    board_fixture::seedNodes(_state->board(),
+                             NodeList::fromNodes({classicViewNode(QStringLiteral("a"), 0),
+                                                  classicViewNode(QStringLiteral("b"), 0)}));
     TaskClassicListView &list = makeList();
     TaskClassicRow *a = list.rowOf(QStringLiteral("a"));
     TaskClassicRow *b = list.rowOf(QStringLiteral("b"));
@@ -184,8 +185,9 @@ void TestTaskClassicListView::rowsSelectCompleteAndStay()
 
 void TestTaskClassicListView::bannersFollowReviewMode()
 {
-    _state->board().setNodes(NodeList::fromNodes(
-        {classicViewNode(QStringLiteral("old"), {}, 45), classicViewNode(QStringLiteral("new"))}));
+    board_fixture::seedNodes(_state->board(),
+                             NodeList::fromNodes({classicViewNode(QStringLiteral("old"), {}, 45),
+                                                  classicViewNode(QStringLiteral("new"))}));
     TaskClassicListView &list = makeList();
     TaskAgingReviewBanner *hint = list.hintBanner();
     QVERIFY(hint->isVisible());
@@ -211,7 +213,8 @@ void TestTaskClassicListView::bannersFollowReviewMode()
 
 void TestTaskClassicListView::emptyStateCreates()
 {
-    _state->board().setNodes(NodeList::fromNodes({classicViewNode(QStringLiteral("old"), {}, 45)}));
+    board_fixture::seedNodes(_state->board(),
+                             NodeList::fromNodes({classicViewNode(QStringLiteral("old"), {}, 45)}));
     _state->filters().setListStatusFilter(QStringLiteral("done"));
     TaskClassicListView &list = makeList();
     QVERIFY(list.emptyState()->isVisible());
@@ -267,8 +270,9 @@ void TestTaskClassicListView::segmentsCountWhatTheSearchKeeps()
     Node done = classicViewNode(QStringLiteral("done"));
     done.title = QStringLiteral("Tax receipts");
     done.status = QStringLiteral("done");
-    _state->board().setNodes(NodeList::fromNodes(
-        {starred, done, classicViewNode(QStringLiteral("gym")), classicViewNode("call", 1)}));
+    board_fixture::seedNodes(
+        _state->board(), NodeList::fromNodes({starred, done, classicViewNode(QStringLiteral("gym")),
+                                              classicViewNode("call", 1)}));
     TaskListStatusSegments segments(_state->board());
     segments.show();
     QCOMPARE(segments.shownCounts(), (QList<qint64>{3, 1, 1, 1}));

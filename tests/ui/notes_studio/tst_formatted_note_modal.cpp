@@ -88,7 +88,7 @@ void TestFormattedNoteModal::init()
     _look = std::make_unique<test_support::FedKitLook>(*_state);
     Node task(QStringLiteral("task-1"), QStringLiteral("Write the offer"));
     Node goal(QStringLiteral("goal-1"), QStringLiteral("Run far"), QStringLiteral("goal"));
-    _state->board().setNodes(NodeList::fromNodes({noteModalNote(), task, goal}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({noteModalNote(), task, goal}));
     _timer = {};
     _saves.clear();
     _closed = 0;
@@ -243,7 +243,7 @@ void TestFormattedNoteModal::boxesShowFolderAndParent()
     QCOMPARE(modal->detachButton()->toolTip(), QStringLiteral("Detach parent"));
 
     // The parent leaves the board: the standalone look, the id kept in the next save.
-    _state->board().setNodes(NodeList::fromNodes({noteModalNote()}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({noteModalNote()}));
     _state->board().notify(StateAspect::Nodes);
     _state->board().flushChanges();
     QCOMPARE(modal->parentCaption(), QStringLiteral("PARENT TASK"));
@@ -330,7 +330,7 @@ void TestFormattedNoteModal::anotherNoteHandedInSavesTheOldText()
     Node other = noteModalNote(QStringLiteral("note-2"));
     other.title = QStringLiteral("Other");
     other.body = QStringLiteral("Its own text");
-    _state->board().setNodes(NodeList::fromNodes({noteModalNote(), other}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({noteModalNote(), other}));
     FormattedNoteModal *modal = open(noteModalNote());
     FormattedNoteEditor *first = modal->editor();
     typeTitle(QStringLiteral(" typed"));

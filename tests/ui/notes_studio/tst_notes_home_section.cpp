@@ -59,7 +59,7 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
     Node task(QStringLiteral("t"), QStringLiteral("Write the offer"));
     Node note = studioNote("n", "Offer notes", std::nullopt, "draft");
     note.parentId = QStringLiteral("t");
-    _state->board().setNodes(NodeList::fromNodes({task, note}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task, note}));
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.controller().isAdmin = [] { return false; };
@@ -103,7 +103,7 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     Node task(QStringLiteral("t"), QStringLiteral("Write the offer"));
     Node note = studioNote("n", "Offer notes", std::nullopt, "draft");
     note.parentId = QStringLiteral("t");
-    _state->board().setNodes(NodeList::fromNodes({task, note}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task, note}));
     _state->settings().features().setEnableNotesStudio(true);
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});

@@ -121,7 +121,7 @@ void TestNotesStudioSection::cleanup()
 
 NotesStudioSection &TestNotesStudioSection::open(QList<Node> notes, bool loading)
 {
-    _state->board().setNodes(NodeList::fromNodes(std::move(notes)));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(std::move(notes)));
     _window = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(_window.get());
     column->setContentsMargins(0, 0, 0, 0);

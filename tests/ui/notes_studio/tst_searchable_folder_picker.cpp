@@ -76,7 +76,8 @@ void TestSearchableFolderPicker::init()
     _state = std::make_unique<AppState>(AppStateOptions{});
     _state->settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(*_state);
-    _state->board().setNodes(
+    board_fixture::seedNodes(
+        _state->board(),
         NodeList::fromNodes({folderPickerNote(QStringLiteral("a"), QStringLiteral("Work")),
                              folderPickerNote(QStringLiteral("b"), QStringLiteral("Work")),
                              folderPickerNote(QStringLiteral("c"), std::nullopt),

@@ -439,7 +439,7 @@ void TestSettingsModal::boardEditKeepsTheWindowsWidgets()
     task.title = QStringLiteral("Brief");
     task.status = QStringLiteral("open");
     task.projectId = QStringLiteral("proj-web");
-    _state->board().setNodes(NodeList::fromNodes({task}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task}));
     SettingsModal &modal = open(key);
     settle();
     QList<QPointer<QWidget>> made;

@@ -239,9 +239,11 @@ private slots:
     {
         state().projects().addProject(Project("proj-web", "Website", "#8B5CF6"));
         state().projects().addProject(Project("proj-idle", "Idle", "0284C7"));
-        state().board().setNodes(NodeList::fromNodes(
-            {projectItem("a", "open", "proj-web"), projectItem("b", "open", "proj-web"),
-             projectItem("c", "open", "proj-web"), projectItem("d", "done", "proj-web")}));
+        board_fixture::seedNodes(state().board(),
+                                 NodeList::fromNodes({projectItem("a", "open", "proj-web"),
+                                                      projectItem("b", "open", "proj-web"),
+                                                      projectItem("c", "open", "proj-web"),
+                                                      projectItem("d", "done", "proj-web")}));
         FakePrompter prompter;
         prompter.confirmAnswers = {ConfirmAnswer::Declined, ConfirmAnswer::Confirmed};
         SettingsProjectsSection section(state().board(), state().projects(), state().settings(),

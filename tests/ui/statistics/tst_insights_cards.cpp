@@ -90,7 +90,7 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
     first.deferCount = 3;
     Node second(QStringLiteral("b"), QStringLiteral("Beta"));
     second.deferCount = 1;
-    _state->board().setNodes(NodeList::fromNodes({first, second}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({first, second}));
     InsightsPostponedCard card(cardStoresOf(*_state),
                                [this](const Node &node) { _opened.append(node.id); });
     const QList<InsightsTaskLine *> lines = card.findChildren<InsightsTaskLine *>();
@@ -99,7 +99,7 @@ void TestInsightsCards::tapLooksTheNodeUpWhenItHappens()
     QCOMPARE(_opened, QStringList{QStringLiteral("a")});
 
     // The node leaves before the card heard of it: the tap finds nothing and does nothing.
-    _state->board().setNodes(NodeList::fromNodes({first}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({first}));
     QTest::mouseClick(lines.at(1), Qt::LeftButton);
     QCOMPARE(_opened, QStringList{QStringLiteral("a")});
     // Keys tap as well.
@@ -131,7 +131,7 @@ void TestInsightsCards::flowCardLegendAndSubtitle()
 {
     Node fresh(QStringLiteral("n"), QStringLiteral("New"));
     fresh.createdAt = cardsAt(-1);
-    _state->board().setNodes(NodeList::fromNodes({fresh}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({fresh}));
     InsightsFlowCard card(cardStoresOf(*_state));
     QCOMPARE(card.title(), QStringLiteral("New versus finished"));
     QCOMPARE(card.subtitle(), QStringLiteral("+1 in 8 weeks"));
@@ -149,7 +149,7 @@ void TestInsightsCards::cardsFollowTheBoard()
     Node goal(QStringLiteral("g"), QStringLiteral("Goal"), QStringLiteral("goal"));
     goal.goalMode = QStringLiteral("manual");
     goal.goalCurrent = 50;
-    _state->board().setNodes(NodeList::fromNodes({goal}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({goal}));
     _state->board().notify(StateAspect::Nodes);
     QSignalSpy changed(&_state->board(), &StateStore::changed);
     QVERIFY(changed.wait());
@@ -170,7 +170,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     goal.createdAt = cardsAt(-10);
     Node open(QStringLiteral("s1"), QStringLiteral("Open step"));
     open.goalId = goal.id;
-    _state->board().setNodes(NodeList::fromNodes({goal, open}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({goal, open}));
     ZoomGoalStatsSidebar quiet(_state->board(), goal);
     QVERIFY(!textsOf<UiSectionHeader>(quiet).contains(QStringLiteral("RECENTLY DONE")));
     QCOMPARE(quiet.findChildren<ZoomGoalStatTile *>().size(), 6);
@@ -181,7 +181,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     done.goalId = goal.id;
     done.status = QStringLiteral("done");
     done.completedAt = cardsAt(-2);
-    _state->board().setNodes(NodeList::fromNodes({goal, open, done}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({goal, open, done}));
     ZoomGoalStatsSidebar busy(_state->board(), goal);
     QVERIFY(textsOf<UiSectionHeader>(busy).contains(QStringLiteral("RECENTLY DONE")));
     QVERIFY(textsOf<StatText>(busy).contains(QStringLiteral("Done step")));
@@ -189,7 +189,7 @@ void TestInsightsCards::goalColumnShowsRecentOnlyWithFinishedSubtasks()
     QCOMPARE(busy.stats().tiles.first().value, QStringLiteral("1 / 2"));
 
     // A goal that left the board leaves the column empty.
-    _state->board().setNodes(NodeList::fromNodes({open}));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({open}));
     ZoomGoalStatsSidebar gone(_state->board(), goal);
     QVERIFY(gone.stats().tiles.isEmpty());
     QVERIFY(!gone.chart());

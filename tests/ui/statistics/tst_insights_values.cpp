@@ -90,9 +90,9 @@ private slots:
     void historyCountsFinishedTasksThatLeftTheBoard();
 
 private:
-    void setNodes(const QList<Node> &nodes)
+    void putOnBoard(const QList<Node> &nodes)
     {
-        _state->board().setNodes(NodeList::fromNodes(nodes));
+        board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     }
 
     std::unique_ptr<ScopedClock> _clock;
@@ -166,7 +166,7 @@ void TestInsightsValues::overdueGoalWarns()
     late.goalCurrent = 40;
     late.goalStart = at(-40);
     late.goalEnd = at(-12);
-    setNodes({late});
+    putOnBoard({late});
     const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
     QCOMPARE(values.open.size(), 1);
     const InsightsGoalEntry &entry = values.open.first();
@@ -181,7 +181,7 @@ void TestInsightsValues::completeOpenGoalIsSuccessWithoutWarnings()
     full.goalCurrent = 100;
     full.goalStart = at(-40);
     full.goalEnd = at(-3);
-    setNodes({full});
+    putOnBoard({full});
     const InsightsGoalEntry entry =
         insights_values::goalsValues(_state->board(), lookIn()).open.value(0);
     QCOMPARE(entry.percent, QStringLiteral("100%"));
@@ -198,7 +198,7 @@ void TestInsightsValues::reachedGoalsNewestThree()
         reached.completedAt = at(-10 + i * 3);
         nodes.append(reached);
     }
-    setNodes(nodes);
+    putOnBoard(nodes);
     const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
     QVERIFY(values.open.isEmpty());
     QCOMPARE(values.reached.size(), 3);
@@ -214,7 +214,7 @@ void TestInsightsValues::droppedGoalsAreNoGoals()
     dropped.completedAt = at(-2);
     Node task(QStringLiteral("t"), QStringLiteral("t"));
     task.facets = {QStringLiteral("goal")}; // a goal facet on a task kind is no goal here
-    setNodes({dropped, task});
+    putOnBoard({dropped, task});
     const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
     QVERIFY(values.open.isEmpty());
     QVERIFY(values.reached.isEmpty());
@@ -230,7 +230,7 @@ void TestInsightsValues::postponedCountsAndInheritedProject()
     twice.parentId = parent.id;
     Node thrice(QStringLiteral("thrice"), QStringLiteral("Thrice"));
     thrice.deferCount = 3;
-    setNodes({parent, twice, thrice});
+    putOnBoard({parent, twice, thrice});
     const QList<InsightsLineValues> lines =
         insights_values::postponedValues(_state->board(), lookIn());
     QCOMPARE(lines.size(), 2);
@@ -347,8 +347,8 @@ void TestInsightsValues::historyCountsFinishedTasksThatLeftTheBoard()
     old.createdAt = at(-63); // nine weeks ago, finished this week
     old.status = QStringLiteral("done");
     old.completedAt = at(-1);
-    setNodes({kept, gone, old});
-    setNodes({kept, old}); // finished work that leaves the board stays as a tombstone
+    putOnBoard({kept, gone, old});
+    putOnBoard({kept, old}); // finished work that leaves the board stays as a tombstone
     QVERIFY(!_state->board().findNodeById(QStringLiteral("gone")));
 
     const QList<FlowWeek> weeks = insights_values::flowWeeksOf(_state->board());

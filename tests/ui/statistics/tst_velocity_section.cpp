@@ -212,7 +212,7 @@ void TestVelocitySection::arrangement()
 {
     QFETCH(int, width);
     QFETCH(bool, twoColumns);
-    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(lastWeekOnly()));
     VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(width, 900);
     section.show();
@@ -237,7 +237,7 @@ void TestVelocitySection::arrangement()
 
 void TestVelocitySection::theSwitchIsTheStatesAndFollowsIt()
 {
-    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly()));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(lastWeekOnly()));
     VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(1100, 900);
     section.show();
@@ -276,7 +276,7 @@ void TestVelocitySection::tasksFinishedTodayAreNamedOnEveryCard()
     ahead.estimateMin = 30;
     ahead.deadline = local_calendar::startOfDay(sectionToday.addDays(3)).addSecs(17 * 3600);
     nodes << late << ahead;
-    _state->board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
     VelocitySection section(sectionStoresOf(*_state), {});
     section.resize(1280, 900);
     section.show();
@@ -319,7 +319,8 @@ void TestVelocitySection::homePageShowsTheSectionAndATapReturnsToTheBoard()
     Node offer(QStringLiteral("offer"), QStringLiteral("Write the offer"));
     offer.deferCount = 3;
     offer.createdAt = local_calendar::startOfDay(sectionToday.addDays(-5));
-    _state->board().setNodes(NodeList::fromNodes(lastWeekOnly() + QList<Node>{offer}));
+    board_fixture::seedNodes(_state->board(),
+                             NodeList::fromNodes(lastWeekOnly() + QList<Node>{offer}));
     FileDropHub hub;
     HomePage page(*_state, HomePage::Services{.dropHub = &hub});
     page.resize(1200, 800);

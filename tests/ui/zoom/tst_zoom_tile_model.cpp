@@ -45,7 +45,7 @@ private:
     void install(QList<Node> nodes)
     {
         nodes.prepend(_parent);
-        state().board().setNodes(NodeList::fromNodes(nodes));
+        board_fixture::seedNodes(state().board(), NodeList::fromNodes(nodes));
     }
     ZoomTileLook look()
     {

@@ -129,7 +129,7 @@ void TestZoomViewModal::init()
     _hub = std::make_unique<FileDropHub>();
     state().settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(state());
-    state().board().setNodes(NodeList::fromNodes(zoomModalBoard()));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(zoomModalBoard()));
     state().board().flushChanges();
     _closed = 0;
     _openedNotes.clear();
@@ -490,7 +490,7 @@ void TestZoomViewModal::detailPanelOpensNotes()
     memo.parentId = QStringLiteral("design");
     QList<Node> nodes = zoomModalBoard();
     nodes.append(memo);
-    state().board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(nodes));
     ZoomViewModal &modal = open(QStringLiteral("launch"));
 
     // The panel of the note's task: its note row opens the note and leaves the panel as it was.
@@ -556,7 +556,7 @@ void TestZoomViewModal::escapeAfterANoteWindowClosed()
     memo.parentId = QStringLiteral("design");
     QList<Node> nodes = zoomModalBoard();
     nodes.append(memo);
-    state().board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(nodes));
     auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
     _page.reset(page);
     page->resize(1400, 1000);

@@ -99,7 +99,7 @@ void TestZoomViewModalState::init()
     state.settings().setLanguage(QStringLiteral("en"));
     state.settings().flushChanges();
     _look = std::make_unique<test_support::FedKitLook>(state);
-    state.board().setNodes(NodeList::fromNodes(zoomStateBoard()));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(zoomStateBoard()));
     state.board().flushChanges();
     _updated.clear();
     _added.clear();
@@ -229,7 +229,7 @@ void TestZoomViewModalState::levelsFollowTheBoardAndOutliveIt()
     for (const NodePtr &held : state.board().nodes())
         if (held->id != QLatin1String("task"))
             rest.append(*held);
-    state.board().setNodes(NodeList::fromNodes(rest));
+    board_fixture::seedNodes(state.board(), NodeList::fromNodes(rest));
     QCOMPARE(view.depth(), 1);
     QCOMPARE(view.currentParent().title, QStringLiteral("task"));
     QVERIFY(view.currentLevelMissing());
@@ -303,14 +303,15 @@ void TestZoomViewModalState::detailPanelZoomAndSelect()
     view.detailZoom(*node(QStringLiteral("sub")));
     QCOMPARE(stackIds(), (QStringList{"root", "task", "sub"}));
     QVERIFY(!view.overlayOpen());
-    // The crumb shows an ancestor in the panel; an edit there follows the node.
+    // The crumb shows an ancestor in the panel; an edit there (the panel writes to the board)
+    // follows the node.
     view.detailSelect(*node(QStringLiteral("root")));
     QCOMPARE(view.selected()->id, QStringLiteral("root"));
-    const Node edited = node(QStringLiteral("root"))->copyWith({.title = QStringLiteral("Top")});
-    view.detailUpdated(edited);
-    QCOMPARE(_updated.size(), 1);
-    QCOMPARE(_updated.first().title, QStringLiteral("Top"));
+    _device->state->board().updateNode(
+        node(QStringLiteral("root"))->copyWith({.title = QStringLiteral("Top")}));
     QCOMPARE(view.selected()->id, QStringLiteral("root"));
+    QCOMPARE(view.selected()->title, QStringLiteral("Top"));
+    QVERIFY(_updated.isEmpty());
     QVERIFY(view.overlayOpen());
 }
 

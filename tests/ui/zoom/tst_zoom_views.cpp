@@ -148,7 +148,7 @@ void TestZoomViews::init()
     _device = std::make_unique<test_support::DeviceState>();
     state().settings().setLanguage(QStringLiteral("en"));
     _look = std::make_unique<test_support::FedKitLook>(state());
-    state().board().setNodes(NodeList::fromNodes(viewsBoard()));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(viewsBoard()));
     state().board().projects().setGroupTitle(viewsGroupA, QStringLiteral("Alpha"));
     state().board().flushChanges();
 }
@@ -252,7 +252,7 @@ void TestZoomViews::goalLevelSlotOnlyJoinsTheGroup()
         if (node.id == QLatin1String("a1") || node.id == QLatin1String("b1") ||
             node.id == QLatin1String("b2"))
             node.goalId = goal.id;
-    state().board().setNodes(NodeList::fromNodes(nodes));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(nodes));
     state().board().flushChanges();
     const NodePtr level = state().board().findNodeById(goal.id);
     auto *view = show(new ZoomGroupedCardsView(stores(), *level));
@@ -418,7 +418,7 @@ void TestZoomViews::aDragHoldsTheRebuildUntilItEnds()
     Node late(QStringLiteral("late"), QStringLiteral("late"), QStringLiteral("goal"));
     late.parentId = viewsLevel;
     ZoomDragSession::instance().setActive(true);
-    state().board().setNodes(NodeList::fromNodes(viewsBoard() << late));
+    board_fixture::seedNodes(state().board(), NodeList::fromNodes(viewsBoard() << late));
     state().board().notify(StateAspect::Nodes);
     state().board().flushChanges();
     QCoreApplication::processEvents();

@@ -222,7 +222,7 @@ private:
             node.workspaceId = workspaces.first().id;
             nodes.append(node);
         }
-        _state->board().setNodes(NodeList::fromNodes(nodes));
+        board_fixture::seedNodes(_state->board(), NodeList::fromNodes(nodes));
         _state->workspaces().flushChanges();
     }
 
