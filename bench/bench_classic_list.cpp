@@ -34,13 +34,13 @@ int main(int argc, char *argv[])
 
     const ClassicListModel model = ClassicListModel::build(
         state.board().nodes().items(), ClassicListSettings::of(state.board()),
-        ClassicListReads::of(state.board()), DomainClock::now(), {}, false, Translator::english());
+        ClassicListFacts::of(state.board()), DomainClock::now(), {}, false, Translator::english());
     std::printf("rows in the list: %lld in %lld groups\n", qint64(model.visible.size()),
                 qint64(model.groups.size()));
     report("list model (filters, sort, groups)", medianMs(20, [&] {
                ClassicListModel::build(state.board().nodes().items(),
                                        ClassicListSettings::of(state.board()),
-                                       ClassicListReads::of(state.board()), DomainClock::now(), {},
+                                       ClassicListFacts::of(state.board()), DomainClock::now(), {},
                                        false, Translator::english());
            }));
 

@@ -12,8 +12,8 @@
 #include "capacity/capacity_store.h"
 #include "settings/store/settings_store.h"
 #include "statistics/insights_history_cards.h"
+#include "statistics/insights_parts.h"
 #include "statistics/insights_task_cards.h"
-#include "statistics/insights_values.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
 #include "zoom/zoom_goal_burnup_chart.h"
@@ -109,20 +109,16 @@ int main(int argc, char *argv[])
     const KitLook &kit = statistics.look.look();
     const std::vector<std::pair<const char *, std::function<void()>>> values{
         {"values: outlook",
-         [&] { insights_values::outlookValues(state.capacity().outlook(), kit); }},
-        {"values: goals", [&] { insights_values::goalsValues(state.board(), kit); }},
-        {"values: postponed", [&] { insights_values::postponedValues(state.board(), kit); }},
+         [&] { insights_parts::outlookValues(state.capacity().outlook(), kit); }},
+        {"values: goals", [&] { insights_parts::goalsValues(state.board(), kit); }},
+        {"values: postponed", [&] { insights_parts::postponedValues(state.board(), kit); }},
         {"values: flow",
-         [&] {
-             insights_values::flowValues(insights_values::flowWeeksOf(state.board()), 72, kit);
-         }},
+         [&] { insights_parts::flowValues(insights_parts::flowWeeksOf(state.board()), 72, kit); }},
         {"values: adherence",
-         [&] {
-             insights_values::adherenceValues(insights_values::adherenceOf(state.board()), kit);
-         }},
+         [&] { insights_parts::adherenceValues(insights_parts::adherenceOf(state.board()), kit); }},
         {"values: projects", [&] {
-             insights_values::projectValues(insights_values::projectTimeOf(state.board()),
-                                            state.board(), kit);
+             insights_parts::projectValues(insights_parts::projectTimeOf(state.board()),
+                                           state.board(), kit);
          }}};
     for (const auto &[name, run] : values)
         report(name, medianMs(5, run));

@@ -41,7 +41,7 @@ MyApp::PageFactory pagesOver(Backend &backend)
                                                         AppRouter &router,
                                                         QWidget *parent) -> QWidget * {
         if (path == QLatin1String("/home-page")) {
-            HomeUserMenu::Calls account;
+            HomeUserMenu::Inputs account;
             account.isGuest = [service] { return service->isGuestSession(); };
             account.version = [appInfo] { return appInfo->version(); };
             account.signOut = [service] { return service->signOut(); };

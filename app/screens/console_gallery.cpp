@@ -87,7 +87,7 @@ QWidget *consoleGalleryOverview(AppState &state, bool dark)
     const ScreenStores stores = ScreenStores::of(state);
     stores.settings.setDarkMode(dark);
     stores.session.setProfileEmail(QStringLiteral("admin@example.org"));
-    HomePage::Services services;
+    HomePage::Inputs services;
     services.adminCalls = &consoleGalleryCalls();
     auto *page = new HomePage(state, services);
     page->controller().isAdmin = [] { return true; };

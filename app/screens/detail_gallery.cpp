@@ -201,7 +201,7 @@ QWidget *detailFilePanel(AppState &state, bool dark, const QString &id, FileAddr
     DetailSidebar::Inputs inputs;
     inputs.node = ScreenStores::of(state).board.findNodeById(id);
     auto *panel = new DetailSidebar(detailStores(state), inputs);
-    panel->setFileContext(NodeFileContext{nullptr, nullptr, nullptr, &addresses, nullptr});
+    panel->setFileContext(NodeFileCalls{nullptr, nullptr, nullptr, &addresses, nullptr});
     return beside(panel);
 }
 

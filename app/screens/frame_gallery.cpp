@@ -56,7 +56,7 @@ void fillFrame(AppState &state, bool dark)
 
 HomePage *framePage(AppState &state, bool guest = false)
 {
-    HomeUserMenu::Calls account;
+    HomeUserMenu::Inputs account;
     account.isGuest = [guest] { return guest; };
     account.version = [] { return QStringLiteral("2.4.0"); };
     return new HomePage(state, {.account = std::move(account)});

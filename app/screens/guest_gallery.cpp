@@ -146,7 +146,7 @@ QList<ScreenEntry> pages()
                      ScreenStores::of(state).settings.setDarkMode(dark);
                      // The look the screens read follows the settings at the end of a turn: now.
                      ScreenStores::of(state).settings.flushChanges();
-                     HomePage::Services services;
+                     HomePage::Inputs services;
                      services.guestAccount = &guestGalleryCalls();
                      return new HomePage(state, services);
                  }});

@@ -142,7 +142,7 @@ QWidget *webViewLoading(AppState &state, bool dark)
 {
     const Translator texts = kit_look::current().translator();
     const bool german = texts.isGerman();
-    DesktopWebViewDialog::Options options;
+    DesktopWebViewDialog::Inputs options;
     options.title = german ? QStringLiteral("Was ist neu") : QStringLiteral("What's new");
     options.url = UserJotService::pageUrl(QStringLiteral("updates"));
     auto *layer = new HelpGalleryLayer(state, dark, false);

@@ -29,9 +29,9 @@ void settle()
 } // namespace
 
 // Declared in the order they are made; they go in the opposite order, the window first.
-struct ScreenStage::Parts
+struct ScreenStage::Owned
 {
-    Parts()
+    Owned()
         : state({})
     {}
 
@@ -43,9 +43,9 @@ struct ScreenStage::Parts
 };
 
 ScreenStage::ScreenStage(const ScreenEntry &screen, const QString &language, Options options)
-    : _parts(std::make_unique<Parts>())
+    : _owned(std::make_unique<Owned>())
 {
-    Parts &p = *_parts;
+    Owned &p = *_owned;
     p.state.settings().setLanguage(language);
     if (options.uiScale > 0)
         p.state.settings().setUiScale(options.uiScale);
@@ -78,5 +78,5 @@ ScreenStage::~ScreenStage() = default;
 
 MainWindow &ScreenStage::window() const
 {
-    return *_parts->window;
+    return *_owned->window;
 }

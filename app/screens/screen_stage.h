@@ -29,6 +29,6 @@ public:
     MainWindow &window() const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> _parts;
+    struct Owned;
+    std::unique_ptr<Owned> _owned;
 };

@@ -66,10 +66,10 @@ constexpr double kNodeInt64Limit = 9223372036854775808.0;
 
 // The readers of json_read for the values of one row. A text set as such is read as the same
 // text in a JSON string would be, without making one.
-class RowValues
+class RowReader
 {
 public:
-    explicit RowValues(const NodeRow &row)
+    explicit RowReader(const NodeRow &row)
         : _row(row)
     {}
 
@@ -283,7 +283,7 @@ Node Node::fromJson(const QJsonObject &row)
 Node Node::fromRow(const NodeRow &row)
 {
     using enum NodeRow::Key;
-    const RowValues v(row);
+    const RowReader v(row);
     Node n{Unstamped{}};
     n.id = v.requiredText(Id);
     n.title = v.requiredText(Title);

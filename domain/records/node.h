@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/attention_parent_values.h"
+#include "records/attention_parent_facts.h"
 #include "records/attention_score_breakdown.h"
 #include "records/node_changes.h"
 
@@ -135,8 +135,8 @@ public:
     // Urgency against the domain clock; see attention_score.h for the rules and for overloads
     // that take one clock reading for a whole pass.
     AttentionScoreBreakdown
-    computeAttentionBreakdown(const AttentionParentValues &parent = {}) const;
-    double computeAttentionScore(const AttentionParentValues &parent = {}) const;
+    computeAttentionBreakdown(const AttentionParentFacts &parent = {}) const;
+    double computeAttentionScore(const AttentionParentFacts &parent = {}) const;
     bool isCriticalDeadline() const;
     bool isAttentionOverripe() const;
     bool isNotStartable() const;

@@ -85,13 +85,13 @@ QDateTime wallClock(const QDate &day, qint64 minutes)
 } // namespace
 
 AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
-                                                  const AttentionParentValues &parent)
+                                                  const AttentionParentFacts &parent)
 {
     return computeAttentionBreakdown(node, parent, DomainClock::now());
 }
 
 AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
-                                                  const AttentionParentValues &parent,
+                                                  const AttentionParentFacts &parent,
                                                   const QDateTime &now)
 {
     // Only the stored kind counts here, not the facets; a goal is scored like a task.
@@ -135,7 +135,7 @@ AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
     return b;
 }
 
-double computeAttentionScore(const Node &node, const AttentionParentValues &parent)
+double computeAttentionScore(const Node &node, const AttentionParentFacts &parent)
 {
     return computeAttentionBreakdown(node, parent).score;
 }
@@ -197,12 +197,12 @@ QString computeLane(const Node &node)
 
 } // namespace attention_score
 
-AttentionScoreBreakdown Node::computeAttentionBreakdown(const AttentionParentValues &parent) const
+AttentionScoreBreakdown Node::computeAttentionBreakdown(const AttentionParentFacts &parent) const
 {
     return attention_score::computeAttentionBreakdown(*this, parent);
 }
 
-double Node::computeAttentionScore(const AttentionParentValues &parent) const
+double Node::computeAttentionScore(const AttentionParentFacts &parent) const
 {
     return attention_score::computeAttentionScore(*this, parent);
 }

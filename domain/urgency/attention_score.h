@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/attention_parent_values.h"
+#include "records/attention_parent_facts.h"
 #include "records/attention_score_breakdown.h"
 
 #include <QDateTime>
@@ -14,11 +14,11 @@ class Node;
 namespace attention_score {
 
 AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
-                                                  const AttentionParentValues &parent = {});
+                                                  const AttentionParentFacts &parent = {});
 AttentionScoreBreakdown computeAttentionBreakdown(const Node &node,
-                                                  const AttentionParentValues &parent,
+                                                  const AttentionParentFacts &parent,
                                                   const QDateTime &now);
-double computeAttentionScore(const Node &node, const AttentionParentValues &parent = {});
+double computeAttentionScore(const Node &node, const AttentionParentFacts &parent = {});
 
 // Open, and the deadline's day is today or earlier, or its time of day is at most 120 minutes off.
 bool isCriticalDeadline(const Node &node);

@@ -146,7 +146,7 @@ BoardScores scoreBoard(const QList<const Node *> &nodes, const NodeTree &tree, c
     std::vector<scoring::EstimatePick> estimate(static_cast<size_t>(n));
     for (const auto &[handed, containers] : groups) {
         const Node &first = *nodes.at(containers.front());
-        const AttentionParentValues values = scoring::containerValues(first);
+        const AttentionParentFacts values = scoring::containerValues(first);
         const bool critical = std::get<6>(handed);
         // `containers` follow `topDown`: one inside a run already summarised takes its result.
         for (size_t j = 0; j < containers.size();) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/attention_parent_values.h"
+#include "records/attention_parent_facts.h"
 #include "urgency/container_score_refs.h"
 
 #include <QDateTime>
@@ -42,7 +42,7 @@ struct DescendantCandidate
     NextStepPick pick;
     EstimatePick estimate;
 };
-DescendantCandidate candidateOf(const Node &descendant, const AttentionParentValues &container,
+DescendantCandidate candidateOf(const Node &descendant, const AttentionParentFacts &container,
                                 bool containerCritical, const QDateTime &now);
 
 // `into` followed by `later`: what the fold over both gives.
@@ -50,7 +50,7 @@ void foldPick(NextStepPick &into, const NextStepPick &later, const QDateTime &no
 void foldEstimate(EstimatePick &into, const EstimatePick &later);
 
 // The values a container hands to the scoring of its descendants.
-AttentionParentValues containerValues(const Node &container);
+AttentionParentFacts containerValues(const Node &container);
 
 // The container's score refs from its direct children and the summary of its open descendants.
 ContainerScoreRefs finishContainerScore(const QList<const Node *> &children, const Node &container,

@@ -78,10 +78,10 @@ ContainerScoreInfo infoFromRefs(const ContainerScoreRefs &refs)
     };
 }
 
-AttentionParentValues containerValues(const Node &container)
+AttentionParentFacts containerValues(const Node &container)
 {
     // Every depth is scored with the container's own values; intermediate nodes hand nothing down.
-    return AttentionParentValues{
+    return AttentionParentFacts{
         .parentEffectiveDeadline = container.deadline,
         .parentEffectiveDueDate = container.dueDate,
         .parentEffectiveStars = container.stars,
@@ -89,7 +89,7 @@ AttentionParentValues containerValues(const Node &container)
     };
 }
 
-DescendantCandidate candidateOf(const Node &descendant, const AttentionParentValues &container,
+DescendantCandidate candidateOf(const Node &descendant, const AttentionParentFacts &container,
                                 bool containerCritical, const QDateTime &now)
 {
     const auto b = attention_score::computeAttentionBreakdown(descendant, container, now);
@@ -133,7 +133,7 @@ ContainerScoreRefs computeContainerScoreRefs(const QList<const Node *> &children
                                              const QList<const Node *> &openDescendants,
                                              const QDateTime &now)
 {
-    const AttentionParentValues inherited = containerValues(container);
+    const AttentionParentFacts inherited = containerValues(container);
     const bool containerCritical = attention_score::isCriticalDeadline(container, now);
     DescendantSummary below;
     if (!openDescendants.isEmpty())

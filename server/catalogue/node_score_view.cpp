@@ -394,8 +394,7 @@ std::optional<Node> NodeScoreView::readNode(PlainRows &q, int first, LastTexts &
 }
 
 NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
-                                                   const ViewContext &context,
-                                                   const Board *previous,
+                                                   const ViewFacts &context, const Board *previous,
                                                    quint64 previousWrites) const
 {
     const QDateTime now = context.now.toTimeZone(DomainClock::timeZone());
@@ -414,7 +413,7 @@ NodeScoreView::Board NodeScoreView::scoreWorkspace(const QString &workspaceId,
 }
 
 NodeScoreView::Board NodeScoreView::readAndScore(const QString &workspaceId,
-                                                 const ViewContext &context,
+                                                 const ViewFacts &context,
                                                  const QDateTime &now) const
 {
     // Counted first: a list growing to thousands of entries moves every one at each step.
@@ -446,7 +445,7 @@ NodeScoreView::Board NodeScoreView::readAndScore(const QString &workspaceId,
 }
 
 std::optional<NodeScoreView::Board>
-NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewContext &context,
+NodeScoreView::readTouchedAndRescore(const QString &workspaceId, const ViewFacts &context,
                                      const Board &previous, const QSet<qint64> &touched,
                                      const QDateTime &now) const
 {
@@ -561,7 +560,7 @@ bool NodeScoreView::Scores::sameShown(const Scores &other) const
 
 std::shared_ptr<const NodeScoreView::Board> NodeScoreView::boardOf(const QString &workspaceId,
                                                                    quint64 writes, qint64 minute,
-                                                                   const ViewContext &context)
+                                                                   const ViewFacts &context)
 {
     return _boards->board(workspaceId, writes, minute,
                           [&](const Board *previous, quint64 previousWrites) {
@@ -589,7 +588,7 @@ void NodeScoreView::fill(QVariantList &row, const Board &board, const NodeScores
     row[_at.path] = scores->path.isNull() ? null : QVariant(scores->path);
 }
 
-void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &context)
+void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewFacts &context)
 {
     // Taken once for the page, before any board is read: a write after it makes a later page
     // score again.
@@ -608,7 +607,7 @@ void NodeScoreView::decorate(QList<QVariantList> &rows, const ViewContext &conte
 }
 
 QByteArray NodeScoreView::page(const QString &workspaceId, qint64 offset, qint64 limit,
-                               const ViewContext &context, qsizetype *count)
+                               const ViewFacts &context, qsizetype *count)
 {
     // As decorate: the count before anything is read.
     const quint64 writes = context.db.writes();
@@ -710,7 +709,7 @@ std::shared_ptr<NodeScoreView> addNodeScoreColumns(TableDef &table,
         .computed(QStringLiteral("own_deadline"), T::Timestamp)
         .computed(QStringLiteral("own_hold"), T::Boolean);
     auto view = std::make_shared<NodeScoreView>(table.columns(), std::move(scoredBoards));
-    table.decorator([view](QList<QVariantList> &rows, const ViewContext &context) {
+    table.decorator([view](QList<QVariantList> &rows, const ViewFacts &context) {
         view->decorate(rows, context);
     });
     return view;

@@ -116,25 +116,24 @@ public:
 
     // The view's columns, stored and computed, in their declared order.
     NodeScoreView(const QList<ColumnDef> &columns, std::shared_ptr<ScoredBoards> boards);
-    void decorate(QList<QVariantList> &rows, const ViewContext &context);
+    void decorate(QList<QVariantList> &rows, const ViewFacts &context);
     // The workspace's rows, `limit` of them after the first `offset` in board order, as the
     // JSON objects of every column a read of the view answers, joined by commas; `count` gets
     // how many. Every row of the workspace is the caller's to read.
     QByteArray page(const QString &workspaceId, qint64 offset, qint64 limit,
-                    const ViewContext &context, qsizetype *count);
+                    const ViewFacts &context, qsizetype *count);
 
 private:
     std::shared_ptr<const Board> boardOf(const QString &workspaceId, quint64 writes, qint64 minute,
-                                         const ViewContext &context);
+                                         const ViewFacts &context);
     // Fills a row's copies of its own values and, given its scores, the computed columns.
     void fill(QVariantList &row, const Board &board, const Scores *scores) const;
-    Board scoreWorkspace(const QString &workspaceId, const ViewContext &context,
+    Board scoreWorkspace(const QString &workspaceId, const ViewFacts &context,
                          const Board *previous, quint64 previousWrites) const;
-    Board readAndScore(const QString &workspaceId, const ViewContext &context,
+    Board readAndScore(const QString &workspaceId, const ViewFacts &context,
                        const QDateTime &now) const;
-    std::optional<Board> readTouchedAndRescore(const QString &workspaceId,
-                                               const ViewContext &context, const Board &previous,
-                                               const QSet<qint64> &touched,
+    std::optional<Board> readTouchedAndRescore(const QString &workspaceId, const ViewFacts &context,
+                                               const Board &previous, const QSet<qint64> &touched,
                                                const QDateTime &now) const;
     // The last text read under each key of a node, shared by the next row that repeats it
     // (kind, status, workspace, lane): a board holds one copy of each instead of one per node.

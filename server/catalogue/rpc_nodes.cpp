@@ -474,8 +474,8 @@ QJsonValue nodeScoresPage(RpcCall &call, NodeScoreView &scores)
                              ? maxNodePage
                              : std::clamp<qint64>(limitParam.toInteger(), 1, maxNodePage);
     qsizetype count = 0;
-    QByteArray objects = scores.page(workspaceId, offset, limit,
-                                     ViewContext{call.db, call.caller, call.now}, &count);
+    QByteArray objects =
+        scores.page(workspaceId, offset, limit, ViewFacts{call.db, call.caller, call.now}, &count);
     call.answerObjects(std::move(objects), count);
     return QJsonValue(QJsonValue::Undefined);
 }

@@ -172,7 +172,7 @@ std::optional<QVariantList> DataApi::fetchRow(const Caller &caller, const TableD
     if (!q.next())
         return std::nullopt;
     QList<QVariantList> rows{row_reader::values(q, table)};
-    table.decorate(rows, ViewContext{_db, caller, _options.now()});
+    table.decorate(rows, ViewFacts{_db, caller, _options.now()});
     return rows.first();
 }
 
@@ -212,7 +212,7 @@ ApiReply DataApi::read(const ApiRequest &request, const Caller &caller, const Ta
     QList<QVariantList> rows;
     while (q.next())
         rows.append(row_reader::values(q, table));
-    table.decorate(rows, ViewContext{_db, caller, _options.now()});
+    table.decorate(rows, ViewFacts{_db, caller, _options.now()});
     QByteArray total = "*";
     if (computed.active()) {
         computed.apply(rows);

@@ -131,7 +131,7 @@ QString TableDef::source() const
     return QLatin1Char('(') + _viewSql + QStringLiteral(") AS ") + quotedName();
 }
 
-void TableDef::decorate(QList<QVariantList> &rows, const ViewContext &context) const
+void TableDef::decorate(QList<QVariantList> &rows, const ViewFacts &context) const
 {
     if (rows.isEmpty())
         return;

@@ -17,7 +17,7 @@ namespace wexo::server {
 class Database;
 
 // What a view's computed columns may read while a page of rows is answered.
-struct ViewContext
+struct ViewFacts
 {
     Database &db;
     const Caller &caller;
@@ -68,7 +68,7 @@ public:
     // of their column in columns(); computed ones start as an invalid QVariant, which a reply
     // leaves out. A query filtering or ordering by a computed column
     // is answered over the decorated rows (see ComputedTerms).
-    using Decorator = std::function<void(QList<QVariantList> &rows, const ViewContext &)>;
+    using Decorator = std::function<void(QList<QVariantList> &rows, const ViewFacts &)>;
     // Removes what hangs off the row at key; runs in the delete's transaction, just before
     // the row itself goes.
     using Cascade = std::function<void(Database &db, const QVariantList &key)>;
@@ -115,7 +115,7 @@ public:
     // What a query selects from, qualified by the quoted table name.
     QString source() const;
     QString quotedName() const;
-    void decorate(QList<QVariantList> &rows, const ViewContext &context) const;
+    void decorate(QList<QVariantList> &rows, const ViewFacts &context) const;
     void removeDependents(Database &db, const QVariantList &key) const;
 
 private:

@@ -9,7 +9,8 @@ AccountsLoad AccountsStore::load(const QString &userId)
     return AccountsLoad(*this, *this, userId);
 }
 
-AccountsLoad::AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, const QString &userId)
+AccountsLoad::AccountsLoad(AccountsStore &accounts, AccountsSubstoresHost &parts,
+                           const QString &userId)
     : _accounts(&accounts)
     , _parts(&parts)
     , _ticket(accounts, parts.accountsScope())
@@ -39,7 +40,7 @@ QCoro::Task<bool> AccountsLoad::accounts()
 QCoro::Task<bool> AccountsLoad::messages()
 {
     AccountsStore &held = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QStringList mailAccountIds;
     for (const EmailAccount &account : held.mail().emailAccounts()) {
         if (account.id)

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class AccountsPartsHost;
+class AccountsSubstoresHost;
 class AccountsStore;
 
 // The accounts' part of one staged load: the user's calendar and mail accounts and the
@@ -20,7 +20,7 @@ class AccountsLoad
 {
 public:
     // `parts` is the accounts store's own.
-    AccountsLoad(AccountsStore &accounts, AccountsPartsHost &parts, const QString &userId);
+    AccountsLoad(AccountsStore &accounts, AccountsSubstoresHost &parts, const QString &userId);
 
     // The accounts and their links; account secrets of the old shape move on.
     QCoro::Task<bool> accounts();
@@ -33,7 +33,7 @@ private:
     // Reached while the ticket is not overtaken.
     AccountsStore *_accounts;
     // The accounts store's own.
-    AccountsPartsHost *_parts;
+    AccountsSubstoresHost *_parts;
     LoadTicket _ticket;
     QCoro::Task<Result<QList<CalendarAccount>>> _calendarsRead;
     QCoro::Task<Result<QList<EmailAccount>>> _mailAccountsRead;

@@ -33,9 +33,9 @@ AccountsStore::AccountsStore(AccountsCalls calls, const LoadScope &scope, Accoun
     , _host(host)
     , _messages(messages)
     , _timers(timers)
-    , _mail(std::make_unique<MailStore>(*this, static_cast<AccountsPartsHost &>(*this)))
+    , _mail(std::make_unique<MailStore>(*this, static_cast<AccountsSubstoresHost &>(*this)))
     , _connections(
-          std::make_unique<ConnectionsStore>(*this, static_cast<AccountsPartsHost &>(*this)))
+          std::make_unique<ConnectionsStore>(*this, static_cast<AccountsSubstoresHost &>(*this)))
     , _connectionKey(randomKey())
 {
     // At once: the screens of the accounts hear of their mailboxes and connections with them.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/accounts_calls.h"
-#include "accounts/accounts_parts_host.h"
+#include "accounts/accounts_substores_host.h"
 #include "accounts/connections_store.h"
 #include "accounts/mail_store.h"
 #include "calendar_mail/connection_test_result.h"
@@ -47,7 +47,7 @@ class WorkspaceAccountLinks;
 //
 // The virtual members are where tests and measurements bring their own answers; those it answers
 // its parts with are final.
-class AccountsStore : public StateStore, private AccountsPartsHost
+class AccountsStore : public StateStore, private AccountsSubstoresHost
 {
     Q_OBJECT
 
@@ -179,7 +179,8 @@ private:
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
 
-    // --- What the accounts' parts call back into (AccountsPartsHost) ----------------------------
+    // --- What the accounts' parts call back into (AccountsSubstoresHost)
+    // ----------------------------
     SupabaseService *accountsService() const final { return _calls.service; }
     UrlOpener *accountsUrlOpener() const final { return _calls.urlOpener; }
     AccountsHost &accountsHost() const final { return _host; }

@@ -3,8 +3,8 @@
 // their outcome. The state turns the events into meetings.
 #include "accounts/connections_store.h"
 
-#include "accounts/accounts_parts_host.h"
 #include "accounts/accounts_store.h"
+#include "accounts/accounts_substores_host.h"
 #include "app_translations.h"
 #include "client/backend_failure.h"
 #include "services/supabase_service.h"
@@ -36,7 +36,7 @@ QJsonValue jsonOf(const FunctionResponse &response)
 
 } // namespace
 
-ConnectionsStore::ConnectionsStore(AccountsStore &accounts, AccountsPartsHost &parts)
+ConnectionsStore::ConnectionsStore(AccountsStore &accounts, AccountsSubstoresHost &parts)
     : _accounts(&accounts)
     , _parts(&parts)
 {}
@@ -69,7 +69,7 @@ void ConnectionsStore::clearSignedOut()
 
 bool ConnectionsStore::_openAuthorisationPage(const QString &address)
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return false;
@@ -86,7 +86,7 @@ bool ConnectionsStore::_openAuthorisationPage(const QString &address)
 
 QCoro::Task<> ConnectionsStore::loadM365Data()
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const QString userId = parts.mailUserId();
     if (!service || userId.isEmpty()) {
@@ -134,7 +134,7 @@ QCoro::Task<> ConnectionsStore::loadM365Data()
 
 QCoro::Task<> ConnectionsStore::requestM365SyncManual()
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QPointer<ConnectionsStore> self(this);
     _isSyncingM365 = true;
     noteChange(state_aspects::accounts);
@@ -201,7 +201,7 @@ QCoro::Task<bool> ConnectionsStore::_awaitM365SyncResult(std::optional<QDateTime
 QCoro::Task<> ConnectionsStore::startM365Auth()
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     if (parts.mailUserId().isEmpty()) {
         parts.setLastError(QStringLiteral("app_state_sign_first"));
         noteChange(state_aspects::accounts);
@@ -245,7 +245,7 @@ QCoro::Task<> ConnectionsStore::startM365Auth()
 QCoro::Task<> ConnectionsStore::disconnectM365()
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     if (!_m365Connection || !service)
         co_return;
@@ -272,7 +272,7 @@ QCoro::Task<> ConnectionsStore::disconnectM365()
 QCoro::Task<> ConnectionsStore::setM365Availability(bool use)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     if (!_m365Connection || !service)
         co_return;
@@ -314,7 +314,7 @@ bool ConnectionsStore::isGoogleShownInCalendar(const QString &connectionId) cons
 
 QCoro::Task<> ConnectionsStore::loadGoogleData()
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const QString userId = parts.mailUserId();
     if (!service || userId.isEmpty()) {
@@ -353,7 +353,7 @@ QCoro::Task<> ConnectionsStore::loadGoogleData()
 
 QCoro::Task<> ConnectionsStore::requestGoogleSync(QString connectionId)
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QPointer<ConnectionsStore> self(this);
     _googleCalendars.syncingIds.insert(connectionId);
     noteChange(state_aspects::accounts);
@@ -398,7 +398,7 @@ QCoro::Task<> ConnectionsStore::requestGoogleSync(QString connectionId)
 QCoro::Task<> ConnectionsStore::startGoogleAuth()
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QPointer<AccountsStore> self(&owner);
     QJsonObject startBody;
     startBody.insert(QStringLiteral("return_key"), owner.connectionKey());
@@ -433,7 +433,7 @@ QCoro::Task<> ConnectionsStore::startGoogleAuth()
 QCoro::Task<> ConnectionsStore::disconnectGoogle(QString connectionId)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QPointer<AccountsStore> self(&owner);
     QJsonObject body;
     body.insert(QStringLiteral("action"), QStringLiteral("disconnect"));
@@ -456,7 +456,7 @@ QCoro::Task<std::optional<QList<GoogleCalendarInfo>>>
 ConnectionsStore::listGoogleCalendars(QString connectionId)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     std::optional<QList<GoogleCalendarInfo>> calendars;
     QPointer<AccountsStore> self(&owner);
     QJsonObject body;
@@ -485,7 +485,7 @@ ConnectionsStore::listGoogleCalendars(QString connectionId)
 QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QStringList calendarIds)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
     if (!service || !previous || calendarIds.isEmpty())
@@ -510,7 +510,7 @@ QCoro::Task<> ConnectionsStore::setGoogleCalendars(QString connectionId, QString
 QCoro::Task<> ConnectionsStore::setGoogleAvailability(QString connectionId, bool use)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const std::optional<GoogleConnection> previous = _googleCalendars.byId(connectionId);
     if (!service || !previous)

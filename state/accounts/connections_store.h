@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class AccountsPartsHost;
+class AccountsSubstoresHost;
 class AccountsStore;
 
 // The Microsoft 365 and Google connections of the user and their events, which it alone
@@ -28,7 +28,7 @@ class ConnectionsStore : public StateStore
 
 public:
     // `parts` is the accounts store's own.
-    ConnectionsStore(AccountsStore &accounts, AccountsPartsHost &parts);
+    ConnectionsStore(AccountsStore &accounts, AccountsSubstoresHost &parts);
     ~ConnectionsStore() override;
 
     const std::optional<M365Connection> &m365Connection() const { return _m365Connection; }
@@ -91,7 +91,7 @@ private:
                                            QString errorBefore);
 
     AccountsStore *_accounts;
-    AccountsPartsHost *_parts;
+    AccountsSubstoresHost *_parts;
     std::optional<M365Connection> _m365Connection;
     QList<CalendarEventItem> _m365Events;
     // While the connection is read after a sync the user asked for.

@@ -3,8 +3,8 @@
 #include "accounts/mail_store.h"
 
 #include "accounts/accounts_host.h"
-#include "accounts/accounts_parts_host.h"
 #include "accounts/accounts_store.h"
+#include "accounts/accounts_substores_host.h"
 #include "app_translations.h"
 #include "calendar_mail/email_service.h"
 #include "calendar_mail/function_answer.h"
@@ -46,7 +46,7 @@ QString receivedText(const QDateTime &received)
 
 } // namespace
 
-MailStore::MailStore(AccountsStore &accounts, AccountsPartsHost &parts)
+MailStore::MailStore(AccountsStore &accounts, AccountsSubstoresHost &parts)
     : _accounts(&accounts)
     , _parts(&parts)
 {}
@@ -159,7 +159,7 @@ bool MailStore::isM365ShownInInbox() const
 
 QList<EmailAccount> MailStore::mailboxAccounts() const
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QList<EmailAccount> accounts = emailAccounts();
     if (!hasM365Mailbox() || !isM365ShownInInbox())
         return accounts;
@@ -240,7 +240,7 @@ MailStore::_changeEmailMessage(const QString &messageId,
 QCoro::Task<> MailStore::_saveEmailMarks(EmailMessage message, EmailMessageMarks marks)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     if (!service || message.accountId == kM365Mailbox || parts.mailUserId().isEmpty())
         co_return;
@@ -280,7 +280,7 @@ QCoro::Task<Result<void>> MailStore::addEmailAccount(QString accountType, QStrin
                                                      int serverPort, bool useSsl, QString username)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const QString userId = parts.mailUserId();
     const Result<void> notAdded =
@@ -366,7 +366,7 @@ MailStore::updateEmailAccount(QString id, QString accountType, QString color, QS
                               int serverPort, QString username, EmailAccountOptions options)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const auto found = std::find_if(_allEmailAccounts.cbegin(), _allEmailAccounts.cend(),
                                     [&](const EmailAccount &account) { return account.id == id; });
@@ -440,7 +440,7 @@ QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString account
                                                                  int port, bool useSsl,
                                                                  QString username, QString password)
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     if (!service) {
         ConnectionTestResult unavailable;
@@ -455,7 +455,7 @@ QCoro::Task<ConnectionTestResult> MailStore::testEmailConnection(QString account
 QCoro::Task<> MailStore::deleteEmailAccount(QString id)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     QList<EmailAccount> accounts;
     for (const EmailAccount &account : std::as_const(_allEmailAccounts)) {
         if (account.id != id)
@@ -490,7 +490,7 @@ QCoro::Task<> MailStore::syncEmailAccount(EmailAccount account)
 
 QCoro::Task<> MailStore::_syncEmailAccount(EmailAccount account, SyncTally *tally)
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     SupabaseService *service = parts.accountsService();
     const QString userId = parts.mailUserId();
     if (!service || parts.accountsWorkspaceId().isEmpty() || !account.isActive || !account.id ||
@@ -569,7 +569,7 @@ QCoro::Task<> MailStore::syncAllEmails(bool silent)
 
 void MailStore::_reportSync(const SyncTally &tally)
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     const Translator texts(parts.inGerman());
     const QString loaded = tally.brought == 1 ? texts(QStringLiteral("app_state_email_synced_one"))
                                               : texts(QStringLiteral("app_state_emails_synced"),
@@ -595,7 +595,7 @@ void MailStore::_reportSync(const SyncTally &tally)
 
 QCoro::Task<> MailStore::syncM365Mail()
 {
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     // A read that does not happen brings nothing, whatever the last one brought.
     _m365MailFetched = 0;
     SupabaseService *service = parts.accountsService();
@@ -644,7 +644,7 @@ QCoro::Task<Node> MailStore::_addNodeFromEmail(EmailMessage message, bool asTask
                                                int minutes)
 {
     AccountsStore &owner = *_accounts;
-    AccountsPartsHost &parts = *_parts;
+    AccountsSubstoresHost &parts = *_parts;
     const QDateTime now = DomainClock::now();
     const bool german = parts.inGerman();
     using control_characters::Breaks;

@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class AccountsPartsHost;
+class AccountsSubstoresHost;
 class AccountsStore;
 
 struct EmailAccountOptions
@@ -37,7 +37,7 @@ class MailStore : public StateStore
 
 public:
     // `parts` is the accounts store's own.
-    MailStore(AccountsStore &accounts, AccountsPartsHost &parts);
+    MailStore(AccountsStore &accounts, AccountsSubstoresHost &parts);
     ~MailStore() override;
 
     // Every mailbox and message of the user, whichever workspace is its home.
@@ -135,7 +135,7 @@ private:
                                         int minutes);
 
     AccountsStore *_accounts;
-    AccountsPartsHost *_parts;
+    AccountsSubstoresHost *_parts;
     QList<EmailAccount> _allEmailAccounts;
     QList<EmailMessage> _allEmailMessages;
     bool _isSyncingEmails = false;

@@ -110,7 +110,7 @@ QStringList shownWords(QWidget &window)
         if (!widget->isVisibleTo(&window))
             continue;
         words << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
-        if (const auto *facts = dynamic_cast<const KitAccessibleFacts *>(widget)) {
+        if (const auto *facts = dynamic_cast<const KitAccessible *>(widget)) {
             const KitAccessibility said = facts->accessibility();
             words << said.name << said.description;
         }

@@ -104,7 +104,7 @@ QSize previewSize(QSize window)
     return {int(std::min(0.9 * window.width(), 1100.0)), int(0.88 * window.height())};
 }
 
-QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileContext context, QList<DroppedFile> files,
+QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileCalls context, QList<DroppedFile> files,
                                           QString nodeId, std::optional<QString> groupId)
 {
     if (files.isEmpty() || !context.host)
@@ -140,7 +140,7 @@ QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileContext context, QList<Dropped
     show(messages, {text, allAttached, allAttached ? 2000 : 6000});
 }
 
-QCoro::Task<> attachFileToNodeWithFeedback(NodeFileContext context, QString nodeId)
+QCoro::Task<> attachFileToNodeWithFeedback(NodeFileCalls context, QString nodeId)
 {
     if (!context.host)
         co_return;
@@ -153,7 +153,7 @@ QCoro::Task<> attachFileToNodeWithFeedback(NodeFileContext context, QString node
     show(messages, {messageText(*key, host->texts()), attached, attached ? 2000 : 5000});
 }
 
-QCoro::Task<> openNodeFile(NodeFileContext context, Node node)
+QCoro::Task<> openNodeFile(NodeFileCalls context, Node node)
 {
     if (!context.host)
         co_return;
@@ -179,7 +179,7 @@ QCoro::Task<> openNodeFile(NodeFileContext context, Node node)
         show(messages, failed);
 }
 
-QCoro::Task<> showFilePreview(NodeFileContext context, Node node)
+QCoro::Task<> showFilePreview(NodeFileCalls context, Node node)
 {
     if (!context.addresses)
         co_return;

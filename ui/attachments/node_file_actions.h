@@ -59,7 +59,7 @@ public:
 
 // Where an action runs: the state's calls, the snack-bar overlay, the window (the preview's size
 // and parent), the signed addresses and the URL opener (external applications).
-struct NodeFileContext
+struct NodeFileCalls
 {
     NodeFileHost *host = nullptr;
     FileMessageHost *messages = nullptr;
@@ -73,14 +73,14 @@ namespace node_file_actions {
 
 // Uploads a drop's files one after another; one message for the whole drop. groupId goes to
 // each new file node.
-QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileContext context, QList<DroppedFile> files,
+QCoro::Task<> dropFilesOnNodeWithFeedback(NodeFileCalls context, QList<DroppedFile> files,
                                           QString nodeId,
                                           std::optional<QString> groupId = std::nullopt);
-QCoro::Task<> attachFileToNodeWithFeedback(NodeFileContext context, QString nodeId);
+QCoro::Task<> attachFileToNodeWithFeedback(NodeFileCalls context, QString nodeId);
 // Pictures and PDFs open in the preview, other files in their external application.
-QCoro::Task<> openNodeFile(NodeFileContext context, Node node);
+QCoro::Task<> openNodeFile(NodeFileCalls context, Node node);
 // Completes when the preview dialog closes.
-QCoro::Task<> showFilePreview(NodeFileContext context, Node node);
+QCoro::Task<> showFilePreview(NodeFileCalls context, Node node);
 
 // The preview's content box in a window of this size.
 QSize previewSize(QSize window);

@@ -26,9 +26,9 @@ StoreFiles &StoreFiles::of(NotesStore &notes, StateMessages &messages, UrlOpener
     return *new StoreFiles(notes, messages, urlOpener, files);
 }
 
-NodeFileContext StoreFiles::context(QWidget *window)
+NodeFileCalls StoreFiles::context(QWidget *window)
 {
-    return NodeFileContext{this, this, window, _addresses.get(), _urlOpener};
+    return NodeFileCalls{this, this, window, _addresses.get(), _urlOpener};
 }
 
 Translator StoreFiles::texts() const

@@ -28,7 +28,7 @@ public:
     ~StoreFiles() override;
 
     // Everything an action needs, for a screen inside the window.
-    NodeFileContext context(QWidget *window);
+    NodeFileCalls context(QWidget *window);
     NotesStore &notes() const { return _notes; }
 
     Translator texts() const override;

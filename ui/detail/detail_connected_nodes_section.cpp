@@ -193,7 +193,7 @@ void DetailConnectedNodesSection::openAddConnection()
     const QList<NodePtr> offered = detail_connections_model::candidates(
         node.id, _relations.getEdgesForNode(node.id), _inputs.allNodes);
     const auto relation = std::make_shared<QString>(QStringLiteral("related"));
-    NodePickerOptions options;
+    NodePickerInputs options;
     options.header = new UiRelationTypeSelector(
         [relation](const QString &type) { *relation = type; }, *relation);
     RelationsStore &relations = _relations;

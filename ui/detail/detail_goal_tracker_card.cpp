@@ -278,7 +278,7 @@ void DetailGoalTrackerCard::_refresh()
     const GoalProgress progress = _board.getGoalProgress(goal);
     // The panel's look: its colours follow the user's appearance.
     const KitLook &look = _bar->look();
-    const GoalTrackerValues before = _values;
+    const GoalTrackerParts before = _values;
     _values = DetailGoalTrackerModel::valuesOf(goal, progress, texts, look);
     // Only what changed is set again, so a notification about something else repaints nothing.
     const bool all = !_shown;

@@ -57,7 +57,7 @@ public:
     // The host's newer copy of the goal, or another goal.
     void setNode(const Node &node);
     const DetailGoalTrackerModel &model() const { return _model; }
-    const GoalTrackerValues &values() const { return _values; }
+    const GoalTrackerParts &values() const { return _values; }
 
     // Answers the window's pickers in tests and pictures; not owned.
     void setDatePicker(DatePicker *picker);
@@ -89,7 +89,7 @@ private:
 
     BoardStore &_board;
     DetailGoalTrackerModel _model;
-    GoalTrackerValues _values;
+    GoalTrackerParts _values;
     QString _valueEditorMode;
     bool _shown = false;
     DatePicker *_datePicker = nullptr;

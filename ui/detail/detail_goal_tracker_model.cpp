@@ -57,11 +57,11 @@ const QStringList &DetailGoalTrackerModel::modes()
     return all;
 }
 
-GoalTrackerValues DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalProgress &progress,
-                                                   const Translator &texts, const KitLook &look)
+GoalTrackerParts DetailGoalTrackerModel::valuesOf(const Node &goal, const GoalProgress &progress,
+                                                  const Translator &texts, const KitLook &look)
 {
     const QColor muted = look.secondaryText();
-    GoalTrackerValues values;
+    GoalTrackerParts values;
     if (progress.hasWindow) {
         values.pace = goalText(progress.behind ? "goal_behind" : "goal_on_track", texts);
         values.paceColor = progress.behind ? look.warning : muted;

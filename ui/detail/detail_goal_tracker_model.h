@@ -12,7 +12,7 @@
 
 // What the goal card shows for a goal and its progress: the texts of the progress block with
 // their colours, the rows' values and which rows there are.
-struct GoalTrackerValues
+struct GoalTrackerParts
 {
     QString pace;
     QColor paceColor;
@@ -25,7 +25,7 @@ struct GoalTrackerValues
     QString value;
     int sliderPosition = 0; // the manual progress in percent
 
-    bool operator==(const GoalTrackerValues &) const = default;
+    bool operator==(const GoalTrackerParts &) const = default;
 };
 
 // The goal card without widgets: which editor row is open, the three number fields' texts and
@@ -47,8 +47,8 @@ public:
     // a number, and anything not finite (it could not be stored).
     static std::optional<double> parse(const QString &text);
 
-    static GoalTrackerValues valuesOf(const Node &goal, const GoalProgress &progress,
-                                      const Translator &texts, const KitLook &look);
+    static GoalTrackerParts valuesOf(const Node &goal, const GoalProgress &progress,
+                                     const Translator &texts, const KitLook &look);
 
     // A newer copy of the same goal is only held; another goal reloads the fields in the
     // language given.

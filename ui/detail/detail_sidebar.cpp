@@ -185,18 +185,18 @@ void DetailSidebar::setDatePicker(DatePicker *picker)
         _goalCard->setDatePicker(picker);
 }
 
-void DetailSidebar::setFileContext(std::optional<NodeFileContext> context)
+void DetailSidebar::setFileContext(std::optional<NodeFileCalls> context)
 {
     _fileContextOverride = context;
     if (_fileCard && _inputs.node)
         _fileCard->setNode(*_inputs.node);
 }
 
-NodeFileContext DetailSidebar::_fileContext() const
+NodeFileCalls DetailSidebar::_fileContext() const
 {
     if (!_fileContextOverride)
-        return _stores.files ? _stores.files(window()) : NodeFileContext{};
-    NodeFileContext context = *_fileContextOverride;
+        return _stores.files ? _stores.files(window()) : NodeFileCalls{};
+    NodeFileCalls context = *_fileContextOverride;
     if (!context.window)
         context.window = window();
     return context;

@@ -79,7 +79,7 @@ public:
     void setPrompter(Prompter *prompter);
     // Where the file actions run in tests and pictures; the state's, in the panel's window,
     // otherwise.
-    void setFileContext(std::optional<NodeFileContext> context);
+    void setFileContext(std::optional<NodeFileCalls> context);
 
     const DetailSidebarModel &model() const { return _model; }
     // Opens the inline editor of the key as a tap on its row would (pictures, keyboard hosts).
@@ -138,7 +138,7 @@ private:
     DatePicker &_picker() const;
     Prompter &_asker() const;
     QString _t(const QString &key) const;
-    NodeFileContext _fileContext() const;
+    NodeFileCalls _fileContext() const;
 
     DetailStores _stores;
     Inputs _inputs;
@@ -150,7 +150,7 @@ private:
     DatePicker *_datePicker = nullptr;
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;
-    std::optional<NodeFileContext> _fileContextOverride;
+    std::optional<NodeFileCalls> _fileContextOverride;
     // A note's pictures in its description; made with the first note shown.
     FormattedTextImages *_noteImages = nullptr;
     QWidget *_panel;

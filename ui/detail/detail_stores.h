@@ -25,7 +25,7 @@ struct DetailStores
     StateMessages &messages;
     UrlOpener *urlOpener = nullptr;
     // Where the file actions run, for a screen inside the window.
-    std::function<NodeFileContext(QWidget *window)> files;
+    std::function<NodeFileCalls(QWidget *window)> files;
     NoteImageHost *noteImages = nullptr;
 
     // Filled from the program's state where it is put together (the home page, the zoom window,

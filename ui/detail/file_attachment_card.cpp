@@ -131,10 +131,10 @@ QColor FileAttachmentCard::buttonTextColor(bool dark, bool grayscale)
     return dark && grayscale ? QColor(0xFF0F172A) : QColor(Qt::white);
 }
 
-FileAttachmentCard::FileAttachmentCard(const Node &node, Context context, QWidget *parent)
+FileAttachmentCard::FileAttachmentCard(const Node &node, Calls context, QWidget *parent)
     : KitWidget(parent)
     , _node(node)
-    , _context(std::move(context))
+    , _calls(std::move(context))
     , _tile(new UiIconMark(fileTileSize, nullptr, UiIconMark::Tint{}))
     , _title(new FileCardTitle)
     , _button(new QPushButton)
@@ -166,8 +166,8 @@ void FileAttachmentCard::setNode(const Node &node)
 
 void FileAttachmentCard::open()
 {
-    if (_context)
-        node_file_actions::openNodeFile(_context(), _node);
+    if (_calls)
+        node_file_actions::openNodeFile(_calls(), _node);
 }
 
 void FileAttachmentCard::lookChanged()
@@ -197,7 +197,7 @@ void FileAttachmentCard::_refresh()
                                .arg(fileColour.name(), text.name(), fileColour.darker(110).name(),
                                     kit_look::withAlpha(text, 0.7).name(QColor::HexArgb)));
 
-    const NodeFileContext context = _context ? _context() : NodeFileContext();
+    const NodeFileCalls context = _calls ? _calls() : NodeFileCalls();
     const QString path = _node.filePath.value_or(QString()).trimmed();
     const bool thumbnail = _facts.thumbnail && context.addresses;
     if (!thumbnail) {

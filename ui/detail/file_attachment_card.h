@@ -64,7 +64,7 @@ class FileAttachmentCard : public KitWidget
     Q_OBJECT
 
 public:
-    using Context = std::function<NodeFileContext()>;
+    using Calls = std::function<NodeFileCalls()>;
 
     static constexpr int thumbnailMaxHeight = 200;
 
@@ -72,7 +72,7 @@ public:
     // White on the file colour, slate in the monochrome look's dark mode.
     static QColor buttonTextColor(bool dark, bool grayscale);
 
-    FileAttachmentCard(const Node &node, Context context, QWidget *parent = nullptr);
+    FileAttachmentCard(const Node &node, Calls context, QWidget *parent = nullptr);
 
     void setNode(const Node &node);
     const FileCardFacts &facts() const { return _facts; }
@@ -91,7 +91,7 @@ private:
     void _refresh();
 
     Node _node;
-    Context _context;
+    Calls _calls;
     FileCardFacts _facts;
     UiIconMark *_tile;
     FileCardTitle *_title;

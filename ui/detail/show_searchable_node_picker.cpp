@@ -23,7 +23,7 @@
 SearchableNodePicker::SearchableNodePicker(QList<NodePtr> candidates, bool isDark,
                                            const Translator &texts,
                                            std::function<void(const QString &)> onPick,
-                                           const QString &title, NodePickerOptions options,
+                                           const QString &title, NodePickerInputs options,
                                            QWidget *parent)
     : SearchableNodeList(parent)
     , _candidates(std::move(candidates))
@@ -134,7 +134,7 @@ namespace show_searchable_node_picker {
 SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> candidates,
                                                bool isDark, const Translator &texts,
                                                std::function<void(const QString &)> onPick,
-                                               const QString &title, NodePickerOptions options)
+                                               const QString &title, NodePickerInputs options)
 {
     KitWindowStack *windows = KitWindowStack::of(context);
     if (!windows)

@@ -7,7 +7,7 @@
 #include <functional>
 
 // What the caller adds to the picker beyond its candidates.
-struct NodePickerOptions
+struct NodePickerInputs
 {
     QWidget *header = nullptr; // shown above the search field; the picker takes it
     bool allowNone = false;
@@ -24,7 +24,7 @@ class SearchableNodePicker : public SearchableNodeList
 public:
     SearchableNodePicker(QList<NodePtr> candidates, bool isDark, const Translator &texts,
                          std::function<void(const QString &id)> onPick, const QString &title,
-                         NodePickerOptions options, QWidget *parent = nullptr);
+                         NodePickerInputs options, QWidget *parent = nullptr);
 
     // Title or body contains the trimmed query in any case; ordered by kind, then title.
     static QList<NodePtr> filtered(const QList<NodePtr> &candidates, const QString &query);
@@ -47,7 +47,7 @@ private:
     bool _dark;
     Translator _texts;
     std::function<void(const QString &)> _onPick;
-    NodePickerOptions _options;
+    NodePickerInputs _options;
     QList<NodePtr> _shown;
     bool _nothingFound = false;
 };
@@ -59,7 +59,6 @@ namespace show_searchable_node_picker {
 SearchableNodePicker *showSearchableNodePicker(QWidget *context, QList<NodePtr> candidates,
                                                bool isDark, const Translator &texts,
                                                std::function<void(const QString &id)> onPick,
-                                               const QString &title,
-                                               NodePickerOptions options = {});
+                                               const QString &title, NodePickerInputs options = {});
 
 } // namespace show_searchable_node_picker

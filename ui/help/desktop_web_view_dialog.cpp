@@ -87,11 +87,11 @@ bool DesktopWebViewDialog::isSameOrigin(const QUrl &a, const QUrl &b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port() == b.port();
 }
 
-DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Options options,
+DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Inputs inputs,
                                            std::unique_ptr<WebViewBackend> backend, QWidget *parent)
     : QWidget(parent)
     , _opener(opener)
-    , _options(std::move(options))
+    , _inputs(std::move(inputs))
     , _backend(std::move(backend))
     , _card(new QWidget(this))
     , _title(new WebViewTitleLabel(_card))
@@ -102,8 +102,8 @@ DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Options options,
     , _close(new UiGhostIconButton(
           Icon::Close, kit_look::current().text(QStringLiteral("web_view_close")),
           [this] {
-              if (_options.onClose)
-                  _options.onClose();
+              if (_inputs.onClose)
+                  _inputs.onClose();
           },
           std::nullopt, 0, _card))
 {
@@ -111,7 +111,7 @@ DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Options options,
     _card->setObjectName(QStringLiteral("webViewCard"));
     _title->setObjectName(QStringLiteral("webViewTitle"));
     _title->setTextFormat(Qt::PlainText);
-    static_cast<WebViewTitleLabel *>(_title)->setFullText(_options.title);
+    static_cast<WebViewTitleLabel *>(_title)->setFullText(_inputs.title);
     const KitLook &look = kit_look::current();
 
     auto *column = new QVBoxLayout(_card);
@@ -190,7 +190,7 @@ DesktopWebViewDialog::DesktopWebViewDialog(UrlOpener *opener, Options options,
         _stateText->setPalette(mutedPalette);
         update();
     });
-    _backend->load(QUrl(_options.url));
+    _backend->load(QUrl(_inputs.url));
 }
 
 DesktopWebViewDialog::~DesktopWebViewDialog() = default;
@@ -222,11 +222,11 @@ void DesktopWebViewDialog::_onEngineFailed()
     // browser answered, and the spinner turns until then.
     _viewState = ViewState::InBrowser;
     QPointer<DesktopWebViewDialog> self(this);
-    openExternalPageThen(_opener, _options.url, [self](bool opened) {
+    openExternalPageThen(_opener, _inputs.url, [self](bool opened) {
         if (!self)
             return;
         const WebViewFallback said =
-            WebViewFallback::of(kit_look::current().translator(), opened, self->_options.url);
+            WebViewFallback::of(kit_look::current().translator(), opened, self->_inputs.url);
         self->_showState(ViewState::InBrowser, said.title, said.text);
     });
 }
@@ -250,12 +250,12 @@ void DesktopWebViewDialog::_tryAgain()
     _loading = true;
     _spinner->show();
     _body->setCurrentIndex(0);
-    _backend->load(QUrl(_options.url));
+    _backend->load(QUrl(_inputs.url));
 }
 
 void DesktopWebViewDialog::_onMessage(const QVariantList &arguments, const QUrl &pageUrl)
 {
-    if (!isSameOrigin(pageUrl, QUrl(_options.url))) {
+    if (!isSameOrigin(pageUrl, QUrl(_inputs.url))) {
         qCDebug(lcUi).noquote() << QStringLiteral("Web view: ignored a message from %1")
                                        .arg(pageUrl.toDisplayString(QUrl::RemovePath |
                                                                     QUrl::RemoveQuery));
@@ -264,15 +264,15 @@ void DesktopWebViewDialog::_onMessage(const QVariantList &arguments, const QUrl 
     const QString message = messageText(arguments);
     // The callback may end the caller's interest in this dialog; the close check comes after.
     QPointer<DesktopWebViewDialog> self(this);
-    if (_options.onMessage)
-        _options.onMessage(message);
-    if (self && _options.closeOn.contains(message) && isVisible() && _options.onClose)
-        _options.onClose();
+    if (_inputs.onMessage)
+        _inputs.onMessage(message);
+    if (self && _inputs.closeOn.contains(message) && isVisible() && _inputs.onClose)
+        _inputs.onClose();
 }
 
 void DesktopWebViewDialog::_openInBrowser()
 {
-    openExternalPage(_opener, _options.url, false);
+    openExternalPage(_opener, _inputs.url, false);
 }
 
 void DesktopWebViewDialog::_place()
@@ -319,16 +319,16 @@ QCoro::Task<> showDesktopWebView(QWidget *context, UrlOpener *opener, QString ti
         co_return;
     OneShotAnswer<bool> closed;
     const auto self = std::make_shared<QPointer<QWidget>>();
-    DesktopWebViewDialog::Options options;
-    options.title = title;
-    options.url = url;
-    options.closeOn = std::move(closeOn);
-    options.onMessage = std::move(onMessage);
-    options.onClose = [windows = QPointer<KitWindowStack>(windows), self] {
+    DesktopWebViewDialog::Inputs inputs;
+    inputs.title = title;
+    inputs.url = url;
+    inputs.closeOn = std::move(closeOn);
+    inputs.onMessage = std::move(onMessage);
+    inputs.onClose = [windows = QPointer<KitWindowStack>(windows), self] {
         if (windows && *self)
             windows->close(*self);
     };
-    auto *dialog = new DesktopWebViewDialog(opener, std::move(options),
+    auto *dialog = new DesktopWebViewDialog(opener, std::move(inputs),
                                             WebViewBackend::make(kit_look::current().translator()));
     *self = dialog;
     KitWindowStack::Options stackOptions;

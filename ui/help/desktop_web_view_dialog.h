@@ -40,7 +40,7 @@ public:
 
     using MessageCallback = std::function<void(const QString &message)>;
 
-    struct Options
+    struct Inputs
     {
         QString title;
         QString url;
@@ -56,8 +56,8 @@ public:
     static QString messageText(const QVariantList &arguments);
     static bool isSameOrigin(const QUrl &a, const QUrl &b);
 
-    DesktopWebViewDialog(UrlOpener *opener, Options options,
-                         std::unique_ptr<WebViewBackend> backend, QWidget *parent = nullptr);
+    DesktopWebViewDialog(UrlOpener *opener, Inputs inputs, std::unique_ptr<WebViewBackend> backend,
+                         QWidget *parent = nullptr);
     ~DesktopWebViewDialog() override;
 
     bool isLoading() const { return _loading; }
@@ -89,7 +89,7 @@ private:
     void _showState(ViewState state, const QString &title, const QString &text);
 
     UrlOpener *_opener;
-    Options _options;
+    Inputs _inputs;
     std::unique_ptr<WebViewBackend> _backend;
     bool _loading = true;
     ViewState _viewState = ViewState::Loading;

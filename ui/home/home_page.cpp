@@ -83,10 +83,10 @@ template<typename Work> void afterFrame(QWidget *page, Work work)
 
 } // namespace
 
-HomePage::HomePage(AppState &state, Services services, QWidget *parent)
+HomePage::HomePage(AppState &state, Inputs services, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _services(services)
+    , _inputs(services)
     , _controller(state)
     , _modals(new HomeModalStack(this))
     , _railSlot(emptySlot("sectionRailSlot", this))
@@ -103,8 +103,8 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     setObjectName(QStringLiteral("homePage"));
     // The page takes the focus when first shown, so its keys work before any click.
     setFocusPolicy(Qt::ClickFocus);
-    if (!_services.dropHub)
-        _services.dropHub = &FileDropHub::instance();
+    if (!_inputs.dropHub)
+        _inputs.dropHub = &FileDropHub::instance();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -132,11 +132,11 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     _makeNotesStudio = [this, &state, notes] {
         fillSlot(_notesSlot, new NotesStudioSection(NotesStudioStores::of(state), notes));
     };
-    if (_services.guestAccount) {
+    if (_inputs.guestAccount) {
         auto *bannerRow = new QVBoxLayout(_guestBannerSlot);
         bannerRow->setContentsMargins(0, 0, 0, 0);
         _guestBanner =
-            new GuestModeBanner(state.session(), *_services.guestAccount, _guestBannerSlot);
+            new GuestModeBanner(state.session(), *_inputs.guestAccount, _guestBannerSlot);
         bannerRow->addWidget(_guestBanner);
     }
 
@@ -152,7 +152,7 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
     rail.onShowAdmin = [this] { _controller.showAdmin(); };
     rail.onOpenSettings = [this](const QString &key) { openSettingsModal(key); };
     rail.onOpenHelp = [this] { _openHelpModal(); };
-    HomeUserMenu::Calls account = _services.account;
+    HomeUserMenu::Inputs account = _inputs.account;
     if (!account.onCreateAccount)
         account.onCreateAccount = [this] { openGuestAccountDialog(); };
     _rail = new HomeSectionRail(state.settings(), state.session(), state.messages(),
@@ -199,17 +199,17 @@ HomePage::HomePage(AppState &state, Services services, QWidget *parent)
         if (_paintedBackground != _currentBackground())
             update();
     });
-    ++pagesListening()[_services.dropHub];
-    _services.dropHub->start();
+    ++pagesListening()[_inputs.dropHub];
+    _inputs.dropHub->start();
     _refresh();
 }
 
 HomePage::~HomePage()
 {
-    if (--pagesListening()[_services.dropHub] > 0)
+    if (--pagesListening()[_inputs.dropHub] > 0)
         return;
-    pagesListening().remove(_services.dropHub);
-    _services.dropHub->stop();
+    pagesListening().remove(_inputs.dropHub);
+    _inputs.dropHub->stop();
 }
 
 QWidget *HomePage::shownBody() const
@@ -311,17 +311,17 @@ void HomePage::openSettingsModal(const std::optional<QString> &key)
         return;
     const HomeWindowCloser close{_modals};
     Prompter &prompter =
-        _services.account.prompter ? *_services.account.prompter : WindowPrompter::shared();
-    SettingsSectionServices services{.stores = SettingsWindowStores::of(_state),
-                                     .prompter = prompter};
+        _inputs.account.prompter ? *_inputs.account.prompter : WindowPrompter::shared();
+    SettingsSectionInputs services{.stores = SettingsWindowStores::of(_state),
+                                   .prompter = prompter};
     services.windows = _modals;
     services.urlOpener = _state.urlOpener();
     services.fileDialogs = FileDialogs::shared();
-    services.guestAccount = _services.guestAccount;
+    services.guestAccount = _inputs.guestAccount;
     services.isGuestSession =
-        _services.isGuestSession ? _services.isGuestSession : _services.account.isGuest;
-    services.signOut = _services.account.signOut;
-    services.goToAuth = _services.account.goToAuth;
+        _inputs.isGuestSession ? _inputs.isGuestSession : _inputs.account.isGuest;
+    services.signOut = _inputs.account.signOut;
+    services.goToAuth = _inputs.account.goToAuth;
     auto *window =
         new SettingsModal(std::move(services), close, key.value_or(QStringLiteral("account")));
     *close.window = window;
@@ -426,7 +426,7 @@ void HomePage::openZoomViewModal(const NodePtr &node)
         _openCreateWindowUnder(parent, fixedKind, std::move(onCreate));
     };
     inputs.backdropSource = this;
-    inputs.dropHub = _services.dropHub;
+    inputs.dropHub = _inputs.dropHub;
     auto *window = new ZoomViewModal(ZoomStores::of(state), std::move(inputs));
     *close.window = window;
     HomeModalStack::Options options;
@@ -473,7 +473,7 @@ void HomePage::showEvent(QShowEvent *event)
     _shownOnce = true;
     if (!focusWidget())
         setFocus(Qt::OtherFocusReason);
-    if (AppInfoService *appInfo = _services.appInfo)
+    if (AppInfoService *appInfo = _inputs.appInfo)
         afterFrame(this, [appInfo] { appInfo->loadVersion(); });
 }
 
@@ -547,7 +547,7 @@ void HomePage::_showVelocitySection(bool shown)
 
 void HomePage::_showAdminConsole(bool shown)
 {
-    if (shown == bool(_adminConsole) || !_services.adminCalls)
+    if (shown == bool(_adminConsole) || !_inputs.adminCalls)
         return;
     if (!shown) {
         _adminConsole->hide();
@@ -556,7 +556,7 @@ void HomePage::_showAdminConsole(bool shown)
         return;
     }
     _adminConsole = new AdminDashboardSection(
-        {_state.session(), _state.messages(), _state.urlOpener()}, *_services.adminCalls);
+        {_state.session(), _state.messages(), _state.urlOpener()}, *_inputs.adminCalls);
     if (_controller.isAdmin)
         _adminConsole->setAdminTest(_controller.isAdmin);
     if (_adminSlot->layout())
@@ -579,13 +579,13 @@ void HomePage::_maybeSeedDemoBoard()
 
 void HomePage::openGuestAccountDialog()
 {
-    if (_services.guestAccount)
-        GuestAccountDialog::openAccountStep(this, *_services.guestAccount);
+    if (_inputs.guestAccount)
+        GuestAccountDialog::openAccountStep(this, *_inputs.guestAccount);
 }
 
 void HomePage::_maybeAskGuestPassword()
 {
-    if (_askedGuestPassword || !_services.guestAccount ||
+    if (_askedGuestPassword || !_inputs.guestAccount ||
         !_state.session().needsPasswordAfterGuestLink())
         return;
     _askedGuestPassword = true;
@@ -593,14 +593,14 @@ void HomePage::_maybeAskGuestPassword()
         // A step-1 dialog that went straight on to the password is this page's one question.
         if (GuestAccountDialog::passwordStepOpenIn(this))
             return;
-        GuestAccountDialog::openPasswordStep(this, *_services.guestAccount);
+        GuestAccountDialog::openPasswordStep(this, *_inputs.guestAccount);
     });
 }
 
 void HomePage::_maybeShowAnnouncement()
 {
-    if (_announcementChecked || !_services.appInfo || _state.isLoading() ||
-        (_services.isGuestSession && _services.isGuestSession()))
+    if (_announcementChecked || !_inputs.appInfo || _state.isLoading() ||
+        (_inputs.isGuestSession && _inputs.isGuestSession()))
         return;
     _announcementChecked = true;
     afterFrame(this, [this] { _showNextAnnouncement(); });
@@ -609,7 +609,7 @@ void HomePage::_maybeShowAnnouncement()
 QCoro::Task<> HomePage::_showNextAnnouncement()
 {
     QPointer<HomePage> self(this);
-    AppInfoService *appInfo = _services.appInfo;
+    AppInfoService *appInfo = _inputs.appInfo;
     const std::optional<AppAnnouncement> next = co_await appInfo->nextAnnouncement();
     if (!next || !self || !isVisible())
         co_return;

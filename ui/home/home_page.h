@@ -37,7 +37,7 @@ class HomePage : public QWidget
     Q_OBJECT
 
 public:
-    struct Services
+    struct Inputs
     {
         // Reads the published version after the first frame; none in pictures and tests.
         AppInfoService *appInfo = nullptr;
@@ -46,14 +46,14 @@ public:
         // Turning a guest into an account (banner, password question); none: neither shows.
         GuestAccountCalls *guestAccount = nullptr;
         // Who is signed in beyond the state, signing out and the way to the sign-in screen.
-        HomeUserMenu::Calls account = {};
+        HomeUserMenu::Inputs account = {};
         // Whether the session is a guest's, who gets no announcements; none: not a guest.
         std::function<bool()> isGuestSession = {};
         // What the administrator's console asks of the backend; none: the admin slot stays empty.
         AdminConsoleCalls *adminCalls = nullptr;
     };
 
-    HomePage(AppState &state, Services services, QWidget *parent = nullptr);
+    HomePage(AppState &state, Inputs services, QWidget *parent = nullptr);
     ~HomePage() override;
 
     HomePageController &controller() { return _controller; }
@@ -121,7 +121,7 @@ private:
     QCoro::Task<> _showNextAnnouncement();
 
     AppState &_state;
-    Services _services;
+    Inputs _inputs;
     HomePageController _controller;
     HomeModalStack *_modals;
     QWidget *_railSlot;

@@ -414,7 +414,7 @@ void FormattedNoteModal::_openParentPicker()
         self->_followBoard();
         self->_controller->setParentId(id);
     };
-    NodePickerOptions options;
+    NodePickerInputs options;
     options.allowNone = true;
     options.noneLabel = de ? QStringLiteral("Keine übergeordnete Aufgabe (Freie Notiz)")
                            : QStringLiteral("No parent task (Standalone note)");

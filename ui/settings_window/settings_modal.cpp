@@ -126,7 +126,7 @@ SettingsSidebarFacts sidebarFactsOf(const SettingsWindowStores &stores)
 
 } // namespace
 
-SettingsModal::SettingsModal(SettingsSectionServices services, std::function<void()> onClose,
+SettingsModal::SettingsModal(SettingsSectionInputs services, std::function<void()> onClose,
                              const QString &initialSection, QWidget *parent)
     : QWidget(parent)
     , _services(std::move(services))

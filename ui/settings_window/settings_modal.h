@@ -24,7 +24,7 @@ class SettingsModal : public QWidget
     Q_OBJECT
 
 public:
-    SettingsModal(SettingsSectionServices services, std::function<void()> onClose,
+    SettingsModal(SettingsSectionInputs services, std::function<void()> onClose,
                   const QString &initialSection, QWidget *parent = nullptr);
     ~SettingsModal() override;
 
@@ -62,7 +62,7 @@ private:
     void _drag(QPointF delta);
     void _preloadFonts();
 
-    SettingsSectionServices _services;
+    SettingsSectionInputs _services;
     std::function<void()> _onClose;
     QString _current;
     QPointF _dragOffset;

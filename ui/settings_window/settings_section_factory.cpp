@@ -44,7 +44,7 @@ QWidget *settingsWorkspacesSection(const SettingsWindowStores &stores, QWidget *
 
 } // namespace
 
-QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &services,
+QWidget *makeSettingsSection(const QString &key, const SettingsSectionInputs &services,
                              QWidget *parent)
 {
     const SettingsWindowStores &stores = services.stores;
@@ -68,7 +68,7 @@ QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &
         return new SettingsCalendarsSection(AccountSectionStores{stores.accounts, stores.workspaces,
                                                                  stores.settings, stores.messages},
                                             services.prompter, parent);
-    SettingsAccountSection::Services account;
+    SettingsAccountSection::Inputs account;
     account.calls = std::make_shared<StateAccountCalls>(stores.session, services.isGuestSession,
                                                         services.signOut);
     account.guestAccount = services.guestAccount;

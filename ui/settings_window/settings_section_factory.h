@@ -58,7 +58,7 @@ struct SettingsWindowStores
 
 // What the sections of the settings window reach: the stores and the services beyond them. Each
 // section is made with what it reads and changes it itself.
-struct SettingsSectionServices
+struct SettingsSectionInputs
 {
     SettingsWindowStores stores;
     // Questions asked from a section (removing an account, deleting a workspace).
@@ -82,5 +82,5 @@ struct SettingsSectionServices
 
 // The view of a section key ("general", "features", "design", "workspaces", "projects",
 // "account", "email", "calendars"); any other key shows the account section.
-QWidget *makeSettingsSection(const QString &key, const SettingsSectionServices &services,
+QWidget *makeSettingsSection(const QString &key, const SettingsSectionInputs &services,
                              QWidget *parent);

@@ -2,7 +2,7 @@
 
 #include "app_translations.h"
 #include "board/store/board_store.h"
-#include "statistics/insights_card_parts.h"
+#include "statistics/insights_card_pieces.h"
 #include "statistics/stat_text.h"
 #include "statistics/velocity_bar_legend.h"
 
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-using insights_card_parts::column;
+using insights_card_pieces::column;
 
 namespace {
 
@@ -121,13 +121,13 @@ protected:
         const QFont nameFont = kit.font(12.5, 400);
         const QFontMetricsF name(nameFont);
         qreal y = 4;
-        insights_card_parts::paintNameAndFigure(
+        insights_card_pieces::paintNameAndFigure(
             painter, {_entry.name, kit.onSurface, _entry.minutes, kit.onSurface}, nameFont,
             kit.font(12, 600), 0, width(), y);
         y += name.height() + 4;
-        insights_card_parts::paintBar(painter, QRectF(0, y, width(), 6),
-                                      kit_look::withAlpha(kit.muted, 0.12), _entry.color,
-                                      _entry.fraction);
+        insights_card_pieces::paintBar(painter, QRectF(0, y, width(), 6),
+                                       kit_look::withAlpha(kit.muted, 0.12), _entry.color,
+                                       _entry.fraction);
     }
 
 private:
@@ -148,7 +148,7 @@ void InsightsFlowCard::rebuild()
 {
     const KitLook &kit = look();
     _values =
-        insights_values::flowValues(insights_values::flowWeeksOf(_stores.board), _barHeight, kit);
+        insights_parts::flowValues(insights_parts::flowWeeksOf(_stores.board), _barHeight, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     rows->addWidget(new FlowBars(_values.bars, _barHeight));
@@ -174,7 +174,7 @@ InsightsAdherenceCard::InsightsAdherenceCard(const StatisticsStores &stores, QWi
 void InsightsAdherenceCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::adherenceValues(insights_values::adherenceOf(_stores.board), kit);
+    _values = insights_parts::adherenceValues(insights_parts::adherenceOf(_stores.board), kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (!_values.percent) {
@@ -211,8 +211,8 @@ InsightsProjectsCard::InsightsProjectsCard(const StatisticsStores &stores, QWidg
 void InsightsProjectsCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::projectValues(insights_values::projectTimeOf(_stores.board),
-                                             _stores.board, kit);
+    _values = insights_parts::projectValues(insights_parts::projectTimeOf(_stores.board),
+                                            _stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())

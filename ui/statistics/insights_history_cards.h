@@ -1,7 +1,7 @@
 #pragma once
 
 #include "statistics/insights_card.h"
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 
 // New against finished tasks per week over eight weeks, with the net change.
 class InsightsFlowCard : public InsightsCard
@@ -11,14 +11,14 @@ class InsightsFlowCard : public InsightsCard
 public:
     InsightsFlowCard(const StatisticsStores &stores, qreal barHeight = 72,
                      QWidget *parent = nullptr);
-    const InsightsFlowValues &values() const { return _values; }
+    const InsightsFlowParts &values() const { return _values; }
 
 private:
     void rebuild() override;
 
     StatisticsStores _stores;
     qreal _barHeight;
-    InsightsFlowValues _values;
+    InsightsFlowParts _values;
 };
 
 // The share of finished tasks with a deadline that were finished in time.
@@ -28,13 +28,13 @@ class InsightsAdherenceCard : public InsightsCard
 
 public:
     explicit InsightsAdherenceCard(const StatisticsStores &stores, QWidget *parent = nullptr);
-    const InsightsAdherenceValues &values() const { return _values; }
+    const InsightsAdherenceParts &values() const { return _values; }
 
 private:
     void rebuild() override;
 
     StatisticsStores _stores;
-    InsightsAdherenceValues _values;
+    InsightsAdherenceParts _values;
 };
 
 // Finished work of the last four weeks by project.

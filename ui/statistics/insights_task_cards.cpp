@@ -5,7 +5,7 @@
 #include "capacity/capacity_store.h"
 #include "framing/ui_section_header.h"
 #include "icons/icon_view.h"
-#include "statistics/insights_card_parts.h"
+#include "statistics/insights_card_pieces.h"
 #include "statistics/insights_task_line.h"
 #include "statistics/stat_text.h"
 
@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
-using insights_card_parts::column;
-using insights_card_parts::opener;
-using insights_card_parts::taskLine;
+using insights_card_pieces::column;
+using insights_card_pieces::opener;
+using insights_card_pieces::taskLine;
 
 namespace {
 
@@ -59,14 +59,14 @@ protected:
         const QFont titleFont = kit.font(12.5, 600);
         const QFontMetricsF title(titleFont);
         qreal y = 6;
-        insights_card_parts::paintNameAndFigure(
+        insights_card_pieces::paintNameAndFigure(
             painter, {_entry.title, kit.onSurface, _entry.percent, _entry.color}, titleFont,
             kit.font(12, 700), left, right, y);
         y += title.height() + 5;
 
         const QRectF bar(left, y, right - left, 6);
-        insights_card_parts::paintBar(painter, bar, kit_look::withAlpha(kit.muted, 0.18),
-                                      _entry.color, _entry.progress);
+        insights_card_pieces::paintBar(painter, bar, kit_look::withAlpha(kit.muted, 0.18),
+                                       _entry.color, _entry.progress);
         if (_entry.expected) {
             const qreal at = std::clamp(*_entry.expected, 0.0, 1.0) * (bar.width() - 2);
             painter.fillRect(QRectF(bar.left() + at, bar.top(), 2, bar.height()), kit.onSurface);
@@ -107,7 +107,7 @@ InsightsOutlookCard::InsightsOutlookCard(const StatisticsStores &stores, Insight
 void InsightsOutlookCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::outlookValues(_stores.capacity.outlook(), kit);
+    _values = insights_parts::outlookValues(_stores.capacity.outlook(), kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     rows->addWidget(new StatText(_values.figure, {.size = _values.hasOpenTasks ? 24.0 : 13.0,
@@ -132,7 +132,7 @@ void InsightsOutlookCard::rebuild()
         if (!_values.overdue.isEmpty()) {
             rows->addWidget(new UiSectionHeader(
                 taskCardText("insights_outlook_overdue_header", kit.translator()), kit.danger));
-            for (const InsightsLineValues &passed : std::as_const(_values.overdue))
+            for (const InsightsLineParts &passed : std::as_const(_values.overdue))
                 rows->addWidget(taskLine(_stores.board, _openTask, passed));
         }
         if (!_values.risks.isEmpty()) {
@@ -140,7 +140,7 @@ void InsightsOutlookCard::rebuild()
                 rows->addSpacing(8);
             rows->addWidget(new UiSectionHeader(
                 taskCardText("insights_outlook_risk_header", kit.translator()), kit.muted));
-            for (const InsightsLineValues &risk : std::as_const(_values.risks))
+            for (const InsightsLineParts &risk : std::as_const(_values.risks))
                 rows->addWidget(taskLine(_stores.board, _openTask, risk));
         }
     }
@@ -159,7 +159,7 @@ InsightsGoalsCard::InsightsGoalsCard(const StatisticsStores &stores, InsightsOpe
 void InsightsGoalsCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::goalsValues(_stores.board, kit);
+    _values = insights_parts::goalsValues(_stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.open.isEmpty())
@@ -170,7 +170,7 @@ void InsightsGoalsCard::rebuild()
         rows->addSpacing(8);
         rows->addWidget(new UiSectionHeader(
             taskCardText("insights_goals_reached", kit.translator()), kit.muted));
-        for (const InsightsLineValues &line : std::as_const(_values.reached))
+        for (const InsightsLineParts &line : std::as_const(_values.reached))
             rows->addWidget(taskLine(_stores.board, _openTask, line));
     }
     setContent(taskCardText("insights_goals", kit.translator()), {}, content);
@@ -188,13 +188,13 @@ InsightsPostponedCard::InsightsPostponedCard(const StatisticsStores &stores,
 void InsightsPostponedCard::rebuild()
 {
     const KitLook &kit = look();
-    _values = insights_values::postponedValues(_stores.board, kit);
+    _values = insights_parts::postponedValues(_stores.board, kit);
     QVBoxLayout *rows = nullptr;
     QWidget *content = column(rows);
     if (_values.isEmpty())
         rows->addWidget(
             taskMutedNote(taskCardText("insights_postponed_none", kit.translator()), kit));
-    for (const InsightsLineValues &line : std::as_const(_values))
+    for (const InsightsLineParts &line : std::as_const(_values))
         rows->addWidget(taskLine(_stores.board, _openTask, line));
     setContent(taskCardText("insights_postponed", kit.translator()), {}, content);
 }

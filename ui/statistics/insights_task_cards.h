@@ -2,7 +2,7 @@
 
 #include "records/node.h"
 #include "statistics/insights_card.h"
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 
 #include <functional>
 
@@ -17,14 +17,14 @@ class InsightsOutlookCard : public InsightsCard
 public:
     InsightsOutlookCard(const StatisticsStores &stores, InsightsOpenTask openTask,
                         QWidget *parent = nullptr);
-    const InsightsOutlookValues &values() const { return _values; }
+    const InsightsOutlookParts &values() const { return _values; }
 
 private:
     void rebuild() override;
 
     StatisticsStores _stores;
     InsightsOpenTask _openTask;
-    InsightsOutlookValues _values;
+    InsightsOutlookParts _values;
 };
 
 // The open goals with their progress and forecast, and the goals reached last.
@@ -35,14 +35,14 @@ class InsightsGoalsCard : public InsightsCard
 public:
     InsightsGoalsCard(const StatisticsStores &stores, InsightsOpenTask openTask,
                       QWidget *parent = nullptr);
-    const InsightsGoalsValues &values() const { return _values; }
+    const InsightsGoalsParts &values() const { return _values; }
 
 private:
     void rebuild() override;
 
     StatisticsStores _stores;
     InsightsOpenTask _openTask;
-    InsightsGoalsValues _values;
+    InsightsGoalsParts _values;
 };
 
 // The open tasks postponed most often.
@@ -53,12 +53,12 @@ class InsightsPostponedCard : public InsightsCard
 public:
     InsightsPostponedCard(const StatisticsStores &stores, InsightsOpenTask openTask,
                           QWidget *parent = nullptr);
-    const QList<InsightsLineValues> &values() const { return _values; }
+    const QList<InsightsLineParts> &values() const { return _values; }
 
 private:
     void rebuild() override;
 
     StatisticsStores _stores;
     InsightsOpenTask _openTask;
-    QList<InsightsLineValues> _values;
+    QList<InsightsLineParts> _values;
 };

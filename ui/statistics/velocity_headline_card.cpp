@@ -21,7 +21,7 @@ void VelocityLineChart::setWeeks(const QList<ThroughputWeek> &weeks)
 {
     _weeks = weeks;
     const KitLook &kit = look();
-    const VelocityChartSeries series = velocity_values::chartSeries(_weeks, kit.translator());
+    const VelocityChartSeries series = velocity_parts::chartSeries(_weeks, kit.translator());
     VelocityLinePainter painter;
     painter.values = series.values;
     painter.labels = series.labels;
@@ -104,7 +104,7 @@ void VelocityHeadlineCard::lookChanged()
 void VelocityHeadlineCard::_show()
 {
     const KitLook &kit = look();
-    const VelocityHeadlineValues values = velocity_values::headlineValues(_summary, kit);
+    const VelocityHeadlineParts values = velocity_parts::headlineValues(_summary, kit);
     _your->setText(kit.text(QStringLiteral("velocity_your")));
     _your->setColor(kit.muted);
     _info->setColor(kit.muted);

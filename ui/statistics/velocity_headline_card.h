@@ -4,7 +4,7 @@
 #include "look/kit_widget.h"
 #include "statistics/velocity_card.h"
 #include "statistics/velocity_line_painter.h"
-#include "statistics/velocity_values.h"
+#include "statistics/velocity_parts.h"
 
 class IconView;
 class StatText;
@@ -41,7 +41,7 @@ public:
     explicit VelocityHeadlineCard(const ThroughputSummary &summary, QWidget *parent = nullptr);
 
     void setSummary(const ThroughputSummary &summary);
-    const VelocityHeadlineValues &values() const { return _values; }
+    const VelocityHeadlineParts &values() const { return _values; }
     VelocityLineChart *chart() const { return _chart; }
 
 protected:
@@ -51,7 +51,7 @@ private:
     void _show();
 
     ThroughputSummary _summary;
-    VelocityHeadlineValues _values;
+    VelocityHeadlineParts _values;
     StatText *_your;
     IconView *_info;
     StatText *_figure;

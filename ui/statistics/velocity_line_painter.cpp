@@ -1,7 +1,7 @@
 #include "statistics/velocity_line_painter.h"
 
-#include "statistics/insights_values.h"
-#include "statistics/velocity_values.h"
+#include "statistics/insights_parts.h"
+#include "statistics/velocity_parts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -29,11 +29,11 @@ VelocityLinePainter::Layout VelocityLinePainter::layout(const QSizeF &size) cons
     if (plotWidth <= 0 || plotHeight <= 0 || values.isEmpty())
         return layout;
     const auto yOf = [plotHeight](double value) {
-        return topMargin + plotHeight - (value / velocity_values::chartTop) * plotHeight;
+        return topMargin + plotHeight - (value / velocity_parts::chartTop) * plotHeight;
     };
     for (double guide : {0.0, 0.5, 1.0})
-        layout.guides.append({yOf(guide), QString::number(insights_values::percentOf(guide)) +
-                                              QStringLiteral(" %")});
+        layout.guides.append(
+            {yOf(guide), QString::number(insights_parts::percentOf(guide)) + QStringLiteral(" %")});
 
     const qsizetype count = values.size();
     const auto xOf = [count, plotWidth](qsizetype i) {
@@ -50,12 +50,12 @@ VelocityLinePainter::Layout VelocityLinePainter::layout(const QSizeF &size) cons
             previous.reset();
             continue;
         }
-        const QPointF dot(x, yOf(std::min(*value, velocity_values::chartTop)));
+        const QPointF dot(x, yOf(std::min(*value, velocity_parts::chartTop)));
         if (previous)
             layout.segments.append(QLineF(*previous, dot));
         layout.dots.append(dot);
         layout.valueLabels.append(
-            {i, QPointF(x, dot.y() - 5), QString::number(insights_values::percentOf(*value))});
+            {i, QPointF(x, dot.y() - 5), QString::number(insights_parts::percentOf(*value))});
         previous = dot;
     }
     return layout;

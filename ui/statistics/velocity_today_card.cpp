@@ -177,8 +177,7 @@ void VelocityTodayCard::lookChanged()
 void VelocityTodayCard::_show()
 {
     const KitLook &kit = look();
-    const VelocityTodayValues values =
-        velocity_values::todayValues(_summary, inputsOf(_stores), kit);
+    const VelocityTodayParts values = velocity_parts::todayValues(_summary, inputsOf(_stores), kit);
     if (_shown && values == _values)
         return;
     const bool legendsChanged = !_shown || values.doableLegend != _values.doableLegend ||

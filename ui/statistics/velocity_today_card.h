@@ -3,7 +3,7 @@
 #include "insights/throughput_summary.h"
 #include "statistics/statistics_stores.h"
 #include "statistics/velocity_card.h"
-#include "statistics/velocity_values.h"
+#include "statistics/velocity_parts.h"
 
 class IconView;
 class QHBoxLayout;
@@ -22,7 +22,7 @@ public:
 
     // Reads the day from the state again, too.
     void setSummary(const ThroughputSummary &summary);
-    const VelocityTodayValues &values() const { return _values; }
+    const VelocityTodayParts &values() const { return _values; }
     UiSwitch *applySwitch() const { return _switch; }
 
     // What the card reads of the stores at this moment.
@@ -37,7 +37,7 @@ private:
 
     StatisticsStores _stores;
     ThroughputSummary _summary;
-    VelocityTodayValues _values;
+    VelocityTodayParts _values;
     bool _shown = false;
     StatText *_title;
     StatText *_noWorkDay;

@@ -92,7 +92,7 @@ QWidget *velocityFixedBox(int width, QWidget *content)
     return box;
 }
 
-QWidget *velocityTaskLine(const VelocityTaskLineValues &task, const KitLook &look)
+QWidget *velocityTaskLine(const VelocityTaskLineParts &task, const KitLook &look)
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("velocityTaskLine"));
@@ -154,7 +154,7 @@ VelocityRowColumns::VelocityRowColumns(QWidget *leading, const Texts &texts, con
         velocityFixedBox(64, figure(texts.ratioText, texts.header ? look.muted : look.success)));
 }
 
-VelocityDayRow::VelocityDayRow(const VelocityDayValues &day, bool expanded,
+VelocityDayRow::VelocityDayRow(const VelocityDayParts &day, bool expanded,
                                std::function<void()> onToggle, const KitLook &look, QWidget *parent)
     : QWidget(parent)
     , _day(day)
@@ -178,7 +178,7 @@ VelocityDayRow::VelocityDayRow(const VelocityDayValues &day, bool expanded,
     column->addWidget(line);
     if (!expanded)
         return;
-    for (const VelocityTaskLineValues &task : day.tasks)
+    for (const VelocityTaskLineParts &task : day.tasks)
         column->addWidget(velocityTaskLine(task, look));
     column->addSpacing(4);
 }
@@ -193,7 +193,7 @@ VelocityWeekList::VelocityWeekList(const ThroughputSummary &summary, QWidget *pa
 void VelocityWeekList::setSummary(const ThroughputSummary &summary)
 {
     _summary = summary;
-    if (velocity_values::weekValues(_summary, look().translator()) == _weeks)
+    if (velocity_parts::weekValues(_summary, look().translator()) == _weeks)
         return;
     _rebuild();
 }
@@ -245,7 +245,7 @@ void VelocityWeekList::_rebuild()
 {
     _seed();
     const KitLook &kit = look();
-    _weeks = velocity_values::weekValues(_summary, kit.translator());
+    _weeks = velocity_parts::weekValues(_summary, kit.translator());
     // A tap on a row rebuilds the rows, so the old ones go once the tap is over.
     if (_rows) {
         column()->removeWidget(_rows);
@@ -272,7 +272,7 @@ void VelocityWeekList::_rebuild()
     rows->addSpacing(6);
 
     for (qsizetype i = 0; i < _weeks.size(); ++i) {
-        const VelocityWeekValues &week = _weeks.at(i);
+        const VelocityWeekParts &week = _weeks.at(i);
         const bool open = week.hasDays && _expandedWeeks.contains(week.key);
         if (i > 0)
             rows->addSpacing(6);
@@ -309,7 +309,7 @@ void VelocityWeekList::_rebuild()
         rows->addWidget(surface);
         if (!open)
             continue;
-        for (const VelocityDayValues &day : week.days) {
+        for (const VelocityDayParts &day : week.days) {
             const QString dayKey = day.key;
             rows->addWidget(new VelocityDayRow(
                 day, _expandedDays.contains(dayKey), [this, dayKey] { toggleDay(dayKey); }, kit));

@@ -3,7 +3,7 @@
 #include "insights/throughput_summary.h"
 #include "look/kit_widget.h"
 #include "statistics/velocity_card.h"
-#include "statistics/velocity_values.h"
+#include "statistics/velocity_parts.h"
 
 #include <QSet>
 #include <QString>
@@ -39,16 +39,16 @@ class VelocityDayRow : public QWidget
     Q_OBJECT
 
 public:
-    VelocityDayRow(const VelocityDayValues &day, bool expanded, std::function<void()> onToggle,
+    VelocityDayRow(const VelocityDayParts &day, bool expanded, std::function<void()> onToggle,
                    const KitLook &look, QWidget *parent = nullptr);
 
-    const VelocityDayValues &day() const { return _day; }
+    const VelocityDayParts &day() const { return _day; }
     bool isExpanded() const { return _expanded; }
     // The day line the user taps.
     QWidget *line() const { return _line; }
 
 private:
-    VelocityDayValues _day;
+    VelocityDayParts _day;
     bool _expanded;
     QWidget *_line;
 };
@@ -65,7 +65,7 @@ public:
     // Keeps the open weeks and days.
     void setSummary(const ThroughputSummary &summary);
 
-    const QList<VelocityWeekValues> &weeks() const { return _weeks; }
+    const QList<VelocityWeekParts> &weeks() const { return _weeks; }
     const QSet<QString> &expandedWeeks() const { return _expandedWeeks; }
     const QSet<QString> &expandedDays() const { return _expandedDays; }
     // The row of a week by its key; none when the list has no such week.
@@ -79,14 +79,14 @@ protected:
     void lookChanged() override;
 
 private:
-    static QString _key(const QDate &date) { return velocity_values::dayKey(date); }
+    static QString _key(const QDate &date) { return velocity_parts::dayKey(date); }
 
     // Opens the newest week with days and its newest day, once.
     void _seed();
     void _rebuild();
 
     ThroughputSummary _summary;
-    QList<VelocityWeekValues> _weeks;
+    QList<VelocityWeekParts> _weeks;
     QSet<QString> _expandedWeeks;
     QSet<QString> _expandedDays;
     bool _seeded = false;

@@ -79,7 +79,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     const std::optional<double> &velocity = burnup.velocityPerWeek;
     const std::optional<double> &required = burnup.requiredPerWeek;
 
-    ZoomGoalStatTileValues done{t("goal_stat_done"), {}, manual ? QString() : unit, {}};
+    ZoomGoalStatTileParts done{t("goal_stat_done"), {}, manual ? QString() : unit, {}};
     if (manual)
         done.value = percentText(progress.progress, texts);
     else if (subtasks)
@@ -89,7 +89,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
         done.value = ratio(num(goal.goalCurrent.value_or(0), texts),
                            num(goal.goalTarget.value_or(0), texts), texts);
 
-    ZoomGoalStatTileValues time{t("goal_stat_time"), {}, {}, {}};
+    ZoomGoalStatTileParts time{t("goal_stat_time"), {}, {}, {}};
     if (!burnup.windowDays) {
         time.value = QString::number(burnup.elapsedDays);
         time.caption = t("goal_stat_days_since_start");
@@ -99,13 +99,13 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
         time.caption = t("goal_stat_days_passed");
     }
 
-    ZoomGoalStatTileValues pace{t("goal_stat_rate"), dash, t("goal_stat_no_pace"), {}};
+    ZoomGoalStatTileParts pace{t("goal_stat_rate"), dash, t("goal_stat_no_pace"), {}};
     if (velocity) {
         pace.value = num(*velocity * scale, texts);
         pace.caption = perWeek;
     }
 
-    ZoomGoalStatTileValues needed{t("goal_stat_needed"), dash, {}, {}};
+    ZoomGoalStatTileParts needed{t("goal_stat_needed"), dash, {}, {}};
     if (stats.reached)
         needed.caption = t("goal_stat_reached");
     else if (!required)
@@ -117,7 +117,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
     if (required && (!velocity || *required > *velocity + 0.0001))
         needed.valueColor = look.warning;
 
-    ZoomGoalStatTileValues forecast{t("goal_stat_forecast"), dash, {}, {}};
+    ZoomGoalStatTileParts forecast{t("goal_stat_forecast"), dash, {}, {}};
     if (stats.reached) {
         if (!burnup.recentDone.isEmpty())
             forecast.value = doneDateOf(burnup.recentDone.first(), texts);
@@ -133,7 +133,7 @@ ZoomGoalStats statsOf(const Node &goal, const GoalProgress &progress, const Goal
             forecast.valueColor = look.warning;
     }
 
-    ZoomGoalStatTileValues atEnd{t("goal_stat_at_end"), dash, {}, {}};
+    ZoomGoalStatTileParts atEnd{t("goal_stat_at_end"), dash, {}, {}};
     if (!burnup.projectedAtEnd) {
         atEnd.caption = !burnup.goalEndDay ? t("goal_stat_no_end")
                         : stats.reached    ? t("goal_stat_reached")

@@ -12,23 +12,23 @@
 #include <optional>
 
 // One key figure of a goal.
-struct ZoomGoalStatTileValues
+struct ZoomGoalStatTileParts
 {
     QString label;
     QString value;
     QString caption;
     std::optional<QColor> valueColor; // none: the on-surface colour
 
-    bool operator==(const ZoomGoalStatTileValues &) const = default;
+    bool operator==(const ZoomGoalStatTileParts &) const = default;
 };
 
-struct ZoomGoalLegendValues
+struct ZoomGoalLegendParts
 {
     QString label;
     QColor color;
     bool dashed = false;
 
-    bool operator==(const ZoomGoalLegendValues &) const = default;
+    bool operator==(const ZoomGoalLegendParts &) const = default;
 };
 
 struct ZoomGoalRecentRow
@@ -44,8 +44,8 @@ struct ZoomGoalStats
     QString percent; // the big number
     QString status;
     QColor statusColor;
-    QList<ZoomGoalStatTileValues> tiles; // Done, Time, Pace, Needed, Forecast, At end
-    QList<ZoomGoalLegendValues> legend;
+    QList<ZoomGoalStatTileParts> tiles; // Done, Time, Pace, Needed, Forecast, At end
+    QList<ZoomGoalLegendParts> legend;
     bool noHistoryNote = false;
     QList<ZoomGoalRecentRow> recent;
 };

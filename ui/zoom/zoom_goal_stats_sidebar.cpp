@@ -196,7 +196,7 @@ void ZoomGoalStatsSidebar::_rebuild()
         _column->addWidget(_chart);
         _column->addSpacing(8);
         auto *legend = new UiWrapLayout(12, 4);
-        for (const ZoomGoalLegendValues &entry : std::as_const(_stats.legend))
+        for (const ZoomGoalLegendParts &entry : std::as_const(_stats.legend))
             legend->addWidget(new ZoomGoalLegendItem(entry.label, entry.color, entry.dashed));
         _column->addLayout(legend);
         if (_stats.noHistoryNote) {
@@ -210,7 +210,7 @@ void ZoomGoalStatsSidebar::_rebuild()
         auto *grid = new QGridLayout;
         grid->setSpacing(8);
         for (qsizetype i = 0; i < _stats.tiles.size(); ++i) {
-            const ZoomGoalStatTileValues &tile = _stats.tiles.at(i);
+            const ZoomGoalStatTileParts &tile = _stats.tiles.at(i);
             grid->addWidget(
                 new ZoomGoalStatTile(tile.label, tile.value, tile.caption, tile.valueColor),
                 int(i / 2), int(i % 2));

@@ -157,8 +157,8 @@ void ZoomSubnodeTile::_syncProgressBar()
 {
     const KitLook &kit = look();
     if (_model.progress == ZoomTileModel::Progress::Goal) {
-        const GoalProgressBarOptions options{_model.goalProgress.behind, _look.dark,
-                                             Translator(_look.german)};
+        const GoalProgressBarInputs options{_model.goalProgress.behind, _look.dark,
+                                            Translator(_look.german)};
         auto *bar = qobject_cast<UiGoalProgressBar *>(_progressBar);
         if (bar) {
             bar->setValues(_model.goalProgress.progress, _model.goalProgress.expected, options);

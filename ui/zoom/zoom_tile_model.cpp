@@ -66,7 +66,7 @@ ZoomTileFacts ZoomTileFacts::of(const BoardStore &board, const Node &node, const
     facts.directChildren = board.getChildNodes(node.id).size();
     const qint64 childCount = facts.subtaskTotal > 0 ? facts.subtaskTotal : facts.directChildren;
     if (childCount == 0) {
-        AttentionParentValues values;
+        AttentionParentFacts values;
         values.parentEffectiveDeadline = parent.deadline;
         values.parentEffectiveDueDate = parent.dueDate;
         values.parentEffectiveStars = parent.stars;

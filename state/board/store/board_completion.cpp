@@ -100,7 +100,7 @@ void CompletionStore::_noteChange(StateAspects aspects)
 
 QCoro::Task<> CompletionStore::_writePendingEdit(QString nodeId)
 {
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     // Dropping it would lose the edit: the reload after the status change brings the backend's
     // version of the node.
     if (std::optional<NodePtr> pending = parts.takePendingEdit(nodeId))
@@ -131,7 +131,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
 QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     QHash<QString, StatusBefore> before;
     QStringList changed;
     const QList<NodePtr> descendants = board.getDescendants(node.id);
@@ -198,7 +198,7 @@ QCoro::Task<std::optional<QJsonObject>> CompletionStore::completeNode(Node node)
 QCoro::Task<> CompletionStore::reopenNode(Node node)
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     QHash<QString, StatusBefore> before;
     const std::optional<NodePtr> pending = parts.takePendingEdit(node.id);
     board.history().saveSnapshot(true);
@@ -244,7 +244,7 @@ void CompletionStore::postponeNode(const Node &node, const std::optional<QDateTi
                                    int days)
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     const QDateTime now = DomainClock::now();
     // Calendar days: the same local time the next day, also across a daylight-saving change.
     const QDateTime due =
@@ -285,7 +285,7 @@ bool CompletionStore::completedTaskHoldsOpenWork(const QString &id) const
 QCoro::Task<> CompletionStore::clearAllCompletedTasks()
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     QStringList candidates;
     for (const NodePtr &node : board.nodes())
         if (node->status == QLatin1String("done") && !completedTaskHoldsOpenWork(node->id))
@@ -366,7 +366,7 @@ QCoro::Task<> CompletionStore::clearAllCompletedTasks()
 QCoro::Task<> CompletionStore::reopenAllCompletedTasks()
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     board.history().saveSnapshot(true);
     const QDateTime now = DomainClock::now();
     QList<NodePtr> reopened;

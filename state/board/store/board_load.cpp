@@ -31,7 +31,7 @@ BoardLoad BoardStore::load(const QString &personalWorkspaceId, std::optional<Boa
     return std::move(*ahead);
 }
 
-BoardLoad::BoardLoad(BoardStore &board, BoardPartsHost &parts, QString workspaceId,
+BoardLoad::BoardLoad(BoardStore &board, BoardSubstoresHost &parts, QString workspaceId,
                      QString personalWorkspaceId)
     : _board(&board)
     , _parts(&parts)
@@ -112,7 +112,7 @@ QCoro::Task<bool> BoardLoad::comments()
 QCoro::Task<> BoardLoad::_uploadDeviceProjects()
 {
     BoardStore &board = *_board;
-    BoardPartsHost &parts = *_parts;
+    BoardSubstoresHost &parts = *_parts;
     Preferences *prefs = parts.boardPrefsOrNull();
     if (!prefs)
         co_return;

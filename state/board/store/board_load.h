@@ -14,7 +14,7 @@
 
 #include <utility>
 
-class BoardPartsHost;
+class BoardSubstoresHost;
 class BoardStore;
 
 // The board's part of one staged load of the active workspace: its reads start when the board
@@ -27,7 +27,7 @@ class BoardLoad
 public:
     // Reads `workspaceId` for the signed-in user, in the load scope's present epoch; `parts` is
     // the board's own.
-    BoardLoad(BoardStore &board, BoardPartsHost &parts, QString workspaceId,
+    BoardLoad(BoardStore &board, BoardSubstoresHost &parts, QString workspaceId,
               QString personalWorkspaceId);
 
     // Whether these reads still serve a load for the user with `userPrefix`: nothing overtook
@@ -48,7 +48,7 @@ private:
 
     QPointer<BoardStore> _board;
     // The board's own, reached while the board lives.
-    BoardPartsHost *_parts;
+    BoardSubstoresHost *_parts;
     int _epoch;
     // When the reads began, by the clock the backend stamps rows with.
     QDateTime _readAt;

@@ -2,7 +2,7 @@
 
 #include "board/nodes/node_list.h"
 #include "board/store/board_host.h"
-#include "board/store/board_parts_host.h"
+#include "board/store/board_substores_host.h"
 #include "board/store/completion_store.h"
 #include "board/store/filters_store.h"
 #include "board/store/history_store.h"
@@ -80,7 +80,7 @@ struct BoardCalls
 // projects and groups, completions, filters and list settings, and undo history. Everything runs on
 // the UI thread; changes are noted with the board's aspects (Nodes, Edges, Comments, Projects,
 // Groups, Selection, Filters, History).
-class BoardStore : public StateStore, private BoardPartsHost
+class BoardStore : public StateStore, private BoardSubstoresHost
 {
     Q_OBJECT
 
@@ -215,7 +215,7 @@ private:
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
     void _flushPendingNodeEdits();
 
-    // --- What the board's parts call back into (BoardPartsHost) ------------------------------
+    // --- What the board's parts call back into (BoardSubstoresHost) ------------------------------
     const LoadScope &boardScope() const override { return _scope; }
     SupabaseService *boardService() const override { return _calls.service; }
     WriteTrackingNodeStore *boardNodeStore() const override { return _calls.nodeStore; }

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class BoardPartsHost;
+class BoardSubstoresHost;
 class BoardStore;
 class Node;
 
@@ -29,7 +29,7 @@ public:
 
     // Set by the board it belongs to, with the part of the board only its parts reach; none
     // once the board goes.
-    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    void setBoard(BoardStore *board, BoardSubstoresHost *parts)
     {
         _board = board;
         _parts = parts;
@@ -60,5 +60,5 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
-    BoardPartsHost *_parts = nullptr;
+    BoardSubstoresHost *_parts = nullptr;
 };

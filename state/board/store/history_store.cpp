@@ -130,7 +130,7 @@ QCoro::Task<> HistoryStore::_syncSnapshotDiff(QList<Edge> restoredEdges, NodeLis
     const BoardSnapshot replaced{replacedNodes, replacedEdges};
     const UndoWritePlan plan = _planStep(restored, replaced);
     QPointer<BoardStore> board(_board);
-    BoardPartsHost *parts = _parts;
+    BoardSubstoresHost *parts = _parts;
     for (const QString &id : plan.nodeIds())
         parts->cancelPendingEdit(id);
     const QString workspaceId = parts->boardScope().workspaceId();

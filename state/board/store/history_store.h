@@ -16,7 +16,7 @@
 #include <coroutine>
 #include <optional>
 
-class BoardPartsHost;
+class BoardSubstoresHost;
 class BoardStore;
 class Node;
 
@@ -34,7 +34,7 @@ public:
 
     // Set by the board it belongs to, with the part of the board only its parts reach; none
     // once the board goes.
-    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    void setBoard(BoardStore *board, BoardSubstoresHost *parts)
     {
         _board = board;
         _parts = parts;
@@ -105,7 +105,7 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
-    BoardPartsHost *_parts = nullptr;
+    BoardSubstoresHost *_parts = nullptr;
     UndoHistory<BoardSnapshot> _undoHistory;
     std::optional<PlannedStep> _plannedStep;
     QTimer _planAhead;

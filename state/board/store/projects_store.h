@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class BoardPartsHost;
+class BoardSubstoresHost;
 class BoardStore;
 class Node;
 
@@ -30,7 +30,7 @@ public:
 
     // Set by the board it belongs to, with the part of the board only its parts reach; none
     // once the board goes.
-    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    void setBoard(BoardStore *board, BoardSubstoresHost *parts)
     {
         _board = board;
         _parts = parts;
@@ -86,7 +86,7 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
-    BoardPartsHost *_parts = nullptr;
+    BoardSubstoresHost *_parts = nullptr;
     QList<Project> _projects;
     QString _projectsWorkspaceId;
     QMap<QString, QString> _groupTitles{

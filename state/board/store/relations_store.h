@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class BoardPartsHost;
+class BoardSubstoresHost;
 class BoardStore;
 
 // The relations between the board's nodes and the comment threads of its nodes: changed in
@@ -28,7 +28,7 @@ public:
 
     // Set by the board it belongs to, with the part of the board only its parts reach; none
     // once the board goes.
-    void setBoard(BoardStore *board, BoardPartsHost *parts)
+    void setBoard(BoardStore *board, BoardSubstoresHost *parts)
     {
         _board = board;
         _parts = parts;
@@ -65,7 +65,7 @@ private:
 
     // Set by the board it belongs to.
     BoardStore *_board = nullptr;
-    BoardPartsHost *_parts = nullptr;
+    BoardSubstoresHost *_parts = nullptr;
     QList<Edge> _edges;
     QList<NodeComment> _comments;
     std::optional<bool> _commentsNewestFirst;

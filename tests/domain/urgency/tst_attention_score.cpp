@@ -242,9 +242,9 @@ private slots:
     {
         Node child = task(QStringLiteral("child"));
         child.stars = 1;
-        const AttentionParentValues parent{.parentEffectiveDeadline = day(0),
-                                           .parentEffectiveDueDate = day(-2),
-                                           .parentEffectiveStars = 2};
+        const AttentionParentFacts parent{.parentEffectiveDeadline = day(0),
+                                          .parentEffectiveDueDate = day(-2),
+                                          .parentEffectiveStars = 2};
 
         auto b = child.computeAttentionBreakdown(parent);
         QCOMPARE(b.daysToDeadline, std::optional<qint64>(0));

@@ -51,7 +51,7 @@ void TestFileDropEndToEnd::droppedPictureBecomesAPreviewedFileNode()
     const QString path = test_support::writeTestFile(dir, QStringLiteral("lamp.png"), png);
 
     QSignalSpy snacks(&state.messages(), &StateMessages::snackBar);
-    const NodeFileContext context = StoreFiles::of(state).context(nullptr);
+    const NodeFileCalls context = StoreFiles::of(state).context(nullptr);
     QCOMPARE(&StoreFiles::of(state), context.messages);
     awaitTask(node_file_actions::dropFilesOnNodeWithFeedback(
         context, {DroppedFile(QStringLiteral("lamp.png"), png.size(), {}, path)}, taskId));

@@ -210,7 +210,7 @@ void TestNodeFileActions::openingChoosesPreviewOrExternal()
     FakeAddresses addresses;
     QWidget window;
     window.resize(1000, 700);
-    const NodeFileContext context{&host, &messages, &window, &addresses, &opener};
+    const NodeFileCalls context{&host, &messages, &window, &addresses, &opener};
 
     Node docx(QStringLiteral("n1"), QStringLiteral("Contract"));
     docx.fileName = QStringLiteral("contract.docx");

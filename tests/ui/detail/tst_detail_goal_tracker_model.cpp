@@ -155,7 +155,7 @@ void TestDetailGoalTrackerModel::progressTexts()
     QFETCH(QString, days);
     QFETCH(GoalTrackerTone, daysTone);
     const KitLook look = kit_looks::look(false, false);
-    const GoalTrackerValues values =
+    const GoalTrackerParts values =
         DetailGoalTrackerModel::valuesOf(trackedGoal(), progress, Translator::english(), look);
     QCOMPARE(values.pace, pace);
     QCOMPARE(values.paceColor, goalTrackerToneColour(paceTone, look));
@@ -229,7 +229,7 @@ void TestDetailGoalTrackerModel::rowValues()
     QFETCH(GoalProgress, progress);
     QFETCH(bool, german);
     const ScopedClock clock(goalTrackerNoon, goalTrackerZone);
-    const GoalTrackerValues values = DetailGoalTrackerModel::valuesOf(
+    const GoalTrackerParts values = DetailGoalTrackerModel::valuesOf(
         goal, progress, Translator(german), kit_looks::look(false, german));
     QTEST(values.window, "window");
     QTEST(values.mode, "mode");
@@ -242,7 +242,7 @@ void TestDetailGoalTrackerModel::colorsFollowTheAppearance()
 {
     // The monochrome look's greys, not the colourful warning and danger.
     const KitLook mono = kit_looks::look(true, false, true);
-    const GoalTrackerValues values = DetailGoalTrackerModel::valuesOf(
+    const GoalTrackerParts values = DetailGoalTrackerModel::valuesOf(
         trackedGoal(),
         GoalProgress{.behind = true, .daysLeft = -1, .overdue = true, .hasWindow = true},
         Translator::english(), mono);

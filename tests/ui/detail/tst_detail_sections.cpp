@@ -333,7 +333,7 @@ void TestDetailSections::pickerNoneRow()
     _window->show();
     QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
     QStringList picked;
-    NodePickerOptions options;
+    NodePickerInputs options;
     options.allowNone = true;
     SearchableNodePicker *picker = show_searchable_node_picker::showSearchableNodePicker(
         _window.get(), {std::make_shared<const Node>(sectionsTestNode("one"))}, false,

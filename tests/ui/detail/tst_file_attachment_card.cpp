@@ -83,7 +83,7 @@ FileAttachmentCard &TestFileAttachmentCard::show(const Node &node)
     _card = new FileAttachmentCard(
         node,
         [this] {
-            return NodeFileContext{&_host, &_messages, _window.get(), &_addresses, &_opener};
+            return NodeFileCalls{&_host, &_messages, _window.get(), &_addresses, &_opener};
         },
         _window.get());
     _card->setGeometry(20, 20, 400, 320);
@@ -236,7 +236,7 @@ void TestFileAttachmentCard::panelShowsTheCardInPlaceOfTheDescription()
     DetailSidebar::Inputs inputs;
     inputs.node = _state->board().findNodeById(file.id);
     DetailSidebar panel(DetailStores::of(*_state), inputs);
-    panel.setFileContext(NodeFileContext{&_host, &_messages, nullptr, &_addresses, &_opener});
+    panel.setFileContext(NodeFileCalls{&_host, &_messages, nullptr, &_addresses, &_opener});
     panel.resize(DetailSidebar::panelWidth, 800);
     panel.show();
     QVERIFY(panel.fileCard() && panel.fileCard()->isVisible());

@@ -39,9 +39,9 @@ private:
         SupabaseService *service = &fixture.service();
         auto made = std::make_unique<HomePage>(
             state,
-            HomePage::Services{.appInfo = &fixture.backend->appInfo(),
-                               .dropHub = &hub,
-                               .isGuestSession = [service] { return service->isGuestSession(); }});
+            HomePage::Inputs{.appInfo = &fixture.backend->appInfo(),
+                             .dropHub = &hub,
+                             .isGuestSession = [service] { return service->isGuestSession(); }});
         made->resize(1200, 800);
         made->show();
         return made;

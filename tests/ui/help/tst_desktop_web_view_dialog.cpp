@@ -74,7 +74,7 @@ DesktopWebViewDialog &TestDesktopWebViewDialog::open(QSet<QString> closeOn)
 {
     auto backend = std::make_unique<FakeWebViewBackend>();
     _backend = backend.get();
-    DesktopWebViewDialog::Options options;
+    DesktopWebViewDialog::Inputs options;
     options.title = QStringLiteral("What's new");
     options.url = webViewPage;
     options.closeOn = std::move(closeOn);

@@ -58,7 +58,7 @@ struct ClassicFixture
             nodes.append(classicNode(c));
             scores.insert(c.id, {c.score, c.critical});
         }
-        ClassicListReads reads;
+        ClassicListFacts reads;
         reads.score = [scores](const Node &node) { return scores.value(node.id); };
         reads.totalEstimate = [this](const Node &node) { return totals.value(node.id); };
         return ClassicListModel::build(nodes, settings, reads, classicListNow, collapsed, dismissed,

@@ -106,7 +106,7 @@ private slots:
         node.status = QStringLiteral("done");
         node.updatedAt = QDateTime(QDate(2025, 6, 10), QTime(9, 5), completedBerlin);
         node.body = QStringLiteral("  invoice  \n");
-        completed_tasks::RowReads reads;
+        completed_tasks::RowFacts reads;
         QStringList colourAsked;
         reads.holdsOpenWork = [](const QString &id) { return id == QLatin1String("n"); };
         // The catalogue answers with a fallback as the settings store does.
@@ -117,7 +117,7 @@ private slots:
             colourAsked.append(kind);
             return QColor(Qt::red);
         };
-        const completed_tasks::RowValues values =
+        const completed_tasks::RowParts values =
             completed_tasks::rowValues(node, reads, Translator(german));
         QCOMPARE(values.kindText, chip);
         QCOMPARE(colourAsked, QStringList{facets.isEmpty() ? kind : facets.first()});
@@ -152,7 +152,7 @@ private slots:
         const QDateTime now(QDate(2025, 6, 10), QTime(12, 0), completedBerlin);
         ScopedClock clock(now, completedBerlin);
         node.updatedAt = now;
-        completed_tasks::RowReads reads;
+        completed_tasks::RowFacts reads;
         reads.tr = [](const QString &, const QString &fallback) { return fallback; };
         reads.kindColour = [](const QString &) { return QColor(Qt::red); };
         QCOMPARE(completed_tasks::rowValues(node, reads, Translator::english()).body, line);

@@ -118,7 +118,7 @@ void TestHomeAccessibility::cleanup()
 
 HomePage &TestHomeAccessibility::makePage()
 {
-    _page = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    _page = std::make_unique<HomePage>(*_state, HomePage::Inputs{.dropHub = _hub.get()});
     _page->resize(1280, 800);
     _page->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(_page.get())); }();

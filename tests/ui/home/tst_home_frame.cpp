@@ -103,7 +103,7 @@ void TestHomeFrame::flush()
 
 HomePage &TestHomeFrame::makePage()
 {
-    _page = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    _page = std::make_unique<HomePage>(*_state, HomePage::Inputs{.dropHub = _hub.get()});
     _page->resize(1280, 800);
     _page->show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(_page.get())); }();
@@ -390,7 +390,7 @@ void TestHomeFrame::workspaceMenu()
 HomeUserMenu &TestHomeFrame::makeMenu(bool guest,
                                       std::function<QCoro::Task<Result<void>>()> signOut)
 {
-    HomeUserMenu::Calls calls;
+    HomeUserMenu::Inputs calls;
     calls.isGuest = [guest] { return guest; };
     calls.signOut = std::move(signOut);
     calls.goToAuth = [this] { _calls.append(QStringLiteral("/auth")); };

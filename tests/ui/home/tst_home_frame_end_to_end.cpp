@@ -46,12 +46,12 @@ void TestHomeFrameEndToEnd::exampleBoardAndSignOut()
     router.go(QStringLiteral("/home-page"));
 
     FileDropHub hub;
-    HomeUserMenu::Calls account;
+    HomeUserMenu::Inputs account;
     account.isGuest = [&service] { return service.isGuestSession(); };
     account.signOut = [&service] { return service.signOut(); };
     account.goToAuth = [&router] { router.go(QStringLiteral("/auth")); };
     auto page = std::make_unique<HomePage>(
-        state, HomePage::Services{.dropHub = &hub, .account = std::move(account)});
+        state, HomePage::Inputs{.dropHub = &hub, .account = std::move(account)});
     page->resize(1280, 800);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -89,7 +89,7 @@ void TestHomeFrameEndToEnd::projectFilterAfterSigningOutAndIn()
 
     FileDropHub hub;
     const auto makePage = [&state, &hub] {
-        auto page = std::make_unique<HomePage>(state, HomePage::Services{.dropHub = &hub});
+        auto page = std::make_unique<HomePage>(state, HomePage::Inputs{.dropHub = &hub});
         page->resize(1280, 800);
         page->show();
         return page;

@@ -58,7 +58,7 @@ void TestHomeNoteWindow::cleanup()
 
 HomePage &TestHomeNoteWindow::makePage()
 {
-    _page = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    _page = std::make_unique<HomePage>(*_state, HomePage::Inputs{.dropHub = _hub.get()});
     _page->resize(1300, 900);
     _page->show();
     [&] { QVERIFY(QTest::qWaitForWindowActive(_page.get())); }();

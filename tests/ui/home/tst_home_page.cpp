@@ -105,7 +105,7 @@ void TestHomePage::cleanup()
 
 HomePage &TestHomePage::makePage()
 {
-    _page = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    _page = std::make_unique<HomePage>(*_state, HomePage::Inputs{.dropHub = _hub.get()});
     // A text field inside the page, as the top bar's search will be.
     _field = new QLineEdit(_page->columnWidget());
     _field->setGeometry(10, 10, 200, 30);
@@ -588,7 +588,7 @@ void TestHomePage::dropListenerLivesWithThePage()
     makePage();
     QVERIFY(_hub->isListening());
     // The window makes the next page before the last one goes.
-    auto next = std::make_unique<HomePage>(*_state, HomePage::Services{.dropHub = _hub.get()});
+    auto next = std::make_unique<HomePage>(*_state, HomePage::Inputs{.dropHub = _hub.get()});
     _page.reset();
     QVERIFY(_hub->isListening());
     next.reset();
@@ -645,9 +645,9 @@ void TestHomePage::afterTheFirstFrame()
     QTest::ignoreMessage(QtDebugMsg, "Onboarding: no active workspace, not seeding.");
     // As a guest, so the announcement check asks nothing of the one-answer stub.
     _page = std::make_unique<HomePage>(
-        *_state, HomePage::Services{.appInfo = &info, .dropHub = _hub.get(), .isGuestSession = [] {
-                                        return true;
-                                    }});
+        *_state, HomePage::Inputs{.appInfo = &info, .dropHub = _hub.get(), .isGuestSession = [] {
+                                      return true;
+                                  }});
     _page->show();
     QTRY_COMPARE(info.version(), QStringLiteral("2.4.0"));
     QVERIFY(stub.requestHead.contains("/rest/v1/app_settings"));

@@ -96,7 +96,7 @@ private:
     std::optional<QString> _selected;
     QStringList _selects;
     int _creates = 0;
-    std::optional<NodeFileContext> _files;
+    std::optional<NodeFileCalls> _files;
 };
 
 void TestMurtaGrid::init()
@@ -424,7 +424,7 @@ void TestMurtaGrid::spotlightRevealsOnce()
 
 void TestMurtaGrid::noDropOnGoals()
 {
-    _files = NodeFileContext{};
+    _files = NodeFileCalls{};
     _nodes = {gridTask(QStringLiteral("task")),
               gridTask(QStringLiteral("goal"), QStringLiteral("goal"))};
     MurtaGrid &grid = makeGrid();

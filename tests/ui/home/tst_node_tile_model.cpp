@@ -1,6 +1,6 @@
 // What a tile shows, derived from its node and the board's facts.
 #include "home/board/node_tile_model.h"
-#include "home/board/node_tile_parts.h"
+#include "home/board/node_tile_pieces.h"
 #include "note_text/reading/tile_text.h"
 #include "time/date_utils.h"
 #include "time/domain_clock.h"

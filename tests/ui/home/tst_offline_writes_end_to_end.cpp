@@ -81,7 +81,7 @@ void TestOfflineWritesEndToEnd::writeWhileStoppedWaitsAndGoesOut()
     QVERIFY(state.session().onboardingDemoSeeded());
 
     FileDropHub hub;
-    HomePage page(state, HomePage::Services{.dropHub = &hub});
+    HomePage page(state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1280, 800);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -158,7 +158,7 @@ void TestOfflineWritesEndToEnd::badgeCountsInTheRightNumber()
     awaitTask(state.session().maybeSeedDemoBoard());
     QVERIFY(state.session().onboardingDemoSeeded());
     FileDropHub hub;
-    HomePage page(state, HomePage::Services{.dropHub = &hub});
+    HomePage page(state, HomePage::Inputs{.dropHub = &hub});
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
 

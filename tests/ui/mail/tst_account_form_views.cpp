@@ -8,7 +8,7 @@
 #include "framing/admin_dialog_frame.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_stack.h"
-#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/account_form_pieces.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "mail/accounts/calendar_account_modal.h"
@@ -247,8 +247,8 @@ private slots:
     void swatchesChooseIgnoringCase()
     {
         const QStringList &colours = CalendarAccountFormController::badgeColours();
-        QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#f59e0b")), 4);
-        QCOMPARE(account_form_parts::swatchIndex(colours, QStringLiteral("#123456")), -1);
+        QCOMPARE(account_form_pieces::swatchIndex(colours, QStringLiteral("#f59e0b")), 4);
+        QCOMPARE(account_form_pieces::swatchIndex(colours, QStringLiteral("#123456")), -1);
         ViewsWindow w;
         CalendarAccountModal modal(std::nullopt, CalendarAccountFormCalls(), [] {});
         modal.show();

@@ -9,7 +9,7 @@
 #include "fed_kit_look.h"
 #include "framing/floating_window_frame.h"
 #include "framing/kit_window_stack.h"
-#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/account_form_pieces.h"
 #include "mail/accounts/calendar_account_form.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 #include "mail/accounts/calendar_account_modal.h"

@@ -7,7 +7,7 @@
 #include "fake_oauth_provider.h"
 #include "fake_prompter.h"
 #include "fed_kit_look.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "redirect_location.h"
 #include "settings/store/settings_store.h"

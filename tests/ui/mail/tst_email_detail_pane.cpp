@@ -5,7 +5,7 @@
 #include "board/store/board_store.h"
 #include "look/kit_motion.h"
 #include "mail/inbox/email_detail_pane.h"
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 #include "selection/ui_segmented_track.h"
 #include "settings/store/settings_store.h"
 #include "widget_test_environment.h"

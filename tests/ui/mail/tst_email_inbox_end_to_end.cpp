@@ -10,7 +10,7 @@
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_modal.h"
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 #include "settings/store/settings_store.h"
 #include "state_fixture.h"
 #include "tls_certificate.h"

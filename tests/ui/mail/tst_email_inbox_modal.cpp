@@ -11,7 +11,7 @@
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_modal.h"
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 #include "settings/store/settings_store.h"
 #include "widget_test_environment.h"
 
@@ -251,7 +251,7 @@ void TestEmailInboxModal::closeButtonClosesTheWindow()
 void TestEmailInboxModal::homePageOpensTheInbox()
 {
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1200, 800);
     page.show();
     page.openEmailInboxModal();

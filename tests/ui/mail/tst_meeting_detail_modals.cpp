@@ -10,7 +10,7 @@
 #include "look/kit_motion.h"
 #include "mail/meetings/m365_meeting_detail_modal.h"
 #include "mail/meetings/meeting_detail_modal.h"
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 #include "settings/store/settings_store.h"
 #include "time/scoped_clock.h"
 #include "urls/url_opener.h"

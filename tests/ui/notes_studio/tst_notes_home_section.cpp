@@ -61,7 +61,7 @@ void TestNotesHomeSection::homePageShowsTheStudioAndItsSearch()
     note.parentId = QStringLiteral("t");
     board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task, note}));
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.controller().isAdmin = [] { return false; };
     page.resize(1200, 800);
     page.show();
@@ -106,7 +106,7 @@ void TestNotesHomeSection::aLanguageOrModeSwitchRedrawsEveryOpenScreen()
     board_fixture::seedNodes(_state->board(), NodeList::fromNodes({task, note}));
     _state->settings().features().setEnableNotesStudio(true);
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.controller().isAdmin = [] { return false; };
     page.resize(1400, 900);
     page.show();

@@ -84,8 +84,8 @@ SettingsModal &TestSettingsModal::open(const QString &key, QSize size)
     // The look a test set before opening reaches the provider first.
     _state->settings().flushChanges();
     _modal = std::make_unique<SettingsModal>(
-        SettingsSectionServices{.stores = SettingsWindowStores::of(*_state),
-                                .prompter = WindowPrompter::shared()},
+        SettingsSectionInputs{.stores = SettingsWindowStores::of(*_state),
+                              .prompter = WindowPrompter::shared()},
         [this] { ++_closes; }, key);
     _modal->resize(size);
     _modal->show();
@@ -256,7 +256,7 @@ void TestSettingsModal::draggedCardMovesAndReopensCentred()
 void TestSettingsModal::homePageOpensAtTheOpenersKey()
 {
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1200, 800);
     page.show();
     QVERIFY(QTest::qWaitForWindowActive(&page));

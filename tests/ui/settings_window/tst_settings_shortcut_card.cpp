@@ -257,7 +257,7 @@ void TestSettingsShortcutCard::currentShortcutRecordsInsteadOfOpeningQuickCaptur
 {
     _state->settings().setQuickCaptureShortcut(QStringLiteral("ctrl+shift+112"));
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1200, 900);
     page.show();
     QVERIFY(QTest::qWaitForWindowActive(&page));

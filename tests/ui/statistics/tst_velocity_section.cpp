@@ -322,7 +322,7 @@ void TestVelocitySection::homePageShowsTheSectionAndATapReturnsToTheBoard()
     board_fixture::seedNodes(_state->board(),
                              NodeList::fromNodes(lastWeekOnly() + QList<Node>{offer}));
     FileDropHub hub;
-    HomePage page(*_state, HomePage::Services{.dropHub = &hub});
+    HomePage page(*_state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1200, 800);
     page.show();
     QVERIFY(!page.velocitySection());

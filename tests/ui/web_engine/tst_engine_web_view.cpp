@@ -199,7 +199,7 @@ private:
     DesktopWebViewDialog &open(const QString &program, QSet<QString> closeOn = {},
                                const QString &url = page)
     {
-        DesktopWebViewDialog::Options options;
+        DesktopWebViewDialog::Inputs options;
         options.title = QStringLiteral("Feedback");
         options.url = url;
         options.closeOn = std::move(closeOn);

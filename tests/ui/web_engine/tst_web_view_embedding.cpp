@@ -133,7 +133,7 @@ private slots:
         auto *below = new QWidget(&window);
         below->setAutoFillBackground(true);
         below->setGeometry(0, 0, 1100, 720);
-        DesktopWebViewDialog::Options options;
+        DesktopWebViewDialog::Inputs options;
         options.title = QStringLiteral("Feedback");
         options.url = server.url().toString() + QStringLiteral("/board");
         bool closed = false;

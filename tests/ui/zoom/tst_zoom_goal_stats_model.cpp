@@ -70,7 +70,7 @@ Node doneNode(const QString &title, qint64 offset)
 
 enum class Tile { done, time, pace, needed, forecast, atEnd };
 
-const ZoomGoalStatTileValues &tile(const ZoomGoalStats &stats, Tile which)
+const ZoomGoalStatTileParts &tile(const ZoomGoalStats &stats, Tile which)
 {
     return stats.tiles.at(int(which));
 }

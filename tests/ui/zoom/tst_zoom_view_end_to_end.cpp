@@ -69,7 +69,7 @@ void TestZoomViewEndToEnd::subtasksMadeAndGroupedAreStored()
     QVERIFY(StateFixture::waitLoaded(state));
 
     FileDropHub hub;
-    HomePage page(state, HomePage::Services{.dropHub = &hub});
+    HomePage page(state, HomePage::Inputs{.dropHub = &hub});
     page.resize(1400, 1000);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -454,7 +454,7 @@ void TestZoomViewModal::hintRaisedAfterTheFirstFrame()
 
 void TestZoomViewModal::homePageOpensAndClosesTheZoom()
 {
-    auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
+    auto *page = new HomePage(state(), HomePage::Inputs{.dropHub = _hub.get()});
     _page.reset(page);
     page->resize(1400, 1000);
     page->show();
@@ -520,7 +520,7 @@ void TestZoomViewModal::detailPanelOpensNotes()
 
 void TestZoomViewModal::escapeFromWhereTheFocusIs()
 {
-    auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
+    auto *page = new HomePage(state(), HomePage::Inputs{.dropHub = _hub.get()});
     _page.reset(page);
     page->resize(1400, 1000);
     page->show();
@@ -557,7 +557,7 @@ void TestZoomViewModal::escapeAfterANoteWindowClosed()
     QList<Node> nodes = zoomModalBoard();
     nodes.append(memo);
     board_fixture::seedNodes(state().board(), NodeList::fromNodes(nodes));
-    auto *page = new HomePage(state(), HomePage::Services{.dropHub = _hub.get()});
+    auto *page = new HomePage(state(), HomePage::Inputs{.dropHub = _hub.get()});
     _page.reset(page);
     page->resize(1400, 1000);
     page->show();

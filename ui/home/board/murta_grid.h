@@ -51,7 +51,7 @@ public:
         std::function<void(const NodePtr &node)> onZoom;
         std::function<void()> onCreate;
         // Where dropped files go; without it the tiles take no files.
-        std::optional<NodeFileContext> files;
+        std::optional<NodeFileCalls> files;
     };
 
     enum class View { Loading, Empty, Board };

@@ -2,7 +2,7 @@
 
 #include "board/nodes/node_list.h"
 #include "home/board/node_tile_model.h"
-#include "home/board/node_tile_parts.h"
+#include "home/board/node_tile_pieces.h"
 #include "look/kit_accessible.h"
 #include "look/kit_look.h"
 
@@ -20,7 +20,7 @@ class QTimer;
 
 // One card of the board: painted in one piece from its model, with no child widgets. It keeps
 // its text layouts until its model or size changes and paints its own opacity and scale.
-class NodeTile : public QWidget, public KitAccessibleFacts
+class NodeTile : public QWidget, public KitAccessible
 {
     Q_OBJECT
 

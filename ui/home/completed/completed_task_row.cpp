@@ -55,7 +55,7 @@ CompletedTaskRow::CompletedTaskRow(QWidget *parent)
     lookChanged();
 }
 
-void CompletedTaskRow::setInputs(const NodePtr &node, const completed_tasks::RowValues &values,
+void CompletedTaskRow::setInputs(const NodePtr &node, const completed_tasks::RowParts &values,
                                  const KitLook &look)
 {
     const bool same = _hasValues && _node && node && _node->title == node->title &&

@@ -20,10 +20,10 @@ public:
     CompletedTaskRow(QWidget *parent = nullptr);
 
     // Repaints only when something shown changed.
-    void setInputs(const NodePtr &node, const completed_tasks::RowValues &values,
+    void setInputs(const NodePtr &node, const completed_tasks::RowParts &values,
                    const KitLook &look);
     const NodePtr &node() const { return _node; }
-    const completed_tasks::RowValues &values() const { return _values; }
+    const completed_tasks::RowParts &values() const { return _values; }
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
     QSize sizeHint() const override;
@@ -62,7 +62,7 @@ private:
     void _placeButtons();
 
     NodePtr _node;
-    completed_tasks::RowValues _values;
+    completed_tasks::RowParts _values;
     bool _hasValues = false;
     DetailGlyphButton *_check;
     DetailGlyphButton *_reopen;

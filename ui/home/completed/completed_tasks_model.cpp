@@ -40,9 +40,9 @@ QString completionLabel(const QDateTime &instant, const Translator &texts)
         .arg(day.year());
 }
 
-RowValues rowValues(const Node &node, const RowReads &reads, const Translator &texts)
+RowParts rowValues(const Node &node, const RowFacts &reads, const Translator &texts)
 {
-    RowValues values;
+    RowParts values;
     // Plain text in the body's own dialect: no marker shows.
     values.body = body_reading::plainLine(node).trimmed();
     values.holdsOpenWork = reads.holdsOpenWork && reads.holdsOpenWork(node.id);

@@ -23,7 +23,7 @@ QList<NodePtr> filter(const QList<NodePtr> &nodes, const QString &query);
 QString completionLabel(const QDateTime &instant, const Translator &texts);
 
 // What one row shows besides its title.
-struct RowValues
+struct RowParts
 {
     QString body; // one plain line, trimmed; empty: no line
     bool holdsOpenWork = false;
@@ -32,19 +32,19 @@ struct RowValues
     QString area;
     QString completion;
 
-    bool operator==(const RowValues &) const = default;
+    bool operator==(const RowParts &) const = default;
 };
 
 // What the row reads of the state: the open-work test, the translation with a fallback and the
 // kinds' colours.
-struct RowReads
+struct RowFacts
 {
     std::function<bool(const QString &id)> holdsOpenWork;
     std::function<QString(const QString &key, const QString &fallback)> tr;
     std::function<QColor(const QString &kind)> kindColour;
 };
 
-RowValues rowValues(const Node &node, const RowReads &reads, const Translator &texts);
+RowParts rowValues(const Node &node, const RowFacts &reads, const Translator &texts);
 
 // The empty list's texts: for a search (the query as typed) or for no completed node at all.
 struct EmptyState

@@ -246,7 +246,7 @@ void CompletedTasksSidebar::_build()
     _count->setText(QString::number(all.size()));
     const QList<NodePtr> shown = completed_tasks::filter(all, _searchQuery);
 
-    completed_tasks::RowReads reads;
+    completed_tasks::RowFacts reads;
     const BoardStore *board = &_board;
     reads.holdsOpenWork = [board](const QString &id) {
         return board->completion().completedTaskHoldsOpenWork(id);

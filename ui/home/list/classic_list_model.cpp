@@ -21,10 +21,10 @@ ClassicListSettings ClassicListSettings::of(const BoardStore &board)
     return settings;
 }
 
-ClassicListReads ClassicListReads::of(const BoardStore &board)
+ClassicListFacts ClassicListFacts::of(const BoardStore &board)
 {
     const BoardStore *b = &board;
-    ClassicListReads reads;
+    ClassicListFacts reads;
     reads.score = [b](const Node &node) {
         const ContainerScoreRefs refs = b->getContainerScoreRefs(node);
         return std::pair<double, bool>(refs.score, refs.critical);
@@ -59,12 +59,12 @@ template<typename T> int compareValues(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-qint64 classicEstimateOf(const Node &node, const ClassicListReads &reads)
+qint64 classicEstimateOf(const Node &node, const ClassicListFacts &reads)
 {
     return node.estimateMin ? *node.estimateMin : reads.totalEstimate(node);
 }
 
-double classicScoreKey(const Node &node, const ClassicListReads &reads)
+double classicScoreKey(const Node &node, const ClassicListFacts &reads)
 {
     const auto [score, critical] = reads.score(node);
     return score + (critical ? 1000 : 0);
@@ -73,7 +73,7 @@ double classicScoreKey(const Node &node, const ClassicListReads &reads)
 } // namespace
 
 int ClassicListModel::compare(const Node &a, const Node &b, const QString &sort,
-                              const ClassicListReads &reads)
+                              const ClassicListFacts &reads)
 {
     if (sort == QLatin1String("due"))
         return compareOptionalInstants(a.dueDate, b.dueDate);
@@ -92,7 +92,7 @@ int ClassicListModel::compare(const Node &a, const Node &b, const QString &sort,
 
 ClassicListModel ClassicListModel::build(const QList<NodePtr> &nodes,
                                          const ClassicListSettings &settings,
-                                         const ClassicListReads &reads, const QDateTime &now,
+                                         const ClassicListFacts &reads, const QDateTime &now,
                                          const QSet<QString> &collapsed, bool hintDismissed,
                                          const Translator &texts)
 {

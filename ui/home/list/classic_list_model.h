@@ -28,12 +28,12 @@ struct ClassicListSettings
 
 // What the list reads of the board beyond a node itself: its container score (and whether that
 // is critical) and the estimate minutes of its open descendant tasks.
-struct ClassicListReads
+struct ClassicListFacts
 {
     std::function<std::pair<double, bool>(const Node &node)> score;
     std::function<qint64(const Node &node)> totalEstimate;
 
-    static ClassicListReads of(const BoardStore &board);
+    static ClassicListFacts of(const BoardStore &board);
 };
 
 // One date group of the list, with its header's values.
@@ -57,14 +57,14 @@ struct ClassicListModel
     static const QStringList &groupKeys();
 
     static ClassicListModel build(const QList<NodePtr> &nodes, const ClassicListSettings &settings,
-                                  const ClassicListReads &reads, const QDateTime &now,
+                                  const ClassicListFacts &reads, const QDateTime &now,
                                   const QSet<QString> &collapsed, bool hintDismissed,
                                   const Translator &texts);
 
     // The comparison of one sort key before the direction is applied: negative when a comes
     // first in ascending order, 0 when the key cannot tell them apart.
     static int compare(const Node &a, const Node &b, const QString &sort,
-                       const ClassicListReads &reads);
+                       const ClassicListFacts &reads);
 
     // Open root tasks and goals created 30 or more days ago, whatever the filters.
     qint64 agingCount = 0;

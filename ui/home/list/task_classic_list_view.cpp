@@ -178,7 +178,7 @@ void TaskClassicListView::build()
     const Translator texts = kit_look::current().translator();
     _look = kit_look::current();
     _model = ClassicListModel::build(_board.nodes().items(), ClassicListSettings::of(_board),
-                                     ClassicListReads::of(_board), DomainClock::now(), _collapsed,
+                                     ClassicListFacts::of(_board), DomainClock::now(), _collapsed,
                                      _hintDismissed, texts);
     auto *stack = static_cast<QStackedLayout *>(layout());
     if (_model.empty) {

@@ -43,7 +43,7 @@ public:
         std::function<void(const NodePtr &node)> onZoom;
         std::function<void()> onCreate;
         // Where dropped files go; without it the rows take no files.
-        std::optional<NodeFileContext> files;
+        std::optional<NodeFileCalls> files;
     };
 
     TaskClassicListView(BoardStore &board, SettingsStore &settings, Inputs inputs,

@@ -56,13 +56,13 @@ QLabel *userMenuLabel(const QString &text, const QFont &font, const QColor &colo
 } // namespace
 
 HomeUserMenu::HomeUserMenu(SessionStore &session, StateMessages &messages,
-                           std::function<void(const QString &key)> onOpenSettings, Calls calls,
+                           std::function<void(const QString &key)> onOpenSettings, Inputs inputs,
                            QWidget *parent)
     : KitWidget(parent)
     , _session(session)
     , _messages(messages)
     , _onOpenSettings(std::move(onOpenSettings))
-    , _calls(std::move(calls))
+    , _inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("homeUserMenu"));
     setTappable(true);
@@ -85,11 +85,11 @@ void HomeUserMenu::lookChanged()
 HomeUserMenuModel HomeUserMenu::model() const
 {
     HomeUserMenuModel::Facts facts;
-    facts.guest = _calls.isGuest && _calls.isGuest();
+    facts.guest = _inputs.isGuest && _inputs.isGuest();
     facts.texts = look().translator();
     facts.displayName = _session.displayName();
     facts.email = _session.userEmail();
-    facts.version = _calls.version ? _calls.version() : QString();
+    facts.version = _inputs.version ? _inputs.version() : QString();
     facts.dark = look().dark;
     facts.grayscale = look().grayscale;
     return HomeUserMenuModel::of(facts);
@@ -229,17 +229,17 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
         co_return;
     }
     if (value == QLatin1String("create_account")) {
-        if (_calls.onCreateAccount)
-            _calls.onCreateAccount();
+        if (_inputs.onCreateAccount)
+            _inputs.onCreateAccount();
         co_return;
     }
     if (value != QLatin1String("logout"))
         co_return;
     QPointer<HomeUserMenu> self(this);
     StateMessages &messages = _messages;
-    const Calls calls = _calls;
+    const Inputs inputs = _inputs;
     const Translator texts = look().translator();
-    if (calls.isGuest && calls.isGuest()) {
+    if (inputs.isGuest && inputs.isGuest()) {
         ConfirmRequest request;
         request.icon = Icon::Logout;
         request.iconColor = look().danger;
@@ -248,20 +248,20 @@ QCoro::Task<> HomeUserMenu::choose(QString value)
         request.declineLabel = texts(QStringLiteral("guest_sign_out_cancel"));
         request.confirmLabel = texts(QStringLiteral("guest_sign_out_confirm"));
         request.confirmColor = look().danger;
-        Prompter &prompter = calls.prompter ? *calls.prompter : WindowPrompter::shared();
+        Prompter &prompter = inputs.prompter ? *inputs.prompter : WindowPrompter::shared();
         const ConfirmAnswer answer = co_await prompter.confirm(this, request);
         if (answer != ConfirmAnswer::Confirmed || !self)
             co_return;
     }
-    if (calls.signOut) {
-        const Result<void> done = co_await calls.signOut();
+    if (inputs.signOut) {
+        const Result<void> done = co_await inputs.signOut();
         // The local session ended before the backend was told, so a failure still leaves the
         // board without a signed-in user: it is only logged, and the sign-in screen follows.
         if (!done)
             messages.reportError(lcUi(), QStringLiteral("signOut"), done.error().text);
     }
-    if (self && calls.goToAuth)
-        calls.goToAuth();
+    if (self && inputs.goToAuth)
+        inputs.goToAuth();
 }
 
 KitAccessibility HomeUserMenu::accessibility() const

@@ -23,7 +23,7 @@ class HomeUserMenu : public KitWidget
 
 public:
     // What the menu reaches beyond the state; every call may be missing.
-    struct Calls
+    struct Inputs
     {
         std::function<bool()> isGuest;
         // The published version as it stands when the menu opens.
@@ -39,7 +39,7 @@ public:
 
     // The session gives the name, address and picture; a failed sign-out is logged to messages.
     HomeUserMenu(SessionStore &session, StateMessages &messages,
-                 std::function<void(const QString &key)> onOpenSettings, Calls calls,
+                 std::function<void(const QString &key)> onOpenSettings, Inputs inputs,
                  QWidget *parent = nullptr);
 
     HomeUserMenuModel model() const;
@@ -68,7 +68,7 @@ private:
     SessionStore &_session;
     StateMessages &_messages;
     std::function<void(const QString &key)> _onOpenSettings;
-    Calls _calls;
+    Inputs _inputs;
     QPointer<QMenu> _menu;
     QString _avatarUrl;
     QImage _image;

@@ -29,7 +29,7 @@ void addRailButton(QVBoxLayout *column, QWidget *button, int gapBelow)
 
 HomeSectionRail::HomeSectionRail(SettingsStore &settings, SessionStore &session,
                                  StateMessages &messages, Inputs inputs,
-                                 HomeUserMenu::Calls menuCalls, QWidget *parent)
+                                 HomeUserMenu::Inputs menuCalls, QWidget *parent)
     : QWidget(parent)
     , _settingsStore(settings)
     , _session(session)

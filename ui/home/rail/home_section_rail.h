@@ -33,7 +33,7 @@ public:
     };
 
     HomeSectionRail(SettingsStore &settings, SessionStore &session, StateMessages &messages,
-                    Inputs inputs, HomeUserMenu::Calls menuCalls, QWidget *parent = nullptr);
+                    Inputs inputs, HomeUserMenu::Inputs menuCalls, QWidget *parent = nullptr);
 
     void setView(const QString &section, const QString &viewMode);
     // The admin test; the session's when not set (pictures and tests give their own).

@@ -39,7 +39,7 @@ struct TimeRailStores
 // badge, the free time and meetings, the range button and the calendar sync, over the track of
 // the viewed day's hours and meetings. It keeps no data of its own: it follows the state and,
 // through refresh(), the time of day.
-class TimeRail : public QWidget, public KitAccessibleFacts
+class TimeRail : public QWidget, public KitAccessible
 {
     Q_OBJECT
 

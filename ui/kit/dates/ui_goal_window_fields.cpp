@@ -46,7 +46,7 @@ DatePickRequest GoalDateField::requestFor(const std::optional<QDate> &date, QDat
 }
 
 GoalDateField::GoalDateField(const QString &label, const std::optional<QDate> &date,
-                             GoalDateOptions options, Picked onPicked,
+                             GoalDateInputs options, Picked onPicked,
                              std::function<void()> onCleared, QWidget *parent)
     : KitWidget(parent)
     , _label(label)
@@ -184,7 +184,7 @@ void GoalDateField::_openPicker()
 }
 
 UiGoalWindowFields::UiGoalWindowFields(const std::optional<QDate> &start,
-                                       const std::optional<QDate> &end, GoalDateOptions options,
+                                       const std::optional<QDate> &end, GoalDateInputs options,
                                        GoalDateField::Picked onStartPicked,
                                        GoalDateField::Picked onEndPicked,
                                        std::function<void()> onStartCleared,

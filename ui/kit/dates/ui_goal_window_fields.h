@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-struct GoalDateOptions
+struct GoalDateInputs
 {
     bool isDark = false;
     Translator texts = Translator::english();
@@ -35,7 +35,7 @@ public:
     static DatePickRequest requestFor(const std::optional<QDate> &date, QDate today,
                                       const Translator &texts);
 
-    GoalDateField(const QString &label, const std::optional<QDate> &date, GoalDateOptions options,
+    GoalDateField(const QString &label, const std::optional<QDate> &date, GoalDateInputs options,
                   Picked onPicked, std::function<void()> onCleared, QWidget *parent = nullptr);
 
     void setDate(const std::optional<QDate> &date);
@@ -77,7 +77,7 @@ class UiGoalWindowFields : public QWidget
 
 public:
     UiGoalWindowFields(const std::optional<QDate> &start, const std::optional<QDate> &end,
-                       GoalDateOptions options, GoalDateField::Picked onStartPicked,
+                       GoalDateInputs options, GoalDateField::Picked onStartPicked,
                        GoalDateField::Picked onEndPicked, std::function<void()> onStartCleared,
                        std::function<void()> onEndCleared, QWidget *parent = nullptr);
 

@@ -119,7 +119,7 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     }
 }
 
-UiInlineEditRow::Parts UiInlineEditRow::partsFor(const Input &input, const KitLook &look)
+UiInlineEditRow::Parts UiInlineEditRow::partsFor(const Inputs &input, const KitLook &look)
 {
     using kit_look::withAlpha;
     Parts parts;

@@ -35,7 +35,7 @@ public:
         qreal indicatorOpacity = 0;
         QColor muted;
     };
-    struct Input
+    struct Inputs
     {
         QString value;
         QString placeholder;
@@ -45,7 +45,7 @@ public:
         bool hasClear = false;
         bool hovered = false;
     };
-    static Parts partsFor(const Input &input, const KitLook &look);
+    static Parts partsFor(const Inputs &input, const KitLook &look);
 
     UiInlineEditRow(Icon icon, const QString &label, QWidget *parent = nullptr);
 
@@ -86,7 +86,7 @@ private:
 
     Icon _icon;
     QString _label;
-    Input _input;
+    Inputs _input;
     std::function<void()> _onTap;
     std::function<void()> _onClear;
     KitWidget *_line;

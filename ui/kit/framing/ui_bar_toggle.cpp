@@ -48,7 +48,7 @@ UiBarToggle::Parts UiBarToggle::partsFor(bool active, const QColor &colour,
     return parts;
 }
 
-UiBarToggle::UiBarToggle(Icon icon, const QString &label, BarToggleOptions options,
+UiBarToggle::UiBarToggle(Icon icon, const QString &label, BarToggleInputs options,
                          const QColor &colour, std::function<void()> onTap,
                          std::optional<int> count, const QString &tooltip, QWidget *parent)
     : KitWidget(parent)

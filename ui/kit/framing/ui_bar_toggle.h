@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-struct BarToggleOptions
+struct BarToggleInputs
 {
     bool active = false;
     bool showSwitch = false;
@@ -35,7 +35,7 @@ public:
     static Parts partsFor(bool active, const QColor &colour, std::optional<int> count,
                           const KitLook &look);
 
-    UiBarToggle(Icon icon, const QString &label, BarToggleOptions options, const QColor &colour,
+    UiBarToggle(Icon icon, const QString &label, BarToggleInputs options, const QColor &colour,
                 std::function<void()> onTap, std::optional<int> count = {},
                 const QString &tooltip = {}, QWidget *parent = nullptr);
 

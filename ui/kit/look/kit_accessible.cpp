@@ -9,10 +9,10 @@
 
 namespace {
 
-KitAccessibleFacts *factsOf(QObject *object)
+KitAccessible *factsOf(QObject *object)
 {
     // Null while the widget is still being built or already being torn down.
-    return dynamic_cast<KitAccessibleFacts *>(object);
+    return dynamic_cast<KitAccessible *>(object);
 }
 
 QAccessible::State withFacts(QAccessible::State state, const KitAccessibility &facts)
@@ -61,8 +61,8 @@ public:
 
     bool isValid() const override
     {
-        const KitAccessibleFacts *facts = _facts();
-        return facts && _index < facts->accessiblePartCount();
+        const KitAccessible *facts = _facts();
+        return facts && _index < facts->accessibleChildCount();
     }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return _owner->window(); }
@@ -85,10 +85,10 @@ public:
     }
     QRect rect() const override
     {
-        const KitAccessibleFacts *facts = _facts();
+        const KitAccessible *facts = _facts();
         if (!facts || !_widget)
             return {};
-        const QRect box = facts->accessiblePartRect(_index);
+        const QRect box = facts->accessibleChildRect(_index);
         return QRect(_widget->mapToGlobal(box.topLeft()), box.size());
     }
     QAccessible::Role role() const override { return _part().role; }
@@ -111,17 +111,17 @@ public:
     QStringList actionNames() const override { return actionsOf(_part()); }
     void doAction(const QString &name) override
     {
-        if (KitAccessibleFacts *facts = _facts(); facts && pressNamed(name) && isValid())
-            facts->accessiblePressPart(_index);
+        if (KitAccessible *facts = _facts(); facts && pressNamed(name) && isValid())
+            facts->accessiblePressChild(_index);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    KitAccessibleFacts *_facts() const { return _widget ? factsOf(_widget) : nullptr; }
+    KitAccessible *_facts() const { return _widget ? factsOf(_widget) : nullptr; }
     KitAccessibility _part() const
     {
-        const KitAccessibleFacts *facts = _facts();
-        return facts && isValid() ? facts->accessiblePart(_index) : KitAccessibility{};
+        const KitAccessible *facts = _facts();
+        return facts && isValid() ? facts->accessibleChild(_index) : KitAccessibility{};
     }
 
     QAccessibleInterface *_owner;
@@ -143,13 +143,13 @@ public:
 
     QAccessible::Role role() const override
     {
-        const KitAccessibleFacts *facts = _facts();
+        const KitAccessible *facts = _facts();
         return facts ? facts->accessibility().role : QAccessible::Client;
     }
 
     QString text(QAccessible::Text t) const override
     {
-        const KitAccessibleFacts *facts = _facts();
+        const KitAccessible *facts = _facts();
         const QWidget *shown = widget();
         if (!facts || !shown || (t != QAccessible::Name && t != QAccessible::Description))
             return QAccessibleWidget::text(t);
@@ -169,14 +169,14 @@ public:
 
     QAccessible::State state() const override
     {
-        const KitAccessibleFacts *facts = _facts();
+        const KitAccessible *facts = _facts();
         const QAccessible::State state = QAccessibleWidget::state();
         return facts ? withFacts(state, facts->accessibility()) : state;
     }
 
     QStringList actionNames() const override
     {
-        const KitAccessibleFacts *facts = _facts();
+        const KitAccessible *facts = _facts();
         QStringList names = facts ? actionsOf(facts->accessibility()) : QStringList();
         for (const QString &name : QAccessibleWidget::actionNames())
             if (!names.contains(name))
@@ -186,7 +186,7 @@ public:
 
     void doAction(const QString &name) override
     {
-        KitAccessibleFacts *facts = _facts();
+        KitAccessible *facts = _facts();
         if (facts && pressNamed(name) && actionsOf(facts->accessibility()).contains(name)) {
             facts->accessiblePress();
             return;
@@ -225,11 +225,11 @@ public:
     }
 
 private:
-    KitAccessibleFacts *_facts() const { return factsOf(object()); }
+    KitAccessible *_facts() const { return factsOf(object()); }
     int _partCount() const
     {
-        const KitAccessibleFacts *facts = _facts();
-        return facts ? facts->accessiblePartCount() : 0;
+        const KitAccessible *facts = _facts();
+        return facts ? facts->accessibleChildCount() : 0;
     }
     QAccessibleInterface *_part(int index) const
     {
@@ -256,29 +256,29 @@ QAccessibleInterface *kitFactory(const QString &, QObject *object)
 
 } // namespace
 
-KitAccessibleFacts::KitAccessibleFacts()
+KitAccessible::KitAccessible()
 {
     kit_accessible::install();
 }
 
-KitAccessibleFacts::~KitAccessibleFacts() = default;
+KitAccessible::~KitAccessible() = default;
 
-KitAccessibility KitAccessibleFacts::accessiblePart(int) const
+KitAccessibility KitAccessible::accessibleChild(int) const
 {
     return {};
 }
 
-QRect KitAccessibleFacts::accessiblePartRect(int) const
+QRect KitAccessible::accessibleChildRect(int) const
 {
     return {};
 }
 
-bool KitAccessibleFacts::accessiblePressPart(int)
+bool KitAccessible::accessiblePressChild(int)
 {
     return false;
 }
 
-void KitAccessibleFacts::noteAccessibleChange(QWidget *widget)
+void KitAccessible::noteAccessibleChange(QWidget *widget)
 {
     if (!QAccessible::isActive())
         return;

@@ -25,21 +25,21 @@ struct KitAccessibility
 
 // Mixed into a widget painted by hand so that assistive technology learns what it is. Parts are
 // pieces painted inside the widget that act on their own (the segments of a track).
-class KitAccessibleFacts
+class KitAccessible
 {
 public:
-    KitAccessibleFacts();
-    virtual ~KitAccessibleFacts();
+    KitAccessible();
+    virtual ~KitAccessible();
 
     virtual KitAccessibility accessibility() const = 0;
     // The press action; false when the control takes no press now.
     virtual bool accessiblePress() { return false; }
 
-    virtual int accessiblePartCount() const { return 0; }
-    virtual KitAccessibility accessiblePart(int index) const;
+    virtual int accessibleChildCount() const { return 0; }
+    virtual KitAccessibility accessibleChild(int index) const;
     // In the widget's coordinates.
-    virtual QRect accessiblePartRect(int index) const;
-    virtual bool accessiblePressPart(int index);
+    virtual QRect accessibleChildRect(int index) const;
+    virtual bool accessiblePressChild(int index);
 
     // Tells assistive technology what moved since it was last told (a label, the language, a
     // toggle); nothing while none listens.

@@ -8,7 +8,7 @@
 // The base of the painted shared controls: it follows the kit's look provider (theme, language,
 // text scale), tracks the pointer, and turns a click or Enter/Space into tapped(). The controls
 // paint from look() and lay out from pure functions.
-class KitWidget : public QWidget, public KitAccessibleFacts
+class KitWidget : public QWidget, public KitAccessible
 {
     Q_OBJECT
 

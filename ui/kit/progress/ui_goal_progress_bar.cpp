@@ -13,7 +13,7 @@ constexpr qreal markerWidth = 1.5;
 } // namespace
 
 UiGoalProgressBar::Parts UiGoalProgressBar::partsFor(qreal progress, std::optional<qreal> pace,
-                                                     GoalProgressBarOptions options,
+                                                     GoalProgressBarInputs options,
                                                      const KitLook &look)
 {
     const bool behind = options.behind;
@@ -46,7 +46,7 @@ QRectF UiGoalProgressBar::markerBox(qreal pace, const QSizeF &bar)
 }
 
 UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace,
-                                     GoalProgressBarOptions options, qreal height, QWidget *parent)
+                                     GoalProgressBarInputs options, qreal height, QWidget *parent)
     : KitWidget(parent)
     , _progress(progress)
     , _pace(pace)
@@ -58,7 +58,7 @@ UiGoalProgressBar::UiGoalProgressBar(qreal progress, std::optional<qreal> pace,
 }
 
 void UiGoalProgressBar::setValues(qreal progress, std::optional<qreal> pace,
-                                  GoalProgressBarOptions options)
+                                  GoalProgressBarInputs options)
 {
     if (progress == _progress && pace == _pace && options.behind == _options.behind &&
         options.isDark == _options.isDark && options.texts == _options.texts)

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-struct GoalProgressBarOptions
+struct GoalProgressBarInputs
 {
     bool behind = false; // shown in the warning colour until complete
     bool isDark = false;
@@ -30,16 +30,16 @@ public:
         QString percentText;
         QString tooltip; // empty without a pace
     };
-    static Parts partsFor(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options,
+    static Parts partsFor(qreal progress, std::optional<qreal> pace, GoalProgressBarInputs options,
                           const KitLook &look);
     // The marker's box in a bar of the given size: 1.5 wide, its right edge at the pace.
     static QRectF markerBox(qreal pace, const QSizeF &bar);
 
-    UiGoalProgressBar(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options,
+    UiGoalProgressBar(qreal progress, std::optional<qreal> pace, GoalProgressBarInputs options,
                       qreal height = 6, QWidget *parent = nullptr);
 
     // New values repaint the bar only when they differ from the shown ones.
-    void setValues(qreal progress, std::optional<qreal> pace, GoalProgressBarOptions options);
+    void setValues(qreal progress, std::optional<qreal> pace, GoalProgressBarInputs options);
     const Parts &parts() const { return _parts; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,7 +55,7 @@ private:
 
     qreal _progress;
     std::optional<qreal> _pace;
-    GoalProgressBarOptions _options;
+    GoalProgressBarInputs _options;
     qreal _barHeight;
     Parts _parts;
 };

@@ -5,7 +5,7 @@
 using kit_look::argb;
 using kit_look::withAlpha;
 
-UiPillButton::Parts UiPillButton::partsFor(PillButtonOptions options,
+UiPillButton::Parts UiPillButton::partsFor(PillButtonInputs options,
                                            const std::optional<QColor> &colour, const KitLook &look)
 {
     const bool isDark = options.isDark;
@@ -17,7 +17,7 @@ UiPillButton::Parts UiPillButton::partsFor(PillButtonOptions options,
             argb(isDark ? 0xFFF8FAFC : 0xFF334155), 500};
 }
 
-UiPillButton::UiPillButton(const QString &label, PillButtonOptions options,
+UiPillButton::UiPillButton(const QString &label, PillButtonInputs options,
                            std::function<void()> onTap, std::optional<QColor> colour,
                            QWidget *parent)
     : UiSelectableButton(label, options.selected, std::move(onTap), parent)

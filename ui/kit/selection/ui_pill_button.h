@@ -4,7 +4,7 @@
 
 #include <optional>
 
-struct PillButtonOptions
+struct PillButtonInputs
 {
     bool selected = false;
     bool isDark = false;
@@ -25,10 +25,10 @@ public:
         QColor text;
         int weight = 500;
     };
-    static Parts partsFor(PillButtonOptions options, const std::optional<QColor> &colour,
+    static Parts partsFor(PillButtonInputs options, const std::optional<QColor> &colour,
                           const KitLook &look);
 
-    UiPillButton(const QString &label, PillButtonOptions options, std::function<void()> onTap,
+    UiPillButton(const QString &label, PillButtonInputs options, std::function<void()> onTap,
                  std::optional<QColor> colour = {}, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -106,12 +106,12 @@ KitAccessibility UiPriorityStarsInline::accessibility() const
     return facts;
 }
 
-int UiPriorityStarsInline::accessiblePartCount() const
+int UiPriorityStarsInline::accessibleChildCount() const
 {
     return 3;
 }
 
-KitAccessibility UiPriorityStarsInline::accessiblePart(int index) const
+KitAccessibility UiPriorityStarsInline::accessibleChild(int index) const
 {
     const int n = index + 1;
     KitAccessibility facts;
@@ -122,12 +122,12 @@ KitAccessibility UiPriorityStarsInline::accessiblePart(int index) const
     return facts;
 }
 
-QRect UiPriorityStarsInline::accessiblePartRect(int index) const
+QRect UiPriorityStarsInline::accessibleChildRect(int index) const
 {
     return starBox(index + 1).toAlignedRect();
 }
 
-bool UiPriorityStarsInline::accessiblePressPart(int index)
+bool UiPriorityStarsInline::accessiblePressChild(int index)
 {
     if (index < 0 || index > 2 || !_onChanged)
         return false;

@@ -30,10 +30,10 @@ public:
     QSize sizeHint() const override;
 
     KitAccessibility accessibility() const override;
-    int accessiblePartCount() const override;
-    KitAccessibility accessiblePart(int index) const override;
-    QRect accessiblePartRect(int index) const override;
-    bool accessiblePressPart(int index) override;
+    int accessibleChildCount() const override;
+    KitAccessibility accessibleChild(int index) const override;
+    QRect accessibleChildRect(int index) const override;
+    bool accessiblePressChild(int index) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -243,12 +243,12 @@ KitAccessibility UiRelationTypeSelector::accessibility() const
     return facts;
 }
 
-int UiRelationTypeSelector::accessiblePartCount() const
+int UiRelationTypeSelector::accessibleChildCount() const
 {
     return int(types().size());
 }
 
-KitAccessibility UiRelationTypeSelector::accessiblePart(int index) const
+KitAccessibility UiRelationTypeSelector::accessibleChild(int index) const
 {
     const QList<Chip> chips = chipsFor(_type, look());
     if (index < 0 || index >= chips.size())
@@ -261,12 +261,12 @@ KitAccessibility UiRelationTypeSelector::accessiblePart(int index) const
     return facts;
 }
 
-QRect UiRelationTypeSelector::accessiblePartRect(int index) const
+QRect UiRelationTypeSelector::accessibleChildRect(int index) const
 {
     return chipBoxes().value(index).toAlignedRect();
 }
 
-bool UiRelationTypeSelector::accessiblePressPart(int index)
+bool UiRelationTypeSelector::accessiblePressChild(int index)
 {
     if (index < 0 || index >= types().size())
         return false;

@@ -4,7 +4,7 @@
 
 using kit_look::argb;
 
-UiSegmentTab::Parts UiSegmentTab::partsFor(SegmentTabOptions options, const KitLook &look)
+UiSegmentTab::Parts UiSegmentTab::partsFor(SegmentTabInputs options, const KitLook &look)
 {
     const bool isDark = options.isDark;
     if (!options.selected)
@@ -13,7 +13,7 @@ UiSegmentTab::Parts UiSegmentTab::partsFor(SegmentTabOptions options, const KitL
             look.accent};
 }
 
-UiSegmentTab::UiSegmentTab(const QString &label, SegmentTabOptions options,
+UiSegmentTab::UiSegmentTab(const QString &label, SegmentTabInputs options,
                            std::function<void()> onTap, QWidget *parent)
     : UiSelectableButton(label, options.selected, std::move(onTap), parent)
     , _isDark(options.isDark)

@@ -2,7 +2,7 @@
 
 #include "selection/ui_selectable_button.h"
 
-struct SegmentTabOptions
+struct SegmentTabInputs
 {
     bool selected = false;
     bool isDark = false;
@@ -20,9 +20,9 @@ public:
         QColor border; // transparent when not selected
         QColor text;
     };
-    static Parts partsFor(SegmentTabOptions options, const KitLook &look);
+    static Parts partsFor(SegmentTabInputs options, const KitLook &look);
 
-    UiSegmentTab(const QString &label, SegmentTabOptions options, std::function<void()> onTap,
+    UiSegmentTab(const QString &label, SegmentTabInputs options, std::function<void()> onTap,
                  QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -19,7 +19,7 @@ constexpr qreal trackIconGap = 5;
 constexpr qreal trackCountGap = 6;
 } // namespace
 
-QList<UiSegmentedTrack::Segment> UiSegmentedTrack::segmentsFor(const Input &input,
+QList<UiSegmentedTrack::Segment> UiSegmentedTrack::segmentsFor(const Inputs &input,
                                                                const KitLook &look)
 {
     QList<Segment> segments;
@@ -185,12 +185,12 @@ KitAccessibility UiSegmentedTrack::accessibility() const
     return facts;
 }
 
-int UiSegmentedTrack::accessiblePartCount() const
+int UiSegmentedTrack::accessibleChildCount() const
 {
     return int(_input.keys.size());
 }
 
-KitAccessibility UiSegmentedTrack::accessiblePart(int index) const
+KitAccessibility UiSegmentedTrack::accessibleChild(int index) const
 {
     const QList<Segment> segments = segmentsFor(_input, look());
     if (index < 0 || index >= segments.size())
@@ -205,7 +205,7 @@ KitAccessibility UiSegmentedTrack::accessiblePart(int index) const
     return facts;
 }
 
-QRect UiSegmentedTrack::accessiblePartRect(int index) const
+QRect UiSegmentedTrack::accessibleChildRect(int index) const
 {
     const QList<QRectF> boxes = segmentBoxes();
     if (index < 0 || index >= boxes.size())
@@ -213,7 +213,7 @@ QRect UiSegmentedTrack::accessiblePartRect(int index) const
     return boxes.at(index).translated(0, (height() - trackTrackHeight) / 2).toAlignedRect();
 }
 
-bool UiSegmentedTrack::accessiblePressPart(int index)
+bool UiSegmentedTrack::accessiblePressChild(int index)
 {
     if (index < 0 || index >= _input.keys.size() || !_onChanged)
         return false;

@@ -32,7 +32,7 @@ public:
         QColor border; // transparent when not selected
     };
 
-    struct Input
+    struct Inputs
     {
         QStringList keys;
         QStringList labels;
@@ -41,7 +41,7 @@ public:
         QList<QColor> iconColors;
         QVariantList counts;
     };
-    static QList<Segment> segmentsFor(const Input &input, const KitLook &look);
+    static QList<Segment> segmentsFor(const Inputs &input, const KitLook &look);
 
     using Changed = std::function<void(const QString &key)>;
     UiSegmentedTrack(const QStringList &keys, const QStringList &labels, const QString &selectedKey,
@@ -55,10 +55,10 @@ public:
     QSize sizeHint() const override;
 
     KitAccessibility accessibility() const override;
-    int accessiblePartCount() const override;
-    KitAccessibility accessiblePart(int index) const override;
-    QRect accessiblePartRect(int index) const override;
-    bool accessiblePressPart(int index) override;
+    int accessibleChildCount() const override;
+    KitAccessibility accessibleChild(int index) const override;
+    QRect accessibleChildRect(int index) const override;
+    bool accessiblePressChild(int index) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -68,6 +68,6 @@ protected:
 private:
     QList<qreal> _segmentWidths() const;
 
-    Input _input;
+    Inputs _input;
     Changed _onChanged;
 };

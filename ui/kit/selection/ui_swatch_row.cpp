@@ -135,12 +135,12 @@ KitAccessibility UiSwatchRow::accessibility() const
     return facts;
 }
 
-int UiSwatchRow::accessiblePartCount() const
+int UiSwatchRow::accessibleChildCount() const
 {
     return count();
 }
 
-KitAccessibility UiSwatchRow::accessiblePart(int index) const
+KitAccessibility UiSwatchRow::accessibleChild(int index) const
 {
     // A colour has no words of its own here: its code names it.
     KitAccessibility facts;
@@ -151,12 +151,12 @@ KitAccessibility UiSwatchRow::accessiblePart(int index) const
     return facts;
 }
 
-QRect UiSwatchRow::accessiblePartRect(int index) const
+QRect UiSwatchRow::accessibleChildRect(int index) const
 {
     return swatchRect(index, width());
 }
 
-bool UiSwatchRow::accessiblePressPart(int index)
+bool UiSwatchRow::accessiblePressChild(int index)
 {
     if (index < 0 || index >= count())
         return false;

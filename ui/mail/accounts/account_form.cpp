@@ -3,7 +3,7 @@
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/account_form_controller.h"
-#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/account_form_pieces.h"
 #include "progress/ui_busy_spinner.h"
 #include "selection/ui_swatch_row.h"
 
@@ -22,23 +22,23 @@ constexpr int accountFormButtonIconPx = 18;
 AccountForm::AccountForm(AccountFormKind kind, AccountFormController *controller,
                          std::function<void()> onCancel, QWidget *parent)
     : QWidget(parent)
-    , _nameLabel(account_form_parts::label("name"))
-    , _name(account_form_parts::input(kind.nameInputName, QString()))
-    , _passwordLabel(account_form_parts::label("password"))
+    , _nameLabel(account_form_pieces::label("name"))
+    , _name(account_form_pieces::input(kind.nameInputName, QString()))
+    , _passwordLabel(account_form_pieces::label("password"))
     , _password(new AccountPasswordField)
     , _hint(new AccountFormNotice(kind.hintName))
     , _kind(std::move(kind))
     , _base(controller)
     , _onCancel(std::move(onCancel))
     , _column(new QVBoxLayout(this))
-    , _colourLabel(account_form_parts::label("colour"))
-    , _swatches(account_form_parts::swatches(_kind.badgeColours))
+    , _colourLabel(account_form_pieces::label("colour"))
+    , _swatches(account_form_pieces::swatches(_kind.badgeColours))
     , _result(new AccountFormNotice(_kind.resultName))
     , _test(new QPushButton)
-    , _testSpinner(account_form_parts::buttonSpinner(_test))
+    , _testSpinner(account_form_pieces::buttonSpinner(_test))
     , _cancel(new QPushButton)
     , _save(new QPushButton)
-    , _saveSpinner(account_form_parts::buttonSpinner(_save))
+    , _saveSpinner(account_form_pieces::buttonSpinner(_save))
 {
     setObjectName(QString::fromLatin1(_kind.objectName));
     _base->setParent(this);
@@ -72,7 +72,7 @@ AccountForm::AccountForm(AccountFormKind kind, AccountFormController *controller
 void AccountForm::place(QLayout *fields)
 {
     _column->addLayout(fields);
-    _column->addWidget(account_form_parts::field(_colourLabel, _swatches));
+    _column->addWidget(account_form_pieces::field(_colourLabel, _swatches));
     _column->addWidget(_result);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -90,10 +90,10 @@ void AccountForm::_refresh()
     const AccountFormController &c = *_base;
     const KitLook &look = kit_look::current();
     const Translator texts = look.translator();
-    account_form_parts::sync(_name, c.name());
-    account_form_parts::sync(_password, c.password());
+    account_form_pieces::sync(_name, c.name());
+    account_form_pieces::sync(_password, c.password());
     _password->setTextHidden(c.passwordHidden());
-    _swatches->setSelected(account_form_parts::swatchIndex(_kind.badgeColours, c.colour()));
+    _swatches->setSelected(account_form_pieces::swatchIndex(_kind.badgeColours, c.colour()));
     refreshFields(look);
 
     const AccountFormOutcome &outcome = c.outcome();
@@ -130,7 +130,7 @@ void AccountForm::_refresh()
 
 void AccountForm::_applyLook(const KitLook &look)
 {
-    setStyleSheet(account_form_parts::styleSheet(look));
+    setStyleSheet(account_form_pieces::styleSheet(look));
     _testSpinner->setColor(look.onSurface);
     _saveSpinner->setColor(Qt::white);
     _refresh();

@@ -1,7 +1,7 @@
 #include "mail/accounts/calendar_account_form.h"
 
 #include "look/kit_look.h"
-#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/account_form_pieces.h"
 #include "mail/accounts/calendar_account_form_controller.h"
 
 #include <QHBoxLayout>
@@ -30,12 +30,12 @@ CalendarAccountForm::CalendarAccountForm(CalendarAccountFormController *controll
                                          std::function<void()> onCancel, QWidget *parent)
     : AccountForm(calendarFormKind(), controller, std::move(onCancel), parent)
     , _controller(controller)
-    , _serverLabel(account_form_parts::label("server"))
-    , _server(account_form_parts::input("calendarAccountServer",
-                                        QStringLiteral("https://dav.example.com/calendar/")))
-    , _usernameLabel(account_form_parts::label("username"))
+    , _serverLabel(account_form_pieces::label("server"))
+    , _server(account_form_pieces::input("calendarAccountServer",
+                                         QStringLiteral("https://dav.example.com/calendar/")))
+    , _usernameLabel(account_form_pieces::label("username"))
     , _username(
-          account_form_parts::input("calendarAccountUsername", QStringLiteral("name@example.com")))
+          account_form_pieces::input("calendarAccountUsername", QStringLiteral("name@example.com")))
     , _safety(new AccountFormNotice("calendarAccountSafety"))
 {
     _server->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
@@ -43,12 +43,12 @@ CalendarAccountForm::CalendarAccountForm(CalendarAccountFormController *controll
 
     auto *fields = new QVBoxLayout;
     fields->setSpacing(14);
-    fields->addWidget(account_form_parts::field(_nameLabel, _name));
-    fields->addWidget(account_form_parts::field(_serverLabel, _server));
+    fields->addWidget(account_form_pieces::field(_nameLabel, _name));
+    fields->addWidget(account_form_pieces::field(_serverLabel, _server));
     auto *pair = new QHBoxLayout;
     pair->setSpacing(12);
-    pair->addWidget(account_form_parts::field(_usernameLabel, _username), 1);
-    pair->addWidget(account_form_parts::field(_passwordLabel, _password), 1);
+    pair->addWidget(account_form_pieces::field(_usernameLabel, _username), 1);
+    pair->addWidget(account_form_pieces::field(_passwordLabel, _password), 1);
     fields->addLayout(pair);
     fields->addWidget(_safety);
 
@@ -61,8 +61,8 @@ CalendarAccountForm::CalendarAccountForm(CalendarAccountFormController *controll
 void CalendarAccountForm::refreshFields(const KitLook &look)
 {
     const CalendarAccountFormController &c = *_controller;
-    account_form_parts::sync(_server, c.serverUrl());
-    account_form_parts::sync(_username, c.username());
+    account_form_pieces::sync(_server, c.serverUrl());
+    account_form_pieces::sync(_username, c.username());
     if (c.showsIcloudHint())
         _hint->setNotice(Icon::Info, look.accent,
                          look.text(QStringLiteral("calendar_account_apple_icloud_instructions")),
@@ -77,6 +77,6 @@ void CalendarAccountForm::refreshFields(const KitLook &look)
     _serverLabel->setText(look.text(QStringLiteral("calendar_account_server_url_caldav")));
     _usernameLabel->setText(look.text(QStringLiteral("calendar_account_username_email")));
     const QColor muted = look.secondaryText();
-    account_form_parts::setLeadingIcon(_server, Icon::Link, muted);
-    account_form_parts::setLeadingIcon(_username, Icon::Person, muted);
+    account_form_pieces::setLeadingIcon(_server, Icon::Link, muted);
+    account_form_pieces::setLeadingIcon(_username, Icon::Person, muted);
 }

@@ -4,7 +4,7 @@
 #include "icons/icon_painter.h"
 #include "icons/icon_view.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/mail_labels.h"
+#include "mail/pieces/mail_labels.h"
 #include "theme/color_utils.h"
 #include "time/date_utils.h"
 

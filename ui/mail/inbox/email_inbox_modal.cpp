@@ -8,8 +8,8 @@
 #include "mail/inbox/email_detail_pane.h"
 #include "mail/inbox/email_inbox_list_pane.h"
 #include "mail/inbox/email_inbox_rules.h"
-#include "mail/parts/mail_action_button.h"
-#include "mail/parts/mail_labels.h"
+#include "mail/pieces/mail_action_button.h"
+#include "mail/pieces/mail_labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +32,10 @@ MailActionButton *inboxIconButton(const char *name, std::function<void()> onPres
 
 } // namespace
 
-EmailInboxModal::EmailInboxModal(Stores stores, Calls calls, QWidget *parent)
+EmailInboxModal::EmailInboxModal(Stores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _accounts(stores.accounts)
-    , _calls(std::move(calls))
+    , _inputs(std::move(inputs))
     , _header(new QWidget)
     , _icon(new IconView(Icon::MarkUnread, 20))
     , _title(mail_labels::plain("inboxTitle"))
@@ -43,13 +43,13 @@ EmailInboxModal::EmailInboxModal(Stores stores, Calls calls, QWidget *parent)
     , _sync(new MailActionButton([this] { _accounts.mail().syncAllEmails(); }))
     , _manage(inboxIconButton("inboxManage",
                               [this] {
-                                  if (_calls.onManageAccounts)
-                                      _calls.onManageAccounts();
+                                  if (_inputs.onManageAccounts)
+                                      _inputs.onManageAccounts();
                               }))
     , _close(inboxIconButton("inboxClose",
                              [this] {
-                                 if (_calls.onClose)
-                                     _calls.onClose();
+                                 if (_inputs.onClose)
+                                     _inputs.onClose();
                              }))
     , _list(new EmailInboxListPane(stores.accounts.mail(),
                                    {.onSearchChanged =
@@ -69,8 +69,8 @@ EmailInboxModal::EmailInboxModal(Stores stores, Calls calls, QWidget *parent)
                                         }}))
     , _detail(new EmailDetailPane(
           {stores.accounts.mail(), stores.board, stores.notes, stores.messages}, [this] {
-              if (_calls.onClose)
-                  _calls.onClose();
+              if (_inputs.onClose)
+                  _inputs.onClose();
           }))
 {
     setObjectName(QStringLiteral("emailInboxModal"));
@@ -103,7 +103,7 @@ EmailInboxModal::EmailInboxModal(Stores stores, Calls calls, QWidget *parent)
 
     const auto follow = [this] { _rebuild(); };
     StateStore::subscribe(stores.accounts, this, StateAspect::Mail | StateAspect::Accounts, follow);
-    // Calls now as well.
+    // Inputs now as well.
     kit_look::follow(this, [this](const KitLook &) { _rebuild(); });
 }
 
@@ -114,19 +114,19 @@ FloatingWindowFrame *EmailInboxModal::open(QWidget *anchor, Stores stores,
 {
     auto *frame = new FloatingWindowFrame(email_inbox::frameOptions());
     QPointer<FloatingWindowFrame> guard(frame);
-    Calls calls;
-    calls.onClose = [guard] {
+    Inputs inputs;
+    inputs.onClose = [guard] {
         if (guard)
             guard->closeWindow();
     };
     if (onManageAccounts) {
-        calls.onManageAccounts = [guard, onManageAccounts = std::move(onManageAccounts)] {
+        inputs.onManageAccounts = [guard, onManageAccounts = std::move(onManageAccounts)] {
             if (guard)
                 guard->closeWindow();
             onManageAccounts();
         };
     }
-    auto *modal = new EmailInboxModal(stores, std::move(calls));
+    auto *modal = new EmailInboxModal(stores, std::move(inputs));
     frame->setContent(modal);
     frame->setDragHandle(modal->header());
     if (!FloatingWindowFrame::open(anchor, frame))
@@ -163,7 +163,7 @@ void EmailInboxModal::_rebuild()
                      look.grayscale ? look.onSurface : look.accent,
                      MailActionButton::Style::Outlined, syncing});
     _manage->setParts({QString(), Icon::Settings, look.muted, MailActionButton::Style::Plain, false,
-                       bool(_calls.onManageAccounts)});
+                       bool(_inputs.onManageAccounts)});
     _manage->setToolTip(t("email_inbox_manage_email_accounts"));
     _close->setParts({QString(), Icon::Close, look.muted, MailActionButton::Style::Plain});
     _close->setToolTip(t("completed_tasks_close"));

@@ -27,7 +27,7 @@ class EmailInboxModal : public QWidget
     Q_OBJECT
 
 public:
-    struct Calls
+    struct Inputs
     {
         std::function<void()> onClose;
         // Leads to the mail account settings; the button is inert without it.
@@ -43,7 +43,7 @@ public:
         StateMessages &messages;
     };
 
-    EmailInboxModal(Stores stores, Calls calls, QWidget *parent = nullptr);
+    EmailInboxModal(Stores stores, Inputs inputs, QWidget *parent = nullptr);
     ~EmailInboxModal() override;
 
     // Opens the window over the anchor's main window; the settings callback closes it first.
@@ -66,7 +66,7 @@ private:
     void _rebuild();
 
     AccountsStore &_accounts;
-    Calls _calls;
+    Inputs _inputs;
     std::optional<QString> _accountFilter;
     std::optional<QString> _selectedId;
     QString _search;

@@ -2,8 +2,8 @@
 
 #include "app_translations.h"
 #include "icons/icon_view.h"
-#include "mail/parts/mail_action_button.h"
-#include "mail/parts/mail_labels.h"
+#include "mail/pieces/mail_action_button.h"
+#include "mail/pieces/mail_labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

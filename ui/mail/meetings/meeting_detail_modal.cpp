@@ -4,7 +4,7 @@
 #include "framing/floating_window_frame.h"
 #include "look/kit_look_provider.h"
 #include "mail/meetings/meeting_detail_rules.h"
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

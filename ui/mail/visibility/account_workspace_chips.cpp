@@ -5,7 +5,7 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "workspaces/workspaces_store.h"
 
 #include <QLabel>
@@ -102,7 +102,7 @@ AccountWorkspaceChips::AccountWorkspaceChips(AccountsStore &accounts, Workspaces
     , _kind(std::move(kind))
     , _accountId(std::move(accountId))
     , _calendar(calendar)
-    , _label(integration_parts::plainLabel("accountVisibleIn"))
+    , _label(integration_pieces::plainLabel("accountVisibleIn"))
     , _line(new UiWrapLayout(6, 6, this))
 {
     setObjectName(QStringLiteral("accountWorkspaceChips"));
@@ -120,7 +120,7 @@ void AccountWorkspaceChips::_refresh()
     setVisible(!shown.isEmpty());
     const KitLook &look = kit_look::current();
     _label->setText(look.text(QStringLiteral("account_visible_in")));
-    integration_parts::styleLabel(_label, look, 11, 500, look.secondaryText());
+    integration_pieces::styleLabel(_label, look, 11, 500, look.secondaryText());
     bool sameWorkspaces = shown.size() == _chips.size();
     for (qsizetype i = 0; sameWorkspaces && i < shown.size(); ++i)
         sameWorkspaces = _chips.at(i)->chip().workspaceId == shown.at(i).workspaceId;

@@ -3,7 +3,7 @@
 #include "framing/admin_dialog_frame.h"
 #include "framing/kit_window_stack.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_visibility_model.h"
 #include "mail/visibility/workspace_accounts_list.h"
 #include "prompts/one_shot_answer.h"
@@ -33,9 +33,9 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsS
     const KitLook look = kit_look::current();
     const Translator texts = look.translator();
 
-    auto *hint = integration_parts::plainLabel("workspaceAccountsDialogHint", true);
+    auto *hint = integration_pieces::plainLabel("workspaceAccountsDialogHint", true);
     hint->setText(texts(QStringLiteral("workspace_accounts_dialog_hint")));
-    integration_parts::styleLabel(hint, look, 12, 400, look.secondaryText());
+    integration_pieces::styleLabel(hint, look, 12, 400, look.secondaryText());
     auto *list = new WorkspaceAccountsList(accounts, workspace.id);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("workspaceAccountsDialogScroll"));
@@ -57,10 +57,10 @@ std::optional<OneShotAnswer<bool>> openAccountsDialog(QWidget *anchor, AccountsS
     column->addSpacing(12);
     column->addWidget(scroll);
 
-    auto *done = integration_parts::textButton("workspaceAccountsDialogDone");
-    integration_parts::styleTextButton(done, look,
-                                       texts(QStringLiteral("workspace_accounts_dialog_confirm")),
-                                       Icon::None, look.accent, true);
+    auto *done = integration_pieces::textButton("workspaceAccountsDialogDone");
+    integration_pieces::styleTextButton(done, look,
+                                        texts(QStringLiteral("workspace_accounts_dialog_confirm")),
+                                        Icon::None, look.accent, true);
     done->setIcon(QIcon());
 
     auto *dialog = new QWidget;

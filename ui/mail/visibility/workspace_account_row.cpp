@@ -1,7 +1,7 @@
 #include "mail/visibility/workspace_account_row.h"
 
 #include "icons/icon_view.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +15,8 @@ WorkspaceAccountRow::WorkspaceAccountRow(Icon icon, QRgb colour, const QString &
     , _subtitle(new IntegrationElidedLabel("workspaceAccountSubtitle"))
 {
     setObjectName(QStringLiteral("workspaceAccountRow"));
-    integration_parts::styleLabel(_title, look, 13, 600, look.onSurface);
-    integration_parts::styleLabel(_subtitle, look, 11, 400, look.secondaryText());
+    integration_pieces::styleLabel(_title, look, 13, 600, look.onSurface);
+    integration_pieces::styleLabel(_subtitle, look, 11, 400, look.secondaryText());
     _title->setFullText(title);
     _subtitle->setFullText(subtitle);
     _subtitle->setVisible(!subtitle.isEmpty() && subtitle != title);

@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/workspace_account_row.h"
 #include "mail/visibility/workspace_account_toggle.h"
 #include "settings/store/settings_store.h"
@@ -15,7 +15,7 @@ WorkspaceAccountsList::WorkspaceAccountsList(AccountsStore &accounts, QString wo
     : QWidget(parent)
     , _accounts(accounts)
     , _workspaceId(std::move(workspaceId))
-    , _empty(integration_parts::plainLabel("workspaceAccountsEmpty", true))
+    , _empty(integration_pieces::plainLabel("workspaceAccountsEmpty", true))
     , _rows(new QWidget)
     , _rowColumn(new QVBoxLayout(_rows))
 {
@@ -40,7 +40,7 @@ void WorkspaceAccountsList::_refresh()
     _empty->setVisible(entries.isEmpty());
     _rows->setVisible(!entries.isEmpty());
     _empty->setText(look.text(QStringLiteral("workspace_accounts_empty")));
-    integration_parts::styleLabel(_empty, look, 12, 400, look.secondaryText());
+    integration_pieces::styleLabel(_empty, look, 12, 400, look.secondaryText());
     // The checkboxes follow the visibility themselves; rows are made again only when the
     // accounts or their names change.
     if (_built && entries == _shown)

@@ -52,21 +52,21 @@ FileDialogs &settingsAccountDialogs(FileDialogs *given)
 
 } // namespace
 
-SettingsAccountSection::SettingsAccountSection(Stores stores, Services services, QWidget *parent)
+SettingsAccountSection::SettingsAccountSection(Stores stores, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _session(stores.session)
-    , _services(std::move(services))
-    , _controller(new SettingsAccountController(stores.session, stores.messages, *_services.calls,
-                                                settingsAccountDialogs(_services.files),
-                                                _services.goToAuth, this))
+    , _inputs(std::move(inputs))
+    , _controller(new SettingsAccountController(stores.session, stores.messages, *_inputs.calls,
+                                                settingsAccountDialogs(_inputs.files),
+                                                _inputs.goToAuth, this))
     , _account(new QWidget)
 {
     setObjectName(QStringLiteral("settingsAccountSection"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (_services.guestAccount) {
-        _guestCard = new GuestAccountSettingsCard(*_services.guestAccount);
+    if (_inputs.guestAccount) {
+        _guestCard = new GuestAccountSettingsCard(*_inputs.guestAccount);
         outer->addWidget(_guestCard);
     }
     auto *column = new QVBoxLayout(_account);
@@ -76,7 +76,7 @@ SettingsAccountSection::SettingsAccountSection(Stores stores, Services services,
     column->addWidget(_buildDetails());
     column->addWidget(_buildPassword());
     _export = new SettingsExportCard(stores.workspaces, stores.exporter,
-                                     settingsAccountDialogs(_services.files));
+                                     settingsAccountDialogs(_inputs.files));
     column->addWidget(_export);
     column->addWidget(_buildDanger());
     outer->addWidget(_account);
@@ -259,7 +259,7 @@ QWidget *SettingsAccountSection::_buildDanger()
 void SettingsAccountSection::confirmDeleteAccount()
 {
     const QPointer<SettingsAccountSection> self(this);
-    SettingsAccountDeleteDialog::open(this, _services.calls, kit_look::current().translator(),
+    SettingsAccountDeleteDialog::open(this, _inputs.calls, kit_look::current().translator(),
                                       [self](bool deleted) {
                                           if (deleted && self)
                                               self->_controller->accountDeleted();

@@ -40,7 +40,7 @@ public:
         WorkspacesStore &workspaces;
         ExportStore &exporter;
     };
-    struct Services
+    struct Inputs
     {
         // The account operations, signing out and the guest question (StateAccountCalls);
         // shared with the deletion dialog, which may outlive the section.
@@ -53,11 +53,11 @@ public:
         std::function<void()> goToAuth;
     };
 
-    SettingsAccountSection(Stores stores, Services services, QWidget *parent = nullptr);
+    SettingsAccountSection(Stores stores, Inputs inputs, QWidget *parent = nullptr);
     ~SettingsAccountSection() override;
 
     SettingsAccountController &controller() const { return *_controller; }
-    SettingsAccountCalls &calls() const { return *_services.calls; }
+    SettingsAccountCalls &calls() const { return *_inputs.calls; }
     QWidget *accountColumn() const { return _account; }
     GuestAccountSettingsCard *guestCard() const { return _guestCard; }
     SettingsAccountAvatar *avatar() const { return _avatar; }
@@ -93,7 +93,7 @@ private:
     void _refresh();
 
     SessionStore &_session;
-    Services _services;
+    Inputs _inputs;
     SettingsAccountController *_controller;
     QList<SettingsAccountCard *> _cards;
     // Labels over the fields, with their catalogue keys.

@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,7 +62,7 @@ void AccountSourcesSection::showSyncAll(const KitLook &look, const QColor &accen
 {
     QPushButton *syncAll = syncAllButton();
     syncAll->setVisible(shown);
-    integration_parts::styleTextButton(syncAll, look,
-                                       text(busy ? "settings_calendars_syncing" : idleKey),
-                                       Icon::Sync, accent, false, busy);
+    integration_pieces::styleTextButton(syncAll, look,
+                                        text(busy ? "settings_calendars_syncing" : idleKey),
+                                        Icon::Sync, accent, false, busy);
 }

@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "selection/ui_switch.h"
 #include "settings/store/settings_store.h"
 #include "settings_window/mail/settings_account_rows.h"
@@ -18,7 +18,7 @@ CalendarAvailabilityToggle::CalendarAvailabilityToggle(AccountsStore &accounts, 
     , _kind(std::move(kind))
     , _accountId(std::move(accountId))
     , _switch(new UiSwitch(true, [this](bool on) { _set(on); }))
-    , _label(integration_parts::plainLabel("availabilityLabel"))
+    , _label(integration_pieces::plainLabel("availabilityLabel"))
 {
     setObjectName(QStringLiteral("calendarAvailabilityToggle"));
     _switch->setObjectName(QStringLiteral("availabilitySwitch"));
@@ -47,7 +47,7 @@ void CalendarAvailabilityToggle::_refresh()
     _switch->setLook(look);
     _switch->setOn(value());
     _label->setText(look.text(QStringLiteral("account_use_for_availability")));
-    integration_parts::styleLabel(_label, look, 11.5, 500, look.secondaryText());
+    integration_pieces::styleLabel(_label, look, 11.5, 500, look.secondaryText());
     setToolTip(look.text(QStringLiteral("account_use_for_availability_hint")));
 }
 

@@ -1,7 +1,7 @@
 #include "settings_window/mail/settings_account_row.h"
 
 #include "app_translations.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "time/date_utils.h"
 
 #include <QHBoxLayout>
@@ -23,9 +23,9 @@ SettingsAccountRow::SettingsAccountRow(QWidget *footer, QWidget *actions, QWidge
     , _badge(new IntegrationPill)
     , _errorPill(new IntegrationPill)
     , _subtitle(new IntegrationElidedLabel("accountRowSubtitle"))
-    , _error(integration_parts::plainLabel("accountRowError", true))
-    , _hint(integration_parts::plainLabel("accountRowHint", true))
-    , _lastSync(integration_parts::plainLabel("accountRowLastSync"))
+    , _error(integration_pieces::plainLabel("accountRowError", true))
+    , _hint(integration_pieces::plainLabel("accountRowHint", true))
+    , _lastSync(integration_pieces::plainLabel("accountRowLastSync"))
     , _footer(footer)
     , _actions(actions)
 {
@@ -66,19 +66,19 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     const QColor accent = QColor::fromRgba(fields.accentColor);
     const QColor muted = look.secondaryText();
     _title->setFullText(fields.title);
-    integration_parts::styleLabel(_title, look, 14, 700, look.onSurface);
+    integration_pieces::styleLabel(_title, look, 14, 700, look.onSurface);
     _badge->setPill(fields.badge, accent, 0.14, look);
     _errorPill->setPill(look.text(QStringLiteral("settings_calendars_sync_error")), look.danger,
                         0.15, look);
     _errorPill->setVisible(fields.hasError);
     _subtitle->setFullText(fields.subtitle);
-    integration_parts::styleLabel(_subtitle, look, 12, 400, muted);
+    integration_pieces::styleLabel(_subtitle, look, 12, 400, muted);
 
     const QString error = fields.errorText.value_or(QString());
     _error->setVisible(!error.isEmpty());
     if (!error.isEmpty()) {
         _error->setText(look.text(QStringLiteral("sync_error_detail"), {{"error", error}}));
-        integration_parts::styleLabel(_error, look, 12, 500, look.danger);
+        integration_pieces::styleLabel(_error, look, 12, 500, look.danger);
         // The program's style sheet gives a label back the palette it was first shown with
         // whenever it is applied again (a new look, the window opened anew): the error keeps its
         // colour through a sheet of its own.
@@ -90,14 +90,14 @@ void SettingsAccountRow::setFields(const SettingsAccountRowFields &fields, const
     const QString hint = fields.hint.value_or(QString());
     _hint->setVisible(!hint.isEmpty());
     _hint->setText(hint);
-    integration_parts::styleLabel(_hint, look, 11.5, 400, muted);
+    integration_pieces::styleLabel(_hint, look, 11.5, 400, muted);
     _lastSync->setVisible(fields.showLastSync);
     // After a failure the time is that of the last sync that worked, not of the one that failed.
     _lastSync->setText(
         look.text(fields.hasError ? QStringLiteral("settings_calendars_last_successful_sync")
                                   : QStringLiteral("settings_calendars_last_sync")) +
         QLatin1Char(' ') + date_utils::formatLastSync(fields.lastSyncAt, look.german));
-    integration_parts::styleLabel(_lastSync, look, 11.5, 400, kit_look::withAlpha(muted, 0.8));
+    integration_pieces::styleLabel(_lastSync, look, 11.5, 400, kit_look::withAlpha(muted, 0.8));
     update();
 }
 

@@ -4,7 +4,7 @@
 #include "app_translations.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/calendar_account_modal.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "messages/state_messages.h"
 #include "prompts/prompter.h"
@@ -58,9 +58,9 @@ SettingsCalendarsSection::SettingsCalendarsSection(const AccountSectionStores &s
                             new IntegrationIntroCard(Icon::Calendar, "calendarsSyncAll"), nullptr,
                             parent)
     , _tentative(new SettingsTentativeMeetingsCard(stores.settings))
-    , _m365(integration_parts::textButton("calendarsConnectM365"))
-    , _google(integration_parts::textButton("calendarsConnectGoogle"))
-    , _caldav(integration_parts::textButton("calendarsAddCaldav"))
+    , _m365(integration_pieces::textButton("calendarsConnectM365"))
+    , _google(integration_pieces::textButton("calendarsConnectGoogle"))
+    , _caldav(integration_pieces::textButton("calendarsAddCaldav"))
 {
     _sources =
         new IntegrationSourcesCard(Icon::Calendar, "calendarsCount", {_m365, _google, _caldav});
@@ -88,7 +88,7 @@ void SettingsCalendarsSection::refresh()
 {
     const AccountsStore &accounts = _stores.accounts;
     const KitLook look = kit_look::current();
-    const QColor accent = integration_parts::sectionAccent(look);
+    const QColor accent = integration_pieces::sectionAccent(look);
     const CalendarSectionFacts facts = settings_account_rows::calendarSection(
         int(accounts.allCalendarAccounts().size()),
         accounts.connections().m365Connection().has_value(),
@@ -105,14 +105,14 @@ void SettingsCalendarsSection::refresh()
         look, accent,
         text("settings_calendars_connected_calendars", {{"total_calendars_count", facts.total}}));
     _m365->setVisible(facts.showM365Connect);
-    integration_parts::styleTextButton(_m365, look, text("settings_calendars_microsoft_365"),
-                                       Icon::Sync,
-                                       QColor::fromRgba(settings_account_rows::m365Colour), true);
-    integration_parts::styleTextButton(_google, look, text("settings_calendars_google"),
-                                       Icon::Today,
-                                       QColor::fromRgba(settings_account_rows::googleColour), true);
-    integration_parts::styleTextButton(_caldav, look, text("settings_calendars_caldav_calendar"),
-                                       Icon::Add, accent, true);
+    integration_pieces::styleTextButton(_m365, look, text("settings_calendars_microsoft_365"),
+                                        Icon::Sync,
+                                        QColor::fromRgba(settings_account_rows::m365Colour), true);
+    integration_pieces::styleTextButton(
+        _google, look, text("settings_calendars_google"), Icon::Today,
+        QColor::fromRgba(settings_account_rows::googleColour), true);
+    integration_pieces::styleTextButton(_caldav, look, text("settings_calendars_caldav_calendar"),
+                                        Icon::Add, accent, true);
 
     _sources->setEmpty(look, facts.showEmpty, text("settings_calendars_calendar_connected_yet"),
                        text("settings_calendars_choose_calendar_type_connect"));
@@ -173,12 +173,12 @@ void SettingsCalendarsSection::_addCaldavRow(qsizetype index)
         const QList<CalendarAccount> &all = at->allCalendarAccounts();
         return index < all.size() ? std::optional<CalendarAccount>(all.at(index)) : std::nullopt;
     };
-    StoredAccountRowCalls calls;
-    calls.held = [held](const KitLook &look) -> std::optional<StoredAccountRowCalls::Held> {
+    StoredAccountRowInputs calls;
+    calls.held = [held](const KitLook &look) -> std::optional<StoredAccountRowInputs::Held> {
         const std::optional<CalendarAccount> account = held();
         if (!account)
             return std::nullopt;
-        return StoredAccountRowCalls::Held{
+        return StoredAccountRowInputs::Held{
             settings_account_rows::caldavRow(*account, look.translator()), account->name,
             account->id.value_or(QString()), account->syncStatus == QLatin1String("syncing")};
     };

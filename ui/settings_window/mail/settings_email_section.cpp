@@ -4,7 +4,7 @@
 #include "app_translations.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/email_account_modal.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "messages/state_messages.h"
 #include "prompts/prompter.h"
@@ -23,8 +23,8 @@ SettingsEmailSection::SettingsEmailSection(const AccountSectionStores &stores, P
                                            QWidget *parent)
     : AccountSourcesSection(stores, prompter, new IntegrationIntroCard(Icon::Mail, "emailSyncAll"),
                             nullptr, parent)
-    , _m365(integration_parts::textButton("emailConnectM365"))
-    , _imap(integration_parts::textButton("emailAddImap"))
+    , _m365(integration_pieces::textButton("emailConnectM365"))
+    , _imap(integration_pieces::textButton("emailAddImap"))
     , _m365Card(new SettingsM365MailCard(stores.accounts, stores.workspaces))
 {
     _sources = new IntegrationSourcesCard(Icon::Mail, "emailCount", {_m365, _imap}, _m365Card);
@@ -51,7 +51,7 @@ void SettingsEmailSection::refresh()
 {
     const AccountsStore &accounts = _stores.accounts;
     const KitLook look = kit_look::current();
-    const QColor accent = integration_parts::sectionAccent(look);
+    const QColor accent = integration_pieces::sectionAccent(look);
     const EmailSectionFacts facts = settings_account_rows::emailSection(
         accounts.mail().allEmailAccounts(), accounts.connections().m365Connection());
 
@@ -64,10 +64,11 @@ void SettingsEmailSection::refresh()
     _sources->setHeader(look, accent,
                         text("settings_email_connected_email_accounts", {{"count", facts.count}}));
     _m365->setVisible(facts.showM365Connect);
-    integration_parts::styleTextButton(_m365, look, text("settings_email_m365_connect"), Icon::Sync,
-                                       QColor::fromRgba(settings_account_rows::m365Colour), true);
-    integration_parts::styleTextButton(_imap, look, text("settings_email_imap_account"), Icon::Add,
-                                       accent, true);
+    integration_pieces::styleTextButton(_m365, look, text("settings_email_m365_connect"),
+                                        Icon::Sync,
+                                        QColor::fromRgba(settings_account_rows::m365Colour), true);
+    integration_pieces::styleTextButton(_imap, look, text("settings_email_imap_account"), Icon::Add,
+                                        accent, true);
 
     _sources->setEmpty(look, facts.showEmpty, text("settings_email_email_account_connected_yet"),
                        text("settings_email_click_add_account_connect"));
@@ -93,12 +94,12 @@ void SettingsEmailSection::_addEmailRow(qsizetype index)
         const QList<EmailAccount> &all = at->mail().allEmailAccounts();
         return index < all.size() ? std::optional<EmailAccount>(all.at(index)) : std::nullopt;
     };
-    StoredAccountRowCalls calls;
-    calls.held = [held](const KitLook &look) -> std::optional<StoredAccountRowCalls::Held> {
+    StoredAccountRowInputs calls;
+    calls.held = [held](const KitLook &look) -> std::optional<StoredAccountRowInputs::Held> {
         const std::optional<EmailAccount> account = held();
         if (!account)
             return std::nullopt;
-        return StoredAccountRowCalls::Held{
+        return StoredAccountRowInputs::Held{
             settings_account_rows::emailRow(*account, look.translator()), account->name,
             account->id.value_or(QString()), account->syncStatus == QLatin1String("syncing")};
     };

@@ -4,7 +4,7 @@
 #include "icons/icon_cache.h"
 #include "look/kit_look_provider.h"
 #include "mail/accounts/google_calendar_picker_dialog.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "messages/state_messages.h"
 #include "prompts/prompter.h"
@@ -59,7 +59,7 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(const AccountSectionStores &s
     footerColumn->addWidget(
         new CalendarAvailabilityToggle(_stores.accounts, QStringLiteral("google"), _connectionId));
     footerColumn->addSpacing(2);
-    _choose = integration_parts::textButton("googleChooseCalendars");
+    _choose = integration_pieces::textButton("googleChooseCalendars");
     _choose->setFixedHeight(24);
     footerColumn->addWidget(_choose, 0, Qt::AlignLeft);
     AccountsStore *at = &_stores.accounts;
@@ -71,7 +71,7 @@ SettingsGoogleAccountRow::SettingsGoogleAccountRow(const AccountSectionStores &s
     auto *actionLine = new QHBoxLayout(actions);
     actionLine->setContentsMargins(0, 0, 0, 0);
     actionLine->setSpacing(2);
-    _reconnect = integration_parts::textButton("googleReconnect");
+    _reconnect = integration_pieces::textButton("googleReconnect");
     _sync = new IntegrationIconButton(Icon::Sync, "googleSync");
     _disconnect = new IntegrationIconButton(Icon::LinkOff, "googleDisconnect");
     actionLine->addWidget(_reconnect);
@@ -103,9 +103,9 @@ void SettingsGoogleAccountRow::_refresh()
     const bool reauth = connection->needsReauth();
     _reconnect->setVisible(reauth);
     _sync->setVisible(!reauth);
-    integration_parts::styleTextButton(_reconnect, look,
-                                       look.text(QStringLiteral("settings_google_reconnect")),
-                                       Icon::Refresh, google, false);
+    integration_pieces::styleTextButton(_reconnect, look,
+                                        look.text(QStringLiteral("settings_google_reconnect")),
+                                        Icon::Refresh, google, false);
     _sync->setLookAndColour(look, google);
     _sync->setToolTip(look.text(QStringLiteral("settings_google_sync")));
     _sync->setBusy(_stores.accounts.connections().isGoogleSyncing(_connectionId));

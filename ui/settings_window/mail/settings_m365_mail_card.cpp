@@ -2,7 +2,7 @@
 
 #include "accounts/accounts_store.h"
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "settings/store/settings_store.h"
 #include "settings_window/mail/settings_account_row.h"
@@ -46,7 +46,7 @@ void SettingsM365MailCard::_rebuild(const QString &connectionId, bool mailScope)
         line->addWidget(_fetch);
         connect(_fetch, &QAbstractButton::clicked, this, [at] { at->syncM365Mail(); });
     } else {
-        _reconnect = integration_parts::textButton("m365MailReconnect");
+        _reconnect = integration_pieces::textButton("m365MailReconnect");
         line->addWidget(_reconnect);
         connect(_reconnect, &QPushButton::clicked, this,
                 [at] { at->connections().startM365Auth(); });
@@ -79,7 +79,7 @@ void SettingsM365MailCard::_refresh()
         _fetch->setBusy(_accounts.mail().isSyncingM365Mail());
     }
     if (_reconnect)
-        integration_parts::styleTextButton(
+        integration_pieces::styleTextButton(
             _reconnect, look, look.text(QStringLiteral("settings_email_m365_reconnect")),
             Icon::Refresh, colour, false);
 }

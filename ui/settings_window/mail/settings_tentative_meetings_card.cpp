@@ -14,9 +14,9 @@ SettingsTentativeMeetingsCard::SettingsTentativeMeetingsCard(SettingsStore &sett
     : IntegrationCard(parent)
     , _settings(settings)
     , _icon(new IconView(Icon::Clock, 18))
-    , _title(integration_parts::plainLabel("tentativeTitle", true))
-    , _text(integration_parts::plainLabel("tentativeText", true))
-    , _onOff(integration_parts::plainLabel("tentativeState"))
+    , _title(integration_pieces::plainLabel("tentativeTitle", true))
+    , _text(integration_pieces::plainLabel("tentativeText", true))
+    , _onOff(integration_pieces::plainLabel("tentativeState"))
     , _switch(new UiSwitch(settings.features().countTentativeMeetings(),
                            [this](bool on) { _settings.features().setCountTentativeMeetings(on); }))
 {
@@ -48,12 +48,12 @@ void SettingsTentativeMeetingsCard::_refresh()
     const bool on = _settings.features().countTentativeMeetings();
     _icon->setColor(look.accent);
     _title->setText(look.text(QStringLiteral("settings_calendars_tentative_title")));
-    integration_parts::styleLabel(_title, look, 14, 700, look.onSurface);
+    integration_pieces::styleLabel(_title, look, 14, 700, look.onSurface);
     _text->setText(look.text(QStringLiteral("settings_calendars_tentative_desc")));
-    integration_parts::styleLabel(_text, look, 12, 400, look.secondaryText());
+    integration_pieces::styleLabel(_text, look, 12, 400, look.secondaryText());
     _onOff->setText(look.text(on ? QStringLiteral("settings_calendars_tentative_on")
                                  : QStringLiteral("settings_calendars_tentative_off")));
-    integration_parts::styleLabel(_onOff, look, 12.5, 600, on ? look.accent : look.muted);
+    integration_pieces::styleLabel(_onOff, look, 12.5, 600, on ? look.accent : look.muted);
     _switch->setLook(look);
     _switch->setOn(on);
 }

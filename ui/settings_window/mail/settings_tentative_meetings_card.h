@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 
 class SettingsStore;
 class IconView;

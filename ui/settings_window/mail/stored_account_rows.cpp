@@ -1,7 +1,7 @@
 #include "settings_window/mail/stored_account_rows.h"
 
 #include "look/kit_look_provider.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "prompts/prompter.h"
 #include "settings_window/mail/settings_account_row.h"
 
@@ -11,7 +11,7 @@
 namespace stored_account_rows {
 
 void add(IntegrationSourcesCard *card, QWidget *context, Prompter &prompter,
-         const StoredAccountKind &kind, QWidget *footer, StoredAccountRowCalls calls)
+         const StoredAccountKind &kind, QWidget *footer, StoredAccountRowInputs calls)
 {
     auto *sync = new IntegrationIconButton(Icon::Sync, kind.syncName);
     auto *edit = new IntegrationIconButton(Icon::Edit, kind.editName);
@@ -21,7 +21,8 @@ void add(IntegrationSourcesCard *card, QWidget *context, Prompter &prompter,
     Prompter *asks = &prompter;
     const StoredAccountKind *described = &kind;
     QObject::connect(remove, &QAbstractButton::clicked, context, [context, asks, described, calls] {
-        if (const std::optional<StoredAccountRowCalls::Held> held = calls.held(kit_look::current()))
+        if (const std::optional<StoredAccountRowInputs::Held> held =
+                calls.held(kit_look::current()))
             confirmRemove(context, *asks, *described, held->name, held->id, calls.remove);
     });
     auto *actions = new QWidget;
@@ -35,11 +36,11 @@ void add(IntegrationSourcesCard *card, QWidget *context, Prompter &prompter,
     row->setObjectName(QString::fromLatin1(kind.rowName));
     card->addRow(row, [row, sync, edit, remove, described, held = calls.held] {
         const KitLook &look = kit_look::current();
-        const std::optional<StoredAccountRowCalls::Held> account = held(look);
+        const std::optional<StoredAccountRowInputs::Held> account = held(look);
         if (!account)
             return;
         row->setFields(account->fields, look);
-        sync->setLookAndColour(look, integration_parts::sectionAccent(look));
+        sync->setLookAndColour(look, integration_pieces::sectionAccent(look));
         sync->setToolTip(look.text(QString::fromLatin1(described->syncTipKey)));
         sync->setBusy(account->syncing);
         edit->setLookAndColour(look, look.secondaryText());

@@ -28,7 +28,7 @@ struct StoredAccountKind
 };
 
 // One stored account's row as the section sees it at the moment of a press or a refresh.
-struct StoredAccountRowCalls
+struct StoredAccountRowInputs
 {
     // The row's fields, its name and whether it syncs; nothing once the account is gone.
     struct Held
@@ -50,7 +50,7 @@ namespace stored_account_rows {
 // Adds the account's row (the footer under it, sync, edit and remove on its right) to the card;
 // each press acts on the account as the state holds it then, removing after a confirmed question.
 void add(IntegrationSourcesCard *card, QWidget *context, Prompter &prompter,
-         const StoredAccountKind &kind, QWidget *footer, StoredAccountRowCalls calls);
+         const StoredAccountKind &kind, QWidget *footer, StoredAccountRowInputs calls);
 
 // Asks whether to remove the account named; only a confirmed question of an account with an id
 // removes it.

@@ -30,7 +30,7 @@ private:
     void build(Scene &scene, std::optional<QDate> start, bool german = true)
     {
         scene.fields = std::make_unique<UiGoalWindowFields>(
-            start, std::nullopt, GoalDateOptions{.texts = Translator(german)},
+            start, std::nullopt, GoalDateInputs{.texts = Translator(german)},
             [&scene](QDate d) { scene.startPicked.append(d); },
             [&scene](QDate d) { scene.endPicked.append(d); }, [&scene] { ++scene.startCleared; },
             [] {});

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-using Input = UiInlineEditRow::Input;
+using Inputs = UiInlineEditRow::Inputs;
 using Indicator = UiInlineEditRow::Indicator;
 
 } // namespace
@@ -89,14 +89,14 @@ private slots:
 
     void line_data()
     {
-        QTest::addColumn<Input>("input");
+        QTest::addColumn<Inputs>("input");
         QTest::addColumn<bool>("placeholder");
         QTest::addColumn<bool>("clear");
         QTest::addColumn<int>("indicator");
         QTest::addColumn<qreal>("opacity");
 
         const auto in = [](QString value, bool expanded, bool editor, bool clear, bool hovered) {
-            Input input;
+            Inputs input;
             input.value = value;
             input.placeholder = QStringLiteral("Add");
             input.expanded = expanded;
@@ -127,7 +127,7 @@ private slots:
 
     void line()
     {
-        QFETCH(Input, input);
+        QFETCH(Inputs, input);
         QFETCH(bool, placeholder);
         QFETCH(bool, clear);
         QFETCH(int, indicator);

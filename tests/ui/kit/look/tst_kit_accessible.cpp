@@ -45,16 +45,16 @@ std::unique_ptr<QWidget> makeControl(const QString &which, int &presses)
         return std::make_unique<UiCompactButton>(QStringLiteral("Save"), Icon::Add, count);
     if (which == QLatin1String("bar switch"))
         return std::make_unique<UiBarToggle>(Icon::Bolt, QStringLiteral("Today"),
-                                             BarToggleOptions{.active = true, .showSwitch = true},
+                                             BarToggleInputs{.active = true, .showSwitch = true},
                                              Qt::green, count, 4, QStringLiteral("Fits today"));
     if (which == QLatin1String("bar toggle"))
         return std::make_unique<UiBarToggle>(Icon::CheckCircle, QStringLiteral("Done"),
-                                             BarToggleOptions{}, Qt::green, count);
+                                             BarToggleInputs{}, Qt::green, count);
     if (which == QLatin1String("pill"))
-        return std::make_unique<UiPillButton>(QStringLiteral("Week"), PillButtonOptions{}, count);
+        return std::make_unique<UiPillButton>(QStringLiteral("Week"), PillButtonInputs{}, count);
     if (which == QLatin1String("tab"))
         return std::make_unique<UiSegmentTab>(
-            QStringLiteral("Open"), SegmentTabOptions{.selected = true, .isDark = false}, count);
+            QStringLiteral("Open"), SegmentTabInputs{.selected = true, .isDark = false}, count);
     if (which == QLatin1String("switch")) {
         auto made = std::make_unique<UiSwitch>(true, [count](bool) { count(); });
         made->setToolTip(QStringLiteral("Calendar"));

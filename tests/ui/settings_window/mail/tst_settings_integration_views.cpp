@@ -7,7 +7,7 @@
 #include "fake_prompter.h"
 #include "framing/kit_window_stack.h"
 #include "look/kit_look.h"
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 #include "mail/visibility/account_workspace_chips.h"
 #include "mail/visibility/show_workspace_accounts_dialog.h"
 #include "mail/visibility/workspace_account_toggle.h"

@@ -20,7 +20,7 @@ class QTextEdit;
 // it has the focus, Ctrl+B, Ctrl+I, Ctrl+U and Ctrl+K (or the same with Meta, and nothing else
 // held) are its own, ahead of any page or window shortcut, and fire on key repeat too. Grown
 // with its text inside a scrolled page, it scrolls the page to keep the caret's line in sight.
-class DescriptionEditorField : public QWidget, public DescriptionEditorPort
+class DescriptionEditorField : public QWidget, public DescriptionEditorHost
 {
     Q_OBJECT
 

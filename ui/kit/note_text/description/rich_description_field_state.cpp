@@ -11,7 +11,7 @@ constexpr qreal kInsets = 24;
 
 } // namespace
 
-RichDescriptionFieldState::RichDescriptionFieldState(DescriptionEditorPort &editor, Options options,
+RichDescriptionFieldState::RichDescriptionFieldState(DescriptionEditorHost &editor, Options options,
                                                      SingleShot singleShot,
                                                      std::function<void()> rebuild,
                                                      std::function<void(const QString &)> onChanged)

@@ -11,10 +11,10 @@
 
 // The text control the description field edits through: the raw Markdown, its selection and the
 // focus. A selection start of -1 means none (after the text was replaced from outside).
-class DescriptionEditorPort
+class DescriptionEditorHost
 {
 public:
-    virtual ~DescriptionEditorPort() = default;
+    virtual ~DescriptionEditorHost() = default;
 
     virtual QString text() const = 0;
     // Replaces the text and leaves no valid selection.
@@ -50,7 +50,7 @@ public:
     static constexpr std::chrono::milliseconds focusLossDelay{250};
 
     // `rebuild` shows the current face; `onChanged` gets every new text.
-    RichDescriptionFieldState(DescriptionEditorPort &editor, Options options, SingleShot singleShot,
+    RichDescriptionFieldState(DescriptionEditorHost &editor, Options options, SingleShot singleShot,
                               std::function<void()> rebuild,
                               std::function<void(const QString &)> onChanged);
 
@@ -96,7 +96,7 @@ public:
     void setFontSize(qreal fontSize) { _options.fontSize = fontSize; }
 
 private:
-    DescriptionEditorPort &_editor;
+    DescriptionEditorHost &_editor;
     Options _options;
     SingleShot _singleShot;
     std::function<void()> _rebuild;

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeEditor : public DescriptionEditorPort
+class FakeEditor : public DescriptionEditorHost
 {
 public:
     QString text() const override { return _text; }

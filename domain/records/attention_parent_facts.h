@@ -7,7 +7,7 @@
 
 // What a container hands down to the nodes scored in its light. All absent/zero/false for a
 // node scored on its own.
-struct AttentionParentValues
+struct AttentionParentFacts
 {
     std::optional<QDateTime> parentEffectiveDeadline = {};
     std::optional<QDateTime> parentEffectiveDueDate = {};

@@ -12,7 +12,7 @@
 #include <optional>
 
 // The velocity figure at the top of the statistics canvas.
-struct VelocityHeadlineValues
+struct VelocityHeadlineParts
 {
     bool ready = false;
     QString figure; // "–" without a raw factor
@@ -20,7 +20,7 @@ struct VelocityHeadlineValues
     QString side;    // trend, preliminary note or no data
     QString bounded; // empty unless the factor had to be kept within its bounds
     QString chartNote;
-    bool operator==(const VelocityHeadlineValues &) const = default;
+    bool operator==(const VelocityHeadlineParts &) const = default;
 };
 
 // One ratio per week, oldest first, and the week labels in the same order.
@@ -43,7 +43,7 @@ struct VelocityTodayFacts
     bool enabled = false;       // the velocity switch
 };
 
-struct VelocityTodayValues
+struct VelocityTodayParts
 {
     bool workDay = true;
     bool ready = false;
@@ -68,17 +68,17 @@ struct VelocityTodayValues
     QString meetingsLegend;
     QString restLine;
     QString switchNote;
-    bool operator==(const VelocityTodayValues &) const = default;
+    bool operator==(const VelocityTodayParts &) const = default;
 };
 
-struct VelocityTaskLineValues
+struct VelocityTaskLineParts
 {
     QString title;
     QString minutes;
-    bool operator==(const VelocityTaskLineValues &) const = default;
+    bool operator==(const VelocityTaskLineParts &) const = default;
 };
 
-struct VelocityDayValues
+struct VelocityDayParts
 {
     QString key;
     QString dayText;
@@ -87,11 +87,11 @@ struct VelocityDayValues
     QString done;
     QString doneSubtext;
     QString ratio;
-    QList<VelocityTaskLineValues> tasks;
-    bool operator==(const VelocityDayValues &) const = default;
+    QList<VelocityTaskLineParts> tasks;
+    bool operator==(const VelocityDayParts &) const = default;
 };
 
-struct VelocityWeekValues
+struct VelocityWeekParts
 {
     QString key;
     QString label;
@@ -101,13 +101,13 @@ struct VelocityWeekValues
     QString done;
     QString doneSubtext;
     QString ratio;
-    QList<VelocityDayValues> days; // newest first
-    bool operator==(const VelocityWeekValues &) const = default;
+    QList<VelocityDayParts> days; // newest first
+    bool operator==(const VelocityWeekParts &) const = default;
 };
 
 // What the velocity cards show, from the throughput summary as the state gives it. Texts are in
 // the look's language; colours are the look's.
-namespace velocity_values {
+namespace velocity_parts {
 
 // The factor applies from this many qualifying days on; the cards' own threshold.
 inline constexpr int readyDays = 5;
@@ -120,10 +120,10 @@ QString dayKey(const QDate &day);
 // "+0", "-3": the rounded percentage points, with a plus sign unless negative.
 QString trendDelta(double trend);
 
-VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look);
+VelocityHeadlineParts headlineValues(const ThroughputSummary &summary, const KitLook &look);
 VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Translator &texts);
-VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
-                                const KitLook &look);
-QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Translator &texts);
+VelocityTodayParts todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
+                               const KitLook &look);
+QList<VelocityWeekParts> weekValues(const ThroughputSummary &summary, const Translator &texts);
 
-} // namespace velocity_values
+} // namespace velocity_parts

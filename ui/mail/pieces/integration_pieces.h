@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 // What the mail and calendar settings are built from: their cards, labels, pills and buttons,
 // all drawn from the kit's look.
-namespace integration_parts {
+namespace integration_pieces {
 
 // The sections' accent: the primary colour, or a slate tone under the monochrome preset.
 QColor sectionAccent(const KitLook &look);
@@ -32,7 +32,7 @@ void styleTextButton(QPushButton *button, const KitLook &look, const QString &la
 // A small spinner arc as an icon.
 QPixmap spinnerPixmap(int px, const QColor &colour, qreal devicePixelRatio);
 
-} // namespace integration_parts
+} // namespace integration_pieces
 
 // A rounded card on the theme's card colour, outlined in the divider colour.
 class IntegrationCard : public QWidget

@@ -15,7 +15,7 @@
 class BoardStore;
 
 // A line that opens a node: the node is looked up by its id when the line is tapped.
-struct InsightsLineValues
+struct InsightsLineParts
 {
     QString title;
     QString subtitle;
@@ -24,13 +24,13 @@ struct InsightsLineValues
     QString nodeId;
 };
 
-struct InsightsOutlookValues
+struct InsightsOutlookParts
 {
     bool hasOpenTasks = false;
     QString figure;
     QString below; // empty without open tasks
-    QList<InsightsLineValues> risks;
-    QList<InsightsLineValues> overdue; // deadlines already passed, the first maxRisks of them
+    QList<InsightsLineParts> risks;
+    QList<InsightsLineParts> overdue; // deadlines already passed, the first maxRisks of them
 };
 
 struct InsightsGoalEntry
@@ -44,10 +44,10 @@ struct InsightsGoalEntry
     QString status; // the parts joined; empty for none
 };
 
-struct InsightsGoalsValues
+struct InsightsGoalsParts
 {
     QList<InsightsGoalEntry> open;
-    QList<InsightsLineValues> reached;
+    QList<InsightsLineParts> reached;
 };
 
 struct InsightsFlowBar
@@ -58,14 +58,14 @@ struct InsightsFlowBar
     QString tooltip;
 };
 
-struct InsightsFlowValues
+struct InsightsFlowParts
 {
     QList<InsightsFlowBar> bars; // oldest week first
     qint64 net = 0;
     QString subtitle;
 };
 
-struct InsightsAdherenceValues
+struct InsightsAdherenceParts
 {
     std::optional<int> percent; // none without finished tasks with a deadline
     QString percentText;
@@ -84,17 +84,17 @@ struct InsightsProjectEntry
 
 // What the insights cards show, from the domain's results as the state gives them. Texts are
 // in the look's language; colours are the look's.
-namespace insights_values {
+namespace insights_parts {
 
 inline constexpr qsizetype maxRisks = 6;
 inline constexpr qsizetype maxReached = 3;
 inline constexpr qsizetype maxProjects = 8;
 
-InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look);
-InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look);
-QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook &look);
-InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look);
-InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, const KitLook &look);
+InsightsOutlookParts outlookValues(const Outlook &outlook, const KitLook &look);
+InsightsGoalsParts goalsValues(const BoardStore &board, const KitLook &look);
+QList<InsightsLineParts> postponedValues(const BoardStore &board, const KitLook &look);
+InsightsFlowParts flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look);
+InsightsAdherenceParts adherenceValues(const DeadlineAdherence &adherence, const KitLook &look);
 QList<InsightsProjectEntry> projectValues(const QList<ProjectTime> &entries,
                                           const BoardStore &board, const KitLook &look);
 
@@ -108,4 +108,4 @@ QString dayMonth(const QDate &day, const Translator &texts);
 // Times 100, halves away from zero.
 int percentOf(double fraction);
 
-} // namespace insights_values
+} // namespace insights_parts

@@ -1,14 +1,14 @@
-#include "statistics/velocity_values.h"
+#include "statistics/velocity_parts.h"
 
 #include "app_translations.h"
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 #include "time/date_utils.h"
 #include "time/local_calendar.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace velocity_values {
+namespace velocity_parts {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString velocityText(const char *key, const Translator &texts,
 QString velocityPercentText(double fraction, const Translator &texts)
 {
     return velocityText("velocity_percent", texts,
-                        {{QStringLiteral("percent"), insights_values::percentOf(fraction)}});
+                        {{QStringLiteral("percent"), insights_parts::percentOf(fraction)}});
 }
 
 QString velocityRatioText(const std::optional<double> &ratio, const Translator &texts)
@@ -36,10 +36,10 @@ QString velocityTasksCount(qint64 count, const Translator &texts)
     return velocityText("velocity_tasks_count", texts, {{QStringLiteral("count"), count}});
 }
 
-VelocityDayValues velocityDayOf(const ThroughputDay &day, const Translator &texts)
+VelocityDayParts velocityDayOf(const ThroughputDay &day, const Translator &texts)
 {
     const QDate date = local_calendar::dateOf(day.day);
-    VelocityDayValues values;
+    VelocityDayParts values;
     values.key = dayKey(date);
     values.dayText = date_utils::weekdayLong(local_calendar::isoWeekday(date), texts.isGerman()) +
                      QStringLiteral(", ") + date_utils::formatDateLabel(date, texts.isGerman());
@@ -50,7 +50,7 @@ VelocityDayValues velocityDayOf(const ThroughputDay &day, const Translator &text
     values.doneSubtext = velocityTasksCount(day.tasks.size(), texts);
     values.ratio = velocityRatioText(day.ratio(), texts);
     for (const ThroughputTask &task : day.tasks) {
-        VelocityTaskLineValues line;
+        VelocityTaskLineParts line;
         line.title =
             task.title.isEmpty() ? velocityText("velocity_task_deleted", texts) : task.title;
         if (task.defaulted)
@@ -80,17 +80,17 @@ QString dayKey(const QDate &day)
 
 QString trendDelta(double trend)
 {
-    const int delta = insights_values::percentOf(trend);
+    const int delta = insights_parts::percentOf(trend);
     return delta < 0 ? QString::number(delta) : QStringLiteral("+") + QString::number(delta);
 }
 
-VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const KitLook &look)
+VelocityHeadlineParts headlineValues(const ThroughputSummary &summary, const KitLook &look)
 {
     const Translator texts = look.translator();
-    VelocityHeadlineValues values;
+    VelocityHeadlineParts values;
     values.ready = isReady(summary);
     const std::optional<double> raw = summary.rawFactor();
-    const int percent = raw ? insights_values::percentOf(*raw) : 0;
+    const int percent = raw ? insights_parts::percentOf(*raw) : 0;
     values.figure =
         raw ? velocityText("velocity_percent", texts, {{QStringLiteral("percent"), percent}})
             : velocityDash;
@@ -115,9 +115,9 @@ VelocityHeadlineValues headlineValues(const ThroughputSummary &summary, const Ki
         values.bounded = velocityText(
             "velocity_bounded", texts,
             {{QStringLiteral("raw"), percent},
-             {QStringLiteral("applied"), insights_values::percentOf(summary.appliedFactor())},
-             {QStringLiteral("min"), insights_values::percentOf(ThroughputSummary::minFactor)},
-             {QStringLiteral("max"), insights_values::percentOf(ThroughputSummary::maxFactor)}});
+             {QStringLiteral("applied"), insights_parts::percentOf(summary.appliedFactor())},
+             {QStringLiteral("min"), insights_parts::percentOf(ThroughputSummary::minFactor)},
+             {QStringLiteral("max"), insights_parts::percentOf(ThroughputSummary::maxFactor)}});
     values.chartNote = velocityText("velocity_chart_note", texts, {{QStringLiteral("count"), 4}});
     return values;
 }
@@ -138,11 +138,11 @@ VelocityChartSeries chartSeries(const QList<ThroughputWeek> &weeks, const Transl
     return series;
 }
 
-VelocityTodayValues todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
-                                const KitLook &look)
+VelocityTodayParts todayValues(const ThroughputSummary &summary, const VelocityTodayFacts &inputs,
+                               const KitLook &look)
 {
     const Translator texts = look.translator();
-    VelocityTodayValues values;
+    VelocityTodayParts values;
     values.workDay = inputs.workDay;
     values.ready = isReady(summary);
     values.enabled = inputs.enabled;
@@ -156,7 +156,7 @@ VelocityTodayValues todayValues(const ThroughputSummary &summary, const Velocity
     values.hasPreview = preview.has_value();
     values.factor = preview.value_or(1.0);
     values.doableMinutes = std::llround(values.factor * values.freeMinutes);
-    values.percent = insights_values::percentOf(values.factor);
+    values.percent = insights_parts::percentOf(values.factor);
     if (values.dayMinutes > 0) {
         values.freeFraction = double(values.freeMinutes) / values.dayMinutes;
         if (values.hasPreview)
@@ -208,13 +208,13 @@ VelocityTodayValues todayValues(const ThroughputSummary &summary, const Velocity
     return values;
 }
 
-QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Translator &texts)
+QList<VelocityWeekParts> weekValues(const ThroughputSummary &summary, const Translator &texts)
 {
-    QList<VelocityWeekValues> weeks;
+    QList<VelocityWeekParts> weeks;
     for (qsizetype i = 0; i < summary.weeks.size(); ++i) {
         const ThroughputWeek &week = summary.weeks.at(i);
         const QDate start = local_calendar::dateOf(week.weekStart);
-        VelocityWeekValues values;
+        VelocityWeekParts values;
         values.key = dayKey(start);
         values.hasDays = !week.days.isEmpty();
         values.label = velocityText("velocity_week_label", texts,
@@ -229,8 +229,8 @@ QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Tra
         else
             values.subtitle = velocityText(
                 "velocity_week_range", texts,
-                {{QStringLiteral("from"), insights_values::dayMonth(start, texts)},
-                 {QStringLiteral("to"), insights_values::dayMonth(start.addDays(6), texts)},
+                {{QStringLiteral("from"), insights_parts::dayMonth(start, texts)},
+                 {QStringLiteral("to"), insights_parts::dayMonth(start.addDays(6), texts)},
                  {QStringLiteral("days"), week.qualifyingDays}});
         values.free = week.qualifyingDays > 0 && week.capacityMinutes > 0
                           ? date_utils::formatMinutes(week.capacityMinutes)
@@ -246,4 +246,4 @@ QList<VelocityWeekValues> weekValues(const ThroughputSummary &summary, const Tra
     return weeks;
 }
 
-} // namespace velocity_values
+} // namespace velocity_parts

@@ -16,7 +16,7 @@ struct KitLook;
 
 // Pieces both account forms are built from: the password input with its eye button, the boxes
 // for hints, notes and test results, and the form's look.
-namespace account_form_parts {
+namespace account_form_pieces {
 
 // The style sheet of a form: labels, inputs, the outlined test button, the plain cancel button
 // and the filled save button, from the kit's look.
@@ -36,7 +36,7 @@ UiSwatchRow *swatches(const QStringList &colours);
 // The swatch of the colour (letter case ignored), -1 when it is none of them.
 int swatchIndex(const QStringList &colours, const QString &colour);
 
-} // namespace account_form_parts
+} // namespace account_form_pieces
 
 // The password input of both forms: a lock in front, an eye button behind it that shows or
 // hides the text, the text hidden at first. Sensitive: no input method keeps what it types.

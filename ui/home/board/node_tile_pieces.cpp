@@ -1,4 +1,4 @@
-#include "home/board/node_tile_parts.h"
+#include "home/board/node_tile_pieces.h"
 
 #include "icons/icon_painter.h"
 #include "progress/ui_defer_arrows.h"

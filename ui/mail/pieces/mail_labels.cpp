@@ -1,4 +1,4 @@
-#include "mail/parts/mail_labels.h"
+#include "mail/pieces/mail_labels.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/node.h"
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 
 #include <QColor>
 #include <QString>
@@ -16,7 +16,7 @@ class QVBoxLayout;
 class QWidget;
 
 // Pieces the insights cards share.
-namespace insights_card_parts {
+namespace insights_card_pieces {
 
 // A plain widget with a column layout and no margins; the layout is handed back too.
 QWidget *column(QVBoxLayout *&layout);
@@ -27,7 +27,7 @@ std::function<void()> opener(BoardStore &board, std::function<void(const Node &)
 
 // A line of the values that opens its node.
 QWidget *taskLine(BoardStore &board, const std::function<void(const Node &)> &openTask,
-                  const InsightsLineValues &line);
+                  const InsightsLineParts &line);
 
 // A line of a name cut to the room left and a figure at the right end, from the top at y.
 struct NameAndFigure
@@ -45,4 +45,4 @@ void paintNameAndFigure(QPainter &painter, const NameAndFigure &line, const QFon
 void paintBar(QPainter &painter, const QRectF &bar, const QColor &track, const QColor &fill,
               qreal fraction);
 
-} // namespace insights_card_parts
+} // namespace insights_card_pieces

@@ -1,4 +1,4 @@
-#include "mail/parts/integration_parts.h"
+#include "mail/pieces/integration_pieces.h"
 
 #include "icons/icon_cache.h"
 #include "icons/icon_painter.h"
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace integration_parts {
+namespace integration_pieces {
 
 QColor sectionAccent(const KitLook &look)
 {
@@ -91,7 +91,7 @@ void styleTextButton(QPushButton *button, const KitLook &look, const QString &la
             .arg(kit_look::withAlpha(filled ? look.onSurface : colour, 0.7).name(QColor::HexArgb)));
 }
 
-} // namespace integration_parts
+} // namespace integration_pieces
 
 IntegrationCard::IntegrationCard(QWidget *parent)
     : QWidget(parent)
@@ -201,7 +201,7 @@ void IntegrationIconButton::paintEvent(QPaintEvent *)
     const QRectF glyph(box.center() - QPointF(9, 9), QSizeF(18, 18));
     if (_busy) {
         p.drawPixmap(glyph.topLeft() + QPointF(2, 2),
-                     integration_parts::spinnerPixmap(14, _colour, devicePixelRatioF()));
+                     integration_pieces::spinnerPixmap(14, _colour, devicePixelRatioF()));
         return;
     }
     icon_painter::paint(p, _icon, glyph,
@@ -256,11 +256,11 @@ void IntegrationElidedLabel::_elide()
 IntegrationIntroCard::IntegrationIntroCard(Icon icon, const char *syncAllName, QWidget *parent)
     : IntegrationCard(parent)
     , _icon(new IconView(icon, 20))
-    , _heading(integration_parts::plainLabel("integrationHeading"))
-    , _syncAll(integration_parts::textButton(syncAllName))
-    , _text(integration_parts::plainLabel("integrationText", true))
+    , _heading(integration_pieces::plainLabel("integrationHeading"))
+    , _syncAll(integration_pieces::textButton(syncAllName))
+    , _text(integration_pieces::plainLabel("integrationText", true))
     , _shield(new IconView(Icon::Lock, 15))
-    , _secured(integration_parts::plainLabel("integrationSecured", true))
+    , _secured(integration_pieces::plainLabel("integrationSecured", true))
 {
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
@@ -283,15 +283,15 @@ void IntegrationIntroCard::setTexts(const KitLook &look, const QString &heading,
                                     const QString &text, const QString &secured)
 {
     setLook(look);
-    const QColor accent = integration_parts::sectionAccent(look);
+    const QColor accent = integration_pieces::sectionAccent(look);
     _icon->setColor(accent);
     _heading->setText(heading);
-    integration_parts::styleLabel(_heading, look, 13, 800, look.onSurface);
+    integration_pieces::styleLabel(_heading, look, 13, 800, look.onSurface);
     _text->setText(text);
-    integration_parts::styleLabel(_text, look, 13, 400, look.secondaryText());
+    integration_pieces::styleLabel(_text, look, 13, 400, look.secondaryText());
     _shield->setColor(look.success);
     _secured->setText(secured);
-    integration_parts::styleLabel(_secured, look, 12, 500, look.success);
+    integration_pieces::styleLabel(_secured, look, 12, 500, look.success);
 }
 
 IntegrationSourcesCard::IntegrationSourcesCard(Icon icon, const char *countName,
@@ -299,11 +299,11 @@ IntegrationSourcesCard::IntegrationSourcesCard(Icon icon, const char *countName,
                                                QWidget *leading, QWidget *parent)
     : IntegrationCard(parent)
     , _countIcon(new IconView(icon, 18))
-    , _count(integration_parts::plainLabel(countName, true))
+    , _count(integration_pieces::plainLabel(countName, true))
     , _empty(new QWidget)
     , _emptyIcon(new IconView(icon, 48))
-    , _emptyTitle(integration_parts::plainLabel("sourcesEmptyTitle", true))
-    , _emptyText(integration_parts::plainLabel("sourcesEmptyText", true))
+    , _emptyTitle(integration_pieces::plainLabel("sourcesEmptyTitle", true))
+    , _emptyText(integration_pieces::plainLabel("sourcesEmptyText", true))
     , _rows(new QWidget)
     , _rowColumn(new QVBoxLayout(_rows))
 {
@@ -343,7 +343,7 @@ void IntegrationSourcesCard::setHeader(const KitLook &look, const QColor &accent
     setLook(look);
     _countIcon->setColor(accent);
     _count->setText(count);
-    integration_parts::styleLabel(_count, look, 14, 700, look.onSurface);
+    integration_pieces::styleLabel(_count, look, 14, 700, look.onSurface);
 }
 
 void IntegrationSourcesCard::setEmpty(const KitLook &look, bool empty, const QString &title,
@@ -353,9 +353,9 @@ void IntegrationSourcesCard::setEmpty(const KitLook &look, bool empty, const QSt
     _rows->setVisible(!empty);
     _emptyIcon->setColor(kit_look::withAlpha(look.muted, 0.35));
     _emptyTitle->setText(title);
-    integration_parts::styleLabel(_emptyTitle, look, 14, 600, look.onSurface);
+    integration_pieces::styleLabel(_emptyTitle, look, 14, 600, look.onSurface);
     _emptyText->setText(text);
-    integration_parts::styleLabel(_emptyText, look, 12, 400, look.secondaryText());
+    integration_pieces::styleLabel(_emptyText, look, 12, 400, look.secondaryText());
 }
 
 bool IntegrationSourcesCard::startRows(const QStringList &keys)

@@ -21,7 +21,7 @@ class UrlOpener;
 // meetings it loads, its texts and reports, and the visibility links it keeps in memory. The
 // accounts store answers it. The lists are not here: each part holds its own, and the others
 // read them through its public members or ask it to change them.
-class AccountsPartsHost
+class AccountsSubstoresHost
 {
 public:
     // --- Backend, scope and the load's steps --------------------------------------------------
@@ -62,5 +62,5 @@ public:
     virtual void removeAccountLinksInMemory(const QString &kind, const QString &id) = 0;
 
 protected:
-    ~AccountsPartsHost() = default;
+    ~AccountsSubstoresHost() = default;
 };

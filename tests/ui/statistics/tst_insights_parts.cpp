@@ -1,7 +1,7 @@
 // What the insights cards show, from the domain's results and the board as the state holds them.
 #include "app_state/app_state.h"
 #include "board/store/board_store.h"
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/date_utils.h"
@@ -62,7 +62,7 @@ Node finished(const QString &id, qint64 daysAgo)
 
 } // namespace
 
-class TestInsightsValues : public QObject
+class TestInsightsParts : public QObject
 {
     Q_OBJECT
 
@@ -99,39 +99,39 @@ private:
     std::unique_ptr<AppState> _state;
 };
 
-void TestInsightsValues::init()
+void TestInsightsParts::init()
 {
     _clock = std::make_unique<ScopedClock>(QDateTime(today, QTime(11, 0), berlin), berlin);
     _state = std::make_unique<AppState>(AppStateOptions{});
 }
 
-void TestInsightsValues::cleanup()
+void TestInsightsParts::cleanup()
 {
     _state.reset();
     _clock.reset();
 }
 
-void TestInsightsValues::outlookWithoutOpenTasks()
+void TestInsightsParts::outlookWithoutOpenTasks()
 {
-    const InsightsOutlookValues values = insights_values::outlookValues(Outlook{}, lookIn());
+    const InsightsOutlookParts values = insights_parts::outlookValues(Outlook{}, lookIn());
     QVERIFY(!values.hasOpenTasks);
     QCOMPARE(values.figure, QStringLiteral("No open tasks"));
     QVERIFY(values.below.isEmpty());
     QVERIFY(values.risks.isEmpty());
 }
 
-void TestInsightsValues::outlookOfNoMinutesIsDoneToday()
+void TestInsightsParts::outlookOfNoMinutesIsDoneToday()
 {
     Outlook outlook;
     outlook.openTasks = 2;
     outlook.daysNeeded = 0;
     outlook.coveredOn = today;
-    const InsightsOutlookValues values = insights_values::outlookValues(outlook, lookIn());
+    const InsightsOutlookParts values = insights_parts::outlookValues(outlook, lookIn());
     QCOMPARE(values.figure, QStringLiteral("0 work days"));
     QCOMPARE(values.below, QStringLiteral("0 min open in 2 tasks \u00B7 done on 10. Jun"));
 }
 
-void TestInsightsValues::outlookListsTheFirstSixRisks()
+void TestInsightsParts::outlookListsTheFirstSixRisks()
 {
     Outlook outlook;
     outlook.openTasks = 7;
@@ -140,7 +140,7 @@ void TestInsightsValues::outlookListsTheFirstSixRisks()
     outlook.coveredOn = today.addDays(6);
     for (int i = 0; i < 7; ++i)
         outlook.risks.append(risk(i));
-    const InsightsOutlookValues values = insights_values::outlookValues(outlook, lookIn());
+    const InsightsOutlookParts values = insights_parts::outlookValues(outlook, lookIn());
     QCOMPARE(values.risks.size(), 6);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(values.risks.at(i).nodeId, QStringLiteral("r%1").arg(i));
@@ -149,25 +149,25 @@ void TestInsightsValues::outlookListsTheFirstSixRisks()
     QCOMPARE(values.risks.first().subtitle, QStringLiteral("needs 5 h, doable 1 h"));
 }
 
-void TestInsightsValues::outlookOutOfReach()
+void TestInsightsParts::outlookOutOfReach()
 {
     Outlook outlook;
     outlook.openTasks = 3;
     outlook.openMinutes = 90;
-    const InsightsOutlookValues values = insights_values::outlookValues(outlook, lookIn(true));
+    const InsightsOutlookParts values = insights_parts::outlookValues(outlook, lookIn(true));
     QCOMPARE(values.figure, QStringLiteral("\u2013"));
     QCOMPARE(values.below,
              QStringLiteral("1 h 30 offen in 3 Aufgaben \u00B7 mehr als ein halbes Jahr"));
 }
 
-void TestInsightsValues::overdueGoalWarns()
+void TestInsightsParts::overdueGoalWarns()
 {
     Node late = goal(QStringLiteral("late"));
     late.goalCurrent = 40;
     late.goalStart = at(-40);
     late.goalEnd = at(-12);
     putOnBoard({late});
-    const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
+    const InsightsGoalsParts values = insights_parts::goalsValues(_state->board(), lookIn());
     QCOMPARE(values.open.size(), 1);
     const InsightsGoalEntry &entry = values.open.first();
     QCOMPARE(entry.percent, QStringLiteral("40%"));
@@ -175,7 +175,7 @@ void TestInsightsValues::overdueGoalWarns()
     QVERIFY2(entry.status.contains(QStringLiteral("12 days over")), qPrintable(entry.status));
 }
 
-void TestInsightsValues::completeOpenGoalIsSuccessWithoutWarnings()
+void TestInsightsParts::completeOpenGoalIsSuccessWithoutWarnings()
 {
     Node full = goal(QStringLiteral("full"));
     full.goalCurrent = 100;
@@ -183,14 +183,14 @@ void TestInsightsValues::completeOpenGoalIsSuccessWithoutWarnings()
     full.goalEnd = at(-3);
     putOnBoard({full});
     const InsightsGoalEntry entry =
-        insights_values::goalsValues(_state->board(), lookIn()).open.value(0);
+        insights_parts::goalsValues(_state->board(), lookIn()).open.value(0);
     QCOMPARE(entry.percent, QStringLiteral("100%"));
     QCOMPARE(entry.color, lookIn().success);
     QVERIFY2(!entry.status.contains(QStringLiteral("behind")), qPrintable(entry.status));
     QVERIFY2(!entry.status.contains(QStringLiteral("over")), qPrintable(entry.status));
 }
 
-void TestInsightsValues::reachedGoalsNewestThree()
+void TestInsightsParts::reachedGoalsNewestThree()
 {
     QList<Node> nodes;
     for (int i = 0; i < 4; ++i) {
@@ -199,7 +199,7 @@ void TestInsightsValues::reachedGoalsNewestThree()
         nodes.append(reached);
     }
     putOnBoard(nodes);
-    const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
+    const InsightsGoalsParts values = insights_parts::goalsValues(_state->board(), lookIn());
     QVERIFY(values.open.isEmpty());
     QCOMPARE(values.reached.size(), 3);
     QCOMPARE(values.reached.at(0).nodeId, QStringLiteral("reached-3"));
@@ -208,19 +208,19 @@ void TestInsightsValues::reachedGoalsNewestThree()
     QCOMPARE(values.reached.at(0).trailingColor, lookIn().success);
 }
 
-void TestInsightsValues::droppedGoalsAreNoGoals()
+void TestInsightsParts::droppedGoalsAreNoGoals()
 {
     Node dropped = goal(QStringLiteral("dropped"), QStringLiteral("dropped"));
     dropped.completedAt = at(-2);
     Node task(QStringLiteral("t"), QStringLiteral("t"));
     task.facets = {QStringLiteral("goal")}; // a goal facet on a task kind is no goal here
     putOnBoard({dropped, task});
-    const InsightsGoalsValues values = insights_values::goalsValues(_state->board(), lookIn());
+    const InsightsGoalsParts values = insights_parts::goalsValues(_state->board(), lookIn());
     QVERIFY(values.open.isEmpty());
     QVERIFY(values.reached.isEmpty());
 }
 
-void TestInsightsValues::postponedCountsAndInheritedProject()
+void TestInsightsParts::postponedCountsAndInheritedProject()
 {
     _state->projects().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
     Node parent(QStringLiteral("parent"), QStringLiteral("Parent"));
@@ -231,8 +231,8 @@ void TestInsightsValues::postponedCountsAndInheritedProject()
     Node thrice(QStringLiteral("thrice"), QStringLiteral("Thrice"));
     thrice.deferCount = 3;
     putOnBoard({parent, twice, thrice});
-    const QList<InsightsLineValues> lines =
-        insights_values::postponedValues(_state->board(), lookIn());
+    const QList<InsightsLineParts> lines =
+        insights_parts::postponedValues(_state->board(), lookIn());
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0).title, QStringLiteral("Thrice"));
     QCOMPARE(lines.at(0).trailing, QStringLiteral("Postponed 3x"));
@@ -242,7 +242,7 @@ void TestInsightsValues::postponedCountsAndInheritedProject()
     QCOMPARE(lines.at(1).subtitle, QStringLiteral("Garden"));
 }
 
-void TestInsightsValues::flowBars_data()
+void TestInsightsParts::flowBars_data()
 {
     QTest::addColumn<QList<FlowWeek>>("weeks");
     QTest::addColumn<QString>("subtitle");
@@ -267,11 +267,11 @@ void TestInsightsValues::flowBars_data()
     QTest::newRow("more out than in") << shrinking << "-4 in 8 weeks" << QList<qreal>();
 }
 
-void TestInsightsValues::flowBars()
+void TestInsightsParts::flowBars()
 {
     QFETCH(QList<FlowWeek>, weeks);
     QFETCH(QList<qreal>, heights);
-    const InsightsFlowValues values = insights_values::flowValues(weeks, 72, lookIn());
+    const InsightsFlowParts values = insights_parts::flowValues(weeks, 72, lookIn());
     QTEST(values.subtitle, "subtitle");
     QCOMPARE(values.bars.size(), 8);
     QCOMPARE(values.bars.first().weekNumber,
@@ -282,7 +282,7 @@ void TestInsightsValues::flowBars()
     }
 }
 
-void TestInsightsValues::adherence_data()
+void TestInsightsParts::adherence_data()
 {
     QTest::addColumn<qint64>("onTime");
     QTest::addColumn<qint64>("lateDays");
@@ -298,23 +298,23 @@ void TestInsightsValues::adherence_data()
     QTest::newRow("all on time") << qint64(10) << qint64(0) << "100 %" << lookIn().success << "";
 }
 
-void TestInsightsValues::adherence()
+void TestInsightsParts::adherence()
 {
     QFETCH(qint64, onTime);
     QFETCH(qint64, lateDays);
-    const InsightsAdherenceValues values =
-        insights_values::adherenceValues({10, onTime, lateDays}, lookIn());
+    const InsightsAdherenceParts values =
+        insights_parts::adherenceValues({10, onTime, lateDays}, lookIn());
     QTEST(values.percentText, "percent");
     QTEST(values.color, "color");
     QTEST(values.late, "late");
     QCOMPARE(values.line, QStringLiteral("%1 of 10 on time").arg(onTime));
 
-    const InsightsAdherenceValues none = insights_values::adherenceValues({}, lookIn());
+    const InsightsAdherenceParts none = insights_parts::adherenceValues({}, lookIn());
     QVERIFY(!none.percent);
     QCOMPARE(none.color, lookIn().muted);
 }
 
-void TestInsightsValues::projectsLargestEightWithNames()
+void TestInsightsParts::projectsLargestEightWithNames()
 {
     _state->projects().addProject(
         Project(QStringLiteral("p0"), QStringLiteral("Zero"), QStringLiteral("#112233")));
@@ -323,7 +323,7 @@ void TestInsightsValues::projectsLargestEightWithNames()
         entries.append({QStringLiteral("p%1").arg(i), qint64(900 - 60 * i)});
     entries.insert(3, {std::nullopt, 700});
     const QList<InsightsProjectEntry> values =
-        insights_values::projectValues(entries, _state->board(), lookIn());
+        insights_parts::projectValues(entries, _state->board(), lookIn());
     QCOMPARE(values.size(), 8);
     QCOMPARE(values.at(0).name, QStringLiteral("Zero"));
     QCOMPARE(values.at(0).fraction, 1.0);
@@ -335,7 +335,7 @@ void TestInsightsValues::projectsLargestEightWithNames()
     QCOMPARE(values.at(3).fraction, 700 / 900.0);
 }
 
-void TestInsightsValues::historyCountsFinishedTasksThatLeftTheBoard()
+void TestInsightsParts::historyCountsFinishedTasksThatLeftTheBoard()
 {
     _state->projects().addProject(Project(QStringLiteral("p1"), QStringLiteral("Garden")));
     Node kept = finished(QStringLiteral("kept"), 2);
@@ -351,18 +351,18 @@ void TestInsightsValues::historyCountsFinishedTasksThatLeftTheBoard()
     putOnBoard({kept, old}); // finished work that leaves the board stays as a tombstone
     QVERIFY(!_state->board().findNodeById(QStringLiteral("gone")));
 
-    const QList<FlowWeek> weeks = insights_values::flowWeeksOf(_state->board());
+    const QList<FlowWeek> weeks = insights_parts::flowWeeksOf(_state->board());
     QCOMPARE(weeks.first().completed, 3);
     qint64 created = 0;
     for (const FlowWeek &week : weeks)
         created += week.created;
     QCOMPARE(created, 2); // the task created nine weeks ago counts as finished only
 
-    const DeadlineAdherence adherence = insights_values::adherenceOf(_state->board());
+    const DeadlineAdherence adherence = insights_parts::adherenceOf(_state->board());
     QCOMPARE(adherence.total, 1);
     QCOMPARE(adherence.onTime, 1);
 
-    const QList<ProjectTime> time = insights_values::projectTimeOf(_state->board());
+    const QList<ProjectTime> time = insights_parts::projectTimeOf(_state->board());
     const auto garden = std::find_if(time.cbegin(), time.cend(), [](const ProjectTime &entry) {
         return entry.projectKey == QStringLiteral("p1");
     });
@@ -370,5 +370,5 @@ void TestInsightsValues::historyCountsFinishedTasksThatLeftTheBoard()
     QCOMPARE(garden->minutes, 45);
 }
 
-WEXO_TEST_MAIN(TestInsightsValues)
-#include "tst_insights_values.moc"
+WEXO_TEST_MAIN(TestInsightsParts)
+#include "tst_insights_parts.moc"

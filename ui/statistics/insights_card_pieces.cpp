@@ -1,4 +1,4 @@
-#include "statistics/insights_card_parts.h"
+#include "statistics/insights_card_pieces.h"
 
 #include "board/store/board_store.h"
 #include "statistics/insights_task_line.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace insights_card_parts {
+namespace insights_card_pieces {
 
 QWidget *column(QVBoxLayout *&layout)
 {
@@ -32,7 +32,7 @@ std::function<void()> opener(BoardStore &board, std::function<void(const Node &)
 }
 
 QWidget *taskLine(BoardStore &board, const std::function<void(const Node &)> &openTask,
-                  const InsightsLineValues &line)
+                  const InsightsLineParts &line)
 {
     return new InsightsTaskLine(line.title, line.subtitle, line.trailing, line.trailingColor,
                                 opener(board, openTask, line.nodeId));
@@ -68,4 +68,4 @@ void paintBar(QPainter &painter, const QRectF &bar, const QColor &track, const Q
     }
 }
 
-} // namespace insights_card_parts
+} // namespace insights_card_pieces

@@ -1,4 +1,4 @@
-#include "statistics/insights_values.h"
+#include "statistics/insights_parts.h"
 
 #include "app_translations.h"
 #include "board/store/board_store.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace insights_values {
+namespace insights_parts {
 
 namespace {
 
@@ -42,10 +42,10 @@ int percentOf(double fraction)
     return int(std::lround(fraction * 100));
 }
 
-InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
+InsightsOutlookParts outlookValues(const Outlook &outlook, const KitLook &look)
 {
     const Translator texts = look.translator();
-    InsightsOutlookValues values;
+    InsightsOutlookParts values;
     values.hasOpenTasks = outlook.openTasks > 0;
     if (!values.hasOpenTasks) {
         values.figure = valueText("insights_outlook_none", texts);
@@ -85,10 +85,10 @@ InsightsOutlookValues outlookValues(const Outlook &outlook, const KitLook &look)
     return values;
 }
 
-InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
+InsightsGoalsParts goalsValues(const BoardStore &board, const KitLook &look)
 {
     const Translator texts = look.translator();
-    InsightsGoalsValues values;
+    InsightsGoalsParts values;
     QList<NodePtr> reached;
     for (const NodePtr &node : board.nodes()) {
         if (node->kind != QLatin1String("goal"))
@@ -143,10 +143,10 @@ InsightsGoalsValues goalsValues(const BoardStore &board, const KitLook &look)
     return values;
 }
 
-QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook &look)
+QList<InsightsLineParts> postponedValues(const BoardStore &board, const KitLook &look)
 {
     const Translator texts = look.translator();
-    QList<InsightsLineValues> lines;
+    QList<InsightsLineParts> lines;
     // Only postponed nodes can be listed; copying just those keeps a large board's rebuild short.
     QList<Node> postponed;
     for (const NodePtr &node : board.nodes()) {
@@ -164,10 +164,10 @@ QList<InsightsLineValues> postponedValues(const BoardStore &board, const KitLook
     return lines;
 }
 
-InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look)
+InsightsFlowParts flowValues(const QList<FlowWeek> &weeks, qreal barHeight, const KitLook &look)
 {
     const Translator texts = look.translator();
-    InsightsFlowValues values;
+    InsightsFlowParts values;
     qint64 largest = 1;
     for (const FlowWeek &week : weeks) {
         largest = std::max({largest, week.created, week.completed});
@@ -192,10 +192,10 @@ InsightsFlowValues flowValues(const QList<FlowWeek> &weeks, qreal barHeight, con
     return values;
 }
 
-InsightsAdherenceValues adherenceValues(const DeadlineAdherence &adherence, const KitLook &look)
+InsightsAdherenceParts adherenceValues(const DeadlineAdherence &adherence, const KitLook &look)
 {
     const Translator texts = look.translator();
-    InsightsAdherenceValues values;
+    InsightsAdherenceParts values;
     values.color = look.muted;
     if (adherence.total <= 0)
         return values;
@@ -255,4 +255,4 @@ QList<ProjectTime> projectTimeOf(const BoardStore &board)
         DomainClock::now());
 }
 
-} // namespace insights_values
+} // namespace insights_parts

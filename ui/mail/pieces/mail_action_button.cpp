@@ -1,4 +1,4 @@
-#include "mail/parts/mail_action_button.h"
+#include "mail/pieces/mail_action_button.h"
 
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"

@@ -2,7 +2,7 @@
 // the today card's derived values and the week list's rows.
 #include "insights/throughput.h"
 #include "statistics/velocity_line_painter.h"
-#include "statistics/velocity_values.h"
+#include "statistics/velocity_parts.h"
 #include "test_registry.h"
 #include "test_zones.h"
 #include "time/date_utils.h"
@@ -58,7 +58,7 @@ Node velocityDone(const QString &id, const QDate &day, std::optional<int> estima
 
 } // namespace
 
-class TestVelocityValues : public QObject
+class TestVelocityParts : public QObject
 {
     Q_OBJECT
 
@@ -80,17 +80,17 @@ private:
     std::unique_ptr<ScopedClock> _clock;
 };
 
-void TestVelocityValues::init()
+void TestVelocityParts::init()
 {
     _clock = std::make_unique<ScopedClock>(QDateTime(velocityToday, QTime(11, 0), berlin), berlin);
 }
 
-void TestVelocityValues::cleanup()
+void TestVelocityParts::cleanup()
 {
     _clock.reset();
 }
 
-void TestVelocityValues::headline_data()
+void TestVelocityParts::headline_data()
 {
     QTest::addColumn<QList<VelocityWeekFigures>>("weeks");
     QTest::addColumn<QString>("figure");
@@ -128,12 +128,12 @@ void TestVelocityValues::headline_data()
                                              << "";
 }
 
-void TestVelocityValues::headline()
+void TestVelocityParts::headline()
 {
     QFETCH(QList<VelocityWeekFigures>, weeks);
     const KitLook look = velocityLook();
-    const VelocityHeadlineValues values =
-        velocity_values::headlineValues(velocitySummary(weeks), look);
+    const VelocityHeadlineParts values =
+        velocity_parts::headlineValues(velocitySummary(weeks), look);
     QTEST(values.figure, "figure");
     QTEST(values.ready, "ready");
     QCOMPARE(values.figureColor, values.ready ? look.success : look.muted);
@@ -141,12 +141,12 @@ void TestVelocityValues::headline()
     QTEST(values.bounded, "bounded");
 }
 
-void TestVelocityValues::chartGeometry()
+void TestVelocityParts::chartGeometry()
 {
     // Twelve weeks, only the newest two with data: one run, labels on even positions.
     QList<VelocityWeekFigures> weeks{{1000, 1400, 5}, {1000, 500, 5}};
     const VelocityChartSeries series =
-        velocity_values::chartSeries(velocitySummary(weeks).weeks, Translator::english());
+        velocity_parts::chartSeries(velocitySummary(weeks).weeks, Translator::english());
     QCOMPARE(series.values.size(), 12);
     QCOMPARE(series.values.at(10), std::optional<double>(0.5));
     QCOMPARE(series.values.at(11), std::optional<double>(1.4));
@@ -185,7 +185,7 @@ void TestVelocityValues::chartGeometry()
     QVERIFY(painter.layout(QSizeF(300, 160)).isEmpty());
 }
 
-void TestVelocityValues::chartRepaintsByContent()
+void TestVelocityParts::chartRepaintsByContent()
 {
     VelocityLinePainter painter;
     painter.values = {0.5, std::nullopt};
@@ -200,7 +200,7 @@ void TestVelocityValues::chartRepaintsByContent()
     QVERIFY(other.shouldRepaint(painter));
 }
 
-void TestVelocityValues::today_data()
+void TestVelocityParts::today_data()
 {
     QTest::addColumn<VelocityTodayFacts>("inputs");
     QTest::addColumn<QList<VelocityWeekFigures>>("weeks");
@@ -257,13 +257,13 @@ void TestVelocityValues::today_data()
         << "";
 }
 
-void TestVelocityValues::today()
+void TestVelocityParts::today()
 {
     QFETCH(VelocityTodayFacts, inputs);
     QFETCH(QList<VelocityWeekFigures>, weeks);
     const KitLook look = velocityLook();
     const ThroughputSummary summary = velocitySummary(weeks);
-    const VelocityTodayValues values = velocity_values::todayValues(summary, inputs, look);
+    const VelocityTodayParts values = velocity_parts::todayValues(summary, inputs, look);
     QTEST(values.doableMinutes, "doable");
     QTEST(values.freeFraction, "freeFraction");
     QTEST(values.doableFraction, "doableFraction");
@@ -271,7 +271,7 @@ void TestVelocityValues::today()
     QTEST(values.restLine, "restLine");
     QTEST(values.switchNote, "switchNote");
     QCOMPARE(values.hasPreview, !weeks.isEmpty());
-    QCOMPARE(values.accent, velocity_values::isReady(summary)
+    QCOMPARE(values.accent, velocity_parts::isReady(summary)
                                 ? look.success
                                 : kit_look::withAlpha(look.success, 0.5));
     if (!inputs.workDay) {
@@ -299,16 +299,16 @@ void TestVelocityValues::today()
                  QStringLiteral("Meetings \u00b7 ") + date_utils::formatMinutes(90));
 }
 
-void TestVelocityValues::dayKeys()
+void TestVelocityParts::dayKeys()
 {
-    QCOMPARE(velocity_values::dayKey(QDate(2025, 3, 7)), QStringLiteral("2025-3-7"));
-    QCOMPARE(velocity_values::dayKey(QDate(2025, 12, 25)), QStringLiteral("2025-12-25"));
-    QCOMPARE(velocity_values::trendDelta(-0.034), QStringLiteral("-3"));
-    QCOMPARE(velocity_values::trendDelta(0.004), QStringLiteral("+0"));
-    QCOMPARE(velocity_values::trendDelta(0.025), QStringLiteral("+3"));
+    QCOMPARE(velocity_parts::dayKey(QDate(2025, 3, 7)), QStringLiteral("2025-3-7"));
+    QCOMPARE(velocity_parts::dayKey(QDate(2025, 12, 25)), QStringLiteral("2025-12-25"));
+    QCOMPARE(velocity_parts::trendDelta(-0.034), QStringLiteral("-3"));
+    QCOMPARE(velocity_parts::trendDelta(0.004), QStringLiteral("+0"));
+    QCOMPARE(velocity_parts::trendDelta(0.025), QStringLiteral("+3"));
 }
 
-void TestVelocityValues::weekRows()
+void TestVelocityParts::weekRows()
 {
     // Finished on Tuesday and Thursday of last week only; a loose task without an estimate
     // counts 30 minutes, one inside a parent counts nothing.
@@ -326,11 +326,11 @@ void TestVelocityValues::weekRows()
     const ThroughputSummary summary =
         throughput::computeThroughput([](const QDate &) -> qint64 { return 480; }, nodes,
                                       QDateTime(velocityToday, QTime(11, 0), berlin));
-    const QList<VelocityWeekValues> weeks =
-        velocity_values::weekValues(summary, Translator::english());
+    const QList<VelocityWeekParts> weeks =
+        velocity_parts::weekValues(summary, Translator::english());
     QCOMPARE(weeks.size(), 12);
 
-    const VelocityWeekValues &current = weeks.at(0);
+    const VelocityWeekParts &current = weeks.at(0);
     QCOMPARE(current.key, QStringLiteral("2026-6-8"));
     QVERIFY(!current.hasDays);
     QCOMPARE(current.subtitle, QStringLiteral("no finished tasks"));
@@ -339,7 +339,7 @@ void TestVelocityValues::weekRows()
     QCOMPARE(current.doneSubtext, QString());
     QCOMPARE(current.ratio, QStringLiteral("\u2013"));
 
-    const VelocityWeekValues &last = weeks.at(1);
+    const VelocityWeekParts &last = weeks.at(1);
     QCOMPARE(last.key, QStringLiteral("2026-6-1"));
     QCOMPARE(last.label, QStringLiteral("Week 23"));
     QCOMPARE(last.subtitle, QStringLiteral("1. Jun to 7. Jun · 2 days"));
@@ -348,7 +348,7 @@ void TestVelocityValues::weekRows()
     QCOMPARE(last.doneSubtext, QStringLiteral("4 tasks"));
     QCOMPARE(last.ratio, QStringLiteral("19 %"));
     QCOMPARE(last.days.size(), 2);
-    const VelocityDayValues &thu = last.days.at(0);
+    const VelocityDayParts &thu = last.days.at(0);
     QCOMPARE(thu.key, QStringLiteral("2026-6-4"));
     QCOMPARE(thu.dayText,
              QStringLiteral("Thursday, ") + date_utils::formatDateLabel(thursday, false));
@@ -363,7 +363,7 @@ void TestVelocityValues::weekRows()
     QCOMPARE(last.days.at(1).key, QStringLiteral("2026-6-2"));
 }
 
-void TestVelocityValues::weekWithoutCapacity()
+void TestVelocityParts::weekWithoutCapacity()
 {
     // All finished on a day without free time: no figure for the week's free time or ratio,
     // its done minutes count only qualifying days, while the day shows its own.
@@ -372,8 +372,7 @@ void TestVelocityValues::weekWithoutCapacity()
         [saturday](const QDate &day) -> qint64 { return day == saturday ? 0 : 480; },
         {velocityDone(QStringLiteral("sat"), saturday, 45)},
         QDateTime(velocityToday, QTime(11, 0), berlin));
-    const VelocityWeekValues week =
-        velocity_values::weekValues(summary, Translator::english()).at(1);
+    const VelocityWeekParts week = velocity_parts::weekValues(summary, Translator::english()).at(1);
     QVERIFY(week.hasDays);
     QCOMPARE(week.free, QStringLiteral("\u2013"));
     QCOMPARE(week.ratio, QStringLiteral("\u2013"));
@@ -385,5 +384,5 @@ void TestVelocityValues::weekWithoutCapacity()
     QCOMPARE(week.days.at(0).barFraction, 0.0);
 }
 
-WEXO_TEST_GUILESS_MAIN(TestVelocityValues)
-#include "tst_velocity_values.moc"
+WEXO_TEST_GUILESS_MAIN(TestVelocityParts)
+#include "tst_velocity_parts.moc"

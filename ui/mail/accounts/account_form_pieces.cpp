@@ -1,4 +1,4 @@
-#include "mail/accounts/account_form_parts.h"
+#include "mail/accounts/account_form_pieces.h"
 
 #include "icons/icon_cache.h"
 #include "icons/icon_view.h"
@@ -24,7 +24,7 @@ QString accountFormCss(const QColor &colour)
 
 } // namespace
 
-namespace account_form_parts {
+namespace account_form_pieces {
 
 QString styleSheet(const KitLook &look)
 {
@@ -124,7 +124,7 @@ int swatchIndex(const QStringList &colours, const QString &colour)
     return -1;
 }
 
-} // namespace account_form_parts
+} // namespace account_form_pieces
 
 AccountPasswordField::AccountPasswordField(QWidget *parent)
     : QLineEdit(parent)

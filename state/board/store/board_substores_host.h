@@ -23,7 +23,7 @@ class WriteTrackingNodeStore;
 // What the board's parts (its relations, projects, completions and history, and its load) call
 // back into beyond the board's public members: its backend and scope, its reports, the node
 // writes it runs one at a time and the list changes only it makes. The board store answers it.
-class BoardPartsHost
+class BoardSubstoresHost
 {
 public:
     // The active workspace and the signed-in user's device keys.
@@ -68,5 +68,5 @@ public:
     virtual void restoreStepNodes(const NodeList &nodes) = 0;
 
 protected:
-    ~BoardPartsHost() = default;
+    ~BoardSubstoresHost() = default;
 };
