@@ -238,10 +238,10 @@ public:
 
 } // namespace
 
-EmailInboxListPane::EmailInboxListPane(MailStore &mail, Calls calls, QWidget *parent)
+EmailInboxListPane::EmailInboxListPane(MailStore &mail, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _mail(mail)
-    , _calls(std::move(calls))
+    , _inputs(std::move(inputs))
     , _mailboxes(new QComboBox)
     , _search(new QLineEdit)
     , _searchIcon(new IconView(Icon::Search, 16))
@@ -299,13 +299,13 @@ EmailInboxListPane::EmailInboxListPane(MailStore &mail, Calls calls, QWidget *pa
     column->addWidget(_stack, 1);
 
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (_calls.onSearchChanged)
-            _calls.onSearchChanged(text);
+        if (_inputs.onSearchChanged)
+            _inputs.onSearchChanged(text);
     });
     connect(_mailboxes, &QComboBox::activated, this, [this](int index) {
-        if (index < 0 || index >= _choices.size() || !_calls.onAccountChanged)
+        if (index < 0 || index >= _choices.size() || !_inputs.onAccountChanged)
             return;
-        _calls.onAccountChanged(_choices.at(index).accountId);
+        _inputs.onAccountChanged(_choices.at(index).accountId);
     });
     connect(_list, &QListView::clicked, this,
             [this](const QModelIndex &index) { _tap(index.row()); });
@@ -321,8 +321,8 @@ void EmailInboxListPane::_tap(int row)
     if (row < 0 || row >= _inputs.messages.size())
         return;
     const EmailMessage message = _inputs.messages.at(row);
-    if (_calls.onSelect)
-        _calls.onSelect(message.id);
+    if (_inputs.onSelect)
+        _inputs.onSelect(message.id);
     // Opening a mail reads it; it never makes a read mail unread.
     if (!message.isRead)
         _mail.toggleEmailRead(message.id);

@@ -34,18 +34,16 @@ public:
         QList<EmailMessage> messages;
         std::optional<QString> selectedAccountId;
         std::optional<QString> selectedId;
-    };
-    struct Calls
-    {
         std::function<void(const QString &text)> onSearchChanged;
         std::function<void(const std::optional<QString> &accountId)> onAccountChanged;
         std::function<void(const QString &messageId)> onSelect;
     };
 
-    EmailInboxListPane(MailStore &mail, Calls calls, QWidget *parent = nullptr);
+    EmailInboxListPane(MailStore &mail, Inputs inputs, QWidget *parent = nullptr);
     ~EmailInboxListPane() override;
 
     void setInputs(const Inputs &inputs);
+    const Inputs &inputs() const { return _inputs; }
 
     QComboBox *mailboxChoice() const { return _mailboxes; }
     QLineEdit *searchField() const { return _search; }
@@ -60,7 +58,6 @@ private:
     void _tap(int row);
 
     MailStore &_mail;
-    Calls _calls;
     Inputs _inputs;
     KitLook _look;
     QList<email_inbox::MailboxChoice> _choices;

@@ -172,7 +172,11 @@ void EmailInboxModal::_rebuild()
     const QList<EmailMessage> shown = email_inbox::filterMessages(all, _accountFilter, _search);
     const email_inbox::Selection selection = email_inbox::select(shown, all, _selectedId);
     _selectedId = selection.selectedId;
-    _list->setInputs({shown, _accountFilter, _selectedId});
+    EmailInboxListPane::Inputs list = _list->inputs();
+    list.messages = shown;
+    list.selectedAccountId = _accountFilter;
+    list.selectedId = _selectedId;
+    _list->setInputs(list);
     _detail->setMessage(selection.message);
 }
 
