@@ -31,9 +31,9 @@ public:
     struct Inputs
     {
         // The mails that pass the filter, in display order.
-        QList<EmailMessage> messages;
-        std::optional<QString> selectedAccountId;
-        std::optional<QString> selectedId;
+        QList<EmailMessage> messages = {};
+        std::optional<QString> selectedAccountId = {};
+        std::optional<QString> selectedId = {};
         std::function<void(const QString &text)> onSearchChanged;
         std::function<void(const std::optional<QString> &accountId)> onAccountChanged;
         std::function<void(const QString &messageId)> onSelect;
