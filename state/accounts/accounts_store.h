@@ -179,8 +179,7 @@ private:
     QCoro::Task<> _readInitialDeepLink();
     QCoro::Task<> _handleIncomingUri(QUrl link);
 
-    // --- What the accounts' parts call back into (AccountsSubstoresHost)
-    // ----------------------------
+    // --- What the sub-stores call back into (AccountsSubstoresHost) ------------------------------
     SupabaseService *accountsService() const final { return _calls.service; }
     UrlOpener *accountsUrlOpener() const final { return _calls.urlOpener; }
     AccountsHost &accountsHost() const final { return _host; }

@@ -215,7 +215,7 @@ private:
     // Every edit still waiting for its 600 ms is written now (switch, sign-out, quit).
     void _flushPendingNodeEdits();
 
-    // --- What the board's parts call back into (BoardSubstoresHost) ------------------------------
+    // --- What the sub-stores call back into (BoardSubstoresHost) ---------------------------------
     const LoadScope &boardScope() const override { return _scope; }
     SupabaseService *boardService() const override { return _calls.service; }
     WriteTrackingNodeStore *boardNodeStore() const override { return _calls.nodeStore; }
