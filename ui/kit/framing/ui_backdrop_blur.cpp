@@ -272,9 +272,14 @@ void UiBackdropBlur::grabNow()
         QPainter painter(&picture);
         backdrop_blur::paintBeneath(painter, _panel, strip);
     }
-    _small = backdrop_blur::blurredSmall(picture, _sigma, _shrink);
-    _area = strip;
+    QImage small = backdrop_blur::blurredSmall(picture, _sigma, _shrink);
     ++_grabs;
+    // The owner's changes ask for a grab whether or not anything beneath changed (typing in
+    // the panel's own text): the panel and all it holds repaint only for a new picture.
+    if (strip == _area && small == _small)
+        return;
+    _small = std::move(small);
+    _area = strip;
     _panel->update();
 }
 
