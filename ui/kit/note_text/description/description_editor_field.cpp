@@ -107,7 +107,9 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
 
     // Restyling and block formats announce changes too; only a different text counts.
     connect(_edit, &QTextEdit::textChanged, this, [this] {
-        if (_settingText || !_loaded)
+        // A restyle announces every block it styles; reading the whole text for each would
+        // take the square of a long text's lines.
+        if (_settingText || !_loaded || _controller.restyling())
             return;
         QString now = text();
         if (now == _lastText)
