@@ -239,8 +239,14 @@ UiBackdropBlur::~UiBackdropBlur()
 
 void UiBackdropBlur::invalidate()
 {
+    if (!_pending->isActive() || _pending->remainingTime() > 0)
+        _pending->start(0);
+}
+
+void UiBackdropBlur::invalidateSoon()
+{
     if (!_pending->isActive())
-        _pending->start();
+        _pending->start(kSoonMs);
 }
 
 QRect UiBackdropBlur::_panelInWindow() const

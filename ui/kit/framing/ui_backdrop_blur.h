@@ -52,6 +52,9 @@ public:
 
     // What lies under the panel changed: one grab on the next turn of the event loop.
     void invalidate();
+    // What lies under the panel may have changed with the owner's data, which changes with
+    // every key typed into the panel: one grab shortly after, once the key has painted.
+    void invalidateSoon();
     // Grabs at once (pictures, tests).
     void grabNow();
 
@@ -62,6 +65,7 @@ public:
 
 private:
     friend class BackdropWatch;
+    static constexpr int kSoonMs = 50;
     void _noticeWidget(QWidget *widget, QEvent::Type type);
     QRect _panelInWindow() const;
     QRect _stripFor(const QRect &panel) const;

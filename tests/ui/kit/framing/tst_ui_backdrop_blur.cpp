@@ -179,6 +179,12 @@ private slots:
         backdrop->invalidate();
         QTRY_COMPARE(backdrop->grabCount(), 3);
         QTRY_VERIFY(board.panel->paints > paints);
+
+        // The owner's word for a change of its data waits past the turn that paints the key.
+        backdrop->invalidateSoon();
+        QCoreApplication::processEvents();
+        QCOMPARE(backdrop->grabCount(), 3);
+        QTRY_COMPARE(backdrop->grabCount(), 4);
     }
 
     void scrollingThePanelTakesNoPicture()
