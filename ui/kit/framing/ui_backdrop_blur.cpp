@@ -245,7 +245,13 @@ void UiBackdropBlur::invalidate()
 
 void UiBackdropBlur::invalidateSoon()
 {
-    if (!_pending->isActive())
+    if (!_pending->isActive()) {
+        _waiting.start();
+        _pending->start(kSoonMs);
+        return;
+    }
+    // Changes in a row (keys typed) push the grab to the pause after them, up to a limit.
+    if (_pending->remainingTime() > 0 && _waiting.isValid() && _waiting.elapsed() < kLongestWaitMs)
         _pending->start(kSoonMs);
 }
 
@@ -263,6 +269,7 @@ QRect UiBackdropBlur::_stripFor(const QRect &panel) const
 void UiBackdropBlur::grabNow()
 {
     _pending->stop();
+    _waiting.invalidate();
     if (!_panel || _panel->isWindow())
         return;
     QWidget *win = _panel->window();
