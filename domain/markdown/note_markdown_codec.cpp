@@ -531,9 +531,11 @@ QList<NoteLine> readDialect(const QString &text, QChar picture)
 bool onlyFencesIn(const QList<NoteLine> &lines)
 {
     const NoteAttributes code{block(kCodeBlock)};
+    // Run by run: a line of many thousand runs is not joined into one text to find a letter.
+    const auto blank = [](const NoteRun &run) { return !run.embed && isBlankText(run.text); };
     return std::all_of(lines.begin(), lines.end(), [&](const NoteLine &line) {
-        return isBlankText(line.plainText()) &&
-               (line.attributes.isEmpty() || line.attributes == code);
+        return (line.attributes.isEmpty() || line.attributes == code) &&
+               std::all_of(line.runs.begin(), line.runs.end(), blank);
     });
 }
 

@@ -127,7 +127,7 @@ DetailSidebar::DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent
     for (const StateStore *store : std::initializer_list<const StateStore *>{
              &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings}) {
         connect(store, &StateStore::changed, this, &DetailSidebar::_refresh);
-        connect(store, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidate);
+        connect(store, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidateSoon);
     }
     // Another language or mode draws the panel's fixed texts and colours anew.
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {

@@ -239,8 +239,20 @@ UiBackdropBlur::~UiBackdropBlur()
 
 void UiBackdropBlur::invalidate()
 {
-    if (!_pending->isActive())
-        _pending->start();
+    if (!_pending->isActive() || _pending->remainingTime() > 0)
+        _pending->start(0);
+}
+
+void UiBackdropBlur::invalidateSoon()
+{
+    if (!_pending->isActive()) {
+        _waiting.start();
+        _pending->start(kSoonMs);
+        return;
+    }
+    // Changes in a row (keys typed) push the grab to the pause after them, up to a limit.
+    if (_pending->remainingTime() > 0 && _waiting.isValid() && _waiting.elapsed() < kLongestWaitMs)
+        _pending->start(kSoonMs);
 }
 
 QRect UiBackdropBlur::_panelInWindow() const
@@ -257,6 +269,7 @@ QRect UiBackdropBlur::_stripFor(const QRect &panel) const
 void UiBackdropBlur::grabNow()
 {
     _pending->stop();
+    _waiting.invalidate();
     if (!_panel || _panel->isWindow())
         return;
     QWidget *win = _panel->window();
@@ -272,9 +285,14 @@ void UiBackdropBlur::grabNow()
         QPainter painter(&picture);
         backdrop_blur::paintBeneath(painter, _panel, strip);
     }
-    _small = backdrop_blur::blurredSmall(picture, _sigma, _shrink);
-    _area = strip;
+    QImage small = backdrop_blur::blurredSmall(picture, _sigma, _shrink);
     ++_grabs;
+    // The owner's changes ask for a grab whether or not anything beneath changed (typing in
+    // the panel's own text): the panel and all it holds repaint only for a new picture.
+    if (strip == _area && small == _small)
+        return;
+    _small = std::move(small);
+    _area = strip;
     _panel->update();
 }
 

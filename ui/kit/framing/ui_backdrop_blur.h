@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QObject>
@@ -52,6 +53,10 @@ public:
 
     // What lies under the panel changed: one grab on the next turn of the event loop.
     void invalidate();
+    // What lies under the panel may have changed with the owner's data, which changes with
+    // every key typed into the panel: one grab once such changes pause (or have gone on for
+    // half a second), never in the turn that paints the key.
+    void invalidateSoon();
     // Grabs at once (pictures, tests).
     void grabNow();
 
@@ -62,6 +67,8 @@ public:
 
 private:
     friend class BackdropWatch;
+    static constexpr int kSoonMs = 150;
+    static constexpr int kLongestWaitMs = 500;
     void _noticeWidget(QWidget *widget, QEvent::Type type);
     QRect _panelInWindow() const;
     QRect _stripFor(const QRect &panel) const;
@@ -70,7 +77,8 @@ private:
     qreal _sigma;
     int _shrink;
     QTimer *_pending;
-    QImage _small; // the blurred strip, shrunk
-    QRect _area;   // the strip it shows, window coordinates
+    QElapsedTimer _waiting; // since the first change the pending grab waits for
+    QImage _small;          // the blurred strip, shrunk
+    QRect _area;            // the strip it shows, window coordinates
     int _grabs = 0;
 };

@@ -26,10 +26,12 @@ public:
     {}
     UiBackdropBlur *backdrop;
     QColor base = Qt::white;
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        ++paints;
         QPainter painter(this);
         backdrop->paint(painter, rect(), Qt::transparent, base);
     }
@@ -155,6 +157,34 @@ private slots:
         QCoreApplication::processEvents();
         QTest::qWait(20);
         QCOMPARE(backdrop->grabCount(), 3);
+    }
+
+    // The owner asks on every change of its data (each key typed into the panel's own text):
+    // the panel repaints only when the picture beneath is a new one.
+    void anUnchangedPictureRepaintsNothing()
+    {
+        Board board(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&board.window));
+        UiBackdropBlur *backdrop = board.panel->backdrop;
+        QTRY_COMPARE(backdrop->grabCount(), 1);
+        QTest::qWait(20);
+        const int paints = board.panel->paints;
+
+        backdrop->invalidate();
+        QTRY_COMPARE(backdrop->grabCount(), 2);
+        QTest::qWait(20);
+        QCOMPARE(board.panel->paints, paints);
+
+        board.text->setText(QStringLiteral("Neuer Text unter dem Panel"));
+        backdrop->invalidate();
+        QTRY_COMPARE(backdrop->grabCount(), 3);
+        QTRY_VERIFY(board.panel->paints > paints);
+
+        // The owner's word for a change of its data waits past the turn that paints the key.
+        backdrop->invalidateSoon();
+        QCoreApplication::processEvents();
+        QCOMPARE(backdrop->grabCount(), 3);
+        QTRY_COMPARE(backdrop->grabCount(), 4);
     }
 
     void scrollingThePanelTakesNoPicture()

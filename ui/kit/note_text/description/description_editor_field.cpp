@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +34,9 @@ constexpr qreal kEditorHintAlpha = 0.7;
 constexpr int kLongText = 20'000;
 // An insert longer than this may hold a word too long to break at its boundaries.
 constexpr int kLongestWord = 1'000;
+// A paragraph longer than this keeps what its layout found (script runs, break positions,
+// glyphs) until its text changes.
+constexpr int kCachedParagraph = 4'000;
 
 enum class Shortcut { None, Bold, Italic, Underline, Link };
 
@@ -103,7 +107,9 @@ DescriptionEditorField::DescriptionEditorField(MarkdownLiveController &controlle
 
     // Restyling and block formats announce changes too; only a different text counts.
     connect(_edit, &QTextEdit::textChanged, this, [this] {
-        if (_settingText || !_loaded)
+        // A restyle announces every block it styles; reading the whole text for each would
+        // take the square of a long text's lines.
+        if (_settingText || !_loaded || _controller.restyling())
             return;
         QString now = text();
         if (now == _lastText)
@@ -147,14 +153,29 @@ void DescriptionEditorField::_load()
     if (_expands && document->characterCount() > kLongText)
         _edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _applyLineHeights();
+    _keepLongLayouts(0, document->characterCount());
     _settingText = true;
     _edit->setDocument(document);
     _settingText = false;
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { _keepLongLayouts(position, position + added); });
     updateGeometry();
     if (const auto pending = std::exchange(_pendingSelection, std::nullopt))
         setSelection(pending->first, pending->second);
+}
+
+// Qt drops a paragraph's layout data once it is laid out, so placing the caret and drawing it
+// after each key would find the script runs and break positions of the whole paragraph again.
+void DescriptionEditorField::_keepLongLayouts(int from, int to)
+{
+    QTextDocument *document = _controller.document();
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.length() > kCachedParagraph)
+            block.layout()->setCacheEnabled(true);
+    }
 }
 
 void DescriptionEditorField::showEvent(QShowEvent *event)

@@ -83,6 +83,7 @@ private:
     void _followWrap(const QString &text);
     void _setWrap(QTextOption::WrapMode mode);
     void _applyFont();
+    void _keepLongLayouts(int from, int to);
 
     MarkdownLiveController &_controller;
     QTextEdit *_edit;

@@ -170,7 +170,8 @@ void RichDescriptionField::_rebuild()
     _toolbar->setVisible(editing);
     _editorField->setVisible(editing);
     _readingView->setVisible(!editing);
-    if (!editing) {
+    // Under the larger editor the text changes with every key there: read again once it closes.
+    if (!editing && !_state->dialogOpen()) {
         _readingView->setContent({_editorField->text(), _inputs.placeholder,
                                   _state->options().fontSize, _inputs.expands, _inputs.allowExpand,
                                   _inputs.framed, _state->minimumHeight(), _state->maximumHeight(),

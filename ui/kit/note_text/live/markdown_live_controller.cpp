@@ -3,6 +3,7 @@
 #include "note_text/reading/code_font.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -89,6 +90,7 @@ void MarkdownLiveController::_restyle()
     if (document->characterCount() <= kStyledAtOnce) {
         _next = QTextCursor();
         _slices->stop();
+        const QScopedValueRollback restyling(_restyling, true);
         rehighlight();
         return;
     }
@@ -109,6 +111,7 @@ void MarkdownLiveController::_styleSlice(int budgetMs)
     QElapsedTimer timer;
     timer.start();
     QTextBlock block = _next.block();
+    const QScopedValueRollback restyling(_restyling, true);
     while (block.isValid() && timer.elapsed() < budgetMs) {
         rehighlightBlock(block);
         block = block.next();

@@ -64,6 +64,9 @@ public:
 
     // The format a style is drawn with.
     QTextCharFormat formatFor(const markdown_live_styles::LiveStyle &style) const;
+    // While the controller restyles on its own (not for an edit): the document announces each
+    // restyled block as a change, though its text stays the same.
+    bool restyling() const { return _restyling; }
 
 protected:
     void highlightBlock(const QString &text) override;
@@ -81,6 +84,7 @@ private:
     qreal _logicalDpi = 96;
     bool _paused = false;
     bool _restyleWanted = false;
+    bool _restyling = false;
     // At the next block of a running restyle, or null. A cursor, unlike a block number, moves
     // with the edits made between slices.
     QTextCursor _next;
