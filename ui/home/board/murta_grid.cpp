@@ -18,6 +18,7 @@
 #include "urgency/attention_score.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,6 +41,14 @@ namespace {
 using namespace board_geometry;
 
 constexpr int moveMs = 260;
+// The pixels one notch of a mouse wheel scrolls.
+constexpr int wheelNotch = 60;
+
+QEvent::Type prepareCardsEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
 constexpr int revealMs = 450;
 
 // The glow of a tile in one colour, made once per tile size and colour and reused: rings of
@@ -116,15 +125,32 @@ public:
     }
 
 protected:
+    // Every scroll step repaints the thumb's old and new place. Filled as a path, the long
+    // thumb's rows were shared out to the toolkit's worker threads on each step; the copy of
+    // a picture made once per size and colour stays on this thread and costs less.
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit_look::withAlpha(look().muted, look().dark ? 0.55 : 0.45));
-        const qreal radius = UiScrollIndicator::thickness / 2;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        const QColor colour = kit_look::withAlpha(look().muted, look().dark ? 0.55 : 0.45);
+        const qreal ratio = devicePixelRatioF();
+        if (_face.size() != size() * ratio || _faceColour != colour ||
+            !qFuzzyCompare(_face.devicePixelRatio(), ratio)) {
+            _face = QPixmap(size() * ratio);
+            _face.setDevicePixelRatio(ratio);
+            _face.fill(Qt::transparent);
+            QPainter into(&_face);
+            into.setRenderHint(QPainter::Antialiasing);
+            into.setPen(Qt::NoPen);
+            into.setBrush(colour);
+            const qreal radius = UiScrollIndicator::thickness / 2;
+            into.drawRoundedRect(QRectF(rect()), radius, radius);
+            _faceColour = colour;
+        }
+        QPainter(this).drawPixmap(0, 0, _face);
     }
+
+private:
+    QPixmap _face;
+    QColor _faceColour;
 };
 
 // Wheel turns scroll the board sideways when it has no height to scroll.
@@ -136,8 +162,9 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override
     {
-        const QPoint delta =
-            event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+        const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() * wheelNotch /
+                                                                QWheelEvent::DefaultDeltasPerStep
+                                                          : event->pixelDelta();
         QScrollBar *h = horizontalScrollBar();
         QScrollBar *v = verticalScrollBar();
         if (delta.x() != 0)
@@ -592,6 +619,50 @@ void MurtaGrid::_syncTiles()
         const auto it = _entries.find(_layout.tiles.at(at->second).id);
         if (it != _entries.end() && !it->tile && it->rect.intersects(near))
             _makeWidgets(*it);
+    }
+    _prepareCardsSoon();
+}
+
+void MurtaGrid::_prepareCardsSoon()
+{
+    if (_cardsDue)
+        return;
+    _cardsDue = true;
+    // Posted as the repaint is, after it: the step's own frame goes first.
+    QCoreApplication::postEvent(this, new QEvent(prepareCardsEvent()), Qt::LowEventPriority);
+}
+
+bool MurtaGrid::event(QEvent *event)
+{
+    if (event->type() != prepareCardsEvent())
+        return QWidget::event(event);
+    _cardsDue = false;
+    _prepareCards();
+    return true;
+}
+
+void MurtaGrid::_prepareCards()
+{
+    if (_view != View::Board || !isVisible())
+        return;
+    // One notch of the wheel: a wider band would hold cards in memory that a step does not
+    // show.
+    constexpr qreal lead = wheelNotch;
+    const QRectF view(QPointF(horizontalBar()->value() - padX, verticalBar()->value() - padY),
+                      QSizeF(_scroll->viewport()->size()));
+    const QRectF band = view.adjusted(-lead, -lead, lead, lead);
+    for (const QString &id : std::as_const(_live)) {
+        const auto it = _entries.constFind(id);
+        if (it == _entries.cend() || !it->tile || !it->rect.intersects(band) ||
+            !it->tile->prepareCard())
+            continue;
+        // One card a turn: a key or a wheel step waits for no more than that.
+        _cardsDue = true;
+        QTimer::singleShot(0, this, [this] {
+            _cardsDue = false;
+            _prepareCards();
+        });
+        return;
     }
 }
 

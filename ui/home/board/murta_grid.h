@@ -97,6 +97,7 @@ public:
     void revealRect(const QRectF &rect);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -133,6 +134,10 @@ private:
     std::optional<QString> _selectedId() const;
     // Gives widgets to the tiles near the view and takes them from tiles far from it.
     void _syncTiles();
+    // At idle, the cards of the tiles one wheel notch out of view, so the step that brings
+    // them in copies their pixels instead of laying out and painting them.
+    void _prepareCardsSoon();
+    void _prepareCards();
     void _makeWidgets(Entry &entry);
     void _dropWidgets(Entry &entry);
     void _indexByLeft();
@@ -192,6 +197,7 @@ private:
     QString _builtQuery;
     bool _isPanning = false;
     bool _pressed = false;
+    bool _cardsDue = false;
     QPointF _lastGlobal;
     QPointF _pressGlobal;
     std::optional<QString> _lastRevealedId;
