@@ -127,9 +127,11 @@ public:
         const QString folder = qEnvironmentVariable("BENCH_SMAPS");
         if (folder.isEmpty())
             return;
-        QFile::remove(QStringLiteral("%1/%2.smaps").arg(folder, QLatin1String(moment)));
-        QFile::copy(QStringLiteral("/proc/%1/smaps").arg(pid()),
-                    QStringLiteral("%1/%2.smaps").arg(folder, QLatin1String(moment)));
+        // Read, not copied: the kernel gives the file no size.
+        QFile from(QStringLiteral("/proc/%1/smaps").arg(pid()));
+        QFile to(QStringLiteral("%1/%2.smaps").arg(folder, QLatin1String(moment)));
+        if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            to.write(from.readAll());
     }
     double residentMiB() const
     {
