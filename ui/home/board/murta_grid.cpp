@@ -18,7 +18,6 @@
 #include "urgency/attention_score.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -44,11 +43,8 @@ constexpr int moveMs = 260;
 // The pixels one notch of a mouse wheel scrolls.
 constexpr int wheelNotch = 60;
 
-QEvent::Type prepareCardsEvent()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
+// How long the board stays still before the cards beyond the view are painted.
+constexpr int cardsQuietMs = 50;
 constexpr int revealMs = 450;
 
 // The glow of a tile in one colour, made once per tile size and colour and reused: rings of
@@ -192,7 +188,10 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     , _thumbs{new BoardScrollThumb(_canvas), new BoardScrollThumb(_canvas)}
     , _revealX(new QVariantAnimation(this))
     , _revealY(new QVariantAnimation(this))
+    , _cardsTimer(new QTimer(this))
 {
+    _cardsTimer->setSingleShot(true);
+    connect(_cardsTimer, &QTimer::timeout, this, &MurtaGrid::_prepareCards);
     _stack->setContentsMargins(0, 0, 0, 0);
     _stack->addWidget(_card);
     _stack->addWidget(_scroll);
@@ -625,20 +624,9 @@ void MurtaGrid::_syncTiles()
 
 void MurtaGrid::_prepareCardsSoon()
 {
-    if (_cardsDue)
-        return;
-    _cardsDue = true;
-    // Posted as the repaint is, after it: the step's own frame goes first.
-    QCoreApplication::postEvent(this, new QEvent(prepareCardsEvent()), Qt::LowEventPriority);
-}
-
-bool MurtaGrid::event(QEvent *event)
-{
-    if (event->type() != prepareCardsEvent())
-        return QWidget::event(event);
-    _cardsDue = false;
-    _prepareCards();
-    return true;
+    // Once the board has been still a moment: a burst of wheel steps, a glide or a reload pays
+    // nothing for cards it may not show.
+    _cardsTimer->start(cardsQuietMs);
 }
 
 void MurtaGrid::_prepareCards()
@@ -657,11 +645,7 @@ void MurtaGrid::_prepareCards()
             !it->tile->prepareCard())
             continue;
         // One card a turn: a key or a wheel step waits for no more than that.
-        _cardsDue = true;
-        QTimer::singleShot(0, this, [this] {
-            _cardsDue = false;
-            _prepareCards();
-        });
+        _cardsTimer->start(0);
         return;
     }
 }

@@ -25,6 +25,7 @@ class MurtaGridCard;
 class NodeTile;
 class QScrollBar;
 class QStackedLayout;
+class QTimer;
 class QVariantAnimation;
 class TodayCapacityHull;
 
@@ -97,7 +98,6 @@ public:
     void revealRect(const QRectF &rect);
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -197,12 +197,12 @@ private:
     QString _builtQuery;
     bool _isPanning = false;
     bool _pressed = false;
-    bool _cardsDue = false;
     QPointF _lastGlobal;
     QPointF _pressGlobal;
     std::optional<QString> _lastRevealedId;
     QVariantAnimation *_revealX;
     QVariantAnimation *_revealY;
+    QTimer *_cardsTimer;
 };
 
 // The loading card or the empty board's card: a centred panel with a badge, a title, a hint and,
