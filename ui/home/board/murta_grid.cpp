@@ -40,12 +40,11 @@ namespace {
 using namespace board_geometry;
 
 constexpr int moveMs = 260;
+constexpr int revealMs = 450;
 // The pixels one notch of a mouse wheel scrolls.
 constexpr int wheelNotch = 60;
-
 // How long the board stays still before the cards beyond the view are painted.
 constexpr int cardsQuietMs = 50;
-constexpr int revealMs = 450;
 
 // The glow of a tile in one colour, made once per tile size and colour and reused: rings of
 // falling opacity stand in for a blur of sigma 14, moved 3 downwards.

@@ -134,8 +134,8 @@ private:
     std::optional<QString> _selectedId() const;
     // Gives widgets to the tiles near the view and takes them from tiles far from it.
     void _syncTiles();
-    // At idle, the cards of the tiles one wheel notch out of view, so the step that brings
-    // them in copies their pixels instead of laying out and painting them.
+    // Once the board is still, the cards of the tiles one wheel notch out of view, so the step
+    // that brings them in copies their pixels instead of laying out and painting them.
     void _prepareCardsSoon();
     void _prepareCards();
     void _makeWidgets(Entry &entry);
