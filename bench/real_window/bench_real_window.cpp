@@ -24,7 +24,9 @@
 // it the display of the environment is used and must have a window manager. STEPS is a comma list
 // of X key names ("Tab", "space") and clicks ("click:X Y", in the window) made in turn (default
 // "click:100 254"); "wait:MS" lets that long pass. PROGRAM defaults to the wexo built beside
-// this benchmark.
+// this benchmark. BENCH_TRACE=1 prints each step's time and send stamp (to cut a perf
+// recording); BENCH_SMAPS=DIR keeps the program's /proc/PID/smaps at rest (idle.smaps) and after
+// the --then steps (after-steps.smaps), to see what the steps left resident.
 
 #include "home_profile.h"
 #include "x_probe.h"
@@ -117,6 +119,19 @@ public:
         const QByteArray stat = file.readAll();
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+    // With BENCH_SMAPS set to a folder, the process's mappings there, named by the moment, to
+    // see what a step left resident.
+    void keepMappings(const char *moment) const
+    {
+        const QString folder = qEnvironmentVariable("BENCH_SMAPS");
+        if (folder.isEmpty())
+            return;
+        // Read, not copied: the kernel gives the file no size.
+        QFile from(QStringLiteral("/proc/%1/smaps").arg(pid()));
+        QFile to(QStringLiteral("%1/%2.smaps").arg(folder, QLatin1String(moment)));
+        if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            to.write(from.readAll());
     }
     double residentMiB() const
     {
@@ -213,6 +228,7 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
     while (x_probe::nowNs() < shown + std::int64_t(idleSeconds) * 1'000'000'000)
         screen.nextDamage(100);
     out.rssMiB = run.residentMiB();
+    run.keepMappings("idle");
 
     screen.focus();
     if (!thenSteps.isEmpty()) {
@@ -221,6 +237,7 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         while (x_probe::nowNs() < rested + std::int64_t(idleSeconds) * 1'000'000'000)
             screen.nextDamage(100);
         out.rssThenMiB = run.residentMiB();
+        run.keepMappings("after-steps");
     }
     const Stamps edit = makeSteps(screen, editSteps);
     // The edit's write and the rescored reload.

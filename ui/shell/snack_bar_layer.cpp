@@ -2,6 +2,7 @@
 
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,6 +21,9 @@ SnackBarLayer::SnackBarLayer(QWidget *window)
     setAttribute(Qt::WA_StyledBackground);
     _label->setTextFormat(Qt::PlainText);
     _label->setWordWrap(true);
+    // The theme's body text from the start: a modal's backdrop lays the hidden bar out, and the
+    // toolkit's default family asked for then loads and keeps a system font file for nothing.
+    kit_look::follow(this, [this](const KitLook &look) { _label->setFont(look.font(13, 400)); });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(10);

@@ -76,6 +76,7 @@ private slots:
     void rebuildsOnlyForWhatItShows();
     void shellsLoadEndShowsTheBoard();
     void widgetsOnlyNearTheView();
+    void cardsOneWheelNotchOutOfViewArePaintedAhead();
     void arrowKeyReachesATileWithoutWidget();
     void selectionKeepsTheLayout();
     void aChangeReadsOnlyTheTilesWithWidgets();
@@ -582,6 +583,40 @@ void TestMurtaGrid::widgetsOnlyNearTheView()
     // A tap on a tile that came back selects its own node.
     QTest::mouseClick(grid.tileOf(QStringLiteral("t1")), Qt::LeftButton, {}, QPoint(100, 60));
     QCOMPARE(_selects, QStringList{QStringLiteral("t1")});
+}
+
+// A wheel step that brings a tile into view copies its card: the board painted the cards one
+// notch (60 px) beyond the view while it was idle, and no others.
+void TestMurtaGrid::cardsOneWheelNotchOutOfViewArePaintedAhead()
+{
+    _nodes = tasks(100);
+    // The fifth column begins 30 px right of the view; the sixth, with widgets, far beyond.
+    MurtaGrid &grid = makeGrid(QSize(958, 600));
+    const QRectF view(QPointF(grid.horizontalBar()->value() - 20, grid.verticalBar()->value()),
+                      QSizeF(grid.viewport()->size()));
+    const QRectF oneNotch = view.adjusted(-60, -60, 60, 60);
+    QList<NodeTile *> ahead, beyond;
+    for (const BoardTilePlacement &placement : grid.boardLayout().tiles) {
+        NodeTile *tile = grid.tileOf(placement.id);
+        if (!tile || placement.rect.intersects(view))
+            continue;
+        (placement.rect.intersects(oneNotch) ? ahead : beyond).append(tile);
+    }
+    QVERIFY(!ahead.isEmpty() && !beyond.isEmpty());
+    QTRY_VERIFY(
+        std::all_of(ahead.cbegin(), ahead.cend(), [](NodeTile *t) { return t->hasCard(); }));
+    for (NodeTile *tile : std::as_const(ahead))
+        QCOMPARE(tile->paintCount(), 0);
+    for (NodeTile *tile : std::as_const(beyond))
+        QVERIFY(!tile->hasCard());
+
+    // One notch further they show: their paint takes the card as it is.
+    grid.horizontalBar()->setValue(grid.horizontalBar()->value() + 60);
+    QCoreApplication::processEvents();
+    for (NodeTile *tile : std::as_const(ahead)) {
+        QVERIFY(tile->paintCount() > 0);
+        QVERIFY(!tile->prepareCard());
+    }
 }
 
 void TestMurtaGrid::arrowKeyReachesATileWithoutWidget()

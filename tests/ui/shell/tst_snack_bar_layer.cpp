@@ -1,5 +1,6 @@
 #include "hints/ui_hint_bubble.h"
 #include "icons/icon_view.h"
+#include "look/kit_look_provider.h"
 #include "shell/snack_bar_layer.h"
 #include "widget_test_environment.h"
 
@@ -33,6 +34,18 @@ private slots:
         QTest::mouseClick(&layer, Qt::LeftButton);
         QVERIFY(!layer.isVisible());
         QCOMPARE(layer.text(), QString());
+    }
+
+    // Laid out while hidden (a modal's backdrop renders the window), the bar asks for the
+    // theme's font, not the toolkit's default family.
+    void theHiddenBarHoldsTheThemesFont()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        SnackBarLayer layer(&window);
+        const QFont font = layer.findChild<QLabel *>()->font();
+        QCOMPARE(font.family(), kit_look::current().font(13, 400).family());
+        QCOMPARE(font.pixelSize(), kit_look::current().font(13, 400).pixelSize());
     }
 
     void standsAboveTheOnboardingHint()

@@ -41,6 +41,10 @@ using namespace board_geometry;
 
 constexpr int moveMs = 260;
 constexpr int revealMs = 450;
+// The pixels one notch of a mouse wheel scrolls.
+constexpr int wheelNotch = 60;
+// How long the board stays still before the cards beyond the view are painted.
+constexpr int cardsQuietMs = 50;
 
 // The glow of a tile in one colour, made once per tile size and colour and reused: rings of
 // falling opacity stand in for a blur of sigma 14, moved 3 downwards.
@@ -116,15 +120,32 @@ public:
     }
 
 protected:
+    // Every scroll step repaints the thumb's old and new place. Filled as a path, the long
+    // thumb's rows were shared out to the toolkit's worker threads on each step; the copy of
+    // a picture made once per size and colour stays on this thread and costs less.
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit_look::withAlpha(look().muted, look().dark ? 0.55 : 0.45));
-        const qreal radius = UiScrollIndicator::thickness / 2;
-        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        const QColor colour = kit_look::withAlpha(look().muted, look().dark ? 0.55 : 0.45);
+        const qreal ratio = devicePixelRatioF();
+        if (_face.size() != size() * ratio || _faceColour != colour ||
+            !qFuzzyCompare(_face.devicePixelRatio(), ratio)) {
+            _face = QPixmap(size() * ratio);
+            _face.setDevicePixelRatio(ratio);
+            _face.fill(Qt::transparent);
+            QPainter into(&_face);
+            into.setRenderHint(QPainter::Antialiasing);
+            into.setPen(Qt::NoPen);
+            into.setBrush(colour);
+            const qreal radius = UiScrollIndicator::thickness / 2;
+            into.drawRoundedRect(QRectF(rect()), radius, radius);
+            _faceColour = colour;
+        }
+        QPainter(this).drawPixmap(0, 0, _face);
     }
+
+private:
+    QPixmap _face;
+    QColor _faceColour;
 };
 
 // Wheel turns scroll the board sideways when it has no height to scroll.
@@ -136,8 +157,9 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override
     {
-        const QPoint delta =
-            event->pixelDelta().isNull() ? event->angleDelta() / 2 : event->pixelDelta();
+        const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() * wheelNotch /
+                                                                QWheelEvent::DefaultDeltasPerStep
+                                                          : event->pixelDelta();
         QScrollBar *h = horizontalScrollBar();
         QScrollBar *v = verticalScrollBar();
         if (delta.x() != 0)
@@ -165,7 +187,10 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
     , _thumbs{new BoardScrollThumb(_canvas), new BoardScrollThumb(_canvas)}
     , _revealX(new QVariantAnimation(this))
     , _revealY(new QVariantAnimation(this))
+    , _cardsTimer(new QTimer(this))
 {
+    _cardsTimer->setSingleShot(true);
+    connect(_cardsTimer, &QTimer::timeout, this, &MurtaGrid::_prepareCards);
     _stack->setContentsMargins(0, 0, 0, 0);
     _stack->addWidget(_card);
     _stack->addWidget(_scroll);
@@ -592,6 +617,35 @@ void MurtaGrid::_syncTiles()
         const auto it = _entries.find(_layout.tiles.at(at->second).id);
         if (it != _entries.end() && !it->tile && it->rect.intersects(near))
             _makeWidgets(*it);
+    }
+    _prepareCardsSoon();
+}
+
+void MurtaGrid::_prepareCardsSoon()
+{
+    // Once the board has been still a moment: a burst of wheel steps, a glide or a reload pays
+    // nothing for cards it may not show.
+    _cardsTimer->start(cardsQuietMs);
+}
+
+void MurtaGrid::_prepareCards()
+{
+    if (_view != View::Board || !isVisible())
+        return;
+    // One notch of the wheel: a wider band would hold cards in memory that a step does not
+    // show.
+    constexpr qreal lead = wheelNotch;
+    const QRectF view(QPointF(horizontalBar()->value() - padX, verticalBar()->value() - padY),
+                      QSizeF(_scroll->viewport()->size()));
+    const QRectF band = view.adjusted(-lead, -lead, lead, lead);
+    for (const QString &id : std::as_const(_live)) {
+        const auto it = _entries.constFind(id);
+        if (it == _entries.cend() || !it->tile || !it->rect.intersects(band) ||
+            !it->tile->prepareCard())
+            continue;
+        // One card a turn: a key or a wheel step waits for no more than that.
+        _cardsTimer->start(0);
+        return;
     }
 }
 

@@ -25,6 +25,7 @@ class MurtaGridCard;
 class NodeTile;
 class QScrollBar;
 class QStackedLayout;
+class QTimer;
 class QVariantAnimation;
 class TodayCapacityHull;
 
@@ -133,6 +134,10 @@ private:
     std::optional<QString> _selectedId() const;
     // Gives widgets to the tiles near the view and takes them from tiles far from it.
     void _syncTiles();
+    // Once the board is still, the cards of the tiles one wheel notch out of view, so the step
+    // that brings them in copies their pixels instead of laying out and painting them.
+    void _prepareCardsSoon();
+    void _prepareCards();
     void _makeWidgets(Entry &entry);
     void _dropWidgets(Entry &entry);
     void _indexByLeft();
@@ -197,6 +202,7 @@ private:
     std::optional<QString> _lastRevealedId;
     QVariantAnimation *_revealX;
     QVariantAnimation *_revealY;
+    QTimer *_cardsTimer;
 };
 
 // The loading card or the empty board's card: a centred panel with a badge, a title, a hint and,

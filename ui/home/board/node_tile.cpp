@@ -399,10 +399,10 @@ void NodeTile::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(opacity);
     const qreal scale = paintedScale();
-    const Geometry &g = _geometry();
     const bool atRest =
         std::abs(scale - 1) <= 0.0005 && std::abs(_toggleScale->value() - 1) <= 0.0005;
     if (!atRest) {
+        const Geometry &g = _geometry();
         const QPointF centre = QRectF(rect()).center();
         painter.translate(centre);
         painter.scale(scale, scale);
@@ -413,25 +413,46 @@ void NodeTile::paintEvent(QPaintEvent *)
         _paintCard(painter, g);
         return;
     }
+    painter.drawPixmap(QPointF(0, 0), _cardPixmap());
+}
+
+bool NodeTile::hasCard() const
+{
+    QPixmap card;
+    return _card && QPixmapCache::find(_card->key, &card) && _card->focused == hasFocus() &&
+           qFuzzyCompare(card.devicePixelRatio(), devicePixelRatioF());
+}
+
+bool NodeTile::prepareCard()
+{
+    if (!_hasModel || size().isEmpty() || hasCard())
+        return false;
+    _cardPixmap();
+    return true;
+}
+
+QPixmap NodeTile::_cardPixmap()
+{
     const qreal ratio = devicePixelRatioF();
     QPixmap card;
-    if (!_card || !QPixmapCache::find(_card->key, &card) || _card->focused != hasFocus() ||
-        !qFuzzyCompare(card.devicePixelRatio(), ratio)) {
-        card = QPixmap(size() * ratio);
-        card.setDevicePixelRatio(ratio);
-        card.fill(Qt::transparent);
-        QPainter into(&card);
-        into.setRenderHint(QPainter::Antialiasing);
-        into.setRenderHint(QPainter::TextAntialiasing);
-        _tips.clear();
-        if (_model.ringShown)
-            _tips.append({g.ring, _model.ringTooltip});
-        _paintCard(into, g);
-        into.end();
-        // A new card: the state before may still show the old one.
-        _card = std::make_shared<Card>(QPixmapCache::insert(card), hasFocus());
-    }
-    painter.drawPixmap(QPointF(0, 0), card);
+    if (_card && QPixmapCache::find(_card->key, &card) && _card->focused == hasFocus() &&
+        qFuzzyCompare(card.devicePixelRatio(), ratio))
+        return card;
+    const Geometry &g = _geometry();
+    card = QPixmap(size() * ratio);
+    card.setDevicePixelRatio(ratio);
+    card.fill(Qt::transparent);
+    QPainter into(&card);
+    into.setRenderHint(QPainter::Antialiasing);
+    into.setRenderHint(QPainter::TextAntialiasing);
+    _tips.clear();
+    if (_model.ringShown)
+        _tips.append({g.ring, _model.ringTooltip});
+    _paintCard(into, g);
+    into.end();
+    // A new card: the state before may still show the old one.
+    _card = std::make_shared<Card>(QPixmapCache::insert(card), hasFocus());
+    return card;
 }
 
 void NodeTile::_paintCard(QPainter &painter, const Geometry &g)

@@ -61,6 +61,10 @@ public:
     QRectF toggleBox() const;
     QRectF zoomBox() const;
     int paintCount() const { return _paintCount; }
+    // Paints the card at rest into the pixmap cache unless it is there, so the paint that
+    // brings the tile into view only copies it. False when there was nothing to paint.
+    bool prepareCard();
+    bool hasCard() const;
 
     QCoro::Task<> handleToggleTap();
 
@@ -128,6 +132,8 @@ private:
     const Geometry &_geometry() const;
     Target _targetAt(const QPointF &point) const;
     void _paintCard(QPainter &painter, const Geometry &g);
+    // The card at rest from the cache, painted there first when it is not.
+    QPixmap _cardPixmap();
     QCoro::Task<> _completeAfterFade();
     void _settleBack();
     void _handleZoomTap();
