@@ -279,6 +279,9 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
         screen.nextDamage(int(std::max<std::int64_t>(1, (pressAt - x_probe::nowNs()) / 1'000'000)));
     const std::int64_t undoSent = screen.key("z", true);
     out.undoMidReloadMs = msBetween(undoSent, screen.nextDamage(5'000));
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "undo during reload %.1f ms, click sent at %.6f s, key at %.6f s\n",
+                     out.undoMidReloadMs, double(again.sent) / 1e9, double(undoSent) / 1e9);
     untilIdle(screen, run);
     screen.unwatch();
     return out.undoMs >= 0;
