@@ -44,8 +44,8 @@ public:
 
         bool holds(qint64 msecs) const
         {
-            return overrideGeneration == DomainClock::overrideGeneration() &&
-                   msecs >= startMSecs && msecs < endMSecs;
+            return overrideGeneration == DomainClock::overrideGeneration() && msecs >= startMSecs &&
+                   msecs < endMSecs;
         }
     };
     static Day today();

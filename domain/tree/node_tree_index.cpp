@@ -428,7 +428,7 @@ const ContainerScoreRefs *NodeTreeIndex::ScoreTable::find(const QString &id) con
 }
 
 const ContainerScoreRefs &NodeTreeIndex::ScoreTable::insert(const QString &id,
-                                                           const ContainerScoreRefs &score)
+                                                            const ContainerScoreRefs &score)
 {
     if (!_shared.isDetached())
         return *_own.insert(id, score);

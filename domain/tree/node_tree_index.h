@@ -1,9 +1,9 @@
 #pragma once
 
 #include "insights/goal_progress.h"
+#include "time/domain_clock.h"
 #include "tree/root_filters.h"
 #include "urgency/container_score_refs.h"
-#include "time/domain_clock.h"
 #include "urgency/node_tree.h"
 
 #include <QDate>
@@ -125,8 +125,8 @@ private:
 
     private:
         QHash<QString, ContainerScoreRefs> _shared;
-        QHash<QString, ContainerScoreRefs> _own;    // looked at first
-        QSet<QString> _dropped;                      // in _shared, no longer valid
+        QHash<QString, ContainerScoreRefs> _own; // looked at first
+        QSet<QString> _dropped;                  // in _shared, no longer valid
     };
 
     QList<const Node *> _nodes;

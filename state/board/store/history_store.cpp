@@ -120,9 +120,9 @@ UndoWritePlan HistoryStore::_planStep(const BoardSnapshot &restored, const Board
     _plannedStep = PlannedStep{
         restored, replaced,
         restoredNodes.sameIds(replaced.nodes)
-            ? undo_diff::plansInPlace(
-                  restoredNodes.addresses(), restored.edges, replaced.nodes.addresses(),
-                  replaced.edges, [&](const QString &id) { return restoredNodes.indexOf(id); })
+            ? undo_diff::plansInPlace(restoredNodes.addresses(), restored.edges,
+                                      replaced.nodes.addresses(), replaced.edges,
+                                      [&](const QString &id) { return restoredNodes.indexOf(id); })
             : undo_diff::plans(restoredNodes.addresses(), restored.edges,
                                replaced.nodes.addresses(), replaced.edges)};
     return _plannedStep->plans.forward;

@@ -179,8 +179,7 @@ private slots:
         const QList<Node> first = inPlaceBoard();
         NodeChanges done;
         done.status = QStringLiteral("done");
-        QList<Node> completed{first[0].copyWith(done), first[1], first[2].copyWith(done),
-                              first[3]};
+        QList<Node> completed{first[0].copyWith(done), first[1], first[2].copyWith(done), first[3]};
         for (Node &node : completed)
             node.dbScore = 3;
         QTest::newRow("a child listed before its parent, both completed")
@@ -191,8 +190,7 @@ private slots:
         QList<Node> rescored = first;
         rescored[1].dbScore = 9;
         QTest::newRow("only rescored") << rescored << QList<Edge>{};
-        QTest::newRow("a relation added")
-            << rescored << QList<Edge>{Edge("a", "other", "blocks")};
+        QTest::newRow("a relation added") << rescored << QList<Edge>{Edge("a", "other", "blocks")};
     }
 
     void inPlaceListsPlanAsAnyLists()
@@ -205,9 +203,9 @@ private slots:
         QHash<QString, qsizetype> places;
         for (qsizetype i = 0; i < first.size(); ++i)
             places.insert(first.at(i).id, i);
-        const UndoWritePlans inPlace = undo_diff::plansInPlace(
-            addressesOf(first), {}, addressesOf(second), secondEdges,
-            [&](const QString &id) { return places.value(id, -1); });
+        const UndoWritePlans inPlace =
+            undo_diff::plansInPlace(addressesOf(first), {}, addressesOf(second), secondEdges,
+                                    [&](const QString &id) { return places.value(id, -1); });
         const UndoWritePlans byId =
             undo_diff::plans(addressesOf(first), {}, addressesOf(second), secondEdges);
         for (const auto &[mine, theirs] : {std::pair(&inPlace.forward, &byId.forward),
