@@ -5,6 +5,8 @@
 //   (idle for 300 ms) after its log says the home page shows;
 // - the resident memory after the given seconds idle from there, and with --then after the
 //   steps given (a window opened and closed, say) and as many seconds idle again;
+// - one bare Shift press, untimed: the test keyboard's first key makes the program load the
+//   keymap again, as a keyboard in use does not;
 // - one edit made as a user makes it (by default the first tile of the board completed with a
 //   click on its round toggle), then Ctrl+Z and Ctrl+Y in turn: the key to the window's next
 //   damage, and to its last before it rests (300 ms without damage); the median, the first
@@ -224,6 +226,11 @@ bool measure(x_probe::Screen &screen, const QString &program, const QProcessEnvi
     }
     const std::int64_t shown = std::max(untilIdle(screen, run), lastDamage);
     out.shownMs = msBetween(run.started(), shown);
+    // The first key the test keyboard sends switches the server's core keyboard to it, and the
+    // program loads the keymap again (3–4 ms and its memory), which a keyboard that typed before
+    // never makes it do: a bare Shift, which the program ignores, takes that before the idle
+    // time and anything timed.
+    screen.key("Shift_L");
 
     while (x_probe::nowNs() < shown + std::int64_t(idleSeconds) * 1'000'000'000)
         screen.nextDamage(100);

@@ -187,6 +187,54 @@ UndoWritePlans plans(const QList<const Node *> &restoredNodes, const QList<Edge>
     return plans;
 }
 
+UndoWritePlans plansInPlace(const QList<const Node *> &restoredNodes,
+                            const QList<Edge> &restoredEdges,
+                            const QList<const Node *> &replacedNodes,
+                            const QList<Edge> &replacedEdges,
+                            const std::function<qsizetype(const QString &)> &placeOf)
+{
+    Q_ASSERT(restoredNodes.size() == replacedNodes.size());
+    UndoWritePlans plans;
+    struct Placed
+    {
+        qsizetype depth;
+        qsizetype place;
+    };
+    std::vector<Placed> forward, reverse;
+    const qsizetype limit = restoredNodes.size();
+    const auto depthIn = [&](const QList<const Node *> &nodes, const Node &node) {
+        return depthThrough(node, limit, [&](const QString &id) -> const Node * {
+            const qsizetype at = placeOf(id);
+            return at < 0 ? nullptr : nodes.at(at);
+        });
+    };
+    for (qsizetype i = 0; i < restoredNodes.size(); ++i) {
+        const Node *restored = restoredNodes.at(i);
+        const Node *replaced = replacedNodes.at(i);
+        if (restored == replaced || node_payload::same(*restored, *replaced))
+            continue;
+        forward.push_back({depthIn(restoredNodes, *restored), i});
+        reverse.push_back({depthIn(replacedNodes, *replaced), i});
+    }
+    const auto inOrder = [](std::vector<Placed> &placed, const QList<const Node *> &nodes) {
+        std::stable_sort(placed.begin(), placed.end(),
+                         [](const Placed &a, const Placed &b) { return a.depth < b.depth; });
+        QList<const Node *> upserts;
+        upserts.reserve(qsizetype(placed.size()));
+        for (const Placed &p : placed)
+            upserts.append(nodes.at(p.place));
+        return upserts;
+    };
+    plans.forward.upsertNodes = inOrder(forward, restoredNodes);
+    plans.reverse.upsertNodes = inOrder(reverse, replacedNodes);
+    if (restoredEdges.size() == replacedEdges.size() &&
+        restoredEdges.constData() == replacedEdges.constData())
+        return plans;
+    planEdges(plans.forward, restoredEdges, replacedEdges);
+    planEdges(plans.reverse, replacedEdges, restoredEdges);
+    return plans;
+}
+
 UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
                    const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges)
 {

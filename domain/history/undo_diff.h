@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Node;
 
 // The backend writes that turn the replaced state into the restored one, in the order they
@@ -44,6 +46,15 @@ UndoWritePlan plan(const QList<const Node *> &restoredNodes, const QList<Edge> &
 // point into the replaced nodes.
 UndoWritePlans plans(const QList<const Node *> &restoredNodes, const QList<Edge> &restoredEdges,
                      const QList<const Node *> &replacedNodes, const QList<Edge> &replacedEdges);
+
+// The same for two lists that hold the same ids at the same places (an edit, a completion
+// and the steps between them), `placeOf` giving an id's place in them (-1: none): the records
+// are compared place by place, and only the changed ones' parents are looked up.
+UndoWritePlans plansInPlace(const QList<const Node *> &restoredNodes,
+                            const QList<Edge> &restoredEdges,
+                            const QList<const Node *> &replacedNodes,
+                            const QList<Edge> &replacedEdges,
+                            const std::function<qsizetype(const QString &)> &placeOf);
 
 // The number of the node's ancestors found in the index, at most the index's size.
 qsizetype nodeDepth(const Node &node, const QHash<QString, const Node *> &index);

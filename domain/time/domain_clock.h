@@ -27,8 +27,32 @@ public:
     // The zone that "local" means for every domain rule.
     static QTimeZone timeZone();
 
+    // now() as milliseconds since the epoch, without the zone conversion: for a check made on
+    // every read, such as whether the local day has turned.
+    static qint64 nowMSecs();
+    // Grows whenever an override starts or ends, so what was worked out in one zone is not
+    // taken for another.
+    static quint64 overrideGeneration() { return s_overrideGeneration; }
+
+    // The local day as an interval of instants, for nowMSecs() to be checked against.
+    struct Day
+    {
+        QDate date;
+        qint64 startMSecs = 0; // its first instant
+        qint64 endMSecs = 0;   // the next day's first instant
+        quint64 overrideGeneration = 0;
+
+        bool holds(qint64 msecs) const
+        {
+            return overrideGeneration == DomainClock::overrideGeneration() && msecs >= startMSecs &&
+                   msecs < endMSecs;
+        }
+    };
+    static Day today();
+
 private:
     friend class ScopedClock;
     // The innermost active override, or null; ScopedClock pushes and pops itself.
     static ScopedClock *s_override;
+    static quint64 s_overrideGeneration;
 };

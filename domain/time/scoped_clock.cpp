@@ -8,6 +8,7 @@ ScopedClock::ScopedClock(const QDateTime &now, const QTimeZone &zone)
     , _zone(zone)
 {
     DomainClock::s_override = this;
+    ++DomainClock::s_overrideGeneration;
 }
 
 ScopedClock::ScopedClock(const QTimeZone &zone)
@@ -15,11 +16,13 @@ ScopedClock::ScopedClock(const QTimeZone &zone)
     , _zone(zone)
 {
     DomainClock::s_override = this;
+    ++DomainClock::s_overrideGeneration;
 }
 
 ScopedClock::~ScopedClock()
 {
     DomainClock::s_override = _previous;
+    ++DomainClock::s_overrideGeneration;
 }
 
 void ScopedClock::setNow(const QDateTime &now)

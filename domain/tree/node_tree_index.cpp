@@ -2,7 +2,6 @@
 
 #include "records/node.h"
 #include "time/domain_clock.h"
-#include "time/local_calendar.h"
 #include "urgency/board_scores.h"
 #include "urgency/node_match.h"
 #include "urgency/scoring.h"
@@ -116,11 +115,6 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
     for (const auto &[old, now] : std::as_const(changed)) {
         if (_children)
             _children->replace(old, now);
-        if (_byId) {
-            auto held = _byId->find(now->id);
-            if (held != _byId->end() && *held == old)
-                *held = now;
-        }
         if (_goalChildren && now->goalId && !now->goalId->isEmpty()) {
             QList<const Node *> &linked = (*_goalChildren)[*now->goalId];
             const qsizetype at = linked.indexOf(old);
@@ -128,11 +122,13 @@ void NodeTreeIndex::update(const QList<const Node *> &nodes)
                 linked[at] = now;
         }
     }
+    qsizetype place = nodes.size() - patch->added.size();
     for (const Node *now : std::as_const(patch->added)) {
         if (_children)
             _children->append(now);
         if (_byId)
-            _byId->insert(now->id, now);
+            _byId->insert(now->id, place);
+        ++place;
         if (_goalChildren && now->goalId && !now->goalId->isEmpty())
             (*_goalChildren)[*now->goalId].append(now);
     }
@@ -166,7 +162,7 @@ void NodeTreeIndex::_dropScoresUp(const QList<std::pair<const Node *, const Node
         return;
     }
     for (const QString &id : std::as_const(dropped))
-        _containerScores.remove(id);
+        _containerScores.drop(id);
 }
 
 const NodeTree &NodeTreeIndex::children() const
@@ -194,14 +190,15 @@ const Node *NodeTreeIndex::findNodeById(const std::optional<QString> &id) const
     if (!id || id->isEmpty())
         return nullptr;
     if (!_byId) {
-        QHash<QString, const Node *> byId;
+        QHash<QString, qsizetype> byId;
         byId.reserve(_nodes.size());
         // Backwards, so a repeated id keeps its first node, as a scan of the list would.
-        for (auto it = _nodes.crbegin(); it != _nodes.crend(); ++it)
-            byId.insert((*it)->id, *it);
+        for (qsizetype i = _nodes.size() - 1; i >= 0; --i)
+            byId.insert(_nodes.at(i)->id, i);
         _byId = std::move(byId);
     }
-    return _byId->value(*id, nullptr);
+    const auto found = _byId->constFind(*id);
+    return found == _byId->cend() ? nullptr : _nodes.at(*found);
 }
 
 QList<const Node *> NodeTreeIndex::childNodes(const QString &id) const
@@ -251,6 +248,12 @@ ContainerScoreRefs NodeTreeIndex::containerScore(const Node &node) const
     return _cacheScore(*held);
 }
 
+const ContainerScoreRefs &NodeTreeIndex::heldContainerScore(const Node &held) const
+{
+    _dropTimedOnNewDay();
+    return _cacheScore(held);
+}
+
 QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes) const
 {
     _dropTimedOnNewDay();
@@ -265,7 +268,7 @@ QStringList NodeTreeIndex::lanes(const QList<const Node *> &nodes) const
 
 const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held) const
 {
-    if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
+    if (const ContainerScoreRefs *cached = _containerScores.find(held.id))
         return *cached;
     // The containers a patch left unscored (the rest of the board kept its scores) are scored
     // each on its own, walking its open descendants, until that has cost as much as one pass
@@ -274,20 +277,17 @@ const ContainerScoreRefs &NodeTreeIndex::_cacheScore(const Node &held) const
         const QList<const Node *> open = openDescendants(held.id);
         _walkedSincePass += open.size() + 1;
         if (_walkedSincePass <= _nodes.size())
-            return *_containerScores.insert(
+            return _containerScores.insert(
                 held.id, scoring::computeContainerScoreRefs(children().children(held.id), held,
                                                             open, DomainClock::now()));
     }
     // Every held node at once: one walk of the board instead of one per node and its subtree.
     _walkedSincePass = 0;
     const BoardScores board = board_scores::scoreBoard(_nodes, children(), DomainClock::now());
-    _containerScores.reserve(_nodes.size());
-    for (qsizetype i = 0; i < _nodes.size(); ++i)
-        if (!_containerScores.contains(_nodes.at(i)->id))
-            _containerScores.insert(_nodes.at(i)->id, board.scores.at(i));
-    if (const auto cached = _containerScores.constFind(held.id); cached != _containerScores.cend())
+    _containerScores.fill(_nodes, board.scores);
+    if (const ContainerScoreRefs *cached = _containerScores.find(held.id))
         return *cached;
-    return *_containerScores.insert(held.id, computeContainerScore(held));
+    return _containerScores.insert(held.id, computeContainerScore(held));
 }
 
 ContainerScoreRefs NodeTreeIndex::computeContainerScore(const Node &node) const
@@ -403,11 +403,72 @@ const Node *NodeTreeIndex::linkedGoalOf(const Node &node) const
 
 void NodeTreeIndex::_dropTimedOnNewDay() const
 {
-    const QDate today = local_calendar::today();
-    if (today == _day)
+    // Asked on every read: the zone conversion is made once the instant leaves the day held.
+    if (_day.holds(DomainClock::nowMSecs()))
         return;
+    const DomainClock::Day today = DomainClock::today();
+    const bool turned = today.date != _day.date;
     _day = today;
+    if (!turned)
+        return;
     _containerScores.clear();
     _goalProgress.clear();
     _dropRanking();
+}
+
+const ContainerScoreRefs *NodeTreeIndex::ScoreTable::find(const QString &id) const
+{
+    if (!_own.isEmpty())
+        if (const auto own = _own.constFind(id); own != _own.cend())
+            return &*own;
+    if (!_dropped.isEmpty() && _dropped.contains(id))
+        return nullptr;
+    const auto shared = _shared.constFind(id);
+    return shared == _shared.cend() ? nullptr : &*shared;
+}
+
+const ContainerScoreRefs &NodeTreeIndex::ScoreTable::insert(const QString &id,
+                                                            const ContainerScoreRefs &score)
+{
+    if (!_shared.isDetached())
+        return *_own.insert(id, score);
+    if (!_dropped.isEmpty())
+        _dropped.remove(id);
+    if (!_own.isEmpty())
+        _own.remove(id);
+    return *_shared.insert(id, score);
+}
+
+void NodeTreeIndex::ScoreTable::drop(const QString &id)
+{
+    if (!_own.isEmpty())
+        _own.remove(id);
+    if (_shared.isDetached())
+        _shared.remove(id);
+    else if (_shared.contains(id))
+        _dropped.insert(id);
+}
+
+void NodeTreeIndex::ScoreTable::clear()
+{
+    _shared.clear();
+    _own.clear();
+    _dropped.clear();
+}
+
+void NodeTreeIndex::ScoreTable::fill(const QList<const Node *> &nodes,
+                                     const QList<ContainerScoreRefs> &scores)
+{
+    QHash<QString, ContainerScoreRefs> all;
+    all.reserve(nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const QString &id = nodes.at(i)->id;
+        if (all.contains(id))
+            continue;
+        const ContainerScoreRefs *held = find(id);
+        all.insert(id, held ? *held : scores.at(i));
+    }
+    _shared = std::move(all);
+    _own.clear();
+    _dropped.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "insights/goal_progress.h"
+#include "time/domain_clock.h"
 #include "tree/root_filters.h"
 #include "urgency/container_score_refs.h"
 #include "urgency/node_tree.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +67,9 @@ public:
     // Cached by id for a held node; a node that is not held is scored afresh every time.
     ContainerScoreRefs containerScore(const Node &node) const;
     ContainerScoreRefs computeContainerScore(const Node &node) const;
+    // The same for a node this index holds (from nodes() or rankedRoots()), without looking it
+    // up or copying the score; valid until the next read.
+    const ContainerScoreRefs &heldContainerScore(const Node &held) const;
     // containerScore(node).lane of each node, without copying the rest of each score: a board
     // lays out every tile on every change by these alone.
     QStringList lanes(const QList<const Node *> &nodes) const;
@@ -104,15 +109,36 @@ private:
     void _dropRanking() const;
     const ContainerScoreRefs &_cacheScore(const Node &held) const;
 
+    // The held containers' scores by id. A copy made for an undo step shares the board's
+    // table with the index it came from; what the copy scores again or drops is kept beside
+    // it, so a step does not copy every score of the board.
+    class ScoreTable
+    {
+    public:
+        const ContainerScoreRefs *find(const QString &id) const;
+        const ContainerScoreRefs &insert(const QString &id, const ContainerScoreRefs &score);
+        void drop(const QString &id);
+        void clear();
+        bool isEmpty() const { return _shared.isEmpty() && _own.isEmpty(); }
+        // A score for each node (the first of a repeated id), keeping those held.
+        void fill(const QList<const Node *> &nodes, const QList<ContainerScoreRefs> &scores);
+
+    private:
+        QHash<QString, ContainerScoreRefs> _shared;
+        QHash<QString, ContainerScoreRefs> _own; // looked at first
+        QSet<QString> _dropped;                  // in _shared, no longer valid
+    };
+
     QList<const Node *> _nodes;
     mutable std::optional<NodeTree> _children;
     mutable std::optional<QHash<QString, QList<const Node *>>> _goalChildren;
-    mutable std::optional<QHash<QString, const Node *>> _byId;
-    mutable QHash<QString, ContainerScoreRefs> _containerScores;
+    // Places in _nodes: a record replaced at its place keeps its entry.
+    mutable std::optional<QHash<QString, qsizetype>> _byId;
+    mutable ScoreTable _containerScores;
     // The nodes walked to score containers one by one since the last pass over the board.
     mutable qsizetype _walkedSincePass = 0;
     mutable std::optional<QList<const Node *>> _rankedRoots;
     mutable QHash<QString, GoalProgress> _goalProgress;
-    mutable QDate _day;
+    mutable DomainClock::Day _day;
     mutable quint64 _rankingGeneration = 0;
 };

@@ -151,7 +151,7 @@ QSet<QString> CapacityStore::_computeTodayFittingNodeIds(int minutes) const
             continue;
         if (node->hold)
             continue;
-        const ContainerScoreRefs info = tree.containerScore(*node);
+        const ContainerScoreRefs &info = tree.heldContainerScore(*node);
         // A held next step counts only when the task itself merely waits for its hard start,
         // which the check above placed on or before the selected day.
         if (info.breakdown.held && !node->isNotStartable())

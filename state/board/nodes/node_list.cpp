@@ -5,10 +5,35 @@
 NodeList::NodeList(QList<NodePtr> nodes)
     : _items(std::move(nodes))
 {
-    _index.reserve(_items.size());
+    _buildIndex();
+}
+
+NodeList::NodeList(QList<NodePtr> nodes, const NodeList &basis)
+    : _items(std::move(nodes))
+{
+    // Only the records that differ are looked at.
+    const auto sameIdHere = [&](qsizetype i) {
+        const NodePtr &mine = _items.at(i);
+        const NodePtr &theirs = basis._items.at(i);
+        return mine == theirs || mine->id == theirs->id;
+    };
+    bool same = _items.size() == basis._items.size();
+    for (qsizetype i = 0; same && i < _items.size(); ++i)
+        same = sameIdHere(i);
+    if (same)
+        _index = basis._index;
+    else
+        _buildIndex();
+}
+
+void NodeList::_buildIndex()
+{
+    auto index = std::make_shared<QHash<QString, qsizetype>>();
+    index->reserve(_items.size());
     for (qsizetype i = 0; i < _items.size(); ++i)
-        if (!_index.contains(_items.at(i)->id))
-            _index.insert(_items.at(i)->id, i);
+        if (!index->contains(_items.at(i)->id))
+            index->insert(_items.at(i)->id, i);
+    _index = std::move(index);
 }
 
 NodeList NodeList::fromNodes(QList<Node> nodes)

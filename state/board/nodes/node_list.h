@@ -18,6 +18,10 @@ class NodeList
 public:
     NodeList() = default;
     explicit NodeList(QList<NodePtr> nodes);
+    // A list that holds the same ids at the same places as `basis` (records replaced where they
+    // stand: an edit, a completion) takes its index over instead of building one; any other
+    // list is indexed anew.
+    NodeList(QList<NodePtr> nodes, const NodeList &basis);
     // Takes the loaded records over (each moved into its shared record).
     static NodeList fromNodes(QList<Node> nodes);
 
@@ -29,9 +33,11 @@ public:
 
     // The first node with the id, or null.
     NodePtr find(const QString &id) const;
-    bool contains(const QString &id) const { return _index.contains(id); }
+    bool contains(const QString &id) const { return _index && _index->contains(id); }
     // -1 when absent.
-    qsizetype indexOf(const QString &id) const { return _index.value(id, -1); }
+    qsizetype indexOf(const QString &id) const { return _index ? _index->value(id, -1) : -1; }
+    // Whether both are indexed as one, and so hold the same ids at the same places.
+    bool sameIds(const NodeList &other) const { return _index == other._index; }
 
     // Whether both hold the same records in the same order (copies of one list answer at once).
     bool sameItems(const NodeList &other) const;
@@ -46,6 +52,9 @@ public:
     QList<NodePtr>::const_iterator end() const { return _items.cend(); }
 
 private:
+    void _buildIndex();
+
     QList<NodePtr> _items;
-    QHash<QString, qsizetype> _index;
+    // Shared by the lists that replace records in place.
+    std::shared_ptr<const QHash<QString, qsizetype>> _index;
 };

@@ -39,7 +39,8 @@ NodeList mergeChanged(const NodeList &current, const QList<Node> &changed,
             result.append(std::move(node));
         }
     }
-    return NodeList(std::move(result));
+    // Rows changed where they stand keep the list's index.
+    return NodeList(std::move(result), current);
 }
 
 NodeList overlayPending(const NodeList &nodes, const QSet<QString> &pendingDeletes,

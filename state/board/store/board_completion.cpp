@@ -56,7 +56,7 @@ NodeList withStatusBack(const NodeList &nodes, const QHash<QString, StatusBefore
                                        .updatedAt = found->updatedAt,
                                        .unsetCompletedAt = !found->completedAt}));
     }
-    return NodeList(items);
+    return NodeList(items, nodes);
 }
 
 // Ids beyond this many are read as the whole board: each is a value of the request.
@@ -124,7 +124,7 @@ void CompletionStore::_applyLocalDone(const Node &node, const QDateTime &now)
                                        .updatedAt = now}));
     }
     node_write_rules::invalidateAncestorAggregates(items, node.parentId);
-    _parts->setNodes(NodeList(items));
+    _parts->setNodes(NodeList(items, board.nodes()));
     _noteChange(state_aspects::board);
 }
 
@@ -212,7 +212,7 @@ QCoro::Task<> CompletionStore::reopenNode(Node node)
                                        .touchedAt = now,
                                        .updatedAt = now,
                                        .unsetCompletedAt = true}));
-        parts.setNodes(NodeList(items));
+        parts.setNodes(NodeList(items, board.nodes()));
         _noteChange(state_aspects::board);
     }
 

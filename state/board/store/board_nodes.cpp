@@ -118,7 +118,7 @@ void BoardStore::updateNode(const Node &node)
     items[at] = stored;
     node_write_rules::invalidateAncestorAggregates(items, stored->parentId);
     // The setter points selection and zoom at the new records.
-    setNodes(NodeList(items));
+    setNodes(NodeList(items, _nodeList));
     notify(state_aspects::board);
     _nodeUpsertTimers->schedule(stored->id, stored);
 }

@@ -120,10 +120,13 @@ void BoardStore::setNodes(NodeList nodes)
 {
     // Finished tasks that leave the list stay counted; checked on every replacement, since a
     // replacement can drop a finished task and add others at once.
+    // A list with the same ids at the same places drops none.
     QList<Node> removed;
-    for (const NodePtr &node : _nodeList) {
-        if (node->status == QLatin1String("done") && !nodes.contains(node->id))
-            removed.append(*node);
+    if (!nodes.sameIds(_nodeList)) {
+        for (const NodePtr &node : _nodeList) {
+            if (node->status == QLatin1String("done") && !nodes.contains(node->id))
+                removed.append(*node);
+        }
     }
     if (!removed.isEmpty()) {
         const QList<Node> tombstones = completion_history::tombstonesOfRemoved(removed, {});

@@ -115,9 +115,16 @@ UndoWritePlan HistoryStore::_planStep(const BoardSnapshot &restored, const Board
         if (same(restored, _plannedStep->replaced) && same(replaced, _plannedStep->restored))
             return _plannedStep->plans.reverse;
     }
-    _plannedStep = PlannedStep{restored, replaced,
-                               undo_diff::plans(restored.nodes.addresses(), restored.edges,
-                                                replaced.nodes.addresses(), replaced.edges)};
+    // Lists indexed as one (an edit, a completion) are compared place by place.
+    const NodeList &restoredNodes = restored.nodes;
+    _plannedStep = PlannedStep{
+        restored, replaced,
+        restoredNodes.sameIds(replaced.nodes)
+            ? undo_diff::plansInPlace(restoredNodes.addresses(), restored.edges,
+                                      replaced.nodes.addresses(), replaced.edges,
+                                      [&](const QString &id) { return restoredNodes.indexOf(id); })
+            : undo_diff::plans(restoredNodes.addresses(), restored.edges,
+                               replaced.nodes.addresses(), replaced.edges)};
     return _plannedStep->plans.forward;
 }
 

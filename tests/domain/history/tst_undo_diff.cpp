@@ -15,6 +15,12 @@ Node make(const QString &id, const std::optional<QString> &parent = {})
     return node;
 }
 
+// A child before its parent, a grandchild and a root of its own.
+QList<Node> inPlaceBoard()
+{
+    return {make("b", "a"), make("c", "b"), make("a"), make("other")};
+}
+
 QStringList edgeTexts(const QList<Edge> &edges)
 {
     QStringList texts;
@@ -164,6 +170,51 @@ private slots:
             undo_diff::plan(addressesOf(first), firstEdges, addressesOf(second), secondEdges);
         QCOMPARE(both.forward.deleteNodeIds, forward.deleteNodeIds);
         QCOMPARE(both.forward.upsertNodes, forward.upsertNodes);
+    }
+
+    void inPlaceListsPlanAsAnyLists_data()
+    {
+        QTest::addColumn<QList<Node>>("second"); // the ids of `first`, at the same places
+        QTest::addColumn<QList<Edge>>("secondEdges");
+        const QList<Node> first = inPlaceBoard();
+        NodeChanges done;
+        done.status = QStringLiteral("done");
+        QList<Node> completed{first[0].copyWith(done), first[1], first[2].copyWith(done), first[3]};
+        for (Node &node : completed)
+            node.dbScore = 3;
+        QTest::newRow("a child listed before its parent, both completed")
+            << completed << QList<Edge>{};
+        QList<Node> moved = first;
+        moved[0].parentId = QStringLiteral("other");
+        QTest::newRow("moved under another parent") << moved << QList<Edge>{};
+        QList<Node> rescored = first;
+        rescored[1].dbScore = 9;
+        QTest::newRow("only rescored") << rescored << QList<Edge>{};
+        QTest::newRow("a relation added") << rescored << QList<Edge>{Edge("a", "other", "blocks")};
+    }
+
+    void inPlaceListsPlanAsAnyLists()
+    {
+        // An edit, a completion and the undo steps between them keep every id at its place:
+        // those are compared place by place, and must plan as the comparison by id does.
+        QFETCH(QList<Node>, second);
+        QFETCH(QList<Edge>, secondEdges);
+        const QList<Node> first = inPlaceBoard();
+        QHash<QString, qsizetype> places;
+        for (qsizetype i = 0; i < first.size(); ++i)
+            places.insert(first.at(i).id, i);
+        const UndoWritePlans inPlace =
+            undo_diff::plansInPlace(addressesOf(first), {}, addressesOf(second), secondEdges,
+                                    [&](const QString &id) { return places.value(id, -1); });
+        const UndoWritePlans byId =
+            undo_diff::plans(addressesOf(first), {}, addressesOf(second), secondEdges);
+        for (const auto &[mine, theirs] : {std::pair(&inPlace.forward, &byId.forward),
+                                           std::pair(&inPlace.reverse, &byId.reverse)}) {
+            QVERIFY(mine->deleteNodeIds.isEmpty());
+            QCOMPARE(mine->upsertNodes, theirs->upsertNodes);
+            QCOMPARE(edgeTexts(mine->deleteEdges), edgeTexts(theirs->deleteEdges));
+            QCOMPARE(edgeTexts(mine->insertEdges), edgeTexts(theirs->insertEdges));
+        }
     }
 
     void relationsKeyedByEndsAndType()

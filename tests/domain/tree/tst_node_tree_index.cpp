@@ -303,6 +303,38 @@ private slots:
         QCOMPARE(everyRead(board.index), after);
     }
 
+    void stepCopiesOfStepCopiesReadLikeFreshInstalls()
+    {
+        // Undo steps one after another: each copy shares the scores of the index before it,
+        // and every index in the chain still reads its own list, also once those between go.
+        Board board(warmBoard());
+        const QString first = everyRead(board.index);
+        Node renamed = board.node("b");
+        renamed.estimateMin = 90;
+        Node done = withStatus(board.node("c"), "done");
+        QList<const Node *> second = board.index.nodes();
+        QList<const Node *> third = second;
+        for (qsizetype i = 0; i < second.size(); ++i) {
+            if (second.at(i)->id == renamed.id)
+                second[i] = third[i] = &renamed;
+            if (second.at(i)->id == done.id)
+                third[i] = &done;
+        }
+        std::unique_ptr<NodeTreeIndex> secondIndex = board.index.updatedCopy(second);
+        everyRead(*secondIndex);
+        const std::unique_ptr<NodeTreeIndex> thirdIndex = secondIndex->updatedCopy(third);
+        NodeTreeIndex fresh;
+        fresh.install(third);
+        QCOMPARE(everyRead(*thirdIndex), everyRead(fresh));
+        fresh.install(second);
+        QCOMPARE(everyRead(*secondIndex), everyRead(fresh));
+        secondIndex.reset();
+        QCOMPARE(everyRead(board.index), first);
+        board.index.update(third);
+        fresh.install(third);
+        QCOMPARE(everyRead(board.index), everyRead(fresh));
+    }
+
     void updateWithNewNodesReadsLikeAFreshInstall_data()
     {
         QTest::addColumn<QList<Node>>("added");

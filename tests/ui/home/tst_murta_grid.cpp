@@ -80,6 +80,7 @@ private slots:
     void arrowKeyReachesATileWithoutWidget();
     void selectionKeepsTheLayout();
     void aChangeReadsOnlyTheTilesWithWidgets();
+    void anUndoneCompletionShowsTheCardOfBefore();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -710,6 +711,45 @@ void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
     grid.horizontalBar()->setValue(int(far->rect.x()));
     QVERIFY(grid.tileOf(far->id));
     QCOMPARE(grid.tileOf(far->id)->model().descendantsTotal, 1);
+}
+
+void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
+{
+    // The tile fades, its node leaves the board completed, and an undo brings the same record
+    // back: the tile shows again as it was, its card not painted anew.
+    _nodes = tasks(3);
+    MurtaGrid::Inputs inputs;
+    inputs.nodes = [this] { return _nodes; };
+    inputs.selectedNodeId = [this] { return _selected; };
+    const NodePtr done = _nodes.at(1);
+    int completions = 0;
+    inputs.onToggleDone = [&](NodePtr node) -> QCoro::Task<> {
+        ++completions;
+        _nodes.removeOne(node);
+        _grid->build();
+        co_return;
+    };
+    _grid = std::make_unique<MurtaGrid>(stores(), inputs, _facts);
+    _grid->resize(1600, 1000);
+    _grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_grid.get()));
+    NodeTile *tile = _grid->tileOf(done->id);
+    QVERIFY(tile);
+    QTRY_VERIFY(tile->hasCard());
+    tile->handleToggleTap();
+    QTRY_COMPARE(completions, 1);
+    QVERIFY(!_grid->tileOf(done->id));
+
+    _nodes = tasks(3);
+    _nodes[1] = done;
+    _grid->build();
+    QCOMPARE(_grid->tileOf(done->id), tile);
+    QVERIFY(tile->isVisible());
+    QVERIFY(!tile->isCompleting());
+    QCOMPARE(tile->paintedOpacity(), 1.0);
+    QVERIFY(!tile->model().shownDone);
+    QVERIFY(!tile->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(tile->hasCard());
 }
 
 WEXO_WIDGET_TEST_MAIN(TestMurtaGrid)

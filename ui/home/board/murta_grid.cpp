@@ -795,7 +795,14 @@ void MurtaGrid::_dropWidgets(Entry &entry)
     entry.zone->hide();
     // A scroll back and forth reuses them; beyond a screenful they go.
     constexpr qsizetype keptSpares = 60;
-    if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
+    if (_spares.size() < keptSpares && entry.tile->isCompleting() &&
+        entry.tile->takeBackCompletion()) {
+        // Its node left completed: the tile waits as it showed before the tap, taken last for
+        // another node, so that an undo shows it without painting it again.
+        if (entry.move)
+            entry.move->stop();
+        _spares.prepend({entry.zone, entry.tile, entry.move});
+    } else if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
         if (entry.move)
             entry.move->stop();
         _spares.append({entry.zone, entry.tile, entry.move});

@@ -186,6 +186,26 @@ void NodeTile::retire()
     onGlowStep = nullptr;
 }
 
+bool NodeTile::takeBackCompletion()
+{
+    if (!_isCompleting || _retired || !_before || _before->completing)
+        return false;
+    ++_completion;
+    _fadeTimer->stop();
+    _isCompleting = false;
+    _fade->jumpTo(0);
+    _toggleScale->jumpTo(1);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    _node = std::move(_before->node);
+    _facts = _before->facts;
+    _model = std::move(_before->model);
+    _cache = std::move(_before->geometry);
+    _card = std::move(_before->card);
+    _before.reset();
+    _glow->jumpTo(_model.border.glowColor.alpha() > 0 ? 1 : 0);
+    return true;
+}
+
 QRectF NodeTile::toggleBox() const
 {
     return _geometry().toggleArea;
@@ -208,7 +228,10 @@ QCoro::Task<> NodeTile::handleToggleTap()
         }
         co_return;
     }
+    // What it shows at rest, card and all, for an undo of the completion to bring back.
+    _before = Before{_node, _facts, false, _model, _cache, _card};
     _isCompleting = true;
+    ++_completion;
     _rebuildModel();
     _toggleScale->setTarget(1.15);
     _fade->setTarget(1);
@@ -221,9 +244,10 @@ QCoro::Task<> NodeTile::_completeAfterFade()
     if (_retired || !onToggleDone)
         co_return;
     const QPointer<NodeTile> self(this);
+    const quint64 completion = _completion;
     const std::function<QCoro::Task<>()> callback = onToggleDone;
     co_await callback();
-    if (!self || self->_retired)
+    if (!self || self->_retired || self->_completion != completion)
         co_return;
     // The completion failed and the node came back: the tile is usable again.
     if (self->_node && self->_node->status != QLatin1String("done"))

@@ -56,6 +56,9 @@ public:
     void settle();
     // The board is dropping this tile: no callback reaches the board any more.
     void retire();
+    // For a tile whose node left the board completed: shows the node as before the tap again,
+    // with the card painted then, for an undo to bring back. False when there is no such state.
+    bool takeBackCompletion();
 
     // Where the parts lie, in tile coordinates (for the board and for tests).
     QRectF toggleBox() const;
@@ -146,6 +149,9 @@ private:
     NodeTileModel _model;
     bool _hasModel = false;
     bool _isCompleting = false;
+    // Grows with each tap that completes and each completion taken back: a completion that
+    // ends after its tile was taken back leaves the tile alone.
+    quint64 _completion = 0;
     bool _retired = false;
     mutable Geometry _cache;
     // The card as last painted at rest, while its geometry holds (dropped with it); a scroll
