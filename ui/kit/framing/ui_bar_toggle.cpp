@@ -103,8 +103,34 @@ QSize UiBarToggle::sizeHint() const
 void UiBarToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal share = _share->value();
+    if (share != (_active ? 1.0 : 0.0)) {
+        _paint(painter, share);
+        return;
+    }
+    Picture wanted{
+        size(), devicePixelRatioF(), _active, hasFocus(), _colour, _count, _label, look(), {}};
+    const auto held = std::find_if(_pictures.cbegin(), _pictures.cend(),
+                                   [&](const Picture &p) { return p.shows(wanted); });
+    if (held != _pictures.cend()) {
+        painter.drawPixmap(0, 0, held->pixmap);
+        return;
+    }
+    wanted.pixmap = QPixmap(size() * wanted.ratio);
+    wanted.pixmap.setDevicePixelRatio(wanted.ratio);
+    wanted.pixmap.fill(Qt::transparent);
+    QPainter into(&wanted.pixmap);
+    _paint(into, share);
+    into.end();
+    painter.drawPixmap(0, 0, wanted.pixmap);
+    _pictures.prepend(std::move(wanted));
+    if (_pictures.size() > 2)
+        _pictures.removeLast();
+}
+
+void UiBarToggle::_paint(QPainter &painter, qreal share)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     const Parts off = partsFor(false, _colour, _count, look());
     const Parts on = partsFor(true, _colour, _count, look());
     const Parts &now = _active ? on : off;

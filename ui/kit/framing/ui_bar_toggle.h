@@ -4,6 +4,9 @@
 #include "look/kit_motion.h"
 #include "look/kit_widget.h"
 
+#include <QList>
+#include <QPixmap>
+
 #include <functional>
 #include <optional>
 
@@ -55,6 +58,28 @@ protected:
     void tapped(const QPointF &point) override;
 
 private:
+    // What a picture at rest shows; the look and the size come with it.
+    struct Picture
+    {
+        QSize size;
+        qreal ratio = 0;
+        bool active = false;
+        bool focused = false;
+        QColor colour;
+        std::optional<int> count;
+        QString label;
+        KitLook look;
+        QPixmap pixmap;
+
+        bool shows(const Picture &other) const
+        {
+            return size == other.size && ratio == other.ratio && active == other.active &&
+                   focused == other.focused && colour == other.colour && count == other.count &&
+                   label == other.label && look == other.look;
+        }
+    };
+    void _paint(QPainter &painter, qreal share);
+
     Icon _icon;
     QString _label;
     bool _active;
@@ -63,4 +88,7 @@ private:
     std::optional<int> _count;
     bool _showSwitch;
     KitTween *_share;
+    // The last two pictures painted at rest: an undo and its redo move the count back and
+    // forth, and the toggle then copies a picture instead of laying out its texts again.
+    QList<Picture> _pictures;
 };

@@ -56,6 +56,47 @@ private slots:
         QCOMPARE(taps, 1);
         QCOMPARE(toggle.toolTip(), QStringLiteral("Only focus"));
     }
+
+    void aStateShownAgainLooksAsAFreshToggle_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("count up and back") << "count";
+        QTest::newRow("active and back") << "active";
+        QTest::newRow("another look") << "look";
+    }
+
+    void aStateShownAgainLooksAsAFreshToggle()
+    {
+        // An undo and its redo move the completed count back and forth: the toggle keeps the
+        // pictures it painted, and must never show one for another state.
+        QFETCH(QString, change);
+        const auto make = [](std::optional<int> count, const KitLook &look) {
+            auto toggle = std::make_unique<UiBarToggle>(
+                Icon::CheckCircle, QStringLiteral("Done"), BarToggleInputs{}, Qt::darkGreen, [] {},
+                count);
+            toggle->setLook(look);
+            toggle->resize(120, 32);
+            return toggle;
+        };
+        const auto picture = [](UiBarToggle &toggle) { return toggle.grab().toImage(); };
+        const std::unique_ptr<UiBarToggle> toggle = make(10, kit_looks::light());
+        const QImage first = picture(*toggle);
+        if (change == QLatin1String("count")) {
+            toggle->setCount(11);
+            QCOMPARE(picture(*toggle), picture(*make(11, kit_looks::light())));
+            toggle->setCount(10);
+        } else if (change == QLatin1String("active")) {
+            toggle->setActive(true);
+            QVERIFY(picture(*toggle) != first);
+            toggle->setActive(false);
+        } else {
+            toggle->setLook(kit_looks::dark());
+            QCOMPARE(picture(*toggle), picture(*make(10, kit_looks::dark())));
+            toggle->setLook(kit_looks::light());
+        }
+        QCOMPARE(picture(*toggle), first);
+        QCOMPARE(picture(*toggle), picture(*make(10, kit_looks::light())));
+    }
 };
 
 WEXO_WIDGET_TEST_MAIN(TestUiBarToggle)
