@@ -129,9 +129,7 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (_face.size() != size() * ratio || _faceColour != colour ||
             !qFuzzyCompare(_face.devicePixelRatio(), ratio)) {
-            _face = QPixmap(size() * ratio);
-            _face.setDevicePixelRatio(ratio);
-            _face.fill(Qt::transparent);
+            _face = kit_picture::blankFor(*this);
             QPainter into(&_face);
             into.setRenderHint(QPainter::Antialiasing);
             into.setPen(Qt::NoPen);

@@ -2,6 +2,7 @@
 
 #include "icons/icon_painter.h"
 #include "look/kit_motion.h"
+#include "look/kit_widget.h"
 #include "note_text/reading/tile_text.h"
 #include "progress/ui_progress_ring.h"
 #include "state_bridge/zoom_origin_capture.h"
@@ -463,9 +464,7 @@ QPixmap NodeTile::_cardPixmap()
         qFuzzyCompare(card.devicePixelRatio(), ratio))
         return card;
     const Geometry &g = _geometry();
-    card = QPixmap(size() * ratio);
-    card.setDevicePixelRatio(ratio);
-    card.fill(Qt::transparent);
+    card = kit_picture::blankFor(*this);
     QPainter into(&card);
     into.setRenderHint(QPainter::Antialiasing);
     into.setRenderHint(QPainter::TextAntialiasing);

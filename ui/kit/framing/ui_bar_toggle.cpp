@@ -116,9 +116,7 @@ void UiBarToggle::paintEvent(QPaintEvent *)
         painter.drawPixmap(0, 0, held->pixmap);
         return;
     }
-    wanted.pixmap = QPixmap(size() * wanted.ratio);
-    wanted.pixmap.setDevicePixelRatio(wanted.ratio);
-    wanted.pixmap.fill(Qt::transparent);
+    wanted.pixmap = kit_picture::blankFor(*this);
     QPainter into(&wanted.pixmap);
     _paint(into, share);
     into.end();

@@ -152,3 +152,12 @@ bool KitWidget::event(QEvent *event)
         noteAccessibleChange(this);
     return QWidget::event(event);
 }
+
+QPixmap kit_picture::blankFor(const QWidget &widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap picture(widget.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
+}

@@ -3,7 +3,15 @@
 #include "look/kit_accessible.h"
 #include "look/kit_look.h"
 
+#include <QPixmap>
 #include <QWidget>
+
+namespace kit_picture {
+
+// A clear picture the widget's size at its pixel ratio, for a paint kept and copied later.
+QPixmap blankFor(const QWidget &widget);
+
+} // namespace kit_picture
 
 // The base of the painted shared controls: it follows the kit's look provider (theme, language,
 // text scale), tracks the pointer, and turns a click or Enter/Space into tapped(). The controls
