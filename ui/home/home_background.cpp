@@ -72,25 +72,36 @@ void HomeBackground::paint(QPainter &painter, const QRectF &rect) const
 }
 
 void HomeBackgroundCache::paint(QPainter &painter, const HomeBackground &background,
-                                const QSize &size, qreal pixelRatio, const QRect &dirty)
+                                const QSize &size, qreal pixelRatio, const QRegion &dirty)
 {
     if (background.glow.isEmpty()) {
         // A plain fill costs less than the copy; no pixmap held for it.
         _pixmap = QPixmap();
         _background = background;
-        painter.fillRect(dirty, background.base);
-        return;
+    } else {
+        const QSize pixels = size * pixelRatio;
+        if (_pixmap.isNull() || _pixmap.size() != pixels ||
+            !qFuzzyCompare(_pixmap.devicePixelRatio(), pixelRatio) ||
+            !(_background == background)) {
+            _pixmap = QPixmap(pixels);
+            _pixmap.setDevicePixelRatio(pixelRatio);
+            QPainter into(&_pixmap);
+            background.paint(into, QRectF(QPointF(0, 0), QSizeF(size)));
+            _background = background;
+            ++_renders;
+        }
     }
-    const QSize pixels = size * pixelRatio;
-    if (_pixmap.isNull() || _pixmap.size() != pixels ||
-        !qFuzzyCompare(_pixmap.devicePixelRatio(), pixelRatio) || !(_background == background)) {
-        _pixmap = QPixmap(pixels);
-        _pixmap.setDevicePixelRatio(pixelRatio);
-        QPainter into(&_pixmap);
-        background.paint(into, QRectF(QPointF(0, 0), QSizeF(size)));
-        _background = background;
-        ++_renders;
+    // One rectangle at a time: under a clip of several the toolkit fills span by span and hands
+    // tall parts to its worker threads, waking them and waiting; under one it copies rows.
+    painter.save();
+    for (const QRect &rect : dirty) {
+        painter.setClipRect(rect);
+        if (_pixmap.isNull()) {
+            painter.fillRect(rect, background.base);
+            continue;
+        }
+        const QRectF from(QPointF(rect.topLeft()) * pixelRatio, QSizeF(rect.size()) * pixelRatio);
+        painter.drawPixmap(QRectF(rect), _pixmap, from);
     }
-    const QRectF from(QPointF(dirty.topLeft()) * pixelRatio, QSizeF(dirty.size()) * pixelRatio);
-    painter.drawPixmap(QRectF(dirty), _pixmap, from);
+    painter.restore();
 }

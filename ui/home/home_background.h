@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGradientStops>
 #include <QPixmap>
+#include <QRegion>
 #include <QRgb>
 
 class QPainter;
@@ -30,7 +31,7 @@ class HomeBackgroundCache
 {
 public:
     void paint(QPainter &painter, const HomeBackground &background, const QSize &size,
-               qreal pixelRatio, const QRect &dirty);
+               qreal pixelRatio, const QRegion &dirty);
     // How many times the background was painted into the pixmap (for tests).
     int renders() const { return _renders; }
 

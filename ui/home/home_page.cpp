@@ -462,7 +462,7 @@ void HomePage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     _paintedBackground = _currentBackground();
     _backgroundCache.paint(painter, *_paintedBackground, size(), devicePixelRatioF(),
-                           event->rect());
+                           event->region());
 }
 
 void HomePage::showEvent(QShowEvent *event)

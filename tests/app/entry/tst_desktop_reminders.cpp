@@ -97,8 +97,12 @@ void TestDesktopReminders::dueReminderIsShownOnceAndOpensItsTask()
     // The user asks for reminders at that hour, through the settings.
     state.settings().features().setEmailTaskReminders(true);
     // An hour equal to the one the settings already hold is no change and is never written, so
-    // between 6 and 7 in Berlin the test would wait for a row that cannot come: another hour first.
-    const int otherHour = (hour.time().hour() + 1) % 24;
+    // where the hour is the one held the test would wait for a row that cannot come: another hour
+    // first, which is neither that one nor the one held.
+    const int held = state.settings().features().emailNotifyHour();
+    int otherHour = (hour.time().hour() + 1) % 24;
+    if (otherHour == held)
+        otherHour = (otherHour + 1) % 24;
     state.settings().features().setEmailNotifyHour(otherHour);
     QTRY_COMPARE_WITH_TIMEOUT(storedPreference(store, QStringLiteral("email_notify_hour")),
                               QString::number(otherHour), 20000);

@@ -105,11 +105,17 @@ void TestHomeBackground::cachedPaintsOncePerSizeAndLook()
     {
         QPainter painter(&image);
         cache.paint(painter, glowing, image.size(), 1, QRect(0, 0, 200, 60));
-        cache.paint(painter, glowing, image.size(), 1, QRect(0, 60, 200, 60));
+        // A repaint of several parts at once paints those parts and nothing between them.
+        cache.paint(painter, glowing, image.size(), 1,
+                    QRegion(0, 60, 200, 20) + QRegion(0, 90, 200, 30) + QRegion(10, 80, 5, 5));
     }
     QCOMPARE(cache.renders(), 1);
+    QCOMPARE(image.pixel(5, 85), QColor(Qt::magenta).rgb());
+    QCOMPARE(image.pixel(100, 89), QColor(Qt::magenta).rgb());
     const QImage whole = painted(3);
     for (int y = 0; y < image.height(); y += 5) {
+        if (y >= 80 && y < 90)
+            continue;
         for (int x = 0; x < image.width(); x += 5) {
             const QRgb a = image.pixel(x, y);
             const QRgb b = whole.pixel(x, y);
