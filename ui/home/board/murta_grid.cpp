@@ -802,6 +802,7 @@ void MurtaGrid::_dropWidgets(Entry &entry)
     } else if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
         if (entry.move)
             entry.move->stop();
+        entry.tile->loosenCards();
         _spares.append({entry.zone, entry.tile, entry.move});
     } else {
         entry.tile->retire();
