@@ -24,9 +24,6 @@ QWidget *boardPage(AppState &state, bool dark, BoardFacts facts)
     // The look the screens read follows the settings at the end of a turn: now.
     ScreenStores::of(state).settings.flushChanges();
     MurtaGrid::Inputs inputs;
-    inputs.childCountOf = [&state](const QString &id) {
-        return qint64(ScreenStores::of(state).board.getChildNodes(id).size());
-    };
     auto *grid = new MurtaGrid(boardStores(state), inputs, std::move(facts));
     grid->setObjectName(QStringLiteral("page"));
     grid->setAttribute(Qt::WA_StyledBackground);

@@ -46,9 +46,15 @@ FileDropHint::FileDropHint(FileDropHub *hub, QWidget *parent)
 
 QSize FileDropHint::sizeHint() const
 {
-    const QFontMetrics metrics(hintFont(font()));
-    return {14 + 14 + 6 + metrics.horizontalAdvance(_text) + 14,
-            std::max(14, metrics.height()) + 16};
+    // Asked on every refresh of the board it lies over: measured once per text and font.
+    const QFont shown = hintFont(font());
+    if (_measured && _measured->text == _text && _measured->font == shown)
+        return _measured->size;
+    const QFontMetrics metrics(shown);
+    const QSize size(14 + 14 + 6 + metrics.horizontalAdvance(_text) + 14,
+                     std::max(14, metrics.height()) + 16);
+    _measured = Measured{_text, shown, size};
+    return size;
 }
 
 void FileDropHint::_refresh()

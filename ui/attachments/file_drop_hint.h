@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class FileDropHub;
 class QVariantAnimation;
 
@@ -36,4 +38,11 @@ private:
     bool _shown = false;
     qreal _opacity = 0;
     QVariantAnimation *_fade;
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        QSize size;
+    };
+    mutable std::optional<Measured> _measured;
 };

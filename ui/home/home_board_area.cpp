@@ -77,9 +77,6 @@ HomeBoardArea::HomeBoardArea(AppState &state, Inputs inputs, QWidget *parent)
     _railSlot->layout()->addWidget(_rail);
 
     MurtaGrid::Inputs grid;
-    grid.childCountOf = [&state](const QString &id) {
-        return qint64(state.board().getChildNodes(id).size());
-    };
     grid.onSelect = [&state](const NodePtr &node) { state.board().selectNode(node); };
     grid.onToggleDone = [this](NodePtr node) { return _toggleDone(std::move(node)); };
     grid.onZoom = [this](const NodePtr &node) {

@@ -17,6 +17,7 @@
 #include "widget_test_environment.h"
 
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -739,6 +740,10 @@ void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
     tile->handleToggleTap();
     QTRY_COMPARE(completions, 1);
     QVERIFY(!_grid->tileOf(done->id));
+    // The pixmap cache drops its least used pictures when it fills: not the cards of tiles
+    // shown, nor the one an undo may show again.
+    QPixmapCache::clear();
+    QVERIFY(_grid->tileOf(_nodes.at(0)->id)->hasCard());
 
     _nodes = tasks(3);
     _nodes[1] = done;

@@ -501,10 +501,9 @@ void MurtaGrid::_fillFacts(Entry &entry, const ContainerScoreRefs &info)
     NodeTileFacts &facts = entry.facts;
     entry.factsDue = false;
     ++_factsReadCount;
-    // The count of the state's child nodes, without sorting them.
-    facts.childCount = _inputs.childCountOf ? _inputs.childCountOf(node->id)
-                       : node->isGoal()     ? _stores.board.goalChildren().value(node->id).size()
-                                        : _stores.board.tree().children().children(node->id).size();
+    // The count of the state's child nodes, without sorting them or looking each one up.
+    facts.childCount = node->isGoal() ? _stores.board.goalChildren().value(node->id).size()
+                                      : _stores.board.tree().children().children(node->id).size();
     facts.lane = info.lane;
     facts.scoreCritical = info.critical;
     if (info.nextStep) {
@@ -803,6 +802,7 @@ void MurtaGrid::_dropWidgets(Entry &entry)
     } else if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
         if (entry.move)
             entry.move->stop();
+        entry.tile->loosenCards();
         _spares.append({entry.zone, entry.tile, entry.move});
     } else {
         entry.tile->retire();

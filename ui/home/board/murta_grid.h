@@ -45,8 +45,6 @@ public:
         std::function<QList<NodePtr>()> nodes;
         // The selected node's id; the state's selection when not given.
         std::function<std::optional<QString>()> selectedNodeId;
-        // Child count for the zoom button; the state's child nodes when not given.
-        std::function<qint64(const QString &id)> childCountOf;
         std::function<void(const NodePtr &node)> onSelect;
         std::function<QCoro::Task<>(NodePtr node)> onToggleDone;
         std::function<void(const NodePtr &node)> onZoom;

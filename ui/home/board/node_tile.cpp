@@ -102,6 +102,7 @@ void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts, const 
         std::swap(_model, _before->model);
         std::swap(_cache, _before->geometry);
         std::swap(_card, _before->card);
+        _loosenBeforeCard();
         _glow->setTarget(_model.border.glowColor.alpha() > 0 ? 1 : 0);
         if (!(_model == _before->model))
             update();
@@ -119,6 +120,7 @@ void NodeTile::setInputs(const NodePtr &node, const NodeTileFacts &facts, const 
     }
     const bool first = !_hasModel;
     _rebuildModel();
+    _loosenBeforeCard();
     if (first && _model.spotlight && kit_motion::enabled()) {
         _entrance->jumpTo(0.94);
         _entrance->setTarget(1);
@@ -441,11 +443,38 @@ void NodeTile::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(0, 0), _cardPixmap());
 }
 
+bool NodeTile::_findCard(QPixmap *card) const
+{
+    if (!_card || _card->focused != hasFocus())
+        return false;
+    if (!_card->held.isNull()) {
+        *card = _card->held;
+    } else if (QPixmapCache::find(_card->key, card)) {
+        _card->held = *card;
+    } else {
+        return false;
+    }
+    return qFuzzyCompare(card->devicePixelRatio(), devicePixelRatioF());
+}
+
 bool NodeTile::hasCard() const
 {
     QPixmap card;
-    return _card && QPixmapCache::find(_card->key, &card) && _card->focused == hasFocus() &&
-           qFuzzyCompare(card.devicePixelRatio(), devicePixelRatioF());
+    return _findCard(&card);
+}
+
+void NodeTile::loosenCards()
+{
+    if (_card)
+        _card->held = QPixmap();
+    if (_before && _before->card)
+        _before->card->held = QPixmap();
+}
+
+void NodeTile::_loosenBeforeCard()
+{
+    if (_before && _before->card && _before->card != _card)
+        _before->card->held = QPixmap();
 }
 
 bool NodeTile::prepareCard()
@@ -458,10 +487,8 @@ bool NodeTile::prepareCard()
 
 QPixmap NodeTile::_cardPixmap()
 {
-    const qreal ratio = devicePixelRatioF();
     QPixmap card;
-    if (_card && QPixmapCache::find(_card->key, &card) && _card->focused == hasFocus() &&
-        qFuzzyCompare(card.devicePixelRatio(), ratio))
+    if (_findCard(&card))
         return card;
     const Geometry &g = _geometry();
     card = kit_picture::blankFor(*this);
@@ -474,7 +501,7 @@ QPixmap NodeTile::_cardPixmap()
     _paintCard(into, g);
     into.end();
     // A new card: the state before may still show the old one.
-    _card = std::make_shared<Card>(QPixmapCache::insert(card), hasFocus());
+    _card = std::make_shared<Card>(QPixmapCache::insert(card), hasFocus(), card);
     return card;
 }
 

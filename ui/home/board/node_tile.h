@@ -68,6 +68,9 @@ public:
     // brings the tile into view only copies it. False when there was nothing to paint.
     bool prepareCard();
     bool hasCard() const;
+    // Leaves its cards to the pixmap cache alone: a spare tile may show them again, but need
+    // not keep them.
+    void loosenCards();
 
     QCoro::Task<> handleToggleTap();
 
@@ -108,9 +111,10 @@ private:
     // are equal; out of the pixmap cache once neither holds it.
     struct Card
     {
-        Card(const QPixmapCache::Key &key, bool focused)
+        Card(const QPixmapCache::Key &key, bool focused, const QPixmap &pixmap)
             : key(key)
             , focused(focused)
+            , held(pixmap)
         {}
         Card(const Card &) = delete;
         Card &operator=(const Card &) = delete;
@@ -118,6 +122,10 @@ private:
 
         const QPixmapCache::Key key;
         const bool focused;
+        // The picture itself while the tile shows it (or may show it again after an undo of
+        // its completion): the cache drops its least used pictures when it is full, and a
+        // shown card painted again for that made a step of the board several ms slower.
+        QPixmap held;
     };
     // What the tile showed before its last change of inputs: an undo that brings back the same
     // record with the same facts takes its model, text layout and card back with it.
@@ -135,6 +143,10 @@ private:
     const Geometry &_geometry() const;
     Target _targetAt(const QPointF &point) const;
     void _paintCard(QPainter &painter, const Geometry &g);
+    // The shown state's card at this focus and pixel ratio, held again when the cache had it.
+    bool _findCard(QPixmap *card) const;
+    // A card the state before holds only while its completion may be taken back.
+    void _loosenBeforeCard();
     // The card at rest from the cache, painted there first when it is not.
     QPixmap _cardPixmap();
     QCoro::Task<> _completeAfterFade();

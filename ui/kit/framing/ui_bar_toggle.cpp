@@ -90,11 +90,28 @@ void UiBarToggle::setCount(std::optional<int> count)
 QSize UiBarToggle::sizeHint() const
 {
     const Parts parts = partsFor(_active, _colour, _count, look());
-    // Measured at the heavier weight so that the width does not jump when the state flips.
-    qreal width = 2 * togglePadX + toggleIconPx + toggleIconGap +
-                  QFontMetricsF(look().font(12, 600)).horizontalAdvance(_label);
-    if (parts.showCount)
-        width += countGap + countRoom(QFontMetricsF(look().font(11, 600)), parts.countText);
+    // Measured at the heavier weight so that the width does not jump when the state flips. The
+    // widths are kept: a change of count asks for them twice, and shaping a text costs more
+    // than the rest of the toggle's change.
+    const QFont labelFont = look().font(12, 600);
+    const QFont countFont = look().font(11, 600);
+    if (_widths.labelFont != labelFont || _widths.countFont != countFont ||
+        _widths.label != _label) {
+        _widths = {
+            labelFont, countFont, _label, QFontMetricsF(labelFont).horizontalAdvance(_label), {}};
+    }
+    qreal width = 2 * togglePadX + toggleIconPx + toggleIconGap + _widths.labelWidth;
+    if (parts.showCount) {
+        auto room = _widths.countRooms.constFind(parts.countText);
+        if (room == _widths.countRooms.cend()) {
+            // Counts move by one with each completion and undo: a few stay.
+            if (_widths.countRooms.size() >= 16)
+                _widths.countRooms.clear();
+            room = _widths.countRooms.insert(parts.countText,
+                                             countRoom(QFontMetricsF(countFont), parts.countText));
+        }
+        width += countGap + *room;
+    }
     if (_showSwitch)
         width += switchGap + switchSize.width();
     return QSize(int(std::ceil(width)), int(boxHeight));

@@ -4,6 +4,8 @@
 #include "look/kit_motion.h"
 #include "look/kit_widget.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 
@@ -80,6 +82,16 @@ private:
     };
     void _paint(QPainter &painter, qreal share);
 
+    // What sizeHint measured, with the fonts and label it measured them in.
+    struct Widths
+    {
+        QFont labelFont;
+        QFont countFont;
+        QString label;
+        qreal labelWidth = 0;
+        QHash<QString, qreal> countRooms;
+    };
+
     Icon _icon;
     QString _label;
     bool _active;
@@ -91,4 +103,5 @@ private:
     // The last two pictures painted at rest: an undo and its redo move the count back and
     // forth, and the toggle then copies a picture instead of laying out its texts again.
     QList<Picture> _pictures;
+    mutable Widths _widths;
 };

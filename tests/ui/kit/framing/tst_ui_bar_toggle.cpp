@@ -57,6 +57,31 @@ private slots:
         QCOMPARE(toggle.toolTip(), QStringLiteral("Only focus"));
     }
 
+    void theWidthFollowsTheCountsDigitsAndTheTextSize()
+    {
+        // The widths are kept between changes: a kept width must never outlive its text or font.
+        UiBarToggle toggle(
+            Icon::CheckCircle, QStringLiteral("Done"), BarToggleInputs{}, Qt::darkGreen, [] {}, 9);
+        toggle.setLook(kit_looks::light());
+        const int nine = toggle.sizeHint().width();
+        toggle.setCount(10);
+        const int ten = toggle.sizeHint().width();
+        QVERIFY(ten > nine);
+        toggle.setCount(11);
+        QCOMPARE(toggle.sizeHint().width(), ten);
+        toggle.setCount(9);
+        QCOMPARE(toggle.sizeHint().width(), nine);
+        toggle.setCount(std::nullopt);
+        QVERIFY(toggle.sizeHint().width() < nine);
+        toggle.setCount(9);
+        KitLook larger = kit_looks::light();
+        larger.textScale = 1.5;
+        toggle.setLook(larger);
+        QVERIFY(toggle.sizeHint().width() > nine);
+        toggle.setLook(kit_looks::light());
+        QCOMPARE(toggle.sizeHint().width(), nine);
+    }
+
     void aStateShownAgainLooksAsAFreshToggle_data()
     {
         QTest::addColumn<QString>("change");
