@@ -447,13 +447,10 @@ bool NodeTile::_findCard(QPixmap *card) const
 {
     if (!_card || _card->focused != hasFocus())
         return false;
-    if (!_card->held.isNull()) {
+    if (!_card->held.isNull())
         *card = _card->held;
-    } else if (QPixmapCache::find(_card->key, card)) {
-        _card->held = *card;
-    } else {
+    else if (!QPixmapCache::find(_card->key, card))
         return false;
-    }
     return qFuzzyCompare(card->devicePixelRatio(), devicePixelRatioF());
 }
 
@@ -488,8 +485,11 @@ bool NodeTile::prepareCard()
 QPixmap NodeTile::_cardPixmap()
 {
     QPixmap card;
-    if (_findCard(&card))
+    if (_findCard(&card)) {
+        // Shown again: held again, whether the tile or only the cache still had it.
+        _card->held = card;
         return card;
+    }
     const Geometry &g = _geometry();
     card = kit_picture::blankFor(*this);
     QPainter into(&card);

@@ -143,11 +143,11 @@ private:
     const Geometry &_geometry() const;
     Target _targetAt(const QPointF &point) const;
     void _paintCard(QPainter &painter, const Geometry &g);
-    // The shown state's card at this focus and pixel ratio, held again when the cache had it.
+    // The shown state's card at this focus and pixel ratio, held or still in the cache.
     bool _findCard(QPixmap *card) const;
     // A card the state before holds only while its completion may be taken back.
     void _loosenBeforeCard();
-    // The card at rest from the cache, painted there first when it is not.
+    // The card at rest, held or from the cache, painted first when it is neither.
     QPixmap _cardPixmap();
     QCoro::Task<> _completeAfterFade();
     void _settleBack();
