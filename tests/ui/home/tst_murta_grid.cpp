@@ -81,6 +81,7 @@ private slots:
     void arrowKeyReachesATileWithoutWidget();
     void selectionKeepsTheLayout();
     void aChangeReadsOnlyTheTilesWithWidgets();
+    void anUndoneCompletionShowsTheCardOfBefore_data();
     void anUndoneCompletionShowsTheCardOfBefore();
 
 private:
@@ -714,10 +715,19 @@ void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
     QCOMPARE(grid.tileOf(far->id)->model().descendantsTotal, 1);
 }
 
+void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore_data()
+{
+    QTest::addColumn<bool>("newcomer");
+    QTest::newRow("undo at once") << false;
+    // A tile that comes into view to close the gap must not take the one the undo needs.
+    QTest::newRow("another tile comes first") << true;
+}
+
 void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
 {
     // The tile fades, its node leaves the board completed, and an undo brings the same record
     // back: the tile shows again as it was, its card not painted anew.
+    QFETCH(bool, newcomer);
     _nodes = tasks(3);
     MurtaGrid::Inputs inputs;
     inputs.nodes = [this] { return _nodes; };
@@ -744,9 +754,18 @@ void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
     // shown, nor the one an undo may show again.
     QPixmapCache::clear();
     QVERIFY(_grid->tileOf(_nodes.at(0)->id)->hasCard());
+    const NodePtr other = gridTask(QStringLiteral("t9"));
+    if (newcomer) {
+        _nodes.append(other);
+        _grid->build();
+        QVERIFY(_grid->tileOf(other->id));
+        QVERIFY(_grid->tileOf(other->id) != tile);
+    }
 
     _nodes = tasks(3);
     _nodes[1] = done;
+    if (newcomer)
+        _nodes.append(other);
     _grid->build();
     QCOMPARE(_grid->tileOf(done->id), tile);
     QVERIFY(tile->isVisible());
