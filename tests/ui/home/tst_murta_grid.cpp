@@ -65,6 +65,7 @@ private slots:
     void tilesKeepTheirWidgetsAndRepaintAlone();
     void panIsClampedAndIsNoTap();
     void scrollStepPaintsOnlyTheStripComingIntoView();
+    void scrollThumbKeepsItsLength();
     void reveal_data();
     void reveal();
     void spotlightRevealsOnce();
@@ -378,6 +379,21 @@ void TestMurtaGrid::scrollStepPaintsOnlyTheStripComingIntoView()
         }
     }
     QVERIFY(painted > 0);
+}
+
+void TestMurtaGrid::scrollThumbKeepsItsLength()
+{
+    // A new length paints the thumb's face anew, on a step that should only move it.
+    _nodes = tasks(400);
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QScrollBar *h = grid.horizontalBar();
+    QWidget *along = grid.scrollThumb(Qt::Horizontal);
+    QVERIFY(along->isVisible());
+    const QSize length = along->size();
+    for (int step = 0; step < 12; ++step) {
+        h->setValue(h->value() + 7);
+        QCOMPARE(along->size(), length);
+    }
 }
 
 void TestMurtaGrid::reveal_data()

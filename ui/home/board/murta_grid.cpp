@@ -691,7 +691,10 @@ void MurtaGrid::_placeThumbs()
             thumb->hide();
             return;
         }
-        const QRect target = rect.toAlignedRect();
+        // Rounded as a place and a length: an aligned rectangle grows a pixel at some places,
+        // and a new length paints the face anew in the middle of a scroll.
+        const QRect target(QPoint(qRound(rect.x()), qRound(rect.y())),
+                           QSize(qRound(rect.width()), qRound(rect.height())));
         if (thumb->geometry() != target)
             thumb->setGeometry(target);
         thumb->show();
