@@ -151,8 +151,13 @@ DetailSidebar::~DetailSidebar() = default;
 void DetailSidebar::setInputs(Inputs inputs)
 {
     const bool sameNode = _inputs.node && inputs.node && _inputs.node->id == inputs.node->id;
+    const bool sameRecord = sameNode && *_inputs.node == *inputs.node;
     _inputs = std::move(inputs);
     _model.setNode(_inputs.node);
+    // The board hands over another copy of the same record after each undo or reload; what
+    // else the panel shows follows the stores' own changes.
+    if (sameRecord && _content)
+        return;
     const DetailKinds kinds = _inputs.node ? DetailKinds::of(*_inputs.node) : DetailKinds();
     const bool kindsChanged = kinds.note != _kinds.note || kinds.link != _kinds.link ||
                               kinds.file != _kinds.file || kinds.goal != _kinds.goal;

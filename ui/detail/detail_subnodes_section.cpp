@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DetailSubnodesSection::DetailSubnodesSection(NotesStore &notes, Inputs inputs, QWidget *parent)
     : QWidget(parent)
     , _notes(notes)
@@ -40,8 +42,13 @@ bool DetailSubnodesSection::_uploading() const
 
 void DetailSubnodesSection::setInputs(Inputs inputs)
 {
-    const bool sameNode = _inputs.node == inputs.node;
-    const bool sameList = _inputs.subnodes == inputs.subnodes;
+    // Copies of the same records (an undo, a reload) build no rows anew.
+    const auto same = [](const NodePtr &a, const NodePtr &b) {
+        return a == b || (a && b && *a == *b);
+    };
+    const bool sameNode = same(_inputs.node, inputs.node);
+    const bool sameList = std::equal(_inputs.subnodes.cbegin(), _inputs.subnodes.cend(),
+                                     inputs.subnodes.cbegin(), inputs.subnodes.cend(), same);
     _inputs = std::move(inputs);
     if (!sameNode || !sameList || _builtTexts != kit_look::current().translator() ||
         _builtDark != kit_look::current().dark)

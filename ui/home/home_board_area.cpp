@@ -318,8 +318,12 @@ void HomeBoardArea::_placeOverlays()
     // The hints lie over the board; the board keeps its whole height under them.
     _grid->setGeometry(board);
     _listSlot->setGeometry(board);
-    _dropHint->raise();
-    _hintBubble->raise();
     _sidebar->setGeometry(width() - panel, 0, panel, height());
-    _sidebar->raise();
+    // Raised only out of order: a raise repaints the whole widget, and this runs on every
+    // change of the board, where the open panel would be painted anew each time.
+    QWidget *const top[] = {_dropHint, _hintBubble, _sidebar};
+    const QObjectList &children = _dropHint->parentWidget()->children();
+    if (children.size() < 3 || !std::equal(std::cbegin(top), std::cend(top), children.cend() - 3))
+        for (QWidget *widget : top)
+            widget->raise();
 }

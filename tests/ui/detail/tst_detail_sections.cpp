@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,6 +72,7 @@ private slots:
     void uploadingIgnoresTaps();
     void rowsByKind();
     void linkRowAndPanelOpenTheSameWay();
+    void copiesOfTheSameRecordsKeepTheRows();
     void quickAddLinkOpensTheCreateWindow();
     void connectionsShowAndAdd();
     void pickerNoneRow();
@@ -246,6 +248,46 @@ void TestDetailSections::linkRowAndPanelOpenTheSameWay()
                                          QUrl(QStringLiteral("https://example.org"))}));
     QCOMPARE(snacks.size(), 2);
     QCOMPARE(snacks.first().first().toString(), QStringLiteral("Could not open link."));
+}
+
+void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
+{
+    // An undo or a reload hands over new copies of the same records: the rows stay.
+    Node parent = sectionsTestNode("p");
+    Node child = sectionsTestNode("c");
+    child.parentId = QStringLiteral("p");
+    const auto copy = [](const Node &node) { return std::make_shared<const Node>(node); };
+    DetailSubnodesSection::Inputs inputs;
+    inputs.node = copy(parent);
+    inputs.subnodes = {copy(child)};
+    DetailSubnodesSection section(_state->notes(), inputs);
+    section.show();
+    QCOMPARE(section.rowWidgets().size(), 1);
+    const QPointer<DetailListRow> row = section.rowWidgets().first();
+    inputs.node = copy(parent);
+    inputs.subnodes = {copy(child)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().first(), row.data());
+    QVERIFY(row->isVisible());
+    // A changed child is a changed list.
+    child.title = QStringLiteral("Renamed");
+    inputs.subnodes = {copy(child)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().size(), 1);
+    QVERIFY(!row || !row->isVisible());
+
+    // The panel, handed a copy of the node it shows, builds nothing anew.
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, child}));
+    DetailSidebar &panel = showPanel(QStringLiteral("p"));
+    DetailSubnodesSection *shown = panel.subnodesSection();
+    QVERIFY(shown);
+    const QPointer<DetailListRow> panelRow = shown->rowWidgets().first();
+    DetailSidebar::Inputs again;
+    again.node = copy(*_state->board().findNodeById(QStringLiteral("p")));
+    panel.setInputs(again);
+    QCOMPARE(panel.subnodesSection(), shown);
+    QCOMPARE(shown->rowWidgets().first(), panelRow.data());
+    QVERIFY(panelRow->isVisible());
 }
 
 void TestDetailSections::quickAddLinkOpensTheCreateWindow()

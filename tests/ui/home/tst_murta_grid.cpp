@@ -65,6 +65,7 @@ private slots:
     void tilesKeepTheirWidgetsAndRepaintAlone();
     void panIsClampedAndIsNoTap();
     void scrollStepPaintsOnlyTheStripComingIntoView();
+    void scrollThumbKeepsItsLength();
     void reveal_data();
     void reveal();
     void spotlightRevealsOnce();
@@ -81,6 +82,7 @@ private slots:
     void arrowKeyReachesATileWithoutWidget();
     void selectionKeepsTheLayout();
     void aChangeReadsOnlyTheTilesWithWidgets();
+    void anUndoneCompletionShowsTheCardOfBefore_data();
     void anUndoneCompletionShowsTheCardOfBefore();
 
 private:
@@ -377,6 +379,21 @@ void TestMurtaGrid::scrollStepPaintsOnlyTheStripComingIntoView()
         }
     }
     QVERIFY(painted > 0);
+}
+
+void TestMurtaGrid::scrollThumbKeepsItsLength()
+{
+    // A new length paints the thumb's face anew, on a step that should only move it.
+    _nodes = tasks(400);
+    MurtaGrid &grid = makeGrid(QSize(800, 600));
+    QScrollBar *h = grid.horizontalBar();
+    QWidget *along = grid.scrollThumb(Qt::Horizontal);
+    QVERIFY(along->isVisible());
+    const QSize length = along->size();
+    for (int step = 0; step < 12; ++step) {
+        h->setValue(h->value() + 7);
+        QCOMPARE(along->size(), length);
+    }
 }
 
 void TestMurtaGrid::reveal_data()
@@ -714,10 +731,19 @@ void TestMurtaGrid::aChangeReadsOnlyTheTilesWithWidgets()
     QCOMPARE(grid.tileOf(far->id)->model().descendantsTotal, 1);
 }
 
+void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore_data()
+{
+    QTest::addColumn<bool>("newcomer");
+    QTest::newRow("undo at once") << false;
+    // A tile that comes into view to close the gap must not take the one the undo needs.
+    QTest::newRow("another tile comes first") << true;
+}
+
 void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
 {
     // The tile fades, its node leaves the board completed, and an undo brings the same record
     // back: the tile shows again as it was, its card not painted anew.
+    QFETCH(bool, newcomer);
     _nodes = tasks(3);
     MurtaGrid::Inputs inputs;
     inputs.nodes = [this] { return _nodes; };
@@ -744,9 +770,18 @@ void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
     // shown, nor the one an undo may show again.
     QPixmapCache::clear();
     QVERIFY(_grid->tileOf(_nodes.at(0)->id)->hasCard());
+    const NodePtr other = gridTask(QStringLiteral("t9"));
+    if (newcomer) {
+        _nodes.append(other);
+        _grid->build();
+        QVERIFY(_grid->tileOf(other->id));
+        QVERIFY(_grid->tileOf(other->id) != tile);
+    }
 
     _nodes = tasks(3);
     _nodes[1] = done;
+    if (newcomer)
+        _nodes.append(other);
     _grid->build();
     QCOMPARE(_grid->tileOf(done->id), tile);
     QVERIFY(tile->isVisible());

@@ -691,7 +691,10 @@ void MurtaGrid::_placeThumbs()
             thumb->hide();
             return;
         }
-        const QRect target = rect.toAlignedRect();
+        // Rounded as a place and a length: an aligned rectangle grows a pixel at some places,
+        // and a new length paints the face anew in the middle of a scroll.
+        const QRect target(QPoint(qRound(rect.x()), qRound(rect.y())),
+                           QSize(qRound(rect.width()), qRound(rect.height())));
         if (thumb->geometry() != target)
             thumb->setGeometry(target);
         thumb->show();
@@ -715,17 +718,18 @@ void MurtaGrid::_placeThumbs()
 
 void MurtaGrid::_makeWidgets(Entry &entry)
 {
-    if (!_spares.isEmpty()) {
-        // The tile that showed this node last, if it is still spare (a node that left with an
-        // undo and came back with the redo): it holds the model, text and card to show again.
-        qsizetype pick = _spares.size() - 1;
-        for (qsizetype i = pick; i >= 0; --i) {
-            const NodePtr &shown = _spares.at(i).tile->node();
-            if (shown && shown->id == entry.node->id) {
-                pick = i;
-                break;
-            }
-        }
+    // The tile that showed this node last, if it is still spare (a node that left with an undo
+    // and came back with the redo): it holds the model, text and card to show again. Another
+    // node takes the spare used last, never one kept for an undo of a completion: the tiles
+    // that close a completion's gap would take it, and the undo paint its card anew.
+    qsizetype pick = -1;
+    for (qsizetype i = _spares.size() - 1; i >= 0 && pick < 0; --i)
+        if (const NodePtr &shown = _spares.at(i).tile->node(); shown && shown->id == entry.node->id)
+            pick = i;
+    for (qsizetype i = _spares.size() - 1; i >= 0 && pick < 0; --i)
+        if (!_spares.at(i).awaitsUndo)
+            pick = i;
+    if (pick >= 0) {
         const Spare spare = _spares.takeAt(pick);
         entry.zone = spare.zone;
         entry.tile = spare.tile;
@@ -794,11 +798,18 @@ void MurtaGrid::_dropWidgets(Entry &entry)
     constexpr qsizetype keptSpares = 60;
     if (_spares.size() < keptSpares && entry.tile->isCompleting() &&
         entry.tile->takeBackCompletion()) {
-        // Its node left completed: the tile waits as it showed before the tap, taken last for
-        // another node, so that an undo shows it without painting it again.
+        // Its node left completed: the tile waits as it showed before the tap, so that an undo
+        // shows it without painting it again. The last few completions keep theirs.
         if (entry.move)
             entry.move->stop();
-        _spares.prepend({entry.zone, entry.tile, entry.move});
+        _spares.prepend({entry.zone, entry.tile, entry.move, true});
+        constexpr qsizetype keptForUndo = 4;
+        qsizetype kept = 0;
+        for (Spare &spare : _spares)
+            if (spare.awaitsUndo && ++kept > keptForUndo) {
+                spare.awaitsUndo = false;
+                spare.tile->loosenCards();
+            }
     } else if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
         if (entry.move)
             entry.move->stop();

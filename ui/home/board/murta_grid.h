@@ -174,6 +174,8 @@ private:
         FileDropZone *zone;
         NodeTile *tile;
         QVariantAnimation *move;
+        // A tile whose node left completed, kept for that node's undo alone.
+        bool awaitsUndo = false;
     };
     QList<Spare> _spares;
     // Dropped at every build; taken on the first tile that reads them.
