@@ -84,6 +84,7 @@ private slots:
     void aChangeReadsOnlyTheTilesWithWidgets();
     void anUndoneCompletionShowsTheCardOfBefore_data();
     void anUndoneCompletionShowsTheCardOfBefore();
+    void aNodeBackOnTheBoardShowsItsCard();
 
 private:
     MurtaGrid &makeGrid(QSize size = QSize(1600, 1000));
@@ -789,6 +790,31 @@ void TestMurtaGrid::anUndoneCompletionShowsTheCardOfBefore()
     QCOMPARE(tile->paintedOpacity(), 1.0);
     QVERIFY(!tile->model().shownDone);
     QVERIFY(!tile->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(tile->hasCard());
+}
+
+void TestMurtaGrid::aNodeBackOnTheBoardShowsItsCard()
+{
+    // A redo takes a node off the board without a tap, the next undo brings the same record
+    // back: its tile shows it again without painting its card anew, even after the pixmap
+    // cache dropped it and another tile came into view meanwhile.
+    _nodes = tasks(3);
+    const NodePtr leaving = _nodes.at(1);
+    MurtaGrid &grid = makeGrid();
+    NodeTile *tile = grid.tileOf(leaving->id);
+    QVERIFY(tile);
+    QTRY_VERIFY(tile->hasCard());
+    _nodes.removeAt(1);
+    const NodePtr other = gridTask(QStringLiteral("t9"));
+    _nodes.append(other);
+    grid.build();
+    QVERIFY(!grid.tileOf(leaving->id));
+    QVERIFY(grid.tileOf(other->id) != tile);
+    QPixmapCache::clear();
+
+    _nodes.insert(1, leaving);
+    grid.build();
+    QCOMPARE(grid.tileOf(leaving->id), tile);
     QVERIFY(tile->hasCard());
 }
 

@@ -790,34 +790,35 @@ void MurtaGrid::_makeWidgets(Entry &entry)
     entry.zone->show();
 }
 
-void MurtaGrid::_dropWidgets(Entry &entry)
+void MurtaGrid::_dropWidgets(Entry &entry, bool leftBoard)
 {
     _live.remove(entry.node->id);
     entry.zone->hide();
     // A scroll back and forth reuses them; beyond a screenful they go.
     constexpr qsizetype keptSpares = 60;
-    if (_spares.size() < keptSpares && entry.tile->isCompleting() &&
-        entry.tile->takeBackCompletion()) {
-        // Its node left completed: the tile waits as it showed before the tap, so that an undo
-        // shows it without painting it again. The last few completions keep theirs.
-        if (entry.move)
-            entry.move->stop();
-        _spares.prepend({entry.zone, entry.tile, entry.move, true});
-        constexpr qsizetype keptForUndo = 4;
-        qsizetype kept = 0;
-        for (Spare &spare : _spares)
-            if (spare.awaitsUndo && ++kept > keptForUndo) {
-                spare.awaitsUndo = false;
-                spare.tile->loosenCards();
-            }
-    } else if (_spares.size() < keptSpares && !entry.tile->isCompleting()) {
-        if (entry.move)
-            entry.move->stop();
-        entry.tile->loosenCards();
-        _spares.append({entry.zone, entry.tile, entry.move});
-    } else {
+    const bool completing = entry.tile->isCompleting();
+    if (_spares.size() >= keptSpares || (completing && !entry.tile->takeBackCompletion())) {
         entry.tile->retire();
         entry.zone->deleteLater();
+    } else {
+        if (entry.move)
+            entry.move->stop();
+        if (leftBoard || completing) {
+            // Its node left the board (completed, or with an undo or a redo): the tile waits as
+            // it showed last, before the tap if it was completed, so that the step back shows
+            // it without painting it again. The last few that left keep theirs.
+            _spares.prepend({entry.zone, entry.tile, entry.move, true});
+            constexpr qsizetype keptForReturn = 4;
+            qsizetype kept = 0;
+            for (Spare &spare : _spares)
+                if (spare.awaitsUndo && ++kept > keptForReturn) {
+                    spare.awaitsUndo = false;
+                    spare.tile->loosenCards();
+                }
+        } else {
+            entry.tile->loosenCards();
+            _spares.append({entry.zone, entry.tile, entry.move});
+        }
     }
     entry.zone = nullptr;
     entry.tile = nullptr;
@@ -857,7 +858,7 @@ void MurtaGrid::_dropEntry(const QString &id)
         return;
     // A node that leaves takes its tile along while it fades out; otherwise the tile waits
     // among the spares, for the node's return first.
-    _dropWidgets(entry);
+    _dropWidgets(entry, true);
 }
 
 void MurtaGrid::_watch(QWidget *widget)

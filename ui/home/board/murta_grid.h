@@ -137,7 +137,7 @@ private:
     void _prepareCardsSoon();
     void _prepareCards();
     void _makeWidgets(Entry &entry);
-    void _dropWidgets(Entry &entry);
+    void _dropWidgets(Entry &entry, bool leftBoard = false);
     void _indexByLeft();
     // The entry's model, drop target and focus opacity to its widgets.
     void _show(Entry &entry);
@@ -174,7 +174,7 @@ private:
         FileDropZone *zone;
         NodeTile *tile;
         QVariantAnimation *move;
-        // A tile whose node left completed, kept for that node's undo alone.
+        // A tile whose node left the board, kept for that node's return alone.
         bool awaitsUndo = false;
     };
     QList<Spare> _spares;
