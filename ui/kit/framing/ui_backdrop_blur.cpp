@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -298,6 +299,40 @@ void UiBackdropBlur::grabNow()
 
 void UiBackdropBlur::paint(QPainter &painter, const QRectF &box, const QColor &fill,
                            const QColor &base) const
+{
+    // Scaling the blurred strip up and laying the fill over it costs 1–2 ms for a panel's
+    // height, and the panel repaints with each change of the board under it: composed once
+    // per picture, place and colours, a repaint copies it.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const Composed key{_small.cacheKey(),
+                       _area,
+                       box,
+                       fill.rgba(),
+                       base.rgba(),
+                       _panel ? _panelInWindow().topLeft() : QPoint(),
+                       ratio};
+    const QSize pixels(qCeil(box.width() * ratio), qCeil(box.height() * ratio));
+    if (!painter.transform().isIdentity() || box.topLeft() != box.toRect().topLeft() ||
+        pixels.isEmpty()) {
+        _compose(painter, box, fill, base);
+        return;
+    }
+    if (_composed.isNull() || !(_composedFor == key)) {
+        _composed = QPixmap(pixels);
+        _composed.setDevicePixelRatio(ratio);
+        _composed.fill(Qt::transparent);
+        QPainter into(&_composed);
+        into.translate(-box.topLeft());
+        _compose(into, box, fill, base);
+        into.end();
+        _composedFor = key;
+        ++_composes;
+    }
+    painter.drawPixmap(box.topLeft(), _composed);
+}
+
+void UiBackdropBlur::_compose(QPainter &painter, const QRectF &box, const QColor &fill,
+                              const QColor &base) const
 {
     QColor opaque = base;
     opaque.setAlpha(255);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 
@@ -62,6 +63,8 @@ public:
 
     bool hasPicture() const { return !_small.isNull(); }
     int grabCount() const { return _grabs; }
+    // How often the picture was composed for a paint; the repaints in between copy it.
+    int composeCount() const { return _composes; }
     // The grabbed strip, in window coordinates.
     QRect grabbedArea() const { return _area; }
 
@@ -70,6 +73,8 @@ private:
     static constexpr int kSoonMs = 150;
     static constexpr int kLongestWaitMs = 500;
     void _noticeWidget(QWidget *widget, QEvent::Type type);
+    void _compose(QPainter &painter, const QRectF &box, const QColor &fill,
+                  const QColor &base) const;
     QRect _panelInWindow() const;
     QRect _stripFor(const QRect &panel) const;
 
@@ -81,4 +86,20 @@ private:
     QImage _small;          // the blurred strip, shrunk
     QRect _area;            // the strip it shows, window coordinates
     int _grabs = 0;
+    // The picture as last painted, for the repaints in between (the panel's rows, the board
+    // moving under it).
+    struct Composed
+    {
+        qint64 picture = 0;
+        QRect area;
+        QRectF box;
+        QRgb fill = 0;
+        QRgb base = 0;
+        QPoint at;
+        qreal ratio = 0;
+        bool operator==(const Composed &) const = default;
+    };
+    mutable Composed _composedFor;
+    mutable int _composes = 0;
+    mutable QPixmap _composed;
 };

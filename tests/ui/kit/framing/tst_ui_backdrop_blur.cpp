@@ -187,6 +187,26 @@ private slots:
         QTRY_COMPARE(backdrop->grabCount(), 4);
     }
 
+    void aRepaintCopiesTheComposedPicture()
+    {
+        // The panel repaints with each change under it; the scaled, tinted picture is made once.
+        Board board(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&board.window));
+        UiBackdropBlur *backdrop = board.panel->backdrop;
+        QTRY_VERIFY(backdrop->hasPicture());
+        QTRY_VERIFY(backdrop->composeCount() > 0);
+        const int composed = backdrop->composeCount();
+        const int paints = board.panel->paints;
+        board.panel->repaint();
+        board.panel->repaint(QRect(10, 10, 40, 40));
+        QCOMPARE(board.panel->paints, paints + 2);
+        QCOMPARE(backdrop->composeCount(), composed);
+
+        board.panel->base = Qt::lightGray;
+        board.panel->repaint();
+        QCOMPARE(backdrop->composeCount(), composed + 1);
+    }
+
     void scrollingThePanelTakesNoPicture()
     {
         Board board(false);
