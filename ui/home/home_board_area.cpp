@@ -16,6 +16,7 @@
 #include "home/sidebar_switcher.h"
 #include "home/time_rail/time_rail.h"
 #include "look/kit_look_provider.h"
+#include "look/kit_widget.h"
 #include "prompts/window_prompter.h"
 #include "session/session_store.h"
 #include "settings/store/settings_store.h"
@@ -319,11 +320,8 @@ void HomeBoardArea::_placeOverlays()
     _grid->setGeometry(board);
     _listSlot->setGeometry(board);
     _sidebar->setGeometry(width() - panel, 0, panel, height());
-    // Raised only out of order: a raise repaints the whole widget, and this runs on every
-    // change of the board, where the open panel would be painted anew each time.
-    QWidget *const top[] = {_dropHint, _hintBubble, _sidebar};
-    const QObjectList &children = _dropHint->parentWidget()->children();
-    if (children.size() < 3 || !std::equal(std::cbegin(top), std::cend(top), children.cend() - 3))
-        for (QWidget *widget : top)
-            widget->raise();
+    // Raised only out of order: this runs on every change of the board, and a raise would
+    // paint the open panel anew each time.
+    kit_stacking::keepOnTop({_dropHint, _hintBubble});
+    kit_stacking::keepOnTop({_sidebar});
 }

@@ -36,6 +36,7 @@ private slots:
     void cleanup();
     void railSlotFollowsTheCalendarFeature();
     void hintsOverTheBoard();
+    void aBoardChangeLeavesTheHintUnpainted();
     void tapOnEmptyBoardDeselects();
     void panelFollowsSelectionAndCompletedFlag();
     void listAndCompletedPanelServeTheBoard();
@@ -48,6 +49,24 @@ private:
     std::unique_ptr<AppState> _state;
     std::unique_ptr<HomeBoardArea> _area;
 };
+
+namespace {
+
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(int *paints)
+        : paints(paints)
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*paints;
+        return false;
+    }
+    int *paints;
+};
+
+} // namespace
 
 void TestHomeBoardArea::init()
 {
@@ -150,6 +169,29 @@ void TestHomeBoardArea::hintsOverTheBoard()
     QVERIFY(!area.grid()->isVisible());
     QVERIFY(area.listSlot()->isVisible());
     QVERIFY(area.dropHint()->isVisibleTo(&area));
+}
+
+void TestHomeBoardArea::aBoardChangeLeavesTheHintUnpainted()
+{
+    // The overlays stay on top without a raise each time: a raise repaints what it raises.
+    HomeBoardArea &area = makeArea();
+    _state->session().raiseHint(QStringLiteral("hint_quick_capture_key"));
+    settle();
+    QVERIFY(area.hintBubble()->isVisible());
+    QTRY_VERIFY(!area.hintBubble()->visibleRegion().isEmpty());
+    int paints = 0;
+    PaintCounter counter(&paints);
+    area.hintBubble()->installEventFilter(&counter);
+    Node renamed = *node("tax");
+    renamed.title = QStringLiteral("Taxes");
+    _state->board().updateNode(renamed);
+    settle();
+    QTest::qWait(50);
+    QCOMPARE(paints, 0);
+    const QObjectList &children = area.board()->children();
+    QCOMPARE(children.at(children.size() - 2), area.dropHint());
+    QCOMPARE(children.last(), area.hintBubble());
+    QCOMPARE(area.children().last(), area.sidebar());
 }
 
 void TestHomeBoardArea::tapOnEmptyBoardDeselects()

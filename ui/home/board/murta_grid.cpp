@@ -12,6 +12,7 @@
 #include "icons/icon_painter.h"
 #include "look/kit_look_provider.h"
 #include "look/kit_motion.h"
+#include "look/kit_widget.h"
 #include "settings/store/settings_store.h"
 #include "time/domain_clock.h"
 #include "time/local_calendar.h"
@@ -667,12 +668,7 @@ void MurtaGrid::_keepAboveTiles()
 {
     // Raising repaints all the raised widget covers (the hull covers the whole canvas), so only
     // when new tiles came above them.
-    QWidget *const top[] = {_hull, _thumbs[0], _thumbs[1]};
-    const QObjectList &children = _canvas->children();
-    if (children.size() >= 3 && std::equal(std::cbegin(top), std::cend(top), children.cend() - 3))
-        return;
-    for (QWidget *widget : top)
-        widget->raise();
+    kit_stacking::keepOnTop({_hull, _thumbs[0], _thumbs[1]});
 }
 
 void MurtaGrid::_placeThumbs()
@@ -720,14 +716,14 @@ void MurtaGrid::_makeWidgets(Entry &entry)
 {
     // The tile that showed this node last, if it is still spare (a node that left with an undo
     // and came back with the redo): it holds the model, text and card to show again. Another
-    // node takes the spare used last, never one kept for an undo of a completion: the tiles
-    // that close a completion's gap would take it, and the undo paint its card anew.
+    // node takes the spare used last, never one kept for a node's return: the tiles that close
+    // the gap a node left would take it, and the step back would paint its card anew.
     qsizetype pick = -1;
     for (qsizetype i = _spares.size() - 1; i >= 0 && pick < 0; --i)
         if (const NodePtr &shown = _spares.at(i).tile->node(); shown && shown->id == entry.node->id)
             pick = i;
     for (qsizetype i = _spares.size() - 1; i >= 0 && pick < 0; --i)
-        if (!_spares.at(i).awaitsUndo)
+        if (!_spares.at(i).awaitsReturn)
             pick = i;
     if (pick >= 0) {
         const Spare spare = _spares.takeAt(pick);
@@ -811,8 +807,8 @@ void MurtaGrid::_dropWidgets(Entry &entry, bool leftBoard)
             constexpr qsizetype keptForReturn = 4;
             qsizetype kept = 0;
             for (Spare &spare : _spares)
-                if (spare.awaitsUndo && ++kept > keptForReturn) {
-                    spare.awaitsUndo = false;
+                if (spare.awaitsReturn && ++kept > keptForReturn) {
+                    spare.awaitsReturn = false;
                     spare.tile->loosenCards();
                 }
         } else {

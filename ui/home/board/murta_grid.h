@@ -175,7 +175,7 @@ private:
         NodeTile *tile;
         QVariantAnimation *move;
         // A tile whose node left the board, kept for that node's return alone.
-        bool awaitsUndo = false;
+        bool awaitsReturn = false;
     };
     QList<Spare> _spares;
     // Dropped at every build; taken on the first tile that reads them.

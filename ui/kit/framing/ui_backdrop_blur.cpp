@@ -318,7 +318,9 @@ void UiBackdropBlur::paint(QPainter &painter, const QRectF &box, const QColor &f
         return;
     }
     if (_composed.isNull() || !(_composedFor == key)) {
-        _composed = QPixmap(pixels);
+        // The same size draws into the pixels it has: new memory costs more than the fill.
+        if (_composed.size() != pixels)
+            _composed = QPixmap(pixels);
         _composed.setDevicePixelRatio(ratio);
         _composed.fill(Qt::transparent);
         QPainter into(&_composed);

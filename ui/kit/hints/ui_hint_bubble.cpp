@@ -136,6 +136,9 @@ UiHintBubble::UiHintBubble(OnDismiss onDismiss, QWidget *parent)
 
 void UiHintBubble::setHint(const std::optional<QString> &key)
 {
+    // The board hands its hint over on every change: the same one repaints nothing.
+    if (key == _key && (!key || key == _lastKey))
+        return;
     _key = key;
     if (!key) {
         _lastKey.reset();
@@ -157,6 +160,8 @@ void UiHintBubble::setHint(const std::optional<QString> &key)
 
 void UiHintBubble::setShortcutLabel(const QString &label)
 {
+    if (label == _shortcutLabel)
+        return;
     _shortcutLabel = label;
     _render();
 }

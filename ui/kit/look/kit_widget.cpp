@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 KitWidget::KitWidget(QWidget *parent)
     : QWidget(parent)
 {
@@ -151,6 +153,18 @@ bool KitWidget::event(QEvent *event)
     if (event->type() == QEvent::Paint)
         noteAccessibleChange(this);
     return QWidget::event(event);
+}
+
+void kit_stacking::keepOnTop(std::initializer_list<QWidget *> widgets)
+{
+    if (widgets.size() == 0 || !(*widgets.begin())->parentWidget())
+        return;
+    const QObjectList &children = (*widgets.begin())->parentWidget()->children();
+    if (children.size() >= qsizetype(widgets.size()) &&
+        std::equal(widgets.begin(), widgets.end(), children.cend() - qsizetype(widgets.size())))
+        return;
+    for (QWidget *widget : widgets)
+        widget->raise();
 }
 
 QPixmap kit_picture::blankFor(const QWidget &widget)

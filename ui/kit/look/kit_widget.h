@@ -6,12 +6,22 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace kit_picture {
 
 // A clear picture the widget's size at its pixel ratio, for a paint kept and copied later.
 QPixmap blankFor(const QWidget &widget);
 
 } // namespace kit_picture
+
+namespace kit_stacking {
+
+// Raises the widgets, siblings in this order, over the others unless they already lie on top
+// so: a raise repaints all the raised widget covers, even when the order stays the same.
+void keepOnTop(std::initializer_list<QWidget *> widgets);
+
+} // namespace kit_stacking
 
 // The base of the painted shared controls: it follows the kit's look provider (theme, language,
 // text scale), tracks the pointer, and turns a click or Enter/Space into tapped(). The controls
