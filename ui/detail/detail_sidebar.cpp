@@ -88,6 +88,16 @@ public:
     std::optional<QColor> colour;
     bool dark = false;
 
+    // Repaints (and with it the whole header over it) only for another tint.
+    void setTint(std::optional<QColor> tint, bool darkLook)
+    {
+        if (tint == colour && darkLook == dark)
+            return;
+        colour = tint;
+        dark = darkLook;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -639,12 +649,11 @@ void DetailSidebar::_refresh()
         _fileCard->setNode(node);
     const std::optional<Project> project = UiProjectChip::projectById(
         _stores.board.projects().projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour =
+    _wash->setTint(
         project ? std::optional<QColor>(QColor::fromRgba(
                       _stores.board.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
-                : std::nullopt;
-    _wash->dark = kit_look::current().dark;
-    _wash->update();
+                : std::nullopt,
+        kit_look::current().dark);
     _dropZone->setDropEnabled(_kinds.drop);
     _dropZone->setLabel(kit_look::current().text(QStringLiteral("file_drop_attach_to"),
                                                  {{QStringLiteral("title"), node.title}}));

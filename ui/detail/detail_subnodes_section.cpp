@@ -42,11 +42,15 @@ bool DetailSubnodesSection::_uploading() const
 
 void DetailSubnodesSection::setInputs(Inputs inputs)
 {
-    // Copies of the same records (an undo, a reload) build no rows anew.
+    // Copies of the same records (an undo, a reload) build no rows anew. Of the node itself
+    // the section shows only whether it is a goal: its score, which moves with every change
+    // elsewhere on the board, builds nothing.
     const auto same = [](const NodePtr &a, const NodePtr &b) {
         return a == b || (a && b && *a == *b);
     };
-    const bool sameNode = same(_inputs.node, inputs.node);
+    const bool sameNode = _inputs.node == inputs.node ||
+                          (_inputs.node && inputs.node && _inputs.node->id == inputs.node->id &&
+                           _inputs.node->isGoal() == inputs.node->isGoal());
     const bool sameList = std::equal(_inputs.subnodes.cbegin(), _inputs.subnodes.cend(),
                                      inputs.subnodes.cbegin(), inputs.subnodes.cend(), same);
     _inputs = std::move(inputs);
