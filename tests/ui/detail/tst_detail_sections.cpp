@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/store/board_store.h"
+#include "board/store/history_store.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_glyph_button.h"
@@ -73,6 +74,7 @@ private slots:
     void rowsByKind();
     void linkRowAndPanelOpenTheSameWay();
     void copiesOfTheSameRecordsKeepTheRows();
+    void openPanelFollowsARenamedSubnode();
     void quickAddLinkOpensTheCreateWindow();
     void connectionsShowAndAdd();
     void pickerNoneRow();
@@ -288,6 +290,48 @@ void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
     QCOMPARE(panel.subnodesSection(), shown);
     QCOMPARE(shown->rowWidgets().first(), panelRow.data());
     QVERIFY(panelRow->isVisible());
+}
+
+void TestDetailSections::openPanelFollowsARenamedSubnode()
+{
+    // The panel open on the parent while the board's records change under it: an edit, its undo
+    // and a reload each hand the board a new child record, and the row shows its title.
+    Node parent = sectionsTestNode("p");
+    Node child = sectionsTestNode("c");
+    child.parentId = QStringLiteral("p");
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, child}));
+    DetailSidebar &panel = showPanel(QStringLiteral("p"));
+    BoardStore &board = _state->board();
+    const auto shownTitle = [&panel]() -> QString {
+        DetailSubnodesSection *section = panel.subnodesSection();
+        if (!section || section->rowWidgets().size() != 1)
+            return {};
+        const auto *title =
+            section->rowWidgets().first()->findChild<DetailElidedLabel *>(QStringLiteral("title"));
+        return title ? title->text() : QString();
+    };
+    // The host hands over the parent again after each change, an equal record.
+    const auto handParentAgain = [&] {
+        DetailSidebar::Inputs again;
+        again.node = std::make_shared<const Node>(*board.findNodeById(QStringLiteral("p")));
+        panel.setInputs(again);
+    };
+    QCOMPARE(shownTitle(), QStringLiteral("c"));
+
+    board.updateNode(board.findNodeById(QStringLiteral("c"))->copyWith({.title = "Edited"}));
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("Edited"));
+
+    _state->history().undo();
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("c"));
+
+    // A reload replaces the list and notes the board's change, as the load does.
+    child.title = QStringLiteral("Reloaded");
+    board_fixture::seedNodes(board, NodeList::fromNodes({parent, child}));
+    board.notify(state_aspects::board);
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("Reloaded"));
 }
 
 void TestDetailSections::quickAddLinkOpensTheCreateWindow()
