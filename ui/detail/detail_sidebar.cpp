@@ -135,10 +135,17 @@ DetailSidebar::DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent
     layout->addWidget(_dropZone);
     // The board under the panel repaints from the same changes.
     for (const StateStore *store : std::initializer_list<const StateStore *>{
-             &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings}) {
+             &_stores.relations, &_stores.notes, &_stores.settings})
         connect(store, &StateStore::changed, this, &DetailSidebar::_refresh);
+    // The host hands over the changed record from the same change, and that refreshed the
+    // panel already.
+    connect(&_stores.board, &StateStore::changed, this, [this] {
+        if (_refreshedAt != _stores.board.deliveries())
+            _refresh();
+    });
+    for (const StateStore *store : std::initializer_list<const StateStore *>{
+             &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings})
         connect(store, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidateSoon);
-    }
     // Another language or mode draws the panel's fixed texts and colours anew.
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         const KitLook &look = kit_look::current();
@@ -637,6 +644,7 @@ void DetailSidebar::_refresh()
 {
     if (!_inputs.node || !_content)
         return;
+    _refreshedAt = _stores.board.deliveries();
     const Node &node = *_inputs.node;
     _crumb->setNode(node);
     _scoreChip->setNode(node);
