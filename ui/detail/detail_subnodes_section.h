@@ -65,8 +65,12 @@ private:
 
     void _build();
     void _buildRows();
-    void _tap(const DetailSubnodeRow &row);
-    void _remove(const DetailSubnodeRow &row);
+    void _refreshRows();
+    DetailListRow *_makeRow(const DetailSubnodeRow &row);
+    const DetailSubnodeRow *_rowOf(const QString &id) const;
+    // By value: what they call may hand over new rows.
+    void _tap(DetailSubnodeRow row);
+    void _remove(DetailSubnodeRow row);
     bool _uploading() const;
     QString _t(const QString &key) const;
 

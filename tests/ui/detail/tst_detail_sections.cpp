@@ -271,12 +271,34 @@ void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
     section.setInputs(inputs);
     QCOMPARE(section.rowWidgets().first(), row.data());
     QVERIFY(row->isVisible());
-    // A changed child is a changed list.
+    // A new score shows nowhere in the list (every completion elsewhere brings one): the row
+    // stays, and acts on the record handed last.
+    Node sibling = sectionsTestNode("s");
+    sibling.parentId = QStringLiteral("p");
+    QList<NodePtr> toggled;
+    inputs.onToggleDone = [&toggled](const NodePtr &node) { toggled.append(node); };
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().size(), 2);
+    const QPointer<DetailListRow> childRow = section.rowWidgets().first();
+    const QPointer<DetailListRow> siblingRow = section.rowWidgets().at(1);
+    child.scorePercentile = 0.42;
+    const NodePtr scored = copy(child);
+    inputs.subnodes = {scored, copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().first(), childRow.data());
+    sectionsTap(section.rowButton(0, QStringLiteral("circle")));
+    QCOMPARE(toggled, QList<NodePtr>{scored});
+    // A changed child is a new row for it alone.
     child.title = QStringLiteral("Renamed");
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().size(), 2);
+    QVERIFY(!childRow || !childRow->isVisible());
+    QTRY_VERIFY(section.rowWidgets().first()->isVisible());
+    QCOMPARE(section.rowWidgets().at(1), siblingRow.data());
     inputs.subnodes = {copy(child)};
     section.setInputs(inputs);
-    QCOMPARE(section.rowWidgets().size(), 1);
-    QVERIFY(!row || !row->isVisible());
 
     // The panel, handed a copy of the node it shows, builds nothing anew.
     board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, child}));
