@@ -15,9 +15,29 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+Icon circleIcon(const DetailSubnodeRow &row)
+{
+    return row.circle == DetailSubnodeRow::Circle::Done   ? Icon::CheckCircle
+           : row.circle == DetailSubnodeRow::Circle::Held ? Icon::PauseCircle
+                                                          : Icon::Circle;
+}
+
+QFont titleFont(const KitLook &look, const DetailSubnodeRow &row)
+{
+    QFont font = look.font(13, 500);
+    font.setStrikeOut(row.done);
+    font.setUnderline(!row.done && row.link);
+    return font;
+}
+
+} // namespace
 
 DetailSubnodesSection::DetailSubnodesSection(NotesStore &notes, Inputs inputs, QWidget *parent)
     : QWidget(parent)
@@ -183,28 +203,71 @@ void DetailSubnodesSection::_buildRows()
 
 void DetailSubnodesSection::_refreshRows()
 {
-    // The same sub-items in the same order: only the rows that show something else are made
-    // anew (a completion elsewhere gives every record a new score, which no row shows).
+    // The same number of sub-items: a row that shows the same keeps its widget, wherever it
+    // moved in the list; only the rows that show something else are made anew. (A completion
+    // elsewhere gives every record a new score, which no row shows, and may reorder them.)
     QList<DetailSubnodeRow> rows = detail_subnodes_model::rowsFor(_inputs.subnodes);
-    const auto sameItem = [](const DetailSubnodeRow &a, const DetailSubnodeRow &b) {
-        return a.node->id == b.node->id;
+    if (!_body || rows.isEmpty() || rows.size() != _rows.size()) {
+        _build();
+        return;
+    }
+    QHash<QString, qsizetype> before;
+    for (qsizetype index = 0; index < _rows.size(); ++index)
+        before.insert(_rows.at(index).node->id, index);
+    // Each row shown into a visible list lays the panel out again at once: beyond a few new
+    // rows, one new list costs less. A row that only changed its title or done mark (a parent's
+    // completion marks all its sub-items) takes the new look in place.
+    const auto previous = [&](const DetailSubnodeRow &row) -> qsizetype {
+        const auto was = before.constFind(row.node->id);
+        return was == before.cend() ? -1 : *was;
     };
-    if (!_body || !std::equal(rows.cbegin(), rows.cend(), _rows.cbegin(), _rows.cend(), sameItem)) {
+    qsizetype made = 0;
+    for (const DetailSubnodeRow &row : std::as_const(rows)) {
+        const qsizetype was = previous(row);
+        if (was < 0 || !detail_subnodes_model::sameShape(row, _rows.at(was)))
+            ++made;
+    }
+    if (made > maxRowsMadeInPlace) {
         _build();
         return;
     }
     auto *list = static_cast<QVBoxLayout *>(_body->layout());
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        if (detail_subnodes_model::showsTheSame(rows.at(index), _rows.at(index)))
-            continue;
-        DetailListRow *old = _rowWidgets.at(index);
-        DetailListRow *made = _makeRow(rows.at(index));
-        delete list->replaceWidget(old, made);
-        made->show();
-        detail_list::retire(old);
-        _rowWidgets[index] = made;
+    while (QLayoutItem *item = list->takeAt(0))
+        delete item;
+    QList<DetailListRow *> widgets;
+    QSet<DetailListRow *> kept;
+    for (const DetailSubnodeRow &row : std::as_const(rows)) {
+        const qsizetype was = previous(row);
+        DetailListRow *widget = nullptr;
+        if (was >= 0 && detail_subnodes_model::sameShape(row, _rows.at(was)) &&
+            !kept.contains(_rowWidgets.at(was))) {
+            widget = _rowWidgets.at(was);
+            if (!detail_subnodes_model::showsTheSame(row, _rows.at(was)))
+                _restyleRow(widget, row);
+        } else {
+            widget = _makeRow(row);
+        }
+        kept.insert(widget);
+        list->addWidget(widget);
+        widget->show();
+        widgets.append(widget);
     }
+    for (DetailListRow *old : std::as_const(_rowWidgets))
+        if (!kept.contains(old))
+            detail_list::retire(old);
     _rows = std::move(rows);
+    _rowWidgets = std::move(widgets);
+}
+
+void DetailSubnodesSection::_restyleRow(DetailListRow *box, const DetailSubnodeRow &row)
+{
+    const KitLook look = kit_look::current();
+    if (auto *circle = box->findChild<DetailGlyphButton *>(QStringLiteral("circle")))
+        circle->setIcon(circleIcon(row), row.done ? look.success : look.muted,
+                        _t(QStringLiteral("detail_done")));
+    if (auto *title = box->findChild<DetailElidedLabel *>(QStringLiteral("title")))
+        title->setLook(row.node->title, row.done ? look.muted : look.onSurface,
+                       titleFont(look, row));
 }
 
 const DetailSubnodeRow *DetailSubnodesSection::_rowOf(const QString &id) const
@@ -240,11 +303,9 @@ DetailListRow *DetailSubnodesSection::_makeRow(const DetailSubnodeRow &row)
     box->setObjectName(QStringLiteral("subnode_") + subnode.id);
     QHBoxLayout *line = box->line();
     if (row.taskLike) {
-        const Icon icon = row.circle == DetailSubnodeRow::Circle::Done   ? Icon::CheckCircle
-                          : row.circle == DetailSubnodeRow::Circle::Held ? Icon::PauseCircle
-                                                                         : Icon::Circle;
         auto *circle = new DetailGlyphButton(
-            icon, row.done ? look.success : look.muted, _t(QStringLiteral("detail_done")),
+            circleIcon(row), row.done ? look.success : look.muted,
+            _t(QStringLiteral("detail_done")),
             [this, current] {
                 if (const NodePtr node = current(); node && _inputs.onToggleDone)
                     _inputs.onToggleDone(node);
@@ -256,11 +317,8 @@ DetailListRow *DetailSubnodesSection::_makeRow(const DetailSubnodeRow &row)
         line->addWidget(new IconView(kind_icon::forKind(detail_subnodes_model::firstFacet(subnode)),
                                      18, kindColour));
     }
-    QFont titleFont = look.font(13, 500);
-    titleFont.setStrikeOut(row.done);
-    titleFont.setUnderline(!row.done && row.link);
-    auto *title =
-        new DetailElidedLabel(subnode.title, row.done ? look.muted : look.onSurface, titleFont);
+    auto *title = new DetailElidedLabel(subnode.title, row.done ? look.muted : look.onSurface,
+                                        titleFont(look, row));
     title->setObjectName(QStringLiteral("title"));
     line->addWidget(title, 1);
     if (row.kindBadge)

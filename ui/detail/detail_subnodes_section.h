@@ -59,6 +59,7 @@ public:
     QString emptyText() const;
 
 private:
+    static constexpr qsizetype maxRowsMadeInPlace = 2;
     void _handleZoomSubnode(const NodePtr &node);
 
     void _openAddSubnodeModal(const QString &fixedFacet = {});
@@ -67,6 +68,7 @@ private:
     void _buildRows();
     void _refreshRows();
     DetailListRow *_makeRow(const DetailSubnodeRow &row);
+    void _restyleRow(DetailListRow *box, const DetailSubnodeRow &row);
     const DetailSubnodeRow *_rowOf(const QString &id) const;
     // By value: what they call may hand over new rows.
     void _tap(DetailSubnodeRow row);

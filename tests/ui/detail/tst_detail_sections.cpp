@@ -289,14 +289,28 @@ void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
     QCOMPARE(section.rowWidgets().first(), childRow.data());
     sectionsTap(section.rowButton(0, QStringLiteral("circle")));
     QCOMPARE(toggled, QList<NodePtr>{scored});
-    // A changed child is a new row for it alone.
+    // Renamed or done, a child shows it in its row; one that changed its shape (an estimate
+    // now) is a new row, for it alone.
     child.title = QStringLiteral("Renamed");
+    child.status = QStringLiteral("done");
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().first(), childRow.data());
+    const auto *title = childRow->findChild<DetailElidedLabel *>(QStringLiteral("title"));
+    QCOMPARE(title->text(), QStringLiteral("Renamed"));
+    QVERIFY(title->textFont().strikeOut());
+    child.estimateMin = 30;
     inputs.subnodes = {copy(child), copy(sibling)};
     section.setInputs(inputs);
     QCOMPARE(section.rowWidgets().size(), 2);
     QVERIFY(!childRow || !childRow->isVisible());
     QTRY_VERIFY(section.rowWidgets().first()->isVisible());
     QCOMPARE(section.rowWidgets().at(1), siblingRow.data());
+    // In another order (the scores order them): the same rows, moved.
+    const QList<DetailListRow *> inOrder = section.rowWidgets();
+    inputs.subnodes = {copy(sibling), copy(child)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets(), (QList<DetailListRow *>{inOrder.at(1), inOrder.at(0)}));
     inputs.subnodes = {copy(child)};
     section.setInputs(inputs);
 
