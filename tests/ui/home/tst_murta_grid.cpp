@@ -66,7 +66,6 @@ private slots:
     void panIsClampedAndIsNoTap();
     void scrollStepPaintsOnlyTheStripComingIntoView();
     void scrollThumbKeepsItsLength();
-    void aShorterBoardRepaintsNothingInView();
     void reveal_data();
     void reveal();
     void spotlightRevealsOnce();
@@ -381,47 +380,6 @@ void TestMurtaGrid::scrollStepPaintsOnlyTheStripComingIntoView()
         }
     }
     QVERIFY(painted > 0);
-}
-
-void TestMurtaGrid::aShorterBoardRepaintsNothingInView()
-{
-    // A completion or its undo makes the board a column shorter or longer at its far end;
-    // what is in view stays as it was painted.
-    _nodes = tasks(56);
-    MurtaGrid &grid = makeGrid(QSize(800, 600));
-    QScrollBar *h = grid.horizontalBar();
-    QCoreApplication::processEvents();
-    const QRect view(QPoint(h->value(), 0), grid.viewport()->size());
-    QHash<NodeTile *, int> paints;
-    for (const NodePtr &node : std::as_const(_nodes))
-        if (NodeTile *tile = grid.tileOf(node->id);
-            tile && grid.dropZoneOf(node->id)->geometry().intersects(view))
-            paints.insert(tile, tile->paintCount());
-    QVERIFY(paints.size() > 4);
-    const QRegion thumbs = QRegion(grid.scrollThumb(Qt::Horizontal)->geometry()) +
-                           grid.scrollThumb(Qt::Vertical)->geometry();
-    const int range = h->maximum();
-    const NodePtr last = _nodes.takeLast();
-    _state->notify(state_aspects::all);
-    QTRY_VERIFY(h->maximum() < range);
-    QCoreApplication::processEvents();
-    const auto unpainted = [&] {
-        for (auto it = paints.cbegin(); it != paints.cend(); ++it) {
-            // The thumbs lie over the tiles and take a new length with the board's.
-            const QRect place = grid.dropZoneOf(it.key()->node()->id)->geometry();
-            if (thumbs.intersects(place) ||
-                place.intersects(grid.scrollThumb(Qt::Horizontal)->geometry()) ||
-                place.intersects(grid.scrollThumb(Qt::Vertical)->geometry()))
-                continue;
-            QCOMPARE(it.key()->paintCount(), it.value());
-        }
-    };
-    unpainted();
-    _nodes.append(last);
-    _state->notify(state_aspects::all);
-    QTRY_COMPARE(h->maximum(), range);
-    QCoreApplication::processEvents();
-    unpainted();
 }
 
 void TestMurtaGrid::scrollThumbKeepsItsLength()

@@ -206,9 +206,6 @@ MurtaGrid::MurtaGrid(BoardStores stores, Inputs inputs, BoardFacts facts, QWidge
         connect(bar, &QScrollBar::valueChanged, this, &MurtaGrid::_syncTiles);
     }
     _canvas->setAutoFillBackground(true);
-    // The board grows and shrinks at its far ends with a tile more or less: what it paints
-    // stays where it was, so a new size repaints only what it uncovers, not the whole view.
-    _canvas->setAttribute(Qt::WA_StaticContents);
     _canvas->setCursor(Qt::OpenHandCursor);
     _hull->setOrigin(QPointF(padX, padY));
     _hull->hide();
