@@ -249,6 +249,7 @@ void DetailSidebar::_build()
     _recurrenceEditor = nullptr;
     _effortRow = nullptr;
     _description = nullptr;
+    _describedBody.reset();
     _goalCard = nullptr;
     _fileCard = nullptr;
     _subnodes = nullptr;
@@ -649,8 +650,11 @@ void DetailSidebar::_refresh()
     _crumb->setNode(node);
     _scoreChip->setNode(node);
     _headerBlock->setNode(node);
-    if (_description)
-        _description->setText(node.body.value_or(QString()));
+    // The same text is read and laid out once, not with every change of the board.
+    if (_description && _describedBody != node.body.value_or(QString())) {
+        _describedBody = node.body.value_or(QString());
+        _description->setText(*_describedBody);
+    }
     if (_goalCard)
         _goalCard->setNode(node);
     if (_fileCard)

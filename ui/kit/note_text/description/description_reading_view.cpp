@@ -138,18 +138,10 @@ DescriptionReadingView::DescriptionReadingView(std::function<void()> onTap,
                            QMargins(kExpandInset, kExpandInset, kExpandInset, kExpandInset),
                            kExpandRadius);
     _expand->setObjectName(QStringLiteral("descExpand"));
-    _apply(_content);
+    setContent(_content);
 }
 
 void DescriptionReadingView::setContent(const Content &content)
-{
-    // The panel refreshes with every change of the board: the same text lays out nothing anew.
-    if (content == _content)
-        return;
-    _apply(content);
-}
-
-void DescriptionReadingView::_apply(const Content &content)
 {
     _content = content;
     const bool blank = content.text.trimmed().isEmpty();

@@ -33,7 +33,6 @@ public:
         qreal minimumHeight = 0;
         std::optional<qreal> maximumHeight;
         Translator texts;
-        bool operator==(const Content &) const = default;
     };
 
     struct Look
@@ -69,7 +68,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _apply(const Content &content);
     int _inset() const;
     int _rightInset() const;
     int _clamped(int height) const;
