@@ -23,6 +23,7 @@ void StateStore::_deliver()
         return;
     _notifyScheduled = false;
     const StateAspects aspects = std::exchange(_pending, {});
+    ++_deliveries;
     if (!_stopped)
         emit changed(aspects);
 }

@@ -23,6 +23,9 @@ public:
     // The store is going away: no change is delivered afterwards.
     void stopNotifying();
     bool notifyingStopped() const { return _stopped; }
+    // How many changes were delivered, counted before each reaches its receivers: a screen
+    // that already showed the state of the change being delivered can tell by it.
+    quint64 deliveries() const { return _deliveries; }
 
     // Calls `react` (no arguments) in `context` when a change touches one of `shown`.
     template<typename React>
@@ -45,4 +48,5 @@ private:
     StateAspects _pending;
     bool _notifyScheduled = false;
     bool _stopped = false;
+    quint64 _deliveries = 0;
 };

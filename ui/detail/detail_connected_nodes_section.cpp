@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,7 +79,10 @@ NodePtr DetailConnectedNodesSection::_findNode(const QString &id) const
 
 void DetailConnectedNodesSection::setInputs(Inputs inputs)
 {
-    const bool sameNode = _inputs.node == inputs.node;
+    // Only the node's id and the records at the other ends show here: copies of the same
+    // records (an undo, a reload, a change elsewhere) build nothing anew.
+    const bool sameNode = _inputs.node && inputs.node ? _inputs.node->id == inputs.node->id
+                                                      : _inputs.node == inputs.node;
     _inputs = std::move(inputs);
     QList<QPair<QString, NodePtr>> ends;
     if (_inputs.node)
@@ -88,7 +92,13 @@ void DetailConnectedNodesSection::setInputs(Inputs inputs)
                 {edge.fromNode + QLatin1Char('>') + edge.toNode + QLatin1Char(':') + edge.type,
                  _findNode(other)});
         }
-    if (sameNode && ends == _shownEnds && _builtTexts == kit_look::current().translator() &&
+    const auto sameEnd = [](const QPair<QString, NodePtr> &a, const QPair<QString, NodePtr> &b) {
+        return a.first == b.first &&
+               (a.second == b.second || (a.second && b.second && *a.second == *b.second));
+    };
+    const bool sameEnds =
+        std::equal(ends.cbegin(), ends.cend(), _shownEnds.cbegin(), _shownEnds.cend(), sameEnd);
+    if (sameNode && sameEnds && _builtTexts == kit_look::current().translator() &&
         _builtDark == kit_look::current().dark)
         return;
     _rebuild();

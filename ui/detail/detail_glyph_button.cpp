@@ -20,6 +20,8 @@ DetailGlyphButton::DetailGlyphButton(Icon icon, QColor colour, const QString &to
 
 void DetailGlyphButton::setIcon(Icon icon, QColor colour, const QString &tooltip)
 {
+    if (icon == _icon && colour == _colour && tooltip == toolTip())
+        return;
     _icon = icon;
     _colour = colour;
     setToolTip(tooltip);
@@ -29,6 +31,8 @@ void DetailGlyphButton::setIcon(Icon icon, QColor colour, const QString &tooltip
 
 void DetailGlyphButton::setStyle(const Style &style)
 {
+    if (style == _style)
+        return;
     _style = style;
     setFixedSize(_style.size);
     update();

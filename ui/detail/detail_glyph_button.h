@@ -13,6 +13,7 @@ struct DetailGlyphButtonStyle
     qreal radius = 8;
     QColor fill = Qt::transparent;
     QColor border = Qt::transparent;
+    bool operator==(const DetailGlyphButtonStyle &) const = default;
 };
 
 // A small icon button of the panel: plain, or a pill with a fill and an outline.

@@ -57,6 +57,18 @@ DetailElidedLabel::DetailElidedLabel(const QString &text, QColor colour, QFont f
     setAccessibleName(text);
 }
 
+void DetailElidedLabel::setLook(const QString &text, QColor colour, const QFont &font)
+{
+    if (text == _text && colour == _colour && font == _font)
+        return;
+    _text = text;
+    _colour = colour;
+    _font = font;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QSize DetailElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(_font);

@@ -49,6 +49,7 @@ public:
 
     const QString &text() const { return _text; }
     const QFont &textFont() const { return _font; }
+    void setLook(const QString &text, QColor colour, const QFont &font);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -69,27 +69,38 @@ DetailParentCrumb::DetailParentCrumb(BoardStore &board, const Node &node,
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMouseTracking(true);
-    _refresh();
+    _refresh(true);
 }
 
 void DetailParentCrumb::setNode(const Node &node)
 {
     _node = node;
-    _refresh();
+    _refresh(false);
 }
 
 void DetailParentCrumb::lookChanged()
 {
-    _refresh();
+    _refresh(true);
 }
 
-void DetailParentCrumb::_refresh()
+void DetailParentCrumb::_refresh(bool always)
 {
     BoardStore *board = &_board;
-    _parts = partsFor(
+    Parts parts = partsFor(
         _node, [board](const std::optional<QString> &id) { return board->findNodeById(id); },
         look().translator());
+    // Every change of the board comes here; the same words repaint nothing. The parent is
+    // taken anew all the same, as a tap opens the record held now.
+    const bool same = (parts.parent != nullptr) == (_parts.parent != nullptr) &&
+                      parts.ownKind == _parts.ownKind && parts.ownLabel == _parts.ownLabel &&
+                      parts.parentKind == _parts.parentKind &&
+                      parts.parentLabel == _parts.parentLabel &&
+                      parts.ellipsis == _parts.ellipsis && parts.trail == _parts.trail &&
+                      parts.tooltip == _parts.tooltip;
+    _parts = std::move(parts);
     setTappable(_parts.parent != nullptr);
+    if (same && !always)
+        return;
     updateGeometry();
     update();
 }

@@ -54,7 +54,8 @@ protected:
 private:
     struct Geometry;
     Geometry _geometry() const;
-    void _refresh();
+    // always: lay out and repaint even for the same words (the look changed).
+    void _refresh(bool always);
 
     BoardStore &_board;
     Node _node;

@@ -34,6 +34,10 @@ void DetailReminderEditor::refresh()
         *node, _inputs.settings && _inputs.settings->features().emailTaskReminders(),
         kit_look::current().translator());
     const bool dark = kit_look::current().dark;
+    const QFont hintFont = kit_look::current().font(11.5, 500);
+    // The panel refreshes with every change of the board: the same choice restyles nothing.
+    if (_shown && parts == _parts && dark == _dark && _hint->font() == hintFont)
+        return;
     QStringList labels;
     for (const DetailReminderModel::Pill &pill : parts.pills)
         labels.append(pill.label);
@@ -51,7 +55,7 @@ void DetailReminderEditor::refresh()
     const QColor muted = detail_editor_colours::muted(dark);
     _hint->setVisible(!parts.disabledHint.isEmpty());
     _hint->setText(parts.disabledHint);
-    _hint->setFont(kit_look::current().font(11.5, 500));
+    _hint->setFont(hintFont);
     _hint->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
 }
 

@@ -82,8 +82,11 @@ DetailScoreChip::DetailScoreChip(BoardStore &board, const Node &node, QWidget *p
 
 void DetailScoreChip::setNode(const Node &node)
 {
+    const QString before = text();
     _info = _board.getContainerScoreInfo(node);
     setToolTip(look().text(QStringLiteral("detail_score_why")));
+    if (text() == before)
+        return;
     updateGeometry();
     update();
 }

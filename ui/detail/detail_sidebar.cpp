@@ -88,6 +88,16 @@ public:
     std::optional<QColor> colour;
     bool dark = false;
 
+    // Repaints (and with it the whole header over it) only for another tint.
+    void setTint(std::optional<QColor> tint, bool darkLook)
+    {
+        if (tint == colour && darkLook == dark)
+            return;
+        colour = tint;
+        dark = darkLook;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -125,10 +135,17 @@ DetailSidebar::DetailSidebar(DetailStores stores, Inputs inputs, QWidget *parent
     layout->addWidget(_dropZone);
     // The board under the panel repaints from the same changes.
     for (const StateStore *store : std::initializer_list<const StateStore *>{
-             &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings}) {
+             &_stores.relations, &_stores.notes, &_stores.settings})
         connect(store, &StateStore::changed, this, &DetailSidebar::_refresh);
+    // The host hands over the changed record from the same change, and that refreshed the
+    // panel already.
+    connect(&_stores.board, &StateStore::changed, this, [this] {
+        if (_refreshedAt != _stores.board.deliveries())
+            _refresh();
+    });
+    for (const StateStore *store : std::initializer_list<const StateStore *>{
+             &_stores.board, &_stores.relations, &_stores.notes, &_stores.settings})
         connect(store, &StateStore::changed, _backdrop, &UiBackdropBlur::invalidateSoon);
-    }
     // Another language or mode draws the panel's fixed texts and colours anew.
     connect(&KitLookProvider::current(), &KitLookProvider::lookChanged, this, [this] {
         const KitLook &look = kit_look::current();
@@ -232,6 +249,7 @@ void DetailSidebar::_build()
     _recurrenceEditor = nullptr;
     _effortRow = nullptr;
     _description = nullptr;
+    _describedBody.reset();
     _goalCard = nullptr;
     _fileCard = nullptr;
     _subnodes = nullptr;
@@ -627,24 +645,27 @@ void DetailSidebar::_refresh()
 {
     if (!_inputs.node || !_content)
         return;
+    _refreshedAt = _stores.board.deliveries();
     const Node &node = *_inputs.node;
     _crumb->setNode(node);
     _scoreChip->setNode(node);
     _headerBlock->setNode(node);
-    if (_description)
-        _description->setText(node.body.value_or(QString()));
+    // The same text is read and laid out once, not with every change of the board.
+    if (_description && _describedBody != node.body.value_or(QString())) {
+        _describedBody = node.body.value_or(QString());
+        _description->setText(*_describedBody);
+    }
     if (_goalCard)
         _goalCard->setNode(node);
     if (_fileCard)
         _fileCard->setNode(node);
     const std::optional<Project> project = UiProjectChip::projectById(
         _stores.board.projects().projects(), UiProjectChip::projectKeyOf(node));
-    _wash->colour =
+    _wash->setTint(
         project ? std::optional<QColor>(QColor::fromRgba(
                       _stores.board.projects().getProjectColor(UiProjectChip::projectKeyOf(node))))
-                : std::nullopt;
-    _wash->dark = kit_look::current().dark;
-    _wash->update();
+                : std::nullopt,
+        kit_look::current().dark);
     _dropZone->setDropEnabled(_kinds.drop);
     _dropZone->setLabel(kit_look::current().text(QStringLiteral("file_drop_attach_to"),
                                                  {{QStringLiteral("title"), node.title}}));

@@ -147,6 +147,10 @@ private:
     // The language and mode the panel was built in.
     Translator _builtTexts;
     bool _builtDark = false;
+    // The body last handed to the description field.
+    std::optional<QString> _describedBody;
+    // The board's change this panel last refreshed for.
+    quint64 _refreshedAt = 0;
     DatePicker *_datePicker = nullptr;
     Prompter *_prompter = nullptr;
     UrlOpener *_urlOpener = nullptr;

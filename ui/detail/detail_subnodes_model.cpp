@@ -38,6 +38,20 @@ DetailSubnodeRow rowFor(const NodePtr &node)
     return row;
 }
 
+bool sameShape(const DetailSubnodeRow &a, const DetailSubnodeRow &b)
+{
+    return a.node->id == b.node->id && firstFacet(*a.node) == firstFacet(*b.node) &&
+           a.taskLike == b.taskLike && a.goal == b.goal && a.note == b.note && a.link == b.link &&
+           a.file == b.file && a.held == b.held && a.effort == b.effort &&
+           a.kindBadge == b.kindBadge && a.zoom == b.zoom && a.tap == b.tap;
+}
+
+bool showsTheSame(const DetailSubnodeRow &a, const DetailSubnodeRow &b)
+{
+    return sameShape(a, b) && a.node->title == b.node->title && a.done == b.done &&
+           a.circle == b.circle;
+}
+
 QList<DetailSubnodeRow> rowsFor(const QList<NodePtr> &subnodes)
 {
     QList<DetailSubnodeRow> rows;

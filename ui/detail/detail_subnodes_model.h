@@ -31,6 +31,11 @@ namespace detail_subnodes_model {
 // The first facet, else the kind, as held.
 QString firstFacet(const Node &node);
 DetailSubnodeRow rowFor(const NodePtr &node);
+// Whether two rows look alike: the same item, title, kind and marks, whatever else differs
+// between their records.
+bool showsTheSame(const DetailSubnodeRow &a, const DetailSubnodeRow &b);
+// Whether a row can take the other's look in place: all but the title and the done mark alike.
+bool sameShape(const DetailSubnodeRow &a, const DetailSubnodeRow &b);
 QList<DetailSubnodeRow> rowsFor(const QList<NodePtr> &subnodes);
 // The copy that leaves the goal's list and stays on the board.
 Node unlinkedFromGoal(const Node &task);

@@ -59,14 +59,20 @@ public:
     QString emptyText() const;
 
 private:
+    static constexpr qsizetype maxRowsMadeInPlace = 2;
     void _handleZoomSubnode(const NodePtr &node);
 
     void _openAddSubnodeModal(const QString &fixedFacet = {});
 
     void _build();
     void _buildRows();
-    void _tap(const DetailSubnodeRow &row);
-    void _remove(const DetailSubnodeRow &row);
+    void _refreshRows();
+    DetailListRow *_makeRow(const DetailSubnodeRow &row);
+    void _restyleRow(DetailListRow *box, const DetailSubnodeRow &row);
+    const DetailSubnodeRow *_rowOf(const QString &id) const;
+    // By value: what they call may hand over new rows.
+    void _tap(DetailSubnodeRow row);
+    void _remove(DetailSubnodeRow row);
     bool _uploading() const;
     QString _t(const QString &key) const;
 

@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "app_translations.h"
 #include "board/store/board_store.h"
+#include "board/store/history_store.h"
 #include "detail/detail_comments_section.h"
 #include "detail/detail_connected_nodes_section.h"
 #include "detail/detail_glyph_button.h"
@@ -73,6 +74,7 @@ private slots:
     void rowsByKind();
     void linkRowAndPanelOpenTheSameWay();
     void copiesOfTheSameRecordsKeepTheRows();
+    void openPanelFollowsARenamedSubnode();
     void quickAddLinkOpensTheCreateWindow();
     void connectionsShowAndAdd();
     void pickerNoneRow();
@@ -269,12 +271,48 @@ void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
     section.setInputs(inputs);
     QCOMPARE(section.rowWidgets().first(), row.data());
     QVERIFY(row->isVisible());
-    // A changed child is a changed list.
+    // A new score shows nowhere in the list (every completion elsewhere brings one): the row
+    // stays, and acts on the record handed last.
+    Node sibling = sectionsTestNode("s");
+    sibling.parentId = QStringLiteral("p");
+    QList<NodePtr> toggled;
+    inputs.onToggleDone = [&toggled](const NodePtr &node) { toggled.append(node); };
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().size(), 2);
+    const QPointer<DetailListRow> childRow = section.rowWidgets().first();
+    const QPointer<DetailListRow> siblingRow = section.rowWidgets().at(1);
+    child.scorePercentile = 0.42;
+    const NodePtr scored = copy(child);
+    inputs.subnodes = {scored, copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().first(), childRow.data());
+    sectionsTap(section.rowButton(0, QStringLiteral("circle")));
+    QCOMPARE(toggled, QList<NodePtr>{scored});
+    // Renamed or done, a child shows it in its row; one that changed its shape (an estimate
+    // now) is a new row, for it alone.
     child.title = QStringLiteral("Renamed");
+    child.status = QStringLiteral("done");
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().first(), childRow.data());
+    const auto *title = childRow->findChild<DetailElidedLabel *>(QStringLiteral("title"));
+    QCOMPARE(title->text(), QStringLiteral("Renamed"));
+    QVERIFY(title->textFont().strikeOut());
+    child.estimateMin = 30;
+    inputs.subnodes = {copy(child), copy(sibling)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets().size(), 2);
+    QVERIFY(!childRow || !childRow->isVisible());
+    QTRY_VERIFY(section.rowWidgets().first()->isVisible());
+    QCOMPARE(section.rowWidgets().at(1), siblingRow.data());
+    // In another order (the scores order them): the same rows, moved.
+    const QList<DetailListRow *> inOrder = section.rowWidgets();
+    inputs.subnodes = {copy(sibling), copy(child)};
+    section.setInputs(inputs);
+    QCOMPARE(section.rowWidgets(), (QList<DetailListRow *>{inOrder.at(1), inOrder.at(0)}));
     inputs.subnodes = {copy(child)};
     section.setInputs(inputs);
-    QCOMPARE(section.rowWidgets().size(), 1);
-    QVERIFY(!row || !row->isVisible());
 
     // The panel, handed a copy of the node it shows, builds nothing anew.
     board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, child}));
@@ -288,6 +326,48 @@ void TestDetailSections::copiesOfTheSameRecordsKeepTheRows()
     QCOMPARE(panel.subnodesSection(), shown);
     QCOMPARE(shown->rowWidgets().first(), panelRow.data());
     QVERIFY(panelRow->isVisible());
+}
+
+void TestDetailSections::openPanelFollowsARenamedSubnode()
+{
+    // The panel open on the parent while the board's records change under it: an edit, its undo
+    // and a reload each hand the board a new child record, and the row shows its title.
+    Node parent = sectionsTestNode("p");
+    Node child = sectionsTestNode("c");
+    child.parentId = QStringLiteral("p");
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({parent, child}));
+    DetailSidebar &panel = showPanel(QStringLiteral("p"));
+    BoardStore &board = _state->board();
+    const auto shownTitle = [&panel]() -> QString {
+        DetailSubnodesSection *section = panel.subnodesSection();
+        if (!section || section->rowWidgets().size() != 1)
+            return {};
+        const auto *title =
+            section->rowWidgets().first()->findChild<DetailElidedLabel *>(QStringLiteral("title"));
+        return title ? title->text() : QString();
+    };
+    // The host hands over the parent again after each change, an equal record.
+    const auto handParentAgain = [&] {
+        DetailSidebar::Inputs again;
+        again.node = std::make_shared<const Node>(*board.findNodeById(QStringLiteral("p")));
+        panel.setInputs(again);
+    };
+    QCOMPARE(shownTitle(), QStringLiteral("c"));
+
+    board.updateNode(board.findNodeById(QStringLiteral("c"))->copyWith({.title = "Edited"}));
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("Edited"));
+
+    _state->history().undo();
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("c"));
+
+    // A reload replaces the list and notes the board's change, as the load does.
+    child.title = QStringLiteral("Reloaded");
+    board_fixture::seedNodes(board, NodeList::fromNodes({parent, child}));
+    board.notify(state_aspects::board);
+    handParentAgain();
+    QTRY_COMPARE(shownTitle(), QStringLiteral("Reloaded"));
 }
 
 void TestDetailSections::quickAddLinkOpensTheCreateWindow()

@@ -120,6 +120,28 @@ QByteArray pictureBytes(QSize size, QColor colour)
     return bytes;
 }
 
+// Calls back for every event of a widget and everything in it.
+class TreeWatch : public QObject
+{
+public:
+    using Seen = std::function<void(QObject *, QEvent *)>;
+    TreeWatch(QWidget *root, Seen seen)
+        : _seen(std::move(seen))
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        _seen(object, event);
+        return false;
+    }
+
+private:
+    Seen _seen;
+};
+
 NodePtr nodePtr(Node node)
 {
     return std::make_shared<const Node>(std::move(node));
@@ -153,6 +175,8 @@ private slots:
     void dropsOnlyOnPlainTasks_data();
     void dropsOnlyOnPlainTasks();
     void doneToggleGoesToTheHost();
+    void aChangeElsewhereRepaintsNothing_data();
+    void aChangeElsewhereRepaintsNothing();
     void headerEditsAndParentCrumb();
     void scoreChipExplains();
     void unrankedScoreShowsNoNumber_data();
@@ -375,6 +399,81 @@ void TestDetailSidebar::doneToggleGoesToTheHost()
     QCOMPARE(_toggled.size(), 1);
     QCOMPARE(_toggled.first()->id, QStringLiteral("t1"));
     QVERIFY(_edits->none());
+}
+
+void TestDetailSidebar::aChangeElsewhereRepaintsNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another task renamed") << QStringLiteral("rename");
+    QTest::newRow("another task done") << QStringLiteral("done");
+    QTest::newRow("a copy of the same record") << QStringLiteral("copy");
+    // A completion elsewhere moves every open node's place among the scores.
+    QTest::newRow("its percentile moved") << QStringLiteral("percentile");
+}
+
+void TestDetailSidebar::aChangeElsewhereRepaintsNothing()
+{
+    // Every change of the board refreshes the panel; what it shows did not change, so none of
+    // it paints again (an undo elsewhere on a big board must stay one short frame).
+    QFETCH(QString, change);
+    Node node(QStringLiteral("plan"), QStringLiteral("Plan the trip"));
+    node.body = QStringLiteral("Book the **train** and the hotel.");
+    node.deadline = QDateTime::currentDateTime().addDays(3);
+    node.dueDate = QDateTime::currentDateTime();
+    node.reminderDays = 1;
+    node.recurrenceFreq = QStringLiteral("weekly");
+    node.estimateMin = 45;
+    DetailSidebar &sidebar = show(node);
+    const Node other(QStringLiteral("tax"), QStringLiteral("Tax return"));
+    board_fixture::seedNodes(_state->board(), NodeList::fromNodes({node, other}));
+    // An opaque corner repainted on purpose: its paint tells the window's repaint has run.
+    QWidget corner(&sidebar);
+    corner.setAttribute(Qt::WA_OpaquePaintEvent);
+    corner.setGeometry(0, 0, 1, 1);
+    corner.show();
+    QTRY_VERIFY(sidebar.description() && sidebar.description()->isVisible());
+    int panelPaints = 0;
+    int cornerPaints = 0;
+    QStringList painted;
+    const auto seen = [&](QObject *object, QEvent *event) {
+        if (event->type() != QEvent::Paint)
+            return;
+        if (object == &corner)
+            ++cornerPaints;
+        else {
+            ++panelPaints;
+            painted.append(QString::fromLatin1(object->metaObject()->className()));
+        }
+    };
+    const auto settle = [&] {
+        const int before = cornerPaints;
+        corner.update();
+        QTRY_VERIFY(cornerPaints > before);
+    };
+    const TreeWatch watch(&sidebar, seen);
+    settle();
+    panelPaints = 0;
+    painted.clear();
+
+    if (change == QLatin1String("rename")) {
+        _state->board().updateNode(other.copyWith({.title = QStringLiteral("Tax return 2026")}));
+    } else if (change == QLatin1String("done")) {
+        Node done = other;
+        done.status = QStringLiteral("done");
+        _state->board().updateNode(done);
+    } else {
+        Node copy = *_state->board().findNodeById(node.id);
+        if (change == QLatin1String("percentile")) {
+            copy.scorePercentile = 0.42;
+            board_fixture::seedNodes(_state->board(), NodeList::fromNodes({copy, other}));
+            _state->board().notify(state_aspects::board);
+        }
+        DetailSidebar::Inputs inputs;
+        inputs.node = nodePtr(copy);
+        sidebar.setInputs(inputs);
+    }
+    settle();
+    QVERIFY2(panelPaints == 0, qPrintable(painted.join(QStringLiteral(", "))));
 }
 
 void TestDetailSidebar::headerEditsAndParentCrumb()

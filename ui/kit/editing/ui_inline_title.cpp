@@ -70,6 +70,8 @@ UiInlineTitle::UiInlineTitle(const QString &value, std::function<void(const QStr
 
 void UiInlineTitle::setValue(const QString &value)
 {
+    if (value == _value)
+        return;
     _value = value;
     updateGeometry();
     update();
@@ -77,6 +79,8 @@ void UiInlineTitle::setValue(const QString &value)
 
 void UiInlineTitle::setDone(bool done)
 {
+    if (done == _done)
+        return;
     _done = done;
     update();
 }

@@ -376,6 +376,9 @@ void UiBackdropBlur::_noticeWidget(QWidget *widget, QEvent::Type type)
         return;
     const QRect area = _area.isEmpty() ? _panelInWindow() : _area;
     const QRect at(widget->mapTo(widget->window(), QPoint()), widget->size());
+    // What lies beneath shows faintly through the panel's fill: a new picture can wait for
+    // the pause after the change (an undo, a wheel turn of the board), so the frame that
+    // shows the change carries neither the grab nor a repaint of the whole panel.
     if (at.intersects(area) && backdropIsBeneath(widget, _panel))
-        invalidate();
+        invalidateSoon();
 }

@@ -34,11 +34,11 @@ void paintBeneath(QPainter &painter, QWidget *above, const QRect &area);
 // The blurred picture of what lies under a panel drawn over other content, for the panel to
 // paint as its background under a translucent fill. The panel becomes opaque for the window
 // system: its own repaints (scrolling, hover) never repaint or re-grab what lies under it. The
-// picture is grabbed and blurred once per change of what lies under the panel, coalesced to one
-// grab per event-loop turn: a widget under it shown, hidden, moved or resized, the panel moved
-// outside the grabbed strip, the look changed, or invalidate() from the owner (whose content
-// changes paint without moving widgets). The grab is a strip one panel width wider on each
-// side, so a panel sliding in by its own width is grabbed once.
+// picture is grabbed and blurred once per change of what lies under the panel: on the next
+// event-loop turn when the panel comes or leaves the grabbed strip, the look changes or the
+// owner calls invalidate(); once changes pause when a widget under it is shown, hidden, moved
+// or resized, or the owner calls invalidateSoon(). The grab is a strip one panel width wider
+// on each side, so a panel sliding in by its own width is grabbed once.
 class UiBackdropBlur : public QObject
 {
     Q_OBJECT

@@ -39,6 +39,8 @@ void UiPriorityStarsInline::lookChanged()
 
 void UiPriorityStarsInline::setValue(int value)
 {
+    if (value == _value)
+        return;
     _value = value;
     update();
 }

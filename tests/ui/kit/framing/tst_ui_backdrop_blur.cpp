@@ -136,9 +136,12 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(backdrop->grabCount(), 1);
 
-        // Two changes under it in one turn: one picture.
+        // Two changes under it in one turn: one picture, once they pause, not in the turn
+        // that paints them.
         board.text->move(0, 10);
         board.text->resize(640, 380);
+        QCoreApplication::processEvents();
+        QCOMPARE(backdrop->grabCount(), 1);
         QTRY_COMPARE(backdrop->grabCount(), 2);
         QTest::qWait(20);
         QCOMPARE(backdrop->grabCount(), 2);
