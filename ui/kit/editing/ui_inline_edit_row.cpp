@@ -71,7 +71,24 @@ protected:
     void tapped(const QPointF &point) override { _row->_lineTapped(point); }
 
 private:
+    // The value as shown at this width and font: the panel repaints its rows whenever the board
+    // under it moves, and eliding shapes the whole text again.
+    const QString &_elided(const QString &value, const QFont &font, qreal width)
+    {
+        if (value != _elidedFrom || width != _elidedWidth || font != _elidedFont) {
+            _elidedFrom = value;
+            _elidedWidth = width;
+            _elidedFont = font;
+            _elidedText = QFontMetricsF(font).elidedText(value, Qt::ElideRight, width);
+        }
+        return _elidedText;
+    }
+
     UiInlineEditRow *_row;
+    QString _elidedFrom;
+    QString _elidedText;
+    qreal _elidedWidth = -1;
+    QFont _elidedFont;
 };
 
 void InlineRowLine::paintEvent(QPaintEvent *)
@@ -98,9 +115,8 @@ void InlineRowLine::paintEvent(QPaintEvent *)
     painter.setFont(valueFont);
     painter.setPen(parts.valueColour);
     const qreal valueWidth = std::max<qreal>(0, valueRight - x);
-    painter.drawText(
-        QRectF(x, 0, valueWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(valueFont).elidedText(parts.shownValue, Qt::ElideRight, valueWidth));
+    painter.drawText(QRectF(x, 0, valueWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     _elided(parts.shownValue, valueFont, valueWidth));
     if (parts.showClear)
         icon_painter::paint(painter, Icon::Close,
                             clear.adjusted(clearInset, clearInset, -clearInset, -clearInset),
